@@ -1,0 +1,27 @@
+// The quire tool's commands. Each takes the arguments after its name and returns the exit
+// status: 0 success, 1 when the document or the operation fails, 2 on wrong usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quire_tool {
+
+using Args = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* synopsis;  // the usage line after "quire "
+    const char* summary;
+    int (*run)(const Args& args);
+};
+
+// Every command, in the order --help lists them.
+const std::vector<Command>& AllCommands();
+
+// Prints "usage: quire <synopsis>" to standard error and returns 2.
+int UsageError(const Command& command, const std::string& problem = "");
+
+int RunVersion(const Args& args);
+
+}  // namespace quire_tool

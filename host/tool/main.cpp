@@ -1,0 +1,49 @@
+// quire: the command-line host of the library, in the manner of poppler-utils.
+#include <cstdio>
+#include <cstring>
+
+#include "host/tool/commands.h"
+
+namespace quire_tool {
+
+const std::vector<Command>& AllCommands() {
+    static const std::vector<Command> commands = {
+        {"version", "version", "print the library version", &RunVersion},
+    };
+    return commands;
+}
+
+int UsageError(const Command& command, const std::string& problem) {
+    if (!problem.empty()) std::fprintf(stderr, "quire %s: %s\n", command.name, problem.c_str());
+    std::fprintf(stderr, "usage: quire %s\n", command.synopsis);
+    return 2;
+}
+
+namespace {
+
+void PrintHelp(FILE* out) {
+    std::fprintf(out, "usage: quire <command> [options]\n\ncommands:\n");
+    for (const auto& c : AllCommands()) std::fprintf(out, "  %-34s %s\n", c.synopsis, c.summary);
+}
+
+}  // namespace
+}  // namespace quire_tool
+
+int main(int argc, char** argv) {
+    using namespace quire_tool;
+    if (argc < 2) {
+        PrintHelp(stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintHelp(stdout);
+        return 0;
+    }
+    for (const auto& c : AllCommands()) {
+        if (name == c.name) return c.run(Args(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "quire: unknown command '%s'\n", name.c_str());
+    PrintHelp(stderr);
+    return 2;
+}

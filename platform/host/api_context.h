@@ -1,0 +1,39 @@
+// What a host hands the library at start-up. The library keeps the context for the process
+// and calls it for logging, error reports, digests, font managers and configuration.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/ca_string.h"
+#include "platform/host/font_manager.h"
+#include "platform/host/logger.h"
+
+// The digest function the host supplies: bytes and a length in, lowercase hex text out.
+using QVMD5DigestFunc = CCA_String (*)(const uint8_t* data, int length);
+
+// The library's error codes, reported to the context with a message.
+using QVErrorCode = uint32_t;
+namespace QVError {
+constexpr QVErrorCode kSuccess = 0;
+constexpr QVErrorCode kInvalidArgument = 0x2000002;
+constexpr QVErrorCode kNotImplemented = 0x2000004;
+constexpr QVErrorCode kUnsupportedDocument = 0x2000005;
+constexpr QVErrorCode kNullHandleOrStreamLoad = 0x200000a;
+constexpr QVErrorCode kLoadFailed = 0x200000e;
+constexpr QVErrorCode kCancelled = 0x2000014;
+}  // namespace QVError
+
+class IQVApiContext {
+public:
+    virtual ~IQVApiContext() = default;
+
+    virtual Logger* GetLogger() = 0;
+    virtual void ReportError(QVErrorCode code, const char* message) = 0;
+    virtual void ReportErrorF(QVErrorCode code, const char* format, ...)
+        __attribute__((format(printf, 3, 4))) = 0;
+    virtual QVMD5DigestFunc GetMD5DigestFunc() = 0;
+    virtual IWMFontMgr* CreateFontManager(const char* wm_code, const char* password, int flags) = 0;
+    virtual void ReleaseFontManager(IWMFontMgr* manager) = 0;
+    // A configuration value by name ("OecDir", ...); empty when unset.
+    virtual CCA_String GetConfig(const char* name) = 0;
+};

@@ -1,0 +1,8 @@
+// A font manager that a host creates for watermark fonts (keyed by a code and a password).
+// The library only passes it along; its contents are the host's.
+#pragma once
+
+class IWMFontMgr {
+public:
+    virtual ~IWMFontMgr() = default;
+};

@@ -1,0 +1,27 @@
+// Where tests find their inputs: the repository, the build tree, the shared corpus of real
+// files and the standard's schemas.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quire_test {
+
+std::string SourcePath(const std::string& relative);  // below the repository root
+std::string BinaryPath(const std::string& relative);  // below the build tree
+std::string SamplePath(const std::string& name);      // a zipped sample, e.g. "hello.ofd"
+std::string CorpusDir();                              // ../shared/corpus/ofdrw
+std::string SchemaDir();
+bool HaveCorpus();
+// A fresh, empty directory for one test's outputs, removed at process exit.
+std::string TempDir();
+
+}  // namespace quire_test
+
+// Skips the current test, saying why, when the shared corpus is not beside the checkout.
+#define QUIRE_REQUIRE_CORPUS()                                                         \
+    do {                                                                               \
+        if (!quire_test::HaveCorpus())                                                 \
+            GTEST_SKIP() << "corpus folder " << quire_test::CorpusDir() << " is missing"; \
+    } while (0)
