@@ -42,11 +42,13 @@ void CCA_Path::Append(const CCA_Path& other, const CCA_Matrix* matrix) {
     const size_t first = points_.size();
     points_.insert(points_.end(), other.points_.begin(), other.points_.end());
     if (!matrix) return;
-    for (size_t i = first; i < points_.size(); ++i) matrix->TransformPoint(points_[i].x, points_[i].y);
+    for (size_t i = first; i < points_.size(); ++i)
+        matrix->TransformPoint(points_[i].x, points_[i].y);
 }
 
 void CCA_Path::Transform(const CCA_Matrix& m) {
-    for (auto& p : points_) m.TransformPoint(p.x, p.y);
+    for (auto& p : points_)
+        m.TransformPoint(p.x, p.y);
 }
 
 CCA_GRect CCA_Path::GetBoundingBox() const {
