@@ -139,6 +139,14 @@ bool Iconv(const std::string& to, const std::string& from, std::string_view in, 
         ok = false;
         break;
     }
+    if (ok) {
+        // Stateful code pages (the ISO-2022 family) end in a shift back to their initial
+        // state; without it the last characters would read as something else.
+        char* dst = buffer.data();
+        size_t dst_left = buffer.size();
+        if (iconv(cd, nullptr, nullptr, &dst, &dst_left) == static_cast<size_t>(-1)) ok = false;
+        out.append(buffer.data(), buffer.size() - dst_left);
+    }
     iconv_close(cd);
     if (!ok) out.clear();
     return ok;

@@ -40,8 +40,11 @@ struct CCA_GRect {
 
     float Width() const { return right - left; }
     float Height() const { return bottom - top; }
-    // Empty when width and height are both at most 0.0001 (or negative).
-    bool IsEmpty() const { return Width() <= 0.0001f && Height() <= 0.0001f; }
+    // Empty when |width| and |height| are both at most 0.0001: a line, even a reversed one,
+    // still has extent.
+    bool IsEmpty() const {
+        return std::fabs(Width()) <= 0.0001f && std::fabs(Height()) <= 0.0001f;
+    }
     void Normalize() {
         if (left > right) std::swap(left, right);
         if (top > bottom) std::swap(top, bottom);

@@ -142,6 +142,15 @@ TEST_F(LocalCodePage, InvalidLocalBytesFail) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST_F(LocalCodePage, StatefulCodePagesEndInTheirInitialState) {
+    ASSERT_TRUE(CA_SetLocalCodePage("ISO-2022-JP"));
+    std::string local, back;
+    ASSERT_TRUE(CA_UTF8ToLocal("日本", local));
+    EXPECT_EQ(local, "\x1B$BF|K\\\x1B(B");  // the final escape returns to ASCII
+    ASSERT_TRUE(CA_LocalToUTF8(local, back));
+    EXPECT_EQ(back, "日本");
+}
+
 TEST_F(LocalCodePage, UnknownNamesAreRefusedAndNarrowPagesSubstitute) {
     EXPECT_FALSE(CA_SetLocalCodePage("NO-SUCH-CODEPAGE"));
     EXPECT_FALSE(CA_SetLocalCodePage(""));

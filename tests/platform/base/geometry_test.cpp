@@ -79,6 +79,8 @@ TEST(Rect, EmptinessIntersectionAndUnion) {
     EXPECT_TRUE(CCA_GRect().IsEmpty());
     EXPECT_TRUE(CCA_GRect(0, 0, 0.00005f, 0.00005f).IsEmpty());
     EXPECT_FALSE(CCA_GRect(0, 0, 10, 0).IsEmpty());  // a line still has extent
+    EXPECT_FALSE(CCA_GRect(10, 5, 0, 5).IsEmpty());  // so does a reversed one
+    EXPECT_TRUE(CCA_GRect(3, 3, 2.99995f, 3.00005f).IsEmpty());
     EXPECT_EQ(CCA_GRect::FromXYWH(1, 2, 3, 4), CCA_GRect(1, 2, 4, 6));
 
     CCA_GRect a(0, 0, 10, 10);
