@@ -48,6 +48,8 @@ extern "C" int QVInitQuire(IQVApiContext* context) {
 
 extern "C" void QVUninitQuire() {
     if (g_Logger) g_Logger->Trace("QVUninitQuire");
+    // The host may destroy its context after this call; platform log lines must not reach it.
+    CA_SetLogSink(nullptr);
     if (g_OwnedBaseContext) {
         CCA_Context::Destroy();
         g_OwnedBaseContext = nullptr;
