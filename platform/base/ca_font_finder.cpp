@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -156,13 +157,32 @@ AliasHit LookUpAlias(std::string_view name) {
     return hit;
 }
 
-bool StartFontconfig() {
-    static const bool ok = [] {
-        if (FcInit()) return true;
-        CA_LogError("Fonts: fontconfig could not be started");
-        return false;
+std::mutex& FinderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The finder's own fontconfig configuration, loaded once and released at exit (the
+// process-wide default configuration is never released and would show as leaked), so
+// that nothing the finder does depends on, or disturbs, other users of fontconfig.
+// Used only under FinderMutex().
+FcConfig* g_config = nullptr;
+
+FcConfig* Config() {
+    static const bool started = [] {
+        g_config = FcInitLoadConfigAndFonts();
+        if (!g_config) {
+            CA_LogError("Fonts: fontconfig could not be started");
+            return false;
+        }
+        std::atexit([] {
+            std::lock_guard lock(FinderMutex());
+            FcConfigDestroy(g_config);
+            g_config = nullptr;
+        });
+        return true;
     }();
-    return ok;
+    return started ? g_config : nullptr;
 }
 
 std::optional<CA_FontFileRef> RefOf(FcPattern* font) {
@@ -194,7 +214,7 @@ FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     return pattern;
 }
@@ -204,7 +224,7 @@ FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
 std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool italic, bool exact) {
     FcPattern* pattern = MakePattern(family, bold, italic);
     FcResult result = FcResultNoMatch;
-    FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* font = FcFontMatch(Config(), pattern, &result);
     FcPatternDestroy(pattern);
     if (!font) return std::nullopt;
     std::optional<CA_FontFileRef> ref;
@@ -224,10 +244,10 @@ std::optional<CA_FontFileRef> SearchDefault() {
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcFontSet* set = FcFontSort(Config(), pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
     if (!set) return std::nullopt;
     std::optional<CA_FontFileRef> chinese, any;
@@ -249,11 +269,6 @@ std::optional<CA_FontFileRef> SearchDefault() {
     return chinese ? chinese : any;
 }
 
-std::mutex& FinderMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
 }  // namespace
 
 bool CCA_FontFinder::IsCJKName(std::string_view family_utf8) {
@@ -268,7 +283,7 @@ std::vector<std::string> CCA_FontFinder::AliasesFor(std::string_view family_utf8
 
 std::optional<CA_FontFileRef> CCA_FontFinder::FindDefault() {
     std::lock_guard lock(FinderMutex());
-    if (!StartFontconfig()) return std::nullopt;
+    if (!Config()) return std::nullopt;
     static const std::optional<CA_FontFileRef> found = [] {
         auto ref = SearchDefault();
         if (!ref) CA_LogError("Fonts: no scalable font is installed");
@@ -294,7 +309,7 @@ std::optional<CA_FontFileRef> CCA_FontFinder::Find(std::string_view family_utf8,
     bool need_cjk = IsCJKName(family) || IsCJKClass(alias.cls);
     {
         std::lock_guard lock(FinderMutex());
-        if (!StartFontconfig()) return std::nullopt;
+        if (!Config()) return std::nullopt;
         if (!family.empty()) found = Match(family, bold, italic, true);
         if (!found && (mode & kCA_FontModeAliases)) {
             for (const std::string& candidate : ClassFamilies(alias.cls)) {
