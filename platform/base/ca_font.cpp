@@ -57,12 +57,18 @@ bool CCA_Font::LoadFont(const CCA_WString& family, const CCA_WString& style, int
 
 std::unique_ptr<CCA_Font> CCA_Font::CreateFromMemory(const uint8_t* data, size_t size,
                                                      int face_index, const char* source) {
+    if (!data) size = 0;
+    return CreateFromMemory(std::vector<uint8_t>(data, data + size), face_index, source);
+}
+
+std::unique_ptr<CCA_Font> CCA_Font::CreateFromMemory(std::vector<uint8_t> bytes, int face_index,
+                                                     const char* source) {
     const std::string what = source && *source ? source : "embedded font";
-    if (!data || size == 0) {
+    if (bytes.empty()) {
         CA_LogError("Font %s: no font data", what.c_str());
         return nullptr;
     }
-    auto face = CCA_FontFace::OpenMemory(std::vector<uint8_t>(data, data + size), face_index, what);
+    auto face = CCA_FontFace::OpenMemory(std::move(bytes), face_index, what);
     if (!face) return nullptr;
     auto font = std::make_unique<CCA_Font>();
     font->face_ = std::move(face);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_path.h"
@@ -85,6 +86,10 @@ public:
     // outlines, bare CFF, or a collection with face_index choosing the face). The bytes
     // are copied. Broken or truncated data gives null and an error line naming the source.
     static std::unique_ptr<CCA_Font> CreateFromMemory(const uint8_t* data, size_t size,
+                                                      int face_index = 0,
+                                                      const char* source = nullptr);
+    // The same, taking over the bytes instead of copying them.
+    static std::unique_ptr<CCA_Font> CreateFromMemory(std::vector<uint8_t> bytes,
                                                       int face_index = 0,
                                                       const char* source = nullptr);
     // A face of a font file on disk, shared with every other font made for that file.

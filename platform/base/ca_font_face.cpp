@@ -78,7 +78,9 @@ std::shared_ptr<CCA_FontFace> CCA_FontFace::OpenFile(const std::string& path, in
     auto face = std::shared_ptr<CCA_FontFace>(new CCA_FontFace());
     face->library_ = CCA_FontLibrary::Get();
     face->path_ = path;
-    if (!face->library_ || index < 0) {
+    // The high half of a FreeType face index selects variation instances; only plain
+    // faces are asked for.
+    if (!face->library_ || index < 0 || index > 0xFFFF) {
         CA_LogError("Font %s: cannot open face %d", path.c_str(), index);
         return nullptr;
     }
@@ -100,7 +102,7 @@ std::shared_ptr<CCA_FontFace> CCA_FontFace::OpenMemory(std::vector<uint8_t> byte
     auto face = std::shared_ptr<CCA_FontFace>(new CCA_FontFace());
     face->library_ = CCA_FontLibrary::Get();
     face->bytes_ = std::move(bytes);
-    if (!face->library_ || index < 0 || face->bytes_.empty() ||
+    if (!face->library_ || index < 0 || index > 0xFFFF || face->bytes_.empty() ||
         face->bytes_.size() > static_cast<size_t>(std::numeric_limits<FT_Long>::max())) {
         CA_LogError("Font %s: no font data (%zu bytes, face %d)", source.c_str(),
                     face->bytes_.size(), index);

@@ -217,9 +217,8 @@ TEST(FontCache, FacesAreOpenedOncePerFile) {
 TEST(FontCache, ThreadsMeasuringOneFaceAgree) {
     CCA_Font font = Load(u"微软雅黑");
     // The reference values, measured on a private copy of the face.
-    auto reference = CCA_Font::CreateFromMemory(ReadFile(font.GetFilePath()).data(),
-                                                ReadFile(font.GetFilePath()).size(),
-                                                font.GetFaceIndex(), "copy");
+    auto reference =
+        CCA_Font::CreateFromMemory(ReadFile(font.GetFilePath()), font.GetFaceIndex(), "copy");
     ASSERT_NE(reference, nullptr);
     std::vector<uint32_t> codes;
     for (uint32_t c = 0x4E00; c < 0x4E00 + 2000; c += 3)
@@ -266,6 +265,7 @@ TEST(FontMemory, CollectionFacesByIndex) {
         CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), first->GetFaceCount(), "uming.ttc"),
         nullptr);
     EXPECT_EQ(CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), -1, "uming.ttc"), nullptr);
+    EXPECT_EQ(CCA_Font::CreateFromMemory(bytes, 0x10000, "uming.ttc"), nullptr);
     EXPECT_TRUE(LogCapture::Has("uming.ttc"));
 }
 
