@@ -247,6 +247,32 @@ TEST(FontCache, ThreadsMeasuringOneFaceAgree) {
         EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
+TEST(FontCache, ThreadsLoadingByNameShareTheirFaces) {
+    // Each thread stands for a document of its own: it loads fonts by name and measures.
+    const char16_t* names[] = {u"黑体",       u"KaiTi",          u"Arial",       u"Courier New",
+                               u"方正小标宋", u"No Such Family", u"DejaVu Serif"};
+    std::vector<std::vector<const CCA_FontFace*>> seen(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                for (const char16_t* name : names) {
+                    CCA_Font font;
+                    font.LoadFont(name, u"", kCA_FontModeDefault, round % 2 ? 700 : 400, false);
+                    font.GetGlyphWidth(font.GlyphIndexFromCharCode(0x4E00 + round + t));
+                    if (round == 0) seen[t].push_back(font.Face().get());
+                }
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    for (int t = 1; t < 4; ++t)
+        EXPECT_EQ(seen[t], seen[0]) << "thread " << t;
+    for (const CCA_FontFace* face : seen[0])
+        EXPECT_NE(face, nullptr);
+}
+
 TEST(FontMemory, CollectionFacesByIndex) {
     const std::vector<uint8_t> bytes = ReadFile(kUMing);
     ASSERT_FALSE(bytes.empty());
