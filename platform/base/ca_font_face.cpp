@@ -203,16 +203,16 @@ void CCA_FontFace::ReadFaceValues() {
         if (os2->version != 0xFFFF && (os2->fsSelection & ((1u << 0) | (1u << 9)))) italic_ = true;
     }
 
-    std::u16string family;
-    if (f->family_name) {
+    // FreeType's own family name drops what is not ASCII; the name table has it whole.
+    std::u16string family = NameFromTable(TT_NAME_ID_FONT_FAMILY, 0x0409);
+    if (family.empty() && f->family_name) {
         for (const char* p = f->family_name; *p; ++p)
             family.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
     }
     family_name_ = CCA_WString(std::move(family));
 }
 
-CCA_WString CCA_FontFace::FullName(uint16_t language_id) const {
-    std::lock_guard lock(mutex_);
+std::u16string CCA_FontFace::NameFromTable(uint16_t name_id, uint16_t language_id) const {
     const FT_UInt count = FT_Get_Sfnt_Name_Count(face_);
     // Ranked: the asked language on Windows, English on Windows, any Windows or Unicode
     // name, an ASCII Macintosh name.
@@ -220,8 +220,7 @@ CCA_WString CCA_FontFace::FullName(uint16_t language_id) const {
     int best_rank = 100;
     for (FT_UInt i = 0; i < count; ++i) {
         FT_SfntName name;
-        if (FT_Get_Sfnt_Name(face_, i, &name) != 0 || name.name_id != TT_NAME_ID_FULL_NAME)
-            continue;
+        if (FT_Get_Sfnt_Name(face_, i, &name) != 0 || name.name_id != name_id) continue;
         int rank;
         if (name.platform_id == TT_PLATFORM_MICROSOFT && name.language_id == language_id)
             rank = 0;
@@ -238,6 +237,12 @@ CCA_WString CCA_FontFace::FullName(uint16_t language_id) const {
         best = std::move(text);
         best_rank = rank;
     }
+    return best;
+}
+
+CCA_WString CCA_FontFace::FullName(uint16_t language_id) const {
+    std::lock_guard lock(mutex_);
+    std::u16string best = NameFromTable(TT_NAME_ID_FULL_NAME, language_id);
     if (best.empty() && !family_name_.IsEmpty()) {
         best = family_name_.str();
         if (face_->style_name && *face_->style_name) {

@@ -81,8 +81,9 @@ private:
     static std::shared_ptr<CCA_FontFace> Finish(std::shared_ptr<CCA_FontFace> face,
                                                 const std::string& source);
     void ReadFaceValues();
-    uint32_t LookUpCode(uint32_t code) const;                     // under mutex_
-    void MeasureGlyph(uint32_t glyph, CA_GlyphMetrics& m) const;  // under mutex_
+    std::u16string NameFromTable(uint16_t name_id, uint16_t language_id) const;  // under mutex_
+    uint32_t LookUpCode(uint32_t code) const;                                    // under mutex_
+    void MeasureGlyph(uint32_t glyph, CA_GlyphMetrics& m) const;                 // under mutex_
     int32_t ToThousandths(long units) const;
 
     std::shared_ptr<CCA_FontLibrary> library_;
