@@ -61,8 +61,8 @@ public:
         ascent = 880 * scale;
         descent = 120 * scale;
         glyphIndex = code;
-        fontBox = {0, -120, 1000, 880};
-        glyphBox = {0, -120, units, 880};
+        fontBox = {0, 880, 1000, -120};
+        glyphBox = {0, 880, units, -120};
         return 0;
     }
     CCA_GRect GetGlyphBox(const quire::LayoutChar& ch, const CCA_GPoint& origin) override {

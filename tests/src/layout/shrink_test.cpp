@@ -96,6 +96,16 @@ TEST(ShrinkToFit, ReduceSizeStopsAtTheFloor) {
     EXPECT_EQ(s.box.ShrinkTrials(), 6);
 }
 
+TEST(ShrinkToFit, AFloorOfZeroLetsSizesShrinkToZero) {
+    ShrinkSetup s("中", 10, 1, 1);
+    s.box.settings.deltaSize = 2;
+    s.box.settings.minFontSize = 0;
+    s.box.DoLayout();
+    EXPECT_EQ(s.measurer.sizesAsked, (std::vector<float>{10, 8, 6, 4, 2, 0}));
+    EXPECT_EQ(s.OutputSizes(), std::set<float>{0});
+    EXPECT_TRUE(s.box.Fits());
+}
+
 TEST(ShrinkToFit, GlyphsLeavingTheRectangleOnAnySideShrink) {
     // Too high: one row of 10 mm in a 9 mm rectangle.
     ShrinkSetup high("中", 10, 30, 9);
