@@ -1,5 +1,6 @@
 // What a host hands the library at start-up. The library keeps the context for the process
-// and calls it for logging, error reports, digests, font managers and configuration.
+// and calls it for logging, error reports, digests, font managers, configuration and path
+// hit testing.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "platform/base/ca_string.h"
 #include "platform/host/font_manager.h"
 #include "platform/host/logger.h"
+#include "platform/host/path_hit_tester.h"
 
 // The digest function the host supplies: bytes and a length in, lowercase hex text out.
 using QVMD5DigestFunc = CCA_String (*)(const uint8_t* data, int length);
@@ -36,4 +38,6 @@ public:
     virtual void ReleaseFontManager(IWMFontMgr* manager) = 0;
     // A configuration value by name ("OecDir", ...); empty when unset.
     virtual CCA_String GetConfig(const char* name) = 0;
+    // The tester for page-object hit tests; the platform's own unless a host overrides it.
+    virtual IQVPathHitTester* GetPathHitTester() { return QVGetDefaultPathHitTester(); }
 };

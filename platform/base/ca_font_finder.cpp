@@ -1,0 +1,324 @@
+#include "platform/base/ca_font_finder.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <map>
+#include <mutex>
+
+#include "platform/base/ca_font.h"
+#include "platform/base/ca_log.h"
+
+namespace {
+
+enum class AliasClass {
+    kNone,
+    kSong,
+    kFangSong,
+    kKai,
+    kHei,
+    kSerif,
+    kSans,
+    kMono,
+    kCalibri,
+    kCambria
+};
+
+bool IsCJKClass(AliasClass c) {
+    return c == AliasClass::kSong || c == AliasClass::kFangSong || c == AliasClass::kKai ||
+           c == AliasClass::kHei;
+}
+
+// The families each class stands for, in the order tried: first the faces the project's
+// install script brings (AR PL UMing / UKai, WenQuanYi Micro Hei, Liberation, DejaVu),
+// then other free faces a system may have. No free FangSong face is packaged, so FangSong
+// names use the Song face (its closest relative), then the Kai face.
+const std::vector<std::string>& ClassFamilies(AliasClass c) {
+    static const std::map<AliasClass, std::vector<std::string>> table = {
+        {AliasClass::kSong, {"AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC"}},
+        {AliasClass::kFangSong, {"AR PL UMing CN", "AR PL UKai CN", "Noto Serif CJK SC"}},
+        {AliasClass::kKai, {"AR PL UKai CN", "AR PL KaitiM GB"}},
+        {AliasClass::kHei, {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK SC"}},
+        {AliasClass::kSerif, {"Liberation Serif", "DejaVu Serif"}},
+        {AliasClass::kSans, {"Liberation Sans", "DejaVu Sans"}},
+        {AliasClass::kMono, {"Liberation Mono", "DejaVu Sans Mono"}},
+        {AliasClass::kCalibri, {"Carlito", "Liberation Sans", "DejaVu Sans"}},
+        {AliasClass::kCambria, {"Caladea", "Liberation Serif", "DejaVu Serif"}},
+    };
+    static const std::vector<std::string> none;
+    auto it = table.find(c);
+    return it == table.end() ? none : it->second;
+}
+
+// Names as documents write them, compared after Normalize (ASCII lower case, without
+// spaces, hyphens and underscores): "楷体_GB2312" is "楷体gb2312".
+const std::map<std::string, AliasClass>& NameTable() {
+    static const std::map<std::string, AliasClass> table = [] {
+        std::map<std::string, AliasClass> t;
+        auto add = [&t](AliasClass c, std::initializer_list<const char*> names) {
+            for (const char* n : names)
+                t.emplace(n, c);
+        };
+        add(AliasClass::kSong, {"宋体",
+                                "simsun",
+                                "新宋体",
+                                "nsimsun",
+                                "simsunextb",
+                                "宋体gb2312",
+                                "songti",
+                                "stsong",
+                                "华文宋体",
+                                "stzhongsong",
+                                "华文中宋",
+                                "方正书宋",
+                                "方正书宋简体",
+                                "方正书宋gbk",
+                                "fzshusongz01s",
+                                "方正小标宋",
+                                "方正小标宋简体",
+                                "方正小标宋gbk",
+                                "fzxiaobiaosongb05s",
+                                "fzxiaobiaosongb05"});
+        add(AliasClass::kFangSong,
+            {"仿宋", "fangsong", "仿宋gb2312", "fangsonggb2312", "方正仿宋", "方正仿宋简体",
+             "方正仿宋gbk", "fzfangsongz02s", "华文仿宋", "stfangsong"});
+        add(AliasClass::kKai, {"楷体", "kaiti", "楷体gb2312", "kaitigb2312", "方正楷体",
+                               "方正楷体简体", "方正楷体gbk", "fzkaiz03s", "华文楷体", "stkaiti"});
+        add(AliasClass::kHei, {"黑体", "simhei", "方正黑体", "方正黑体简体", "方正黑体gbk",
+                               "fzheib01s", "微软雅黑", "microsoftyahei", "microsoftyaheiui",
+                               "等线", "dengxian", "华文黑体", "stheiti", "华文细黑", "stxihei"});
+        add(AliasClass::kSerif, {"timesnewroman", "times", "timesroman"});
+        add(AliasClass::kSans, {"arial", "helvetica"});
+        add(AliasClass::kMono, {"couriernew", "courier"});
+        add(AliasClass::kCalibri, {"calibri"});
+        add(AliasClass::kCambria, {"cambria"});
+        return t;
+    }();
+    return table;
+}
+
+std::string Normalize(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c == ' ' || c == '-' || c == '_' || c == ',') continue;
+        out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return out;
+}
+
+struct AliasHit {
+    AliasClass cls = AliasClass::kNone;
+    bool bold = false;
+    bool italic = false;
+};
+
+// Looks a name up in the table, taking off the style words PostScript and Windows names
+// carry ("Arial Bold", "TimesNewRomanPS-BoldMT"); for Chinese names the table lacks, the
+// style word inside the name decides ("方正楷体_GBK" is a Kai face).
+AliasHit LookUpAlias(std::string_view name) {
+    AliasHit hit;
+    std::string key = Normalize(name);
+    const auto& table = NameTable();
+    static constexpr std::array<std::string_view, 7> kSuffixes = {
+        "psmt", "mt", "ps", "regular", "bold", "italic", "oblique"};
+    for (bool changed = true; changed && !key.empty();) {
+        if (auto it = table.find(key); it != table.end()) {
+            hit.cls = it->second;
+            return hit;
+        }
+        changed = false;
+        for (std::string_view s : kSuffixes) {
+            if (key.size() > s.size() && key.ends_with(s)) {
+                key.resize(key.size() - s.size());
+                hit.bold |= s == "bold";
+                hit.italic |= s == "italic" || s == "oblique";
+                changed = true;
+                break;
+            }
+        }
+    }
+    hit = AliasHit();
+    static const std::array<std::pair<std::string_view, AliasClass>, 6> kWords = {{
+        {"仿宋", AliasClass::kFangSong},
+        {"楷", AliasClass::kKai},
+        {"黑", AliasClass::kHei},
+        {"雅", AliasClass::kHei},
+        {"宋", AliasClass::kSong},
+        {"明", AliasClass::kSong},
+    }};
+    for (const auto& [word, cls] : kWords) {
+        if (name.find(word) != std::string_view::npos) {
+            hit.cls = cls;
+            break;
+        }
+    }
+    return hit;
+}
+
+bool StartFontconfig() {
+    static const bool ok = [] {
+        if (FcInit()) return true;
+        CA_LogError("Fonts: fontconfig could not be started");
+        return false;
+    }();
+    return ok;
+}
+
+std::optional<CA_FontFileRef> RefOf(FcPattern* font) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
+    CA_FontFileRef ref;
+    ref.path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) ref.index = index & 0xFFFF;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        ref.family = reinterpret_cast<const char*>(family);
+    return ref;
+}
+
+bool HasName(FcPattern* font, const char* object, const std::string& wanted) {
+    const std::string key = Normalize(wanted);
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(font, object, i, &value) == FcResultMatch; ++i) {
+        if (value && Normalize(reinterpret_cast<const char*>(value)) == key) return true;
+    }
+    return false;
+}
+
+FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// fontconfig's best face for the pattern; with `exact`, only when its family or full name
+// is the one asked for (fontconfig answers every query with something).
+std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool italic, bool exact) {
+    FcPattern* pattern = MakePattern(family, bold, italic);
+    FcResult result = FcResultNoMatch;
+    FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!font) return std::nullopt;
+    std::optional<CA_FontFileRef> ref;
+    FcBool scalable = FcFalse;
+    const bool is_scalable =
+        FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable;
+    if (is_scalable &&
+        (!exact || HasName(font, FC_FAMILY, family) || HasName(font, FC_FULLNAME, family)))
+        ref = RefOf(font);
+    FcPatternDestroy(font);
+    return ref;
+}
+
+std::optional<CA_FontFileRef> SearchDefault() {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!set) return std::nullopt;
+    std::optional<CA_FontFileRef> chinese, any;
+    for (int i = 0; i < set->nfont && !chinese; ++i) {
+        FcPattern* font = set->fonts[i];
+        FcBool scalable = FcFalse;
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
+            continue;
+        FcLangSet* langs = nullptr;
+        if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+            FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("zh-cn")) == FcLangEqual) {
+            chinese = RefOf(font);
+        } else if (!any) {
+            any = RefOf(font);
+        }
+    }
+    FcFontSetDestroy(set);
+    if (!chinese && any) any->substitute = true;
+    return chinese ? chinese : any;
+}
+
+std::mutex& FinderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+bool CCA_FontFinder::IsCJKName(std::string_view family_utf8) {
+    for (char c : family_utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+std::vector<std::string> CCA_FontFinder::AliasesFor(std::string_view family_utf8) {
+    return ClassFamilies(LookUpAlias(family_utf8).cls);
+}
+
+std::optional<CA_FontFileRef> CCA_FontFinder::FindDefault() {
+    std::lock_guard lock(FinderMutex());
+    if (!StartFontconfig()) return std::nullopt;
+    static const std::optional<CA_FontFileRef> found = [] {
+        auto ref = SearchDefault();
+        if (!ref) CA_LogError("Fonts: no scalable font is installed");
+        return ref;
+    }();
+    return found;
+}
+
+std::optional<CA_FontFileRef> CCA_FontFinder::Find(std::string_view family_utf8, int weight,
+                                                   bool italic, int mode) {
+    const bool bold = weight >= kCA_FontWeightBold;
+    const std::string family(family_utf8);
+    const std::string key =
+        Normalize(family) + '\x1f' + char('0' + bold) + char('0' + italic) + char('0' + (mode & 3));
+    static std::map<std::string, std::optional<CA_FontFileRef>> cache;
+    {
+        std::lock_guard lock(FinderMutex());
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+    }
+
+    std::optional<CA_FontFileRef> found;
+    const AliasHit alias = LookUpAlias(family);
+    bool need_cjk = IsCJKName(family) || IsCJKClass(alias.cls);
+    {
+        std::lock_guard lock(FinderMutex());
+        if (!StartFontconfig()) return std::nullopt;
+        if (!family.empty()) found = Match(family, bold, italic, true);
+        if (!found && (mode & kCA_FontModeAliases)) {
+            for (const std::string& candidate : ClassFamilies(alias.cls)) {
+                found = Match(candidate, bold || alias.bold, italic || alias.italic, true);
+                if (found) {
+                    found->substitute = true;
+                    break;
+                }
+            }
+        }
+        if (!found && (mode & kCA_FontModeFallback) && !need_cjk && !family.empty()) {
+            found = Match(family, bold, italic, false);
+            if (found) found->substitute = true;
+        }
+    }
+    if (!found && (mode & kCA_FontModeFallback)) {
+        found = FindDefault();
+        if (found) found->substitute = true;
+    }
+    if (!found)
+        CA_LogInfo("Fonts: no installed face for \"%s\" (mode %d)", family.c_str(), mode);
+    else if (found->substitute)
+        CA_LogTrace("Fonts: \"%s\" is drawn with %s (%s, face %d)", family.c_str(),
+                    found->family.c_str(), found->path.c_str(), found->index);
+    std::lock_guard lock(FinderMutex());
+    return cache.emplace(key, found).first->second;
+}

@@ -1,0 +1,327 @@
+// Glyph data of installed and in-memory fonts: metrics in 1000 units per em, outlines in
+// em units with synthetic styles, names, glyph text, caching and bad font bytes.
+#include "platform/base/ca_font.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/ca_font_cache.h"
+#include "platform/base/ca_font_mapper.h"
+#include "platform/base/ca_log.h"
+
+namespace {
+
+const char kLiberationSerif[] = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
+const char kUMing[] = "/usr/share/fonts/truetype/arphic/uming.ttc";
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Captures the platform's log lines for one test.
+class LogCapture {
+public:
+    LogCapture() {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+        CA_SetLogSink(&Sink);
+    }
+    ~LogCapture() { CA_SetLogSink(nullptr); }
+    static bool Has(const std::string& text) {
+        std::lock_guard lock(mutex_);
+        for (const auto& l : lines_)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    static void Sink(CA_LogLevel, const char* line) {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(line);
+    }
+    static inline std::mutex mutex_;
+    static inline std::vector<std::string> lines_;
+};
+
+CCA_Font Load(const char16_t* family, int weight = 400, bool italic = false) {
+    CCA_Font font;
+    EXPECT_TRUE(font.LoadFont(family, u"", kCA_FontModeDefault, weight, italic))
+        << "no font at all";
+    return font;
+}
+
+TEST(FontMetrics, LatinGlyphInThousandthsOfAnEm) {
+    // Liberation Serif: 2048 units per em; 'H' advances 1479 units, its outline spans
+    // x 59..1419 and y 0..1341; the face's ascender and descender are 1825 and -443.
+    CCA_Font font = Load(u"Times New Roman");
+    ASSERT_NE(font.GetFilePath().find("LiberationSerif-Regular"), std::string::npos)
+        << font.GetFilePath();
+    EXPECT_TRUE(font.IsSubstitute());
+    const uint32_t h = font.GlyphIndexFromCharCode('H');
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(font.GetGlyphWidth(h), 722);
+    EXPECT_EQ(font.GetGlyphBBox(h), CCA_Rect(28, 0, 693, 655));  // outward rounding
+    EXPECT_EQ(font.GetAscent(), 891);
+    EXPECT_EQ(font.GetDescent(), -216);
+    EXPECT_GT(font.GetGlyphHeight(h), 0);
+    const CCA_Rect box = font.GetFontBBox();
+    EXPECT_LT(box.top, 0);
+    EXPECT_GT(box.bottom, 800);
+
+    const uint32_t space = font.GlyphIndexFromCharCode(' ');
+    ASSERT_NE(space, 0u);
+    EXPECT_EQ(font.GetGlyphWidth(space), 250);
+    EXPECT_EQ(font.GetGlyphBBox(space), CCA_Rect());
+}
+
+TEST(FontMetrics, CJKGlyphOfTheSongFace) {
+    // AR PL UMing: 1024 units per em; U+4E2D advances a full em, outline 142..916 x -79..857.
+    CCA_Font font = Load(u"宋体");
+    const uint32_t g = font.GlyphIndexFromCharCode(0x4E2D);
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(font.GetGlyphWidth(g), 1000);
+    EXPECT_EQ(font.GetGlyphHeight(g), 1000);
+    EXPECT_EQ(font.GetGlyphBBox(g), CCA_Rect(138, -78, 895, 837));
+}
+
+TEST(FontMetrics, MissingGlyphsAndUnloadedFontsGiveZeros) {
+    CCA_Font font = Load(u"Times New Roman");
+    EXPECT_EQ(font.GlyphIndexFromCharCode(0x4E2D), 0u);  // Latin face, no CJK
+    EXPECT_EQ(font.GlyphIndexFromCharCode(0x110000), 0u);
+    const uint32_t past = static_cast<uint32_t>(font.GetGlyphCount());
+    for (uint32_t g : {past, past + 1000, 0xFFFFFFFFu}) {
+        EXPECT_EQ(font.GetGlyphWidth(g), 0);
+        EXPECT_EQ(font.GetGlyphBBox(g), CCA_Rect());
+        CCA_Path path;
+        path.MoveTo(1, 1);
+        EXPECT_FALSE(font.GetGlyphPath(g, 400, false, path));
+        EXPECT_TRUE(path.IsEmpty());
+    }
+
+    CCA_Font empty;
+    EXPECT_FALSE(empty.IsLoaded());
+    EXPECT_EQ(empty.GlyphIndexFromCharCode('A'), 0u);
+    EXPECT_EQ(empty.GetGlyphWidth(1), 0);
+    EXPECT_EQ(empty.GetAscent(), 0);
+    EXPECT_TRUE(empty.GetFullName().IsEmpty());
+    CCA_Path path;
+    EXPECT_FALSE(empty.GetGlyphPath(1, 400, false, path));
+}
+
+TEST(FontOutline, EmUnitsYUpAndSyntheticStyles) {
+    CCA_Font font = Load(u"Times New Roman");
+    const uint32_t h = font.GlyphIndexFromCharCode('H');
+    CCA_Path plain;
+    ASSERT_TRUE(font.GetGlyphPath(h, 400, false, plain));
+    ASSERT_FALSE(plain.IsEmpty());
+    EXPECT_TRUE(plain.GetPoint(0).IsMoveTo());
+    EXPECT_TRUE(plain.Points().back().ClosesFigure());
+    const CCA_GRect box = plain.GetBoundingBox();  // y up: the cap height is positive
+    EXPECT_NEAR(box.left, 59.0 / 2048, 1e-4);
+    EXPECT_NEAR(box.right, 1419.0 / 2048, 1e-4);
+    EXPECT_NEAR(box.top, 0, 1e-4);
+    EXPECT_NEAR(box.bottom, 1341.0 / 2048, 1e-4);
+
+    // Bold on a regular face grows the outline by about 1/24 em; a light weight does not.
+    CCA_Path bold, semibold;
+    ASSERT_TRUE(font.GetGlyphPath(h, 700, false, bold));
+    ASSERT_TRUE(font.GetGlyphPath(h, 600, false, semibold));
+    EXPECT_EQ(semibold, plain);
+    const CCA_GRect bold_box = bold.GetBoundingBox();
+    EXPECT_NEAR(bold_box.Width() - box.Width(), 1.0 / 24, 0.01);
+    EXPECT_NEAR(bold_box.Height() - box.Height(), 1.0 / 24, 0.01);
+
+    // Italic slants to the right by tan 12 degrees: the base stays, the top moves.
+    CCA_Path italic;
+    ASSERT_TRUE(font.GetGlyphPath(h, 400, true, italic));
+    ASSERT_EQ(italic.GetPointCount(), plain.GetPointCount());
+    for (int i = 0; i < plain.GetPointCount(); ++i) {
+        EXPECT_FLOAT_EQ(italic.GetPoint(i).y, plain.GetPoint(i).y);
+        EXPECT_NEAR(italic.GetPoint(i).x, plain.GetPoint(i).x + 0.2126f * plain.GetPoint(i).y,
+                    1e-5);
+    }
+
+    // A face that is bold and italic itself gets neither effect again.
+    CCA_Font bold_italic = Load(u"Times New Roman", 700, true);
+    EXPECT_NE(bold_italic.GetFilePath().find("BoldItalic"), std::string::npos);
+    const uint32_t bh = bold_italic.GlyphIndexFromCharCode('H');
+    CCA_Path as_is, styled;
+    ASSERT_TRUE(bold_italic.GetGlyphPath(bh, 400, false, as_is));
+    ASSERT_TRUE(bold_italic.GetGlyphPath(bh, 700, true, styled));
+    EXPECT_EQ(as_is, styled);
+    // The style it was loaded with is the default of the short form.
+    CCA_Path loaded_style;
+    CCA_Font synthetic = Load(u"宋体", 700, true);
+    const uint32_t g = synthetic.GlyphIndexFromCharCode(0x4E2D);
+    ASSERT_TRUE(synthetic.GetGlyphPath(g, loaded_style));
+    CCA_Path explicit_style;
+    ASSERT_TRUE(synthetic.GetGlyphPath(g, 700, true, explicit_style));
+    EXPECT_EQ(loaded_style, explicit_style);
+}
+
+TEST(FontOutline, BlankGlyphHasAnEmptyOutline) {
+    CCA_Font font = Load(u"宋体");
+    CCA_Path path;
+    path.MoveTo(3, 3);
+    EXPECT_TRUE(font.GetGlyphPath(font.GlyphIndexFromCharCode(' '), 700, true, path));
+    EXPECT_TRUE(path.IsEmpty());
+}
+
+TEST(FontNames, FullAndFamilyNames) {
+    CCA_Font hei = Load(u"黑体");
+    EXPECT_EQ(hei.GetFamilyName().ToUTF8(), "WenQuanYi Micro Hei");
+    // The face carries a Chinese full name, and an English one for other languages.
+    EXPECT_EQ(hei.GetFullName(2052).ToUTF8(), "文泉驿微米黑");
+    EXPECT_EQ(hei.GetFullName(0x0409).ToUTF8(), "WenQuanYi Micro Hei");
+    CCA_Font serif = Load(u"Times New Roman");
+    EXPECT_EQ(serif.GetFullName(2052).ToUTF8(), "Liberation Serif");
+}
+
+TEST(FontGlyphText, CodesAndReverseMapping) {
+    CCA_Font font = Load(u"宋体");
+    const uint32_t song = font.GlyphIndexFromCharCode(0x5B8B);
+    EXPECT_EQ(font.GetGlyphText(0x5B8B, song).str(), u"宋");
+    // Without a code the character map gives it back for the glyph.
+    EXPECT_EQ(font.GetGlyphText(0, song).str(), u"宋");
+    EXPECT_EQ(font.GetGlyphText(0, font.GlyphIndexFromCharCode('A')).str(), u"A");
+    EXPECT_EQ(font.GetGlyphText(0x20000, 0).str(), u"\U00020000");
+    EXPECT_TRUE(font.GetGlyphText(0, 0).IsEmpty());
+    EXPECT_TRUE(font.GetGlyphText(0xD800, 0).IsEmpty());
+    EXPECT_TRUE(font.GetGlyphText(0x110000, 5).IsEmpty());
+}
+
+TEST(FontCache, FacesAreOpenedOncePerFile) {
+    CCA_Font first = Load(u"SimSun");
+    const size_t faces = CCA_FontCache::Get().FaceCount();
+    CCA_Font second = Load(u"宋体", 700, true);  // same file; bold and italic are synthetic
+    auto third = CCA_Font::CreateFromFile(first.GetFilePath(), first.GetFaceIndex());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(first.Face(), second.Face());
+    EXPECT_EQ(first.Face(), third->Face());
+    EXPECT_EQ(CCA_FontCache::Get().FaceCount(), faces);
+    // Copies share the face and keep the requested style.
+    CCA_Font copy = second;
+    EXPECT_EQ(copy.Face(), second.Face());
+    EXPECT_EQ(copy.GetRequestedWeight(), 700);
+    EXPECT_TRUE(copy.IsRequestedItalic());
+}
+
+TEST(FontCache, ThreadsMeasuringOneFaceAgree) {
+    CCA_Font font = Load(u"微软雅黑");
+    // The reference values, measured on a private copy of the face.
+    auto reference = CCA_Font::CreateFromMemory(ReadFile(font.GetFilePath()).data(),
+                                                ReadFile(font.GetFilePath()).size(),
+                                                font.GetFaceIndex(), "copy");
+    ASSERT_NE(reference, nullptr);
+    std::vector<uint32_t> codes;
+    for (uint32_t c = 0x4E00; c < 0x4E00 + 2000; c += 3)
+        codes.push_back(c);
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(6, 0);
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t i = 0; i < codes.size(); ++i) {
+                const uint32_t code = codes[(i * 7 + t * 131) % codes.size()];
+                const uint32_t g = font.GlyphIndexFromCharCode(code);
+                if (g != reference->GlyphIndexFromCharCode(code) ||
+                    font.GetGlyphWidth(g) != reference->GetGlyphWidth(g) ||
+                    !(font.GetGlyphBBox(g) == reference->GetGlyphBBox(g)))
+                    ++mismatches[t];
+                if (i % 50 == 0) {
+                    CCA_Path path;
+                    if (!font.GetGlyphPath(g, 400, false, path) || path.IsEmpty()) ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < 6; ++t)
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+TEST(FontMemory, CollectionFacesByIndex) {
+    const std::vector<uint8_t> bytes = ReadFile(kUMing);
+    ASSERT_FALSE(bytes.empty());
+    auto first = CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), 0, "uming.ttc");
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->GetFaceCount(), 1);
+    auto second = CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), 1, "uming.ttc");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetFaceIndex(), 1);
+    EXPECT_NE(first->GetFamilyName(), second->GetFamilyName());
+    EXPECT_NE(second->GlyphIndexFromCharCode(0x4E2D), 0u);
+    EXPECT_TRUE(second->GetFilePath().empty());
+
+    LogCapture log;
+    EXPECT_EQ(
+        CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), first->GetFaceCount(), "uming.ttc"),
+        nullptr);
+    EXPECT_EQ(CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), -1, "uming.ttc"), nullptr);
+    EXPECT_TRUE(LogCapture::Has("uming.ttc"));
+}
+
+TEST(FontMemory, BrokenAndTruncatedBytesGiveNullAndALogLine) {
+    const std::vector<uint8_t> good = ReadFile(kLiberationSerif);
+    ASSERT_GT(good.size(), 10000u);
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    std::vector<uint8_t> garbage(4096);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<uint8_t>(i * 131 + 7);
+    std::vector<uint8_t> otto = {'O', 'T', 'T', 'O', 0, 9, 0, 0x80, 0, 3, 0, 0x10};
+    otto.resize(400, 0xFF);  // a directory whose tables lie far past the end
+    std::vector<uint8_t> zeroed = good;
+    std::fill(zeroed.begin() + 12, zeroed.end(), 0);  // header kept, directory wiped
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"one-byte", {0}},           {"garbage", garbage},          {"header-only", cut(12)},
+        {"directory-cut", cut(100)}, {"first-kilobyte", cut(1024)}, {"bad-directory", otto},
+        {"zeroed-tables", zeroed},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(CCA_Font::CreateFromMemory(c.bytes.data(), c.bytes.size(), 0, c.name), nullptr)
+            << c.name;
+        EXPECT_TRUE(LogCapture::Has(c.name)) << c.name;
+    }
+    LogCapture log;
+    EXPECT_EQ(CCA_Font::CreateFromMemory(nullptr, 10, 0, "null-data"), nullptr);
+    EXPECT_TRUE(LogCapture::Has("null-data"));
+}
+
+TEST(FontMemory, AnyTruncationIsRefusedOrStaysSafe) {
+    // A font cut anywhere either fails to load or loads and answers every query without
+    // reading past its data (the sanitizer build checks the latter).
+    const std::vector<uint8_t> good = ReadFile(kLiberationSerif);
+    for (size_t n = good.size() / 16; n < good.size(); n += good.size() / 16) {
+        auto font = CCA_Font::CreateFromMemory(good.data(), n, 0, "cut");
+        if (!font) continue;
+        for (uint32_t code : {0x41u, 0x67u, 0xE9u, 0x2014u}) {
+            const uint32_t g = font->GlyphIndexFromCharCode(code);
+            font->GetGlyphWidth(g);
+            font->GetGlyphBBox(g);
+            CCA_Path path;
+            font->GetGlyphPath(g, 700, true, path);
+        }
+        font->GetFullName();
+    }
+}
+
+TEST(FontMapper, DefaultFontCoversChinese) {
+    const CCA_Font* font = CCA_FontMapper::Get().GetDefaultFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font, CCA_FontMapper::Get().GetFallbackFont());
+    EXPECT_NE(font->GlyphIndexFromCharCode(0x4E2D), 0u);
+    EXPECT_NE(font->GlyphIndexFromCharCode('A'), 0u);
+}
+
+}  // namespace
