@@ -3,11 +3,13 @@
 // characters per second; the target is a million on one core with installed fonts.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/ca_convert.h"
 #include "src/layout/char_size.h"
+#include "src/layout/ofd_char_size.h"
 #include "src/layout/text_layout_box.h"
 
 namespace {
@@ -70,13 +72,16 @@ public:
     }
 };
 
-void LayOut(benchmark::State& state, quire::QV_CharSize& measurer, const char16_t* font) {
+// measurerFor gives the measurer of one box: the library makes one per layout call.
+template <typename MeasurerFor>
+void LayOut(benchmark::State& state, MeasurerFor measurerFor, const char16_t* font) {
     const std::vector<std::u32string> paragraphs = Paragraphs();
     size_t placed = 0;
     for (auto _ : state) {
         for (const std::u32string& text : paragraphs) {
             quire::TextLayoutBox box;
-            box.measurer = &measurer;
+            auto measurer = measurerFor();
+            box.measurer = &*measurer;
             box.settings.left = 20;
             box.settings.top = 20;
             box.settings.right = 190;  // A4 is 210 mm wide
@@ -99,9 +104,17 @@ void LayOut(benchmark::State& state, quire::QV_CharSize& measurer, const char16_
 }
 
 void BM_WrapMixedText_FixedAdvances(benchmark::State& state) {
-    FixedAdvances measurer;
-    LayOut(state, measurer, u"SimSun");
+    FixedAdvances shared;
+    LayOut(
+        state, [&] { return &shared; }, u"SimSun");
 }
 BENCHMARK(BM_WrapMixedText_FixedAdvances)->Unit(benchmark::kMillisecond);
+
+// Installed fonts through the library's measurer, a new one per box.
+void BM_WrapMixedText_InstalledFonts(benchmark::State& state) {
+    LayOut(
+        state, [] { return std::make_unique<quire::OFDCharSize>(); }, u"宋体");
+}
+BENCHMARK(BM_WrapMixedText_InstalledFonts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
