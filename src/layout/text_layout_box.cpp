@@ -71,6 +71,7 @@ bool TextLayoutBox::CheckInput() {
         return false;
     }
     bool anyCode = false;
+    size_t sizeZero = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
         const float size = runs[i].fontSize;
         if (!std::isfinite(size) || size < 0) {
@@ -79,9 +80,11 @@ bool TextLayoutBox::CheckInput() {
         }
         if (runs[i].codes.empty()) continue;
         anyCode = true;
-        if (size == 0)
-            CA_LogWarning("layout: run %zu has the font size 0, its characters take no room", i);
+        if (size == 0) ++sizeZero;
     }
+    if (sizeZero > 0)
+        CA_LogWarning("layout: %zu run(s) have the font size 0, their characters take no room",
+                      sizeZero);
     if (!anyCode) {
         CA_LogInfo("layout: no characters to lay out");
         return false;
