@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         // than leave an empty line and an over-full one.
         WrapCase{
             "WalkPastTheLineStartBreaksBeforeTheOverflow", "abcdef，", 30, false, {"abcdef", "，"}},
+        WrapCase{"BreakChanceOfAnEarlierParagraphIsNotUsed",
+                 "a b\ncdefgh",
+                 20,
+                 false,
+                 {"a b", "cdef", "gh"}},
         WrapCase{"GlyphWiderThanTheLineStandsAlone", "中中", 5, false, {"中", "中"}},
         WrapCase{"LoneGlyphWiderThanTheLine", "中", 5, false, {"中"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
