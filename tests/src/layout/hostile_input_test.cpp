@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,11 @@ struct HostileCase {
     size_t outputChars;
     const char* logged;
 };
+
+// Cases print as their names, so test names stay the same from build to build.
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Hostile : public testing::TestWithParam<HostileCase> {};
 

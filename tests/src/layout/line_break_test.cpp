@@ -2,6 +2,7 @@
 // characters and full-width punctuation 10 mm.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct WrapCase {
     bool cutEnglishWord;
     std::vector<std::string> lines;
 };
+
+// Cases print as their names, so test names stay the same from build to build.
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Wrap : public testing::TestWithParam<WrapCase> {};
 
@@ -155,6 +161,11 @@ struct SingleLineCase {
     float width;
     std::vector<std::string> lines;
 };
+
+// Cases print as their names, so test names stay the same from build to build.
+void PrintTo(const SingleLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SingleLine : public testing::TestWithParam<SingleLineCase> {};
 

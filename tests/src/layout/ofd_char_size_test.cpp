@@ -7,6 +7,7 @@
 #include FT_OUTLINE_H
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct AgreementCase {
     uint32_t code;
     const char* name;
 };
+
+// Cases print as their names, so test names stay the same from build to build.
+void PrintTo(const AgreementCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Agreement : public testing::TestWithParam<AgreementCase> {};
 

@@ -2,6 +2,7 @@
 // 10 mm wide, 8 mm above and 2 mm below its baseline.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct RowCase {
     float charSpace, lineSpace;
     std::vector<Row> rows;
 };
+
+// Cases print as their names, so test names stay the same from build to build.
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Horizontal : public testing::TestWithParam<RowCase> {};
 
@@ -190,6 +196,11 @@ struct ColumnCase {
     float lineSpace;
     std::vector<Column> columns;
 };
+
+// Cases print as their names, so test names stay the same from build to build.
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Vertical : public testing::TestWithParam<ColumnCase> {};
 
