@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -314,6 +315,138 @@ TEST(FontMemory, AnyTruncationIsRefusedOrStaysSafe) {
         }
         font->GetFullName();
     }
+}
+
+// A bare CFF font of two glyphs: .notdef and "A", a 400-unit square whose top edge
+// is a cubic curve bulging up to 375, 600 units wide, at the default 1000 units per em.
+std::vector<uint8_t> MakeBareCFF() {
+    auto index = [](const std::vector<std::vector<uint8_t>>& items) {
+        std::vector<uint8_t> out = {0, static_cast<uint8_t>(items.size())};
+        if (items.empty()) return out;
+        out.push_back(1);  // one-byte offsets
+        uint8_t offset = 1;
+        out.push_back(offset);
+        for (const auto& item : items)
+            out.push_back(offset += static_cast<uint8_t>(item.size()));
+        for (const auto& item : items)
+            out.insert(out.end(), item.begin(), item.end());
+        return out;
+    };
+    auto num = [](std::vector<uint8_t>& out, int v) {  // 16-bit integer operand
+        out.push_back(28);
+        out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+    };
+    auto dict_int = [](std::vector<uint8_t>& out, uint32_t v) {  // 32-bit DICT operand
+        out.push_back(29);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    std::vector<uint8_t> notdef, glyph_a;
+    num(notdef, 500);
+    notdef.push_back(14);  // width, endchar
+    num(glyph_a, 600);
+    num(glyph_a, 100);
+    num(glyph_a, 0);
+    glyph_a.push_back(21);  // width, rmoveto
+    for (int v : {400, 0, 0, 300})
+        num(glyph_a, v);
+    glyph_a.push_back(5);  // rlineto
+    for (int v : {-100, 100, -200, 0, -100, -100})
+        num(glyph_a, v);
+    glyph_a.push_back(8);  // rrcurveto
+    glyph_a.push_back(14);
+    const std::vector<uint8_t> charset = {0, 0, 34};  // format 0; glyph 1 is SID 34, "A"
+    const std::vector<uint8_t> char_strings = index({notdef, glyph_a});
+    std::vector<uint8_t> priv_dict;
+    num(priv_dict, 0);
+    priv_dict.push_back(20);  // defaultWidthX
+    num(priv_dict, 0);
+    priv_dict.push_back(21);  // nominalWidthX
+
+    const std::vector<uint8_t> header = {1, 0, 4, 1};
+    const std::vector<uint8_t> names = index({{'T', 'e', 's', 't'}});
+    const std::vector<uint8_t> empty_index = {0, 0};
+    const size_t top_size = 2 + 1 + 2 + 23;  // one DICT of three fixed-width entries
+    const uint32_t charset_at =
+        static_cast<uint32_t>(header.size() + names.size() + top_size + 2 * empty_index.size());
+    const uint32_t strings_at = charset_at + static_cast<uint32_t>(charset.size());
+    const uint32_t private_at = strings_at + static_cast<uint32_t>(char_strings.size());
+    std::vector<uint8_t> top;
+    dict_int(top, charset_at);
+    top.push_back(15);
+    dict_int(top, strings_at);
+    top.push_back(17);
+    dict_int(top, static_cast<uint32_t>(priv_dict.size()));
+    dict_int(top, private_at);
+    top.push_back(18);
+
+    std::vector<uint8_t> font = header;
+    font.insert(font.end(), names.begin(), names.end());
+    const std::vector<uint8_t> top_index = index({top});
+    EXPECT_EQ(top_index.size(), top_size);
+    const std::vector<const std::vector<uint8_t>*> parts = {&top_index, &empty_index,  &empty_index,
+                                                            &charset,   &char_strings, &priv_dict};
+    for (const auto* part : parts)
+        font.insert(font.end(), part->begin(), part->end());
+    return font;
+}
+
+TEST(FontMemory, BareCFFWithCubicOutlines) {
+    const std::vector<uint8_t> bytes = MakeBareCFF();
+    auto font = CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), 0, "test.cff");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetGlyphCount(), 2);
+    const uint32_t a = font->GlyphIndexFromCharCode('A');  // through the glyph's name
+    ASSERT_EQ(a, 1u);
+    EXPECT_EQ(font->GetGlyphWidth(a), 600);
+    EXPECT_EQ(font->GetGlyphWidth(0), 500);
+    EXPECT_EQ(font->GetGlyphBBox(a), CCA_Rect(100, 0, 500, 375));  // the curve's top
+    CCA_Path path;
+    ASSERT_TRUE(font->GetGlyphPath(a, 400, false, path));
+    // move, two lines, one cubic of three points, then the line back to the start
+    int curves = 0;
+    for (const auto& p : path.Points())
+        curves += p.IsBezierTo();
+    EXPECT_EQ(curves, 3);
+    EXPECT_TRUE(path.Points().back().ClosesFigure());
+    const CCA_GRect box = path.GetBoundingBox();
+    EXPECT_FLOAT_EQ(box.left, 0.1f);
+    EXPECT_FLOAT_EQ(box.right, 0.5f);
+    EXPECT_FLOAT_EQ(box.bottom, 0.4f);  // control points reach 0.4 em
+}
+
+// Liberation Serif with its character map and glyph names hidden (FreeType would rebuild a
+// map from the names), as in subset fonts whose text reaches glyphs only through glyph lists.
+std::vector<uint8_t> WithoutCharMap(std::vector<uint8_t> font) {
+    const size_t tables = (font[4] << 8) | font[5];
+    for (size_t i = 0; i < tables; ++i) {
+        uint8_t* tag = font.data() + 12 + 16 * i;
+        if (std::equal(tag, tag + 4, "cmap") || std::equal(tag, tag + 4, "post")) tag[0] = 'x';
+    }
+    return font;
+}
+
+TEST(FontMemory, SubsetFontWithoutCharMapIsReachedByGlyphIndex) {
+    const std::vector<uint8_t> original = ReadFile(kLiberationSerif);
+    auto with_map = CCA_Font::CreateFromMemory(original.data(), original.size());
+    const std::vector<uint8_t> bytes = WithoutCharMap(original);
+    auto without = CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), 0, "subset");
+    ASSERT_NE(with_map, nullptr);
+    ASSERT_NE(without, nullptr);
+    EXPECT_TRUE(with_map->HasCharMap());
+    EXPECT_FALSE(without->HasCharMap());
+    const uint32_t h = with_map->GlyphIndexFromCharCode('H');
+    EXPECT_EQ(without->GlyphIndexFromCharCode('H'), 0u);
+    EXPECT_EQ(without->GetGlyphWidth(h), with_map->GetGlyphWidth(h));
+    EXPECT_EQ(without->GetGlyphBBox(h), with_map->GetGlyphBBox(h));
+    CCA_Path a, b;
+    ASSERT_TRUE(without->GetGlyphPath(h, 400, false, a));
+    ASSERT_TRUE(with_map->GetGlyphPath(h, 400, false, b));
+    EXPECT_EQ(a, b);
+    // The record's code still gives the text; without one there is nothing to give.
+    EXPECT_EQ(without->GetGlyphText('H', h).str(), u"H");
+    EXPECT_TRUE(without->GetGlyphText(0, h).IsEmpty());
 }
 
 TEST(FontMapper, DefaultFontCoversChinese) {
