@@ -1,0 +1,235 @@
+// Placement: every character of a line list gets its position and joins the output. Rows
+// run top to bottom with characters left to right; columns run left to right with
+// characters top to bottom.
+#include <algorithm>
+#include <cmath>
+
+#include "src/layout/text_layout_box.h"
+
+namespace quire {
+
+namespace {
+
+// The extra gap between lines (or columns) that spreads them over the available length.
+// When they do not all fit, they are spread over the ones that fit from the start.
+float DistributedGap(const std::vector<float>& sizes, float available, float lineSpace,
+                     float total) {
+    const size_t count = sizes.size();
+    const float spacing = static_cast<float>(count - 1) * lineSpace;
+    float extra = (available - spacing - total) / static_cast<float>(count - 1);
+    if (extra < kLayoutTolerance) {
+        float sum = sizes[0];
+        size_t fitting = sum <= available ? 1 : 0;
+        for (size_t j = 1; fitting == j && j < count; ++j) {
+            const float next = sum + lineSpace + sizes[j];
+            if (next > available) break;
+            sum = next;
+            ++fitting;
+        }
+        extra = fitting > 1 ? (available - sum) / static_cast<float>(fitting - 1) : 0;
+    }
+    return extra;
+}
+
+// The start of the first line (or column) for an alignment across lines.
+float StartOffset(int32_t align, float available, float total, float spacing, size_t count) {
+    float start = 0;
+    switch (align) {
+        case kAlignCentre:
+            start = (available - total - spacing) * 0.5f;
+            break;
+        case kAlignEnd:
+            start = available - spacing - total;
+            break;
+        case kAlignJustify:
+        case kAlignJustifyKeepParagraphEnds:
+            start = count < 2 ? (available - total - spacing) * 0.5f : available - spacing - total;
+            break;
+        default:
+            break;
+    }
+    return std::max(0.0f, start);
+}
+
+}  // namespace
+
+std::vector<LineMetrics> TextLayoutBox::MeasureLines(const LayoutLines& lines) const {
+    const float charSpace = settings.charSpace;
+    const bool vertical = settings.readDirection == kReadVertical;
+    std::vector<LineMetrics> metrics(lines.size());
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const LayoutLine& line = lines[l];
+        LineMetrics& m = metrics[l];
+        float maxAdvance = 0;
+        float sumAdvance = 0;
+        float sumHeight = 0;
+        for (const LayoutChar& ch : line) {
+            m.maxAscent = std::max(m.maxAscent, ch.ascent);
+            m.maxDescent = std::max(m.maxDescent, ch.descent);
+            maxAdvance = std::max(maxAdvance, ch.advance);
+            sumAdvance += ch.advance;
+            sumHeight += ch.ascent + ch.descent;
+        }
+        const float gaps = line.empty() ? 0 : static_cast<float>(line.size() - 1) * charSpace;
+        if (vertical) {
+            // An empty column is as wide as the character measured last.
+            m.columnWidth = line.empty() ? (measurer ? measurer->advance : 0) : maxAdvance;
+            m.columnTextLength = sumHeight;
+            m.columnLength = sumHeight + gaps;
+        } else if (settings.readDirection == kReadHorizontal) {
+            // An empty line is as high as the character measured last.
+            m.height = line.empty() ? (measurer ? measurer->ascent + measurer->descent : 0)
+                                    : m.maxAscent + m.maxDescent;
+            m.textWidth = sumAdvance;
+            m.width = sumAdvance + gaps;
+        }
+    }
+    return metrics;
+}
+
+bool TextLayoutBox::SkipIndent(size_t pos) {
+    const int32_t indent = std::min(settings.indent, kMaxLayoutIndent);
+    if (indent > indentSkipped_ && static_cast<int64_t>(indent) > static_cast<int64_t>(pos)) {
+        ++indentSkipped_;
+        return true;
+    }
+    return false;
+}
+
+void TextLayoutBox::Emit(const LayoutChar& ch) {
+    output_.push_back(ch);
+    if (settings.layoutRule != kLayoutShrinkToFit || !measurer) return;
+    const CCA_GRect box = measurer->GetGlyphBox(ch, CCA_GPoint(settings.left, settings.top));
+    if (box.right - settings.right > kLayoutTolerance ||
+        box.bottom - settings.bottom > kLayoutTolerance ||
+        settings.left - box.left > kLayoutTolerance || settings.top - box.top > kLayoutTolerance)
+        fits_ = false;
+}
+
+void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
+    indentSkipped_ = 0;
+    if (lines.empty()) {
+        paragraphEndFlags_.clear();
+        return;
+    }
+    const std::vector<LineMetrics> metrics = MeasureLines(lines);
+    const float W = settings.right - settings.left;
+    const float H = settings.bottom - settings.top;
+    const float charSpace = settings.charSpace;
+    const float lineSpace = settings.lineSpace;
+    const size_t L = lines.size();
+
+    std::vector<float> heights(L);
+    float total = 0;
+    for (size_t l = 0; l < L; ++l)
+        total += heights[l] = metrics[l].height;
+    const float spacing = static_cast<float>(L - 1) * lineSpace;
+    const int32_t va = settings.verticalAlign;
+    const bool distribute = (va == kAlignJustify || va == kAlignJustifyKeepParagraphEnds) && L > 1;
+    const float start = StartOffset(va, H, total, spacing, L);
+    const float extra = distribute ? DistributedGap(heights, H, lineSpace, total) : 0;
+
+    const int32_t ha = settings.horizontalAlign;
+    float acc = 0;
+    for (size_t l = 0; l < L; ++l) {
+        LayoutLine& line = lines[l];
+        const LineMetrics& m = metrics[l];
+        const float y = distribute ? static_cast<float>(l) * extra + acc + m.maxAscent
+                                   : start + acc + m.maxAscent;
+        float x = 0;
+        switch (ha) {
+            case kAlignCentre:
+                x = (W - m.width) * 0.5f;
+                break;
+            case kAlignEnd:
+                x = W - m.width;
+                break;
+            case kAlignJustify:
+            case kAlignJustifyKeepParagraphEnds:
+                // A layout of one line is centred, not stretched.
+                if (L == 1) x = (W - m.width) * 0.5f;
+                break;
+            default:
+                break;
+        }
+        x = std::max(0.0f, x);
+
+        // Lines missing a flag (placed without line breaking) count as paragraph ends.
+        const bool paragraphEnd = l >= paragraphEndFlags_.size() || paragraphEndFlags_[l] != 0;
+        const bool justified = L > 1 && (ha == kAlignJustify ||
+                                         (ha == kAlignJustifyKeepParagraphEnds && !paragraphEnd));
+        const size_t n = line.size();
+        // A line of one character has no gap to stretch and starts at the left edge.
+        const float gap = justified && n > 1
+                              ? (W - m.textWidth - static_cast<float>(n - 1) * charSpace) /
+                                    static_cast<float>(n - 1)
+                              : 0;
+        for (size_t c = 0; c < n; ++c) {
+            LayoutChar& ch = line[c];
+            ch.x = x;
+            ch.y = y;
+            if (!SkipIndent(c)) Emit(ch);
+            if (justified) {
+                x += gap + ch.advance;
+                if (std::fabs(charSpace) > kLayoutTolerance) x += charSpace;
+            } else {
+                x += ch.advance + charSpace;
+            }
+        }
+        acc += m.height + lineSpace;
+    }
+    paragraphEndFlags_.clear();
+}
+
+void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
+    indentSkipped_ = 0;
+    if (lines.empty()) {
+        paragraphEndFlags_.clear();
+        return;
+    }
+    const std::vector<LineMetrics> metrics = MeasureLines(lines);
+    const float W = settings.right - settings.left;
+    const float H = settings.bottom - settings.top;
+    const float charSpace = settings.charSpace;
+    const float lineSpace = settings.lineSpace;
+    const size_t L = lines.size();
+
+    std::vector<float> widths(L);
+    float total = 0;
+    for (size_t l = 0; l < L; ++l)
+        total += widths[l] = metrics[l].columnWidth;
+    const float spacing = static_cast<float>(L - 1) * lineSpace;
+    const int32_t ha = settings.horizontalAlign;
+    const bool distribute = (ha == kAlignJustify || ha == kAlignJustifyKeepParagraphEnds) && L > 1;
+    const float start = StartOffset(ha, W, total, spacing, L);
+    const float extra = distribute ? DistributedGap(widths, W, lineSpace, total) : 0;
+
+    const int32_t va = settings.verticalAlign;
+    float acc = 0;
+    for (size_t l = 0; l < L; ++l) {
+        LayoutLine& column = lines[l];
+        const LineMetrics& m = metrics[l];
+        const size_t n = column.size();
+        const float x = distribute ? static_cast<float>(l) * extra + acc : start + acc;
+        float y = m.maxAscent;
+        if (va == kAlignCentre || (va == kAlignJustify && n == 1))
+            y = (H - m.columnLength) * 0.5f + m.maxAscent;
+        else if (va == kAlignEnd)
+            y = H - m.columnLength + m.maxAscent;
+        y = std::max(m.maxAscent, y);
+        // A column of one character has no gap to spread.
+        const float spread =
+            va == kAlignJustify && n > 1 ? (H - m.columnLength) / static_cast<float>(n - 1) : 0;
+        for (size_t c = 0; c < n; ++c) {
+            LayoutChar& ch = column[c];
+            ch.x = x;
+            ch.y = y;
+            if (!SkipIndent(c)) Emit(ch);
+            y += ch.emSize + charSpace + spread;
+        }
+        acc += m.columnWidth + lineSpace;
+    }
+    paragraphEndFlags_.clear();
+}
+
+}  // namespace quire
