@@ -54,6 +54,34 @@ TEST(HeaderFooter, LineKindsOnAnA4Page) {
     }
 }
 
+TEST(HeaderFooter, PageNumbersInTheirUsualForms) {
+    // Drawn as separate glyphs with visible gaps ("- 3 -", "第 3 页", "3 / 10"), as page
+    // numbers usually are; a real space character makes the line body text.
+    const struct {
+        std::u16string glyphs;
+        float left;
+        uint32_t kind;
+    } cases[] = {
+        {u"-3-", 98, TP_LINE_PAGE_NUMBER},   {u"第3页", 100, TP_LINE_PAGE_NUMBER},
+        {u"3/10", 180, TP_LINE_PAGE_NUMBER}, {u"第3页共10页", 20, TP_LINE_PAGE_NUMBER},
+        {u"—3—", 160, TP_LINE_PAGE_NUMBER},  {u"页码：3", 90, TP_LINE_PAGE_NUMBER},
+        {u"- 3 -", 98, TP_LINE_BODY},        {u"Page 3", 98, TP_LINE_BODY},
+        {u"3/10", 120, TP_LINE_BODY},
+    };
+    for (const auto& k : cases) {
+        CPB_TextPage page;
+        CharStore store;
+        TPAreaList areas;
+        auto area = std::make_unique<CPB_TextArea>();
+        area->AddLine(store.Line(k.glyphs, k.left, 280, 2.5f, 4.0f, 1.2f));
+        areas.push_back(std::move(area));
+        SplitHeaderFooter(page, areas);
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_EQ(areas[0]->GetLine(0)->kind, k.kind)
+            << std::string(k.glyphs.begin(), k.glyphs.end()) << " at " << k.left;
+    }
+}
+
 TEST(HeaderFooter, AreasAreRebuiltBodyThenFooterThenHeader) {
     CPB_TextPage page;
     CharStore store;
