@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <random>
 
+#include "host/context/host_context.h"
 #include "platform/base/ca_path.h"
+#include "src/frame/entry_points.h"
 #include "src/textpage/tp_page.h"
 
 namespace {
@@ -323,7 +325,88 @@ TEST(RulingTables, TablesSideBySideAndStacked) {
     EXPECT_EQ(rects[1], CCA_GRect(0, 60, 80, 100));
 }
 
-TEST(RulingTables, TooManySegmentsGiveNoTables) {
+// The cells of a table never overlap and together cover its grid.
+void ExpectCellsTileTheGrid(const RulingTable& t) {
+    ASSERT_GE(t.columnEdges.size(), 2u);
+    ASSERT_GE(t.rowEdges.size(), 2u);
+    const double gridArea = (double(t.columnEdges.back()) - t.columnEdges.front()) *
+                            (double(t.rowEdges.back()) - t.rowEdges.front());
+    double area = 0;
+    for (size_t i = 0; i < t.cells.size(); ++i) {
+        const RulingCell& c = t.cells[i];
+        EXPECT_EQ(c.rect.left, t.columnEdges[static_cast<size_t>(c.firstColumn)]);
+        EXPECT_EQ(c.rect.right, t.columnEdges[static_cast<size_t>(c.lastColumn) + 1]);
+        EXPECT_EQ(c.rect.top, t.rowEdges[static_cast<size_t>(c.firstRow)]);
+        EXPECT_EQ(c.rect.bottom, t.rowEdges[static_cast<size_t>(c.lastRow) + 1]);
+        area += double(c.rect.Width()) * c.rect.Height();
+        for (size_t j = i + 1; j < t.cells.size(); ++j) {
+            const RulingCell& d = t.cells[j];
+            const bool apart = c.lastRow < d.firstRow || d.lastRow < c.firstRow ||
+                               c.lastColumn < d.firstColumn || d.lastColumn < c.firstColumn;
+            EXPECT_TRUE(apart) << "cells " << i << " and " << j << " overlap";
+        }
+    }
+    EXPECT_NEAR(area, gridArea, gridArea * 1e-5);
+}
+
+TEST(RulingTables, GridsWithMissingSeparatorsAreTiledByTheirCells) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        std::uniform_int_distribution<int> edges(2, 7), step(3, 30);
+        std::bernoulli_distribution drawn(0.7);
+        std::vector<float> xs = {10}, ys = {10};
+        for (int i = edges(rng); i > 1; --i)
+            xs.push_back(xs.back() + float(step(rng)));
+        for (int i = edges(rng); i > 1; --i)
+            ys.push_back(ys.back() + float(step(rng)));
+        std::vector<TPPathData> paths = {Line(xs.front(), ys.front(), xs.back(), ys.front()),
+                                         Line(xs.front(), ys.back(), xs.back(), ys.back()),
+                                         Line(xs.front(), ys.front(), xs.front(), ys.back()),
+                                         Line(xs.back(), ys.front(), xs.back(), ys.back())};
+        bool all = true;
+        for (size_t j = 1; j + 1 < xs.size(); ++j)
+            for (size_t k = 0; k + 1 < ys.size(); ++k)
+                if (drawn(rng))
+                    paths.push_back(Line(xs[j], ys[k], xs[j], ys[k + 1]));
+                else
+                    all = false;
+        for (size_t k = 1; k + 1 < ys.size(); ++k)
+            for (size_t j = 0; j + 1 < xs.size(); ++j)
+                if (drawn(rng))
+                    paths.push_back(Line(xs[j], ys[k], xs[j + 1], ys[k]));
+                else
+                    all = false;
+        auto block = Detect(paths);
+        ASSERT_EQ(block.tableCount, 1) << "round " << round;
+        const RulingTable& t = block.tables[0];
+        ExpectCellsTileTheGrid(t);
+        std::vector<CCA_GRect> rects;
+        GetRulingTableRects(block, rects);
+        EXPECT_EQ(rects[0], CCA_GRect(xs.front(), ys.front(), xs.back(), ys.back()));
+        if (all) EXPECT_EQ(t.cells.size(), (xs.size() - 1) * (ys.size() - 1));
+    }
+}
+
+TEST(RulingTables, ScatteredRulesEndAndGiveTiledTables) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 4; ++round) {
+        std::uniform_real_distribution<float> pos(0, 200), len(2, 120);
+        std::bernoulli_distribution vertical(0.5);
+        std::vector<TPPathData> paths;
+        for (int i = 0; i < 900; ++i) {
+            const float x = pos(rng), y = pos(rng), l = len(rng);
+            paths.push_back(vertical(rng) ? Line(x, y, x, y + l) : Line(x, y, x + l, y));
+        }
+        auto block = Detect(paths);
+        EXPECT_EQ(block.tableCount, static_cast<int>(block.tables.size()));
+        for (const RulingTable& t : block.tables)
+            ExpectCellsTileTheGrid(t);
+    }
+}
+
+TEST(RulingTables, TooManySegmentsGiveNoTablesAndSaySo) {
+    quire_host::RecordingContext context;
+    QVInitQuire(&context);
     std::vector<TPPathData> paths = Grid({0, 50, 100}, {0, 50});
     for (int i = 0; i < 1000; ++i)
         paths.push_back(Line(200, i * 0.3f, 260, i * 0.3f));
@@ -331,6 +414,10 @@ TEST(RulingTables, TooManySegmentsGiveNoTables) {
     EXPECT_EQ(block.tableCount, 0);
     EXPECT_TRUE(block.segments.empty());
     EXPECT_EQ(block.remainingSegments.size(), 1005u);
+    EXPECT_TRUE(context.Logged("TextPage: 1005 ruling segments: the page gets no ruled tables"));
+    QVUninitQuire();
+    g_Logger = nullptr;  // the context is about to go
+    g_ApiContext = nullptr;
 }
 
 TEST(RulingTables, PageHandsOutACopyOfItsBlock) {
