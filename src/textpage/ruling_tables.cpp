@@ -129,24 +129,43 @@ void CutByFrame(const std::vector<RulingSegment>& s, const Frame& f,
 
 }  // namespace
 
-void BuildRulingTables(std::vector<RulingSegment> segments, std::vector<RulingTable>& tables) {
+namespace {
+
+struct SearchState {
     long budget = kFrameSearchBudget;
+    bool stopped = false;
+    void Stop(const char* why) {
+        if (!stopped) TPLogWarning("ruling-table search stopped early: %s", why);
+        stopped = true;
+    }
+};
+
+// A frame whose rules inside never cut it into cells is one cell; a nested search depth
+// beyond this would need rules inside rules inside rules that no document draws.
+constexpr int kMaxNestedSearch = 32;
+
+void SearchTables(std::vector<RulingSegment> segments, std::vector<RulingTable>& tables,
+                  SearchState& state, int depth) {
     // Every table takes at least its top edge's middle out of the search, so the loop ends;
     // the bound only guards against input that keeps feeding cut pieces back.
     size_t rounds = 4 * segments.size() + 16;
-    while (rounds-- > 0) {
+    while (!state.stopped) {
+        if (rounds-- == 0) {
+            state.Stop("the rules do not settle");
+            return;
+        }
         NormalizeSegments(segments);
         const size_t firstVertical = static_cast<size_t>(
             std::find_if(segments.begin(), segments.end(),
                          [](const RulingSegment& s) { return s.IsVertical(); }) -
             segments.begin());
-        FrameFinder finder(segments, firstVertical, budget);
+        FrameFinder finder(segments, firstVertical, state.budget);
         Frame frame{};
         bool found = false;
         for (size_t t = 0; t < firstVertical && !found; ++t) {
             Frame candidate{};
             if (!finder.Find(t, candidate)) {
-                if (budget < 0) break;
+                if (state.budget < 0) break;
                 continue;
             }
             const float height = segments[candidate.bottom].y1 - segments[candidate.top].y1;
@@ -156,18 +175,40 @@ void BuildRulingTables(std::vector<RulingSegment> segments, std::vector<RulingTa
                 found = true;
             }
         }
-        if (budget < 0) {
-            TPLogWarning("ruling-table search stopped early: too many crossing rules");
+        if (state.budget < 0) {
+            state.Stop("too many crossing rules");
             return;
         }
         if (!found) return;
         RulingTable table;
         std::vector<RulingSegment> rest;
         CutByFrame(segments, frame, table.segments, rest);
-        if (BuildTableGrid(table)) tables.push_back(std::move(table));
         segments = std::move(rest);
+        if (!BuildTableGrid(table)) continue;
+        if (table.cells.size() != 1 || depth >= kMaxNestedSearch) {
+            tables.push_back(std::move(table));
+            continue;
+        }
+        // One cell: whatever is drawn inside does not reach the frame. Look for tables among
+        // those rules without the frame's top and left edges; only when there are none is
+        // the frame itself a table, a box of one cell.
+        const CCA_GRect& cell = table.cells[0].rect;
+        std::vector<RulingSegment> inner;
+        for (const RulingSegment& seg : table.segments)
+            if (!(std::fabs(seg.x1 - cell.left) <= kEdgeTolerance &&
+                  std::fabs(seg.y1 - cell.top) <= kEdgeTolerance))
+                inner.push_back(seg);
+        const size_t before = tables.size();
+        SearchTables(std::move(inner), tables, state, depth + 1);
+        if (tables.size() == before) tables.push_back(std::move(table));
     }
-    TPLogWarning("ruling-table search stopped early: the rules do not settle");
+}
+
+}  // namespace
+
+void BuildRulingTables(std::vector<RulingSegment> segments, std::vector<RulingTable>& tables) {
+    SearchState state;
+    SearchTables(std::move(segments), tables, state, 0);
 }
 
 bool DetectRulingTables(RulingTableDetector& detector, const std::vector<TPPathData>& paths) {

@@ -377,14 +377,35 @@ TEST(RulingTables, GridsWithMissingSeparatorsAreTiledByTheirCells) {
                 else
                     all = false;
         auto block = Detect(paths);
-        ASSERT_EQ(block.tableCount, 1) << "round " << round;
-        const RulingTable& t = block.tables[0];
-        ExpectCellsTileTheGrid(t);
+        const CCA_GRect frame(xs.front(), ys.front(), xs.back(), ys.back());
+        ASSERT_GE(block.tableCount, 1) << "round " << round;
         std::vector<CCA_GRect> rects;
         GetRulingTableRects(block, rects);
-        EXPECT_EQ(rects[0], CCA_GRect(xs.front(), ys.front(), xs.back(), ys.back()));
-        if (all) EXPECT_EQ(t.cells.size(), (xs.size() - 1) * (ys.size() - 1));
+        for (const RulingTable& t : block.tables)
+            ExpectCellsTileTheGrid(t);
+        for (const CCA_GRect& r : rects)
+            EXPECT_TRUE(frame.Contains(r)) << "round " << round;
+        // Either the frame with its cells, or (when the rules inside never cut the frame)
+        // the tables those rules close off inside it.
+        if (rects[0] == frame) EXPECT_EQ(block.tableCount, 1);
+        if (all) {
+            ASSERT_EQ(block.tableCount, 1);
+            EXPECT_EQ(rects[0], frame);
+            EXPECT_EQ(block.tables[0].cells.size(), (xs.size() - 1) * (ys.size() - 1));
+        }
     }
+}
+
+TEST(RulingTables, TableInsideAFrameItDoesNotTouch) {
+    std::vector<TPPathData> paths = {Box(0, 0, 200, 150)};
+    for (const TPPathData& p : Grid({20, 60, 100}, {30, 40, 50, 60}))
+        paths.push_back(p);
+    auto block = Detect(paths);
+    ASSERT_EQ(block.tableCount, 1);
+    std::vector<CCA_GRect> rects;
+    GetRulingTableRects(block, rects);
+    EXPECT_EQ(rects[0], CCA_GRect(20, 30, 100, 60));
+    EXPECT_EQ(block.tables[0].cells.size(), 6u);
 }
 
 TEST(RulingTables, ScatteredRulesEndAndGiveTiledTables) {
