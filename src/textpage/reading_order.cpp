@@ -97,10 +97,40 @@ void OrderVerticalLinesInArea(CPB_TextArea& area, bool rightToLeft) {
     Reassemble(area, columns);
 }
 
-void CutBandIntoColumns(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas) {
-    std::sort(areas.begin(), areas.end(), AreaLeftAscending);
+namespace {
+
+// The band and column cuts and the region split call each other on ever smaller lists; a
+// page of thousands of areas could nest them thousands deep, so they run as tasks on an
+// explicit stack. A task either finishes a list (its order is final) or replaces itself by
+// tasks for its parts, pushed last part first, so the parts come out in the same order as
+// the nested calls would produce them.
+enum class Step { Emit, Bands, Columns, Regions };
+
+struct Task {
+    Step step;
+    std::vector<CPB_TextArea*> areas;
+};
+
+using TaskStack = std::vector<Task>;
+
+void PushParts(TaskStack& stack,
+               std::initializer_list<std::pair<Step, std::vector<CPB_TextArea*>*>> parts) {
+    std::vector<std::pair<Step, std::vector<CPB_TextArea*>*>> list(parts);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (!it->second->empty()) stack.push_back({it->first, std::move(*it->second)});
+}
+
+// Lists often arrive already in order (a part keeps its parent's order); ties have no
+// defined order, so skipping the sort then changes nothing that matters.
+template <typename Less>
+void SortAreas(std::vector<CPB_TextArea*>& areas, Less less) {
+    if (!std::is_sorted(areas.begin(), areas.end(), less))
+        std::sort(areas.begin(), areas.end(), less);
+}
+
+void SplitBand(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas, TaskStack& stack) {
+    SortAreas(areas, AreaLeftAscending);
     const size_t n = areas.size();
-    if (n == 0) return;
     size_t pivot = 0;
     for (size_t i = 1; i < n; ++i) {
         const CCA_GRect& a = areas[i]->rect;
@@ -118,50 +148,82 @@ void CutBandIntoColumns(const CPB_TextPage& page, std::vector<CPB_TextArea*>& ar
         else
             groups[1].push_back(area);
     }
-    std::vector<CPB_TextArea*> result;
-    result.reserve(n);
-    for (auto& group : {&groups[0], &groups[1], &groups[2]}) {
-        if (group->empty()) continue;
-        if (group->size() == n)
-            std::sort(group->begin(), group->end(),
+    Step steps[3];
+    for (int g = 0; g < 3; ++g) {
+        steps[g] = Step::Bands;
+        if (groups[g].size() == n) {
+            // Nothing split off: the group is read across.
+            std::sort(groups[g].begin(), groups[g].end(),
                       page.param.IsRightToLeft ? AreaLeftDescending : AreaLeftAscending);
-        else
-            CutAreasIntoBands(page, *group);
-        result.insert(result.end(), group->begin(), group->end());
+            steps[g] = Step::Emit;
+        }
     }
-    areas = std::move(result);
+    PushParts(stack, {{steps[0], &groups[0]}, {steps[1], &groups[1]}, {steps[2], &groups[2]}});
 }
 
-void CutAreasIntoBands(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas) {
-    std::sort(areas.begin(), areas.end(), AreaTopAscending);
-    std::vector<CPB_TextArea*> result;
-    result.reserve(areas.size());
-    std::vector<CPB_TextArea*> band;
+void SplitIntoBands(std::vector<CPB_TextArea*>& areas, TaskStack& stack) {
+    SortAreas(areas, AreaTopAscending);
+    std::vector<std::vector<CPB_TextArea*>> bands;
     CCA_GRect bandRect;
-    auto close = [&]() {
-        if (band.empty()) return;
-        CutBandIntoColumns(page, band);
-        result.insert(result.end(), band.begin(), band.end());
-        band.clear();
-    };
     for (CPB_TextArea* area : areas) {
-        if (!band.empty() && area->rect.top < bandRect.bottom) {
-            band.push_back(area);
+        if (!bands.empty() && area->rect.top < bandRect.bottom) {
+            bands.back().push_back(area);
             bandRect.Union(area->rect);
             continue;
         }
-        close();
-        band.push_back(area);
+        bands.push_back({area});
         bandRect = area->rect;
     }
-    close();
+    for (auto it = bands.rbegin(); it != bands.rend(); ++it)
+        stack.push_back({Step::Columns, std::move(*it)});
+}
+
+void SplitRegions(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas, TaskStack& stack);
+
+void RunTasks(const CPB_TextPage& page, Step first, std::vector<CPB_TextArea*>& areas) {
+    std::vector<CPB_TextArea*> result;
+    result.reserve(areas.size());
+    TaskStack stack;
+    if (!areas.empty()) stack.push_back({first, std::move(areas)});
+    while (!stack.empty()) {
+        Task task = std::move(stack.back());
+        stack.pop_back();
+        switch (task.step) {
+            case Step::Emit:
+                result.insert(result.end(), task.areas.begin(), task.areas.end());
+                break;
+            case Step::Bands:
+                SplitIntoBands(task.areas, stack);
+                break;
+            case Step::Columns:
+                SplitBand(page, task.areas, stack);
+                break;
+            case Step::Regions:
+                SplitRegions(page, task.areas, stack);
+                break;
+        }
+    }
     areas = std::move(result);
 }
 
-void OrderAreasForReading(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas) {
-    if (areas.empty()) return;
-    std::sort(areas.begin(), areas.end(), AreaTopAscending);
+}  // namespace
 
+void CutBandIntoColumns(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas) {
+    RunTasks(page, Step::Columns, areas);
+}
+
+void CutAreasIntoBands(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas) {
+    RunTasks(page, Step::Bands, areas);
+}
+
+void OrderAreasForReading(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas) {
+    RunTasks(page, Step::Regions, areas);
+}
+
+namespace {
+
+void SplitRegions(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas, TaskStack& stack) {
+    std::sort(areas.begin(), areas.end(), AreaTopAscending);
     // The span of the body text, and its middle.
     bool anyBody = false;
     float L = 0, R = 0, B = 0;
@@ -218,7 +280,7 @@ void OrderAreasForReading(const CPB_TextPage& page, std::vector<CPB_TextArea*>& 
     if (inRegion && !ended) end = B;
 
     if (!inRegion || end - start < 2 * gStart) {
-        CutAreasIntoBands(page, areas);
+        stack.push_back({Step::Bands, std::move(areas)});
         return;
     }
     std::vector<CPB_TextArea*> above, left, right, below;
@@ -233,14 +295,13 @@ void OrderAreasForReading(const CPB_TextPage& page, std::vector<CPB_TextArea*>& 
             below.push_back(area);
         }
     }
-    OrderAreasForReading(page, left);
-    OrderAreasForReading(page, right);
-    OrderAreasForReading(page, below);
-    CutAreasIntoBands(page, above);
-    areas.clear();
-    for (auto* part : {&above, &left, &right, &below})
-        areas.insert(areas.end(), part->begin(), part->end());
+    PushParts(stack, {{Step::Bands, &above},
+                      {Step::Regions, &left},
+                      {Step::Regions, &right},
+                      {Step::Regions, &below}});
 }
+
+}  // namespace
 
 void OrderAreasForReading(const CPB_TextPage& page, TPAreaList& areas) {
     std::vector<CPB_TextArea*> order;

@@ -181,3 +181,23 @@ TEST(AreaOrder, TallPivotSplitsItsBand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AreaOrder, StaircaseOfManyAreasIsOrderedWithoutTrouble) {
+    // Each area overlaps the next vertically and sits to its right: every cut peels off one
+    // area, the deepest the recursion goes.
+    quire::CPB_TextPage page;
+    tp_test::CharStore store;
+    quire::TPAreaList areas;
+    for (int i = 4999; i >= 0; --i) {
+        const float x = 10 + 0.03f * i, y = 10 + 0.05f * i;
+        areas.push_back(store.Area(u"step", {x, y, x + 20, y + 4}));
+    }
+    quire::OrderAreasForReading(page, areas);
+    ASSERT_EQ(areas.size(), 5000u);
+    for (size_t i = 1; i < areas.size(); ++i)
+        ASSERT_LT(areas[i - 1]->rect.left, areas[i]->rect.left);
+}
+
+}  // namespace
