@@ -387,7 +387,9 @@ TEST(RulingTables, GridsWithMissingSeparatorsAreTiledByTheirCells) {
             EXPECT_TRUE(frame.Contains(r)) << "round " << round;
         // Either the frame with its cells, or (when the rules inside never cut the frame)
         // the tables those rules close off inside it.
-        if (rects[0] == frame) EXPECT_EQ(block.tableCount, 1);
+        if (rects[0] == frame) {
+            EXPECT_EQ(block.tableCount, 1);
+        }
         if (all) {
             ASSERT_EQ(block.tableCount, 1);
             EXPECT_EQ(rects[0], frame);
