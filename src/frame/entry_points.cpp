@@ -7,6 +7,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_resource_container.h"
+#include "src/textpage/tp_version.h"
 
 IQVApiContext* g_ApiContext = nullptr;
 Logger* g_Logger = nullptr;
@@ -16,17 +17,24 @@ namespace {
 CCA_Context* g_OwnedBaseContext = nullptr;
 
 constexpr char kLibraryVersion[] = "5.11.25.0723.1651";
-constexpr char kTextpageVersion[] = "5.0.23.1228.1710";
 
 // Forwards the platform layers' log lines to the host's logger.
 void ForwardToHostLogger(CA_LogLevel level, const char* line) {
     Logger* logger = g_Logger;
     if (!logger) return;
     switch (level) {
-        case CA_LogLevel::Error: logger->Error("%s", line); break;
-        case CA_LogLevel::Warning: logger->Warning("%s", line); break;
-        case CA_LogLevel::Info: logger->Info("%s", line); break;
-        case CA_LogLevel::Trace: logger->Trace("%s", line); break;
+        case CA_LogLevel::Error:
+            logger->Error("%s", line);
+            break;
+        case CA_LogLevel::Warning:
+            logger->Warning("%s", line);
+            break;
+        case CA_LogLevel::Info:
+            logger->Info("%s", line);
+            break;
+        case CA_LogLevel::Trace:
+            logger->Trace("%s", line);
+            break;
     }
 }
 
@@ -62,7 +70,9 @@ extern "C" const char* QVGetQuireVersion(uint32_t* major, uint32_t* minor) {
     return kLibraryVersion;
 }
 
-const char* QuireTextpageVersion() { return kTextpageVersion; }
+const char* QuireTextpageVersion() {
+    return quire::GetTextPageLibraryVersion();
+}
 
 void DebugPrintf(const char* format, ...) {
     if (!format) return;
@@ -72,7 +82,9 @@ void DebugPrintf(const char* format, ...) {
     va_end(args);
 }
 
-CCA_String StringPlusCString(const CCA_String& head, const char* tail) { return head + tail; }
+CCA_String StringPlusCString(const CCA_String& head, const char* tail) {
+    return head + tail;
+}
 
 int ConvertTextEncoding(CCA_String utf8, CCA_String& out) {
     out.Empty();

@@ -1,0 +1,57 @@
+// Character classes, the character-class strings the layout passes and writers test
+// against, and the UTF-16 / UTF-32 conversions of the text page library.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/ca_string.h"
+#include "src/textpage/tp_records.h"
+
+namespace quire {
+
+// The class strings are constant data: read-only from start-up on, shared by every thread.
+extern const std::u16string_view g_CjkPunctuation;
+extern const std::u16string_view g_LatinSentenceChars;
+extern const std::u16string_view g_DigitPageChars;
+extern const std::u16string_view g_BreakPunctuation;
+extern const std::u16string_view g_SeparatorChars;
+extern const std::u16string_view g_PageNumberChars;
+extern const std::u16string_view g_QuoteStopChars;
+extern const std::u16string_view g_NarrowChars;
+extern const std::u16string_view g_TextPunctuation;
+extern const std::u16string_view g_SentenceEndChars;
+extern const std::u16string_view g_CommaOpenChars;
+extern const std::u16string_view g_OpeningChars;
+extern const std::u16string_view g_NumberPunctChars;
+extern const std::u16string_view g_AsciiLetters;
+
+enum TPCharClass : int32_t {
+    TP_CHAR_LATIN = 0,
+    TP_CHAR_DIGIT = 1,
+    TP_CHAR_PUNCTUATION = 2,
+    TP_CHAR_CJK = 3,
+    TP_CHAR_ARABIC = 4,
+    TP_CHAR_MONGOLIAN = 5,
+    TP_CHAR_OTHER = 7,
+};
+
+// The class of one UTF-16 unit. Mode 0 counts '-' as a letter (it joins words); mode 1 is
+// the writers' mode. A null pointer is class 7.
+int32_t ClassifyChar(const char16_t* unit, int mode);
+
+// True when the UTF-16 form of the code point (one unit or a surrogate pair) occurs in set.
+bool IsCodePointInSet(std::u16string_view set, uint32_t code);
+bool IsCharInSet(CCA_WString set, const TPCharacterData& c);
+
+// Appends n code points as UTF-16. Values beyond U+10FFFF cannot be written in UTF-16 and
+// become U+FFFD; a lone surrogate value is appended as it is. n < 1 appends nothing.
+void AppendCodePointsUtf16(const uint32_t* codes, int n, CCA_WString& out);
+void AppendCodePointUtf16(uint32_t code, std::u16string& out);
+
+// Appends the code points of n units; n == -1 or n < 1 or a null pointer appends nothing.
+// A surrogate pair becomes its code point, any other unit (a lone surrogate too) itself.
+void DecodeUtf16ToCodePoints(const char16_t* units, int n, std::vector<uint32_t>& out);
+
+}  // namespace quire

@@ -1,0 +1,61 @@
+// Box intersection and the sort predicates the layout passes share. Every predicate is a
+// strict less-than on one key; ties have no defined order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/ca_geometry.h"
+#include "src/textpage/tp_area.h"
+
+namespace quire {
+
+// Boxes that only touch overlap. On overlap writes the common box and returns 1; otherwise
+// returns 0 and leaves out untouched.
+int IntersectOverlappingRects(CCA_GRect& out, const CCA_GRect& a, const CCA_GRect& b);
+inline bool RectsOverlap(const CCA_GRect& a, const CCA_GRect& b) {
+    CCA_GRect unused;
+    return IntersectOverlappingRects(unused, a, b) != 0;
+}
+
+// A group of pointers with the key (and second key) it is sorted by.
+template <typename T>
+struct TPKeyedGroup {
+    std::vector<T*> items;
+    float key = 0;
+    float key2 = 0;
+};
+
+bool AreaLeftAscending(const CPB_TextArea* a, const CPB_TextArea* b);
+bool AreaLeftDescending(const CPB_TextArea* a, const CPB_TextArea* b);
+bool AreaTopAscending(const CPB_TextArea* a, const CPB_TextArea* b);
+template <typename T>
+bool GroupKeyDescending(const TPKeyedGroup<T>& a, const TPKeyedGroup<T>& b) {
+    return a.key > b.key;
+}
+template <typename T>
+bool GroupKeyAscending(const TPKeyedGroup<T>& a, const TPKeyedGroup<T>& b) {
+    return a.key < b.key;
+}
+template <typename T>
+bool GroupKey2Ascending(const TPKeyedGroup<T>& a, const TPKeyedGroup<T>& b) {
+    return a.key2 < b.key2;
+}
+inline bool RectLeftAscending(const CCA_GRect& a, const CCA_GRect& b) {
+    return a.left < b.left;
+}
+inline bool RectTopAscending(const CCA_GRect& a, const CCA_GRect& b) {
+    return a.top < b.top;
+}
+inline bool RectLeftAscending(const CCA_GPoint& a, const CCA_GPoint& b) {
+    return a.x < b.x;
+}
+inline bool RectTopAscending(const CCA_GPoint& a, const CCA_GPoint& b) {
+    return a.y < b.y;
+}
+bool CharLeftAscending(const TPCharacterData* a, const TPCharacterData* b);
+bool CharTopAscending(const TPCharacterData* a, const TPCharacterData* b);
+bool LineLeftAscending(const CPB_TextLine* a, const CPB_TextLine* b);
+bool LineTopAscending(const CPB_TextLine* a, const CPB_TextLine* b);
+
+}  // namespace quire

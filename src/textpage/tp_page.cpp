@@ -1,0 +1,80 @@
+#include "src/textpage/tp_page.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "src/textpage/tp_geometry.h"
+
+namespace quire {
+
+CPB_TextPage::CPB_TextPage(textpage::IG_CharacterProvider* provider) {
+    if (!provider) return;
+    pathCount = provider->GetPathCount();
+    const int charCount = provider->GetCharCount();
+    if (charCount > 0) chars.reserve(static_cast<size_t>(charCount));
+    for (int i = 0; i < charCount; ++i)
+        if (const TPCharacterData* c = provider->GetChar(i)) chars.push_back(*c);
+    for (int i = 0; i < pathCount; ++i)
+        if (const TPPathData* p = provider->GetPath(i)) paths.push_back(*p);
+    const float width = provider->GetPageWidth();
+    const float height = provider->GetPageHeight();
+    pageWidth = width > 0 ? width : 210;
+    pageHeight = height > 0 ? height : 297;
+}
+
+CPB_TextPage::~CPB_TextPage() = default;
+
+CPB_TextArea* CPB_TextPage::GetArea(int index) const {
+    if (index < 0 || index >= GetAreaCount()) return nullptr;
+    return areas[static_cast<size_t>(index)].get();
+}
+
+CCA_GRect CPB_TextPage::GetAreaRect(int index) const {
+    const CPB_TextArea* area = GetArea(index);
+    return area ? area->rect : CCA_GRect();
+}
+
+void CPB_TextPage::GetRulingTables(RulingTableBlock* out) const {
+    if (!out || !rulingBlock) return;
+    *out = *rulingBlock;
+}
+
+void CPB_TextPage::GetLinesInRect(const CCA_GRect& rect, std::vector<CPB_TextLine*>& out) const {
+    for (const auto& area : areas) {
+        if (!RectsOverlap(area->rect, rect)) continue;
+        for (const auto& line : area->lines) {
+            if (rect.Contains(line->rect)) {
+                out.push_back(CloneTextLine(line.get()).release());
+                continue;
+            }
+            auto part = std::make_unique<CPB_TextLine>();
+            for (TPCharacterData* c : line->chars) {
+                if (!rect.Contains(c->rect)) continue;
+                part->kind = line->kind;
+                part->direction = line->direction;
+                part->AddChar(c);
+            }
+            if (!part->chars.empty()) out.push_back(part.release());
+        }
+    }
+}
+
+void CPB_TextPage::GetText(const CCA_GRect& rect, char16_t** out) const {
+    if (!out) return;
+    std::vector<CPB_TextLine*> lines;
+    GetLinesInRect(rect, lines);
+    if (lines.empty()) return;
+    const CCA_WString text = JoinLineTexts(lines);
+    for (CPB_TextLine* line : lines)
+        delete line;
+    auto* buffer = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+    if (!buffer) return;
+    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    *out = buffer;
+}
+
+CPB_TextPage* CreateTextPage(textpage::IG_CharacterProvider* provider) {
+    return new CPB_TextPage(provider);
+}
+
+}  // namespace quire

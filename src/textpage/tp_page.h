@@ -1,0 +1,80 @@
+// The text page: the character and path records of one page and, once analysed, its areas,
+// paragraphs, lines and tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/ca_geometry.h"
+#include "platform/base/ca_string.h"
+#include "src/textpage/ruling_table.h"
+#include "src/textpage/tp_area.h"
+#include "src/textpage/tp_character_provider.h"
+#include "src/textpage/tp_records.h"
+#include "src/textpage/tp_table_info.h"
+
+class IG_TPTaskMonitor;
+
+namespace quire {
+
+class CPB_TextPage {
+public:
+    // Copies every non-null record of the provider (which may be destroyed afterwards);
+    // without a provider the page is empty. A page size not above 0 becomes 210 x 297.
+    explicit CPB_TextPage(textpage::IG_CharacterProvider* provider = nullptr);
+    // Lines point into this page's records, so a page is not copied member by member.
+    CPB_TextPage(const CPB_TextPage&) = delete;
+    CPB_TextPage& operator=(const CPB_TextPage&) = delete;
+    virtual ~CPB_TextPage();
+
+    // The text of the lines inside rect, joined without separator, as a zero-terminated
+    // string from malloc (the caller frees it); *out is left as it was when no line is there
+    // or out is null.
+    virtual void GetText(const CCA_GRect& rect, char16_t** out) const;
+    virtual float GetMeanCharWidth() const { return meanCharWidth; }
+    virtual int GetAreaCount() const { return static_cast<int>(areas.size()); }
+    virtual CPB_TextArea* GetArea(int index) const;
+    // (0, 0, 0, 0) out of range.
+    virtual CCA_GRect GetAreaRect(int index) const;
+    // Copies the ruling-table block into *out; nothing without a block or with a null out.
+    virtual void GetRulingTables(RulingTableBlock* out) const;
+    // Appends new lines (the caller deletes them) holding the characters inside rect: whole
+    // lines where a line lies inside, else the characters that do.
+    virtual void GetLinesInRect(const CCA_GRect& rect, std::vector<CPB_TextLine*>& out) const;
+    virtual bool IsParsed() const { return parsed != 0; }
+    virtual float GetPageWidth() const { return pageWidth; }
+    virtual float GetPageHeight() const { return pageHeight; }
+    virtual float GetHitCharAdvance() const { return hitCharAdvance; }
+    virtual float GetHitCharSpacing() const { return hitCharSpacing; }
+    virtual float GetHitLineLeft() const { return hitLineLeft; }
+
+    uint8_t parsed = 0;
+    std::vector<CCA_GRect> cellRects;  // the ruled tables' cells after the build
+    TPAreaList areas;
+    std::unique_ptr<RulingTableBlock> rulingBlock;
+    TextpageParseParam param;
+    float hitCharAdvance = 1.0f;
+    float hitLineLeft = 0;
+    float hitCharSpacing = 1.0f;
+    int32_t passCounter = 0;
+    int32_t pathCount = 0;
+    int32_t workCounter = 0;
+    std::vector<TPCharacterData> chars;
+    std::vector<TPPathData> paths;
+    float pageWidth = 210;
+    float pageHeight = 297;
+    float meanCharWidth = 1.0f;
+    CCA_WString exportCache[4];
+    IG_TPTaskMonitor* taskMonitor = nullptr;  // not owned
+    int32_t progressMax = 100;
+    int32_t progressPos = 0;
+    std::vector<RulingSegment> rulingSegments;
+    std::vector<CCA_GRect> buildCellRects;  // the ruled tables' cells used during the build
+    std::vector<std::unique_ptr<CPB_TableInfo>> tableInfos;
+};
+
+// A new page over the provider's records; the caller owns it.
+CPB_TextPage* CreateTextPage(textpage::IG_CharacterProvider* provider);
+
+}  // namespace quire
