@@ -114,7 +114,7 @@ bool COFD_Pattern::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
         } else if (n == "CTM") {
             hasCTM_ = ReadMatrix(a, ctm_, ctx);
         } else {
-            extras_.KeepAttribute(a);
+            extras_.KeepAttribute(a, node);
         }
     }
     if (!haveWidth || !haveHeight || width_ < 0 || height_ < 0) {
@@ -225,7 +225,7 @@ bool COFD_Shading::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
         } else if (type_ == OFD_SHADING_LAGOURAUD && n == "VerticesPerRow") {
             haveRows = ReadInt(a, verticesPerRow, ctx);
         } else {
-            extras_.KeepAttribute(a);
+            extras_.KeepAttribute(a, node);
         }
     }
     if (axisKind && (!haveStart || !haveEnd)) ctx.Report("shading without start or end point");
@@ -398,7 +398,7 @@ bool COFD_Color::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
                 alpha_ = static_cast<uint8_t>(std::clamp(v, 0, 255));
             }
         } else {
-            extras_.KeepAttribute(a);
+            extras_.KeepAttribute(a, node);
         }
     }
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {

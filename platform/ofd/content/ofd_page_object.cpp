@@ -204,7 +204,7 @@ bool COFD_PageObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx,
             uint32_t id = 0;
             if (OFD_ParseUInt(a.value(), id)) ctx.maxID = std::max(ctx.maxID, id);
         }
-        extras_.KeepAttribute(a);
+        extras_.KeepAttribute(a, node);
     }
     if (withID) {
         if (haveID && idText.empty()) idText = " ";  // present but empty: unreadable

@@ -257,7 +257,7 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
                                " repeats more values than the text has "
                                "characters; the rest are dropped");
             } else {
-                code.extras.KeepAttribute(a);
+                code.extras.KeepAttribute(a, c);
             }
         }
         code.transforms = std::move(pending_);

@@ -108,8 +108,17 @@ COFD_XmlExtras& COFD_XmlExtras::operator=(const COFD_XmlExtras& other) {
 
 COFD_XmlExtras::~COFD_XmlExtras() = default;
 
-void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr) {
+void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr, const pugi::xml_node& owner) {
     if (OFD_IsNamespaceDeclaration(attr)) return;
+    const std::string_view prefix = PrefixOf(attr.name());
+    if (owner && !prefix.empty() && prefix != "xml") {
+        const std::string_view uri = ResolvePrefix(owner, prefix);
+        std::string decl = "xmlns:" + std::string(prefix);
+        bool have = false;
+        for (const auto& kept : attributes_)
+            have = have || kept.first == decl;
+        if (!uri.empty() && !have) attributes_.emplace_back(std::move(decl), std::string(uri));
+    }
     attributes_.emplace_back(attr.name(), attr.value());
 }
 
