@@ -384,6 +384,18 @@ void COFD_Color::SetShading(std::unique_ptr<COFD_Shading> shading) {
 bool COFD_Color::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view n = OFD_LocalName(a);
+        const size_t problems = ctx.ProblemCount();
+        // Refused values are kept as they were (see COFD_PageObject::Load).
+        struct KeepIfRefused {
+            const size_t& before;
+            COFD_ContentContext& ctx;
+            COFD_XmlExtras& extras;
+            const pugi::xml_attribute& a;
+            const pugi::xml_node& node;
+            ~KeepIfRefused() {
+                if (ctx.ProblemCount() != before) extras.KeepAttribute(a, node);
+            }
+        } keep{problems, ctx, extras_, a, node};
         if (n == "Value") {
             if (!ParseColorValue(a.value(), value_)) ReportBadValue(ctx, a, "a colour value");
         } else if (n == "Index") {

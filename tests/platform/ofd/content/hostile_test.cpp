@@ -73,6 +73,16 @@ TEST(HostileContent, BadNumbersAreReportedAndRepaired) {
         ctx);
     const COFD_PageObject* path = block->GetPageObject(0);
     EXPECT_EQ(path->GetBoundary(), CCA_GRect()) << "an unreadable Boundary becomes empty";
+    {
+        COFD_ContentContext negative;
+        auto b = LoadBlock(
+            Layer(
+                R"(<ofd:PathObject ID="1" Boundary="10 20 -4 5"><ofd:AbbreviatedData/></ofd:PathObject>)"),
+            negative);
+        EXPECT_EQ(b->GetPageObject(0)->GetBoundary(), CCA_GRect(6, 20, 10, 25))
+            << "a negative size is normalised";
+        EXPECT_TRUE(HasProblem(negative, "normalised"));
+    }
     EXPECT_EQ(path->GetAlpha(), 255) << "Alpha is clamped";
     EXPECT_TRUE(path->GetCTM().IsIdentity());
     EXPECT_FALSE(path->HasCTM());
@@ -191,7 +201,8 @@ TEST(HostileContent, DeltaRepetitionsAreBounded) {
         {"  ", 10, true, {}, false},
         {"g 4000000000 1", 3, false, {}, false},  // beyond int: garbage
         {"g 2000000000 1", 3, true, {1, 1, 1}, true},
-        {"g 0 1", 3, false, {}, false},
+        {"1 1 g 5 2", 4, true, {1, 1, 2, 2}, true},
+        {"g 0 1 2", 3, true, {2}, false},
         {"g -2 1", 3, false, {}, false},
         {"g 2", 3, false, {}, false},
         {"g 2 nan", 3, false, {}, false},
@@ -216,7 +227,7 @@ TEST(HostileContent, DeltaRepetitionsAreBounded) {
             R"(<ofd:TextObject ID="1" Boundary="0 0 1 1" Font="1" Size="1"><ofd:TextCode X="0" Y="0" DeltaX="g 999999999 1">abc</ofd:TextCode></ofd:TextObject>)"),
         ctx);
     const auto* text = static_cast<const COFD_TextObject*>(block->GetPageObject(0));
-    EXPECT_EQ(text->GetTextCodeArray()[0].deltaX.size(), 3u);
+    EXPECT_EQ(text->GetTextCodeArray()[0].deltaX.size(), 2u * 3 + 16);
     EXPECT_TRUE(HasProblem(ctx, "DeltaX repeats more values"));
 }
 
