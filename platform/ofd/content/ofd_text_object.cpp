@@ -1,5 +1,6 @@
 #include "platform/ofd/content/ofd_text_object.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/base/ca_convert.h"
@@ -214,15 +215,28 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
             havePosition = havePosition || an == "CodePosition";
         }
         if (pugi::xml_node g = OFD_FindChild(c, "Glyphs")) {
-            for (std::string_view tok : Tokens(g.child_value())) {
+            // Glyph lists are the bulk of many parts: read them in place.
+            const std::string_view list = g.child_value();
+            const char* p = list.data();
+            const char* end = p + list.size();
+            while (p < end) {
+                while (p < end && IsSpace(*p))
+                    ++p;
+                if (p == end) break;
                 uint32_t id = 0;
-                if (!OFD_ParseUInt(tok, id)) {
-                    ctx.Report("CGTransform glyph \"" + std::string(tok.substr(0, 20)) +
+                const auto [next, ec] = std::from_chars(p, end, id, 10);
+                if (ec != std::errc() || next == p || (next < end && !IsSpace(*next))) {
+                    const char* stop = p;
+                    while (stop < end && !IsSpace(*stop))
+                        ++stop;
+                    ctx.Report("CGTransform glyph \"" +
+                               std::string(p, std::min<size_t>(stop - p, 20)) +
                                "\" is not a glyph index");
                     ok = false;
                     break;
                 }
                 t.glyphs.push_back(id);
+                p = next;
             }
         }
         if (!ok || !havePosition) {
