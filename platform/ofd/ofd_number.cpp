@@ -244,15 +244,14 @@ void AppendSize(std::string& out, float origin, float end) {
         AppendShortest(out, exact > 0 ? static_cast<float>(exact) : 0.0f);
         return;
     }
-    char buf[64];
-    for (int precision = 1; precision <= 9; ++precision) {
-        const auto [ptr, ec] =
-            std::to_chars(buf, buf + sizeof buf, exact, std::chars_format::general, precision);
-        if (ec != std::errc()) break;
-        float w = 0;
-        if (OFD_ParseFloat(std::string_view(buf, static_cast<size_t>(ptr - buf)), w) &&
-            origin + w == end) {
-            AppendShortest(out, w);  // the same digits, in plain notation where shorter
+    // Fewest decimal places first; plain arithmetic, the text is made once at the end.
+    double scale = 1;
+    for (int places = 0; places <= 9; ++places, scale *= 10) {
+        const double candidate = std::round(exact * scale) / scale;
+        if (candidate <= 0 || candidate > static_cast<double>(FLT_MAX)) continue;
+        const float w = static_cast<float>(candidate);
+        if (origin + w == end) {
+            AppendShortest(out, w);
             return;
         }
     }
