@@ -1,0 +1,200 @@
+#include "platform/ofd/content/ofd_xml_extras.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::string_view LocalOf(const char* name) {
+    std::string_view n(name);
+    const size_t colon = n.find(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+std::string_view PrefixOf(const char* name) {
+    std::string_view n(name);
+    const size_t colon = n.find(':');
+    return colon == std::string_view::npos ? std::string_view() : n.substr(0, colon);
+}
+
+bool IsOFDNamespace(std::string_view uri) {
+    return uri == "http://www.ofdspec.org/2016" || uri == "http://www.ofdspec.org";
+}
+
+// The namespace a prefix (empty: the default namespace) resolves to at `node`, searching
+// the node and its ancestors; "" when undeclared.
+std::string_view ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
+    std::string decl = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    for (; node; node = node.parent()) {
+        if (node.type() != pugi::node_element) continue;
+        if (pugi::xml_attribute a = node.attribute(decl.c_str())) return a.value();
+    }
+    return {};
+}
+
+// Visits the elements of a subtree in document order, without recursion.
+template <typename Fn>
+void ForEachElement(pugi::xml_node root, Fn&& fn) {
+    pugi::xml_node n = root;
+    while (n) {
+        if (n.type() == pugi::node_element) fn(n);
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != root && !n.next_sibling())
+            n = n.parent();
+        if (!n || n == root) break;
+        n = n.next_sibling();
+    }
+}
+
+bool DeclaresNamespaces(pugi::xml_node root) {
+    bool any = false;
+    ForEachElement(root, [&](pugi::xml_node e) {
+        for (pugi::xml_attribute a = e.first_attribute(); a && !any; a = a.next_attribute())
+            any = OFD_IsNamespaceDeclaration(a);
+    });
+    return any;
+}
+
+// After a copy: elements in an OFD namespace or in none take the "ofd" prefix; a foreign
+// prefix gets its declaration on the copy's root when the declaration lived above it.
+void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
+    // Without declarations inside the subtree, every prefix means what it means at the
+    // source's root: resolve each prefix once (deep subtrees would otherwise cost depth^2).
+    const bool local = DeclaresNamespaces(source);
+    std::vector<std::pair<std::string, std::string>> cache;
+    const auto resolve = [&](pugi::xml_node at, std::string_view prefix) -> std::string {
+        if (local) return std::string(ResolvePrefix(at, prefix));
+        for (const auto& [p, uri] : cache)
+            if (p == prefix) return uri;
+        cache.emplace_back(std::string(prefix), std::string(ResolvePrefix(source, prefix)));
+        return cache.back().second;
+    };
+    std::vector<std::string> declared;  // foreign prefixes already declared on the copy
+    std::vector<pugi::xml_node> sources;
+    ForEachElement(source, [&](pugi::xml_node e) { sources.push_back(e); });
+    size_t i = 0;
+    ForEachElement(copy, [&](pugi::xml_node c) {
+        const pugi::xml_node s = i < sources.size() ? sources[i++] : source;
+        const std::string_view prefix = PrefixOf(c.name());
+        const std::string uri = resolve(s, prefix);
+        if (uri.empty() || IsOFDNamespace(uri)) {
+            if (prefix != OFD_kPrefix || uri.empty()) {
+                std::string name = std::string(OFD_kPrefix) + ":" + std::string(LocalOf(c.name()));
+                c.set_name(name.c_str());
+            }
+        } else if (!prefix.empty() &&
+                   std::find(declared.begin(), declared.end(), prefix) == declared.end()) {
+            declared.emplace_back(prefix);
+            std::string decl = "xmlns:" + std::string(prefix);
+            if (!copy.attribute(decl.c_str()))
+                copy.append_attribute(decl.c_str()).set_value(uri.c_str());
+        }
+    });
+}
+
+}  // namespace
+
+std::string_view OFD_LocalName(const pugi::xml_node& node) {
+    return LocalOf(node.name());
+}
+std::string_view OFD_LocalName(const pugi::xml_attribute& attr) {
+    return LocalOf(attr.name());
+}
+
+pugi::xml_node OFD_FindChild(const pugi::xml_node& parent, std::string_view localName) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && LocalOf(c.name()) == localName) return c;
+    }
+    return {};
+}
+
+pugi::xml_node OFD_AppendChild(pugi::xml_node parent, std::string_view localName) {
+    std::string name = std::string(OFD_kPrefix) + ":" + std::string(localName);
+    return parent.append_child(name.c_str());
+}
+
+bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr) {
+    const char* n = attr.name();
+    return std::strcmp(n, "xmlns") == 0 || std::strncmp(n, "xmlns:", 6) == 0;
+}
+
+COFD_XmlExtras::COFD_XmlExtras(const COFD_XmlExtras& other)
+    : attributes_(other.attributes_), prefixes_(other.prefixes_) {
+    if (other.children_) {
+        children_ = std::make_unique<pugi::xml_document>();
+        children_->reset(*other.children_);
+    }
+}
+
+COFD_XmlExtras& COFD_XmlExtras::operator=(const COFD_XmlExtras& other) {
+    if (this != &other) {
+        COFD_XmlExtras copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+COFD_XmlExtras::~COFD_XmlExtras() = default;
+
+void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr, const pugi::xml_node& owner) {
+    if (OFD_IsNamespaceDeclaration(attr)) return;
+    const std::string_view prefix = PrefixOf(attr.name());
+    // Each prefix is resolved once, and only a few of them: an element with a hundred
+    // thousand prefixed attributes must not cost a hundred thousand ancestor walks.
+    constexpr size_t kMaxPrefixes = 32;
+    if (owner && !prefix.empty() && prefix != "xml" && prefixes_.size() < kMaxPrefixes &&
+        std::find(prefixes_.begin(), prefixes_.end(), prefix) == prefixes_.end()) {
+        prefixes_.emplace_back(prefix);
+        const std::string_view uri = ResolvePrefix(owner, prefix);
+        if (!uri.empty())
+            attributes_.emplace_back("xmlns:" + std::string(prefix), std::string(uri));
+    }
+    attributes_.emplace_back(attr.name(), attr.value());
+}
+
+void COFD_XmlExtras::KeepChild(const pugi::xml_node& child) {
+    if (!children_) children_ = std::make_unique<pugi::xml_document>();
+    pugi::xml_node copy = children_->append_copy(child);
+    if (copy.type() == pugi::node_element) Normalise(copy, child);
+}
+
+pugi::xml_node COFD_XmlExtras::Children() const {
+    return children_ ? pugi::xml_node(*children_) : pugi::xml_node();
+}
+
+size_t COFD_XmlExtras::ChildCount() const {
+    if (!children_) return 0;
+    size_t n = 0;
+    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling())
+        ++n;
+    return n;
+}
+
+void COFD_XmlExtras::WriteAttributes(pugi::xml_node node) const {
+    if (attributes_.empty()) return;
+    // The names the model wrote, taken before appending (a lookup in the growing node
+    // would make many kept attributes quadratic).
+    std::vector<std::string> written;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        written.emplace_back(a.name());
+    for (const auto& [name, value] : attributes_) {
+        // A kept attribute never overrides one the model wrote.
+        if (std::find(written.begin(), written.end(), name) != written.end()) continue;
+        node.append_attribute(name.c_str()).set_value(value.c_str());
+    }
+}
+
+void COFD_XmlExtras::WriteChildren(pugi::xml_node node) const {
+    if (!children_) return;
+    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling())
+        node.append_copy(c);
+}
+
+void COFD_XmlExtras::Clear() {
+    attributes_.clear();
+    prefixes_.clear();
+    children_.reset();
+}
