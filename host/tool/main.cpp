@@ -1,5 +1,6 @@
 // quire: the command-line host of the library, in the manner of poppler-utils.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/tool/commands.h"
@@ -31,6 +32,8 @@ void PrintHelp(FILE* out) {
 
 int main(int argc, char** argv) {
     using namespace quire_tool;
+    // Without TZ, glibc reads /etc/localtime again for every zip entry's time stamp.
+    setenv("TZ", ":/etc/localtime", 0);
     if (argc < 2) {
         PrintHelp(stderr);
         return 2;

@@ -20,6 +20,7 @@ enum class CA_Limit : int {
     XMLDepth,          // element nesting of one XML part (1024)
     ImagePixels,       // width x height an image decoder accepts (2^28)
     BitmapPixels,      // width x height of any bitmap the layer allocates (2^28)
+    ContentDepth,      // nesting of blocks, pattern cells and clips in page content (64)
     Count
 };
 

@@ -8,13 +8,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/ca_limits.h"
+
 class COFD_Document;
 class COFD_PageObject;
 
 // Page content nests: a block in a block, a pattern cell in a colour in a block, a clip
-// whose area is a path with clips again. Deeper nesting than this is reported and kept
-// unparsed, as XML, so that a save writes it back.
-inline constexpr int OFD_kDefaultMaxBlockDepth = 64;
+// whose area is a path with clips again. Nesting deeper than CA_Limit::ContentDepth is
+// reported and kept unparsed, as XML, so that a save writes it back.
+inline int OFD_DefaultMaxBlockDepth() { return static_cast<int>(CA_GetLimit(CA_Limit::ContentDepth)); }
 
 struct COFD_ContentProblem {
     std::string part;  // e.g. "Doc_0/Pages/Page_3/Content.xml"
@@ -25,7 +27,7 @@ struct COFD_ContentContext {
     // Set by the caller.
     std::string partPath;
     COFD_Document* document = nullptr;  // handed to every object created; may be null
-    int maxBlockDepth = OFD_kDefaultMaxBlockDepth;
+    int maxBlockDepth = OFD_DefaultMaxBlockDepth();
 
     // Filled by the parse. After kMaxProblems records, further problems are only counted.
     static constexpr size_t kMaxProblems = 1000;

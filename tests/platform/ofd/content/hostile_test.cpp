@@ -138,7 +138,7 @@ TEST(HostileContent, DeepNestingIsBoundedAndKept) {
     auto shallow = LoadBlock(
         Layer("<ofd:PageBlock ID=\"1\"><ofd:PageBlock ID=\"2\"/></ofd:PageBlock>"), normal);
     EXPECT_TRUE(normal.problems.empty());
-    EXPECT_EQ(normal.maxBlockDepth, OFD_kDefaultMaxBlockDepth);
+    EXPECT_EQ(normal.maxBlockDepth, OFD_DefaultMaxBlockDepth());
 }
 
 TEST(HostileContent, NestedClipsAreBoundedToo) {
