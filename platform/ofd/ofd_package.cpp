@@ -351,8 +351,8 @@ COFD_DocBody* COFD_Package::InsertDocument(int index) {
     return raw;
 }
 
-void COFD_Package::AddProblem(int code, std::string part, std::string message) {
-    CA_LogWarning("%s: %s", part.empty() ? "package" : part.c_str(), message.c_str());
+void COFD_Package::AddProblem(int code, std::string part, std::string message, bool log) {
+    if (log) CA_LogWarning("%s: %s", part.empty() ? "package" : part.c_str(), message.c_str());
     error_codes_.push_back(code);
     problems_.push_back({code, std::move(part), std::move(message)});
 }
