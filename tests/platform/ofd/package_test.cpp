@@ -6,6 +6,7 @@
 
 #include "ofd_fixture.h"
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_limits.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
@@ -44,10 +45,10 @@ TEST(PartLocation, ResolvesRelativeAbsoluteAndRefusesEscapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loc);
-        EXPECT_EQ(OFD_LocRelativeToFull(c.dir, c.loc), c.full);
+        EXPECT_EQ(OFD_ResolvePart(c.dir, c.loc), c.full);
     }
-    EXPECT_EQ(OFD_LocFullToRelative("Doc_0/", "Doc_0/Pages/P.xml"), "Pages/P.xml");
-    EXPECT_EQ(OFD_LocFullToRelative("Doc_0/", "Doc_1/P.xml"), "/Doc_1/P.xml");
+    EXPECT_EQ(OFD_RelativeLoc("Doc_0/", "Doc_0/Pages/P.xml"), "Pages/P.xml");
+    EXPECT_EQ(OFD_RelativeLoc("Doc_0/", "Doc_1/P.xml"), "/Doc_1/P.xml");
 }
 
 TEST(PackageLoad, GivesADistinctCodeForEachKindOfFailure) {
@@ -260,11 +261,11 @@ TEST(DocumentLoad, LoadsAVersionByIndex) {
 TEST(PackageRead, RefusesPartsOverTheLimits) {
     COFD_Package package;
     ASSERT_EQ(Load(package, WriteZip(OnePagePackage(PageXML(std::string(5000, ' '))))), 0);
-    const uint64_t saved = OFD_ArchiveLimits().max_part_size;
-    OFD_ArchiveLimits().max_part_size = 1000;
     std::string bytes;
-    EXPECT_FALSE(package.ReadPart("Doc_0/Pages/Page_0/Content.xml", bytes));
-    OFD_ArchiveLimits().max_part_size = saved;
+    {
+        CA_ScopedLimit small(CA_Limit::ZipEntrySize, 1000);
+        EXPECT_FALSE(package.ReadPart("Doc_0/Pages/Page_0/Content.xml", bytes));
+    }
     EXPECT_TRUE(
         HasProblem(package, OFD_Problem::kUnreadablePart, "Doc_0/Pages/Page_0/Content.xml"));
     EXPECT_TRUE(package.ReadPart("Doc_0/Pages/Page_0/Content.xml", bytes));
