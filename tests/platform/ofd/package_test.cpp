@@ -288,7 +288,9 @@ TEST(PackageSave, CopiesUnchangedPartsAsTheyAre) {
     for (const auto& [name, data] : before) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(after.count(name));
-        if (name != "OFD.xml") EXPECT_EQ(after.at(name), data);
+        if (name != "OFD.xml") {
+            EXPECT_EQ(after.at(name), data);
+        }
     }
     EXPECT_NE(after.at("OFD.xml").find("新标题"), std::string::npos);
     EXPECT_EQ(quire_test::ComparePackages(source, target),
