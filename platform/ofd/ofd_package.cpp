@@ -272,7 +272,7 @@ int COFD_Package::ReadEntryPart() {
     const std::string binding =
         colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(qname.substr(0, colon));
     const char* ns = root.attribute(binding.c_str()).value();
-    if (*ns && std::string_view(ns) != kOFD_Namespace)
+    if (*ns && std::string_view(ns) != OFD_kNamespace)
         AddProblem(OFD_Problem::kNamespace, kEntryPart,
                    std::string("namespace \"") + ns + "\" read as the standard's");
     for (const pugi::xml_attribute& a : root.attributes()) {
