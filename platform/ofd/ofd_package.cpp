@@ -407,8 +407,8 @@ ICA_StreamReader* COFD_Package::LoadRawStream(COFD_Document* document, std::stri
     return ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size());
 }
 
-std::unique_ptr<pugi::xml_document> COFD_Package::LoadXMLDoc(COFD_Document* document,
-                                                             std::string_view location, int) {
+std::unique_ptr<CCA_XMLDoc> COFD_Package::LoadXMLDoc(COFD_Document* document,
+                                                     std::string_view location, int) {
     const std::string path = ResolveLocation(document, location);
     if (path.empty()) {
         AddProblem(OFD_Problem::kBadLocation, std::string(location),
@@ -417,9 +417,10 @@ std::unique_ptr<pugi::xml_document> COFD_Package::LoadXMLDoc(COFD_Document* docu
     }
     std::string bytes;
     if (!ReadPart(path, bytes)) return nullptr;
-    auto doc = std::make_unique<pugi::xml_document>();
+    auto doc = std::make_unique<CCA_XMLDoc>();
+    doc->SetPartName(path);
     std::string reason;
-    if (!OFD_ParsePart(*doc, bytes.data(), bytes.size(), reason)) {
+    if (!OFD_ParsePart(doc->Pugi(), bytes.data(), bytes.size(), reason)) {
         AddProblem(OFD_Problem::kMalformedPart, path, reason);
         return nullptr;
     }
