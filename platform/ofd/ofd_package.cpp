@@ -300,6 +300,13 @@ int COFD_Package::ReadEntryPart() {
     return OFD_Load::kOK;
 }
 
+int COFD_Package::ReloadEntryPart() {
+    bodies_.clear();
+    kept_ = COFD_KeptNodes();
+    entries_modified_ = false;
+    return ReadEntryPart();
+}
+
 int COFD_Package::CreateNewPackage(const CCA_WString& path) {
     ClosePackage();
     file_path_ = path;

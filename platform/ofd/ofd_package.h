@@ -109,6 +109,9 @@ public:
     int CreateNewPackage(const CCA_WString& path);
     int CreateNewPackage(ICA_StreamWriter* writer);
     void ClosePackage();
+    // Reads "OFD.xml" again from the package as it now stands: after decryption has stored
+    // the plain part, the documents become visible. Same results as LoadFromFile.
+    int ReloadEntryPart();
 
     CCA_WString GetVersion() const { return version_; }
     void SetVersion(const CCA_WString& version);
