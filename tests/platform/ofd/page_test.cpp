@@ -295,6 +295,24 @@ TEST(TemplatePages, AreMadeLoadedAndReferencedLikePages) {
     EXPECT_EQ(tpl_page.GetLayerCount(), 1);
 }
 
+TEST(PageArea, KeepsTheCropBoxAndUnknownBoxesRealFilesCarry) {
+    Opened o;
+    Open(o, OnePagePackage(PageXML(
+                "", "<ofd:Area><ofd:PhysicalBox>0 0 210 140</ofd:PhysicalBox>"
+                    "<ofd:ApplicationBox>0 0 200 130</ofd:ApplicationBox>"
+                    "<ofd:CropBox>1 1 100 100</ofd:CropBox><ofd:TrimBox>0 0 5 5</ofd:TrimBox>"
+                    "</ofd:Area>")));
+    ASSERT_NE(o.load, 0);
+    EXPECT_FLOAT_EQ(o.page.GetCropBox().right, 101);
+    o.page.SetModified(1);
+    ASSERT_TRUE(o.page.FlushToPackage(0));
+    std::string written;
+    ASSERT_TRUE(o.package.ReadPart(kPagePart, written));
+    EXPECT_NE(written.find("<ofd:CropBox>1 1 100 100</ofd:CropBox>"), std::string::npos);
+    EXPECT_NE(written.find("<ofd:TrimBox>0 0 5 5</ofd:TrimBox>"), std::string::npos);
+    EXPECT_LT(written.find("ApplicationBox"), written.find("CropBox"));
+}
+
 TEST(PackageSave, AFlushWritesOnlyWhatChanged) {
     QUIRE_REQUIRE_CORPUS();
     const std::string source = quire_test::CorpusDir() + "/sign-VPage7.ofd";
