@@ -166,6 +166,11 @@ void COFD_Document::RepairPageIDs() {
         COFD_PageNode* p = pages_[i].get();
         if (p->GetID() != 0 && seen.insert(p->GetID()).second) continue;
         const uint32_t old_id = p->GetID();
+        if (common_.GetMaxUnitID() == UINT32_MAX) {
+            AddProblem(OFD_Problem::kIDRepaired, root_path_,
+                       "page " + std::to_string(i) + " needs a new ID and none is left");
+            continue;
+        }
         common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
         p->SetID(common_.GetMaxUnitID());
         seen.insert(p->GetID());
@@ -192,6 +197,11 @@ void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
 }
 
 uint32_t COFD_Document::MakeIDForNextIndirectObject() {
+    if (common_.GetMaxUnitID() == UINT32_MAX) {
+        // Wrapping round would hand out IDs in use; a document this full gets no more.
+        CA_LogError("%s: every object ID is taken", root_path_.c_str());
+        return 0;
+    }
     common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
     SetModified(1);
     return common_.GetMaxUnitID();
@@ -302,8 +312,10 @@ std::string COFD_Document::NewTemplateLoc() {
 }
 
 COFD_TemplatePage* COFD_Document::AddTemplate(const CCA_WString& name, const std::string& z_order) {
+    const uint32_t id = MakeIDForNextIndirectObject();
+    if (id == 0) return nullptr;
     auto t = std::make_unique<COFD_TemplatePage>(this);
-    t->SetID(MakeIDForNextIndirectObject());
+    t->SetID(id);
     t->SetBaseLoc(NewTemplateLoc());
     t->SetNew(true);
     COFD_TemplatePage* raw = common_.AddTemplate(std::move(t));
@@ -313,8 +325,10 @@ COFD_TemplatePage* COFD_Document::AddTemplate(const CCA_WString& name, const std
 }
 
 COFD_PageNode* COFD_Document::InsertPage(int index) {
+    const uint32_t id = MakeIDForNextIndirectObject();
+    if (id == 0) return nullptr;
     auto node = std::make_unique<COFD_PageNode>();
-    node->SetID(MakeIDForNextIndirectObject());
+    node->SetID(id);
     node->SetBaseLoc(NewPageLoc());
     node->SetNew(true);
     CountUse(node.get(), 1);

@@ -212,6 +212,22 @@ TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {
     EXPECT_NE(doc.SerialiseRoot().find("<ofd:MaxUnitID>11</ofd:MaxUnitID>"), std::string::npos);
 }
 
+TEST(DocumentLoad, NeverWrapsIDsRound) {
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", EntryXML()},
+                                      {"Doc_0/Document.xml",
+                                       DocumentXML("<ofd:Page ID=\"4294967295\" BaseLoc=\"a\"/>"
+                                                   "<ofd:Page ID=\"4294967295\" BaseLoc=\"b\"/>",
+                                                   "", "4294967295")}})),
+              0);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    EXPECT_EQ(doc.MakeIDForNextIndirectObject(), 0u);
+    EXPECT_EQ(doc.GetCommonData()->GetMaxUnitID(), 4294967295u);
+    EXPECT_EQ(doc.InsertPage(-1), nullptr);
+    EXPECT_EQ(doc.GetPageCount(), 2);
+}
+
 TEST(DocumentPages, ListOperationsKeepIDsAndIndexesInStep) {
     COFD_Package package;
     package.CreateNewPackage(CCA_WString());
