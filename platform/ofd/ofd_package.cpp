@@ -541,6 +541,14 @@ bool COFD_Package::FlushToPackage() {
             CA_LogError("FlushToPackage: %s", reason.c_str());
             return false;
         }
+        // A stream cannot be shortened: bytes of an earlier, longer save after the new archive
+        // would make it unreadable, so that is a failure, never a quiet success.
+        if (writer_->GetLength() > writer_->GetPosition()) {
+            CA_LogError(
+                "FlushToPackage: the writer holds an earlier, longer package that it "
+                "cannot be cut down from");
+            return false;
+        }
         modified_ = false;
         return true;
     }

@@ -371,6 +371,12 @@ TEST(PackageSave, WritesANewPackageToAStream) {
     ASSERT_TRUE(doc.FlushToPackage());
     ASSERT_TRUE(package.FlushToPackage());
     OFD_Determinism() = COFD_Determinism();
+    // A second save to the same stream rewrites it from the start.
+    const int64_t first_length = writer->GetLength();
+    doc.InsertPage(-1);
+    ASSERT_TRUE(doc.FlushToPackage());
+    ASSERT_TRUE(package.FlushToPackage());
+    EXPECT_GT(writer->GetLength(), first_length);
     ICA_StreamReader* reader =
         ICA_StreamReader::CreateMemoryStreamReaderCopy(writer->GetBuffer(), writer->GetLength());
     COFD_Package reread;
@@ -381,7 +387,7 @@ TEST(PackageSave, WritesANewPackageToAStream) {
               "2026-01-01");
     COFD_Document redoc;
     ASSERT_EQ(redoc.LoadDocument(&reread, reread.GetDocument(0), -1), 0);
-    EXPECT_EQ(redoc.GetPageCount(), 1);
+    EXPECT_EQ(redoc.GetPageCount(), 2);
     EXPECT_EQ(redoc.GetRootPath(), "Doc_0/Document.xml");
 }
 
