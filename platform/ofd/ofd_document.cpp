@@ -398,6 +398,18 @@ std::string COFD_Document::SerialiseRoot() const {
 bool COFD_Document::FlushToPackage() {
     if (!package_ || root_path_.empty()) return false;
     bool ok = resources_ ? resources_->FlushToPackage() : true;
+    // A page entry made in this session whose page was never written still needs its part,
+    // or the saved package would name a part it lacks.
+    for (const auto& node : pages_) {
+        if (!node->IsNew()) continue;
+        const std::string path = GetPagePartPath(node.get());
+        if (!path.empty() && !package_->HasStream(nullptr, "/" + path)) {
+            pugi::xml_document page;
+            OFD_StartPart(page, "Page");
+            package_->SetPartData(path, OFD_SavePart(page), 8);
+        }
+        node->SetNew(false);
+    }
     if (modified_ || repaired_) {
         package_->SetPartData(root_path_, SerialiseRoot(), 8);
         if (entry_) entry_->SetNew(false);

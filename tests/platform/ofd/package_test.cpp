@@ -10,6 +10,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
+#include "platform/ofd/ofd_page.h"
 #include "tests/support/ofd_compare.h"
 #include "tests/support/paths.h"
 
@@ -356,6 +357,34 @@ TEST(PackageSave, SavesOverItsOwnFileAndNeverLeavesAHalfWrittenOne) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
         leftovers += !e.is_directory();
     EXPECT_EQ(leftovers, 0u);
+}
+
+TEST(PackageSave, AddsADocumentInAFolderOfItsOwn) {
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip(OnePagePackage(PageXML("")))), 0);
+    COFD_DocBody* body = package.InsertDocument(-1);
+    EXPECT_EQ(body->GetDocRoot(), "Doc_1/Document.xml");
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, body, -1), 0);
+    EXPECT_EQ(doc.GetPageCount(), 0);
+    doc.InsertPage(-1);
+    ASSERT_TRUE(doc.FlushToPackage());
+    const std::string target = quire_test::TempDir() + "/two-documents.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    ASSERT_TRUE(package.FlushToPackage());
+    COFD_Package reread;
+    ASSERT_EQ(Load(reread, target), 0);
+    ASSERT_EQ(reread.GetDocumentCount(), 2);
+    COFD_Document first, second;
+    ASSERT_EQ(first.LoadDocument(&reread, reread.GetDocument(0), -1), 0);
+    ASSERT_EQ(second.LoadDocument(&reread, reread.GetDocument(1), -1), 0);
+    EXPECT_EQ(first.GetPageCount(), 1);
+    EXPECT_EQ(second.GetPageCount(), 1);
+    EXPECT_EQ(second.GetPagePartPath(second.GetPage(0)), "Doc_1/Pages/Page_0/Content.xml");
+    // The page was never written, so the document wrote an empty one for its entry.
+    COFD_Page page;
+    EXPECT_NE(page.LoadPage(&second, second.GetPage(0), -1), 0);
+    EXPECT_NE(page.ParseContents(), 0);
 }
 
 TEST(PackageSave, WritesANewPackageToAStream) {
