@@ -400,16 +400,20 @@ bool COFD_Document::FlushToPackage() {
     bool ok = resources_ ? resources_->FlushToPackage() : true;
     // A page entry made in this session whose page was never written still needs its part,
     // or the saved package would name a part it lacks.
-    for (const auto& node : pages_) {
-        if (!node->IsNew()) continue;
-        const std::string path = GetPagePartPath(node.get());
+    auto give_part = [this](COFD_PageNode* node) {
+        if (!node->IsNew()) return;
+        const std::string path = GetPagePartPath(node);
         if (!path.empty() && !package_->HasStream(nullptr, "/" + path)) {
             pugi::xml_document page;
             OFD_StartPart(page, "Page");
             package_->SetPartData(path, OFD_SavePart(page), 8);
         }
         node->SetNew(false);
-    }
+    };
+    for (const auto& node : pages_)
+        give_part(node.get());
+    for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
+        give_part(common_.GetTemplatePage(i));
     if (modified_ || repaired_) {
         package_->SetPartData(root_path_, SerialiseRoot(), 8);
         if (entry_) entry_->SetNew(false);

@@ -509,6 +509,17 @@ std::string COFD_Package::SerialiseEntries() const {
 }
 
 bool COFD_Package::FlushToPackage() {
+    // A document entry made in this session and never saved still needs a root part.
+    for (const auto& body : bodies_) {
+        const std::string root = body->GetDocRootPath();
+        if (!body->IsNew() || root.empty() || Exists(root)) continue;
+        pugi::xml_document doc;
+        pugi::xml_node common = OFD_AppendElement(OFD_StartPart(doc, "Document"), "CommonData");
+        OFD_AppendTextElement(common, "MaxUnitID", "0");
+        OFD_AppendTextElement(OFD_AppendElement(common, "PageArea"), "PhysicalBox", "0 0 210 297");
+        OFD_AppendElement(doc.document_element(), "Pages");
+        SetPartData(root, OFD_SavePart(doc), 8);
+    }
     if (entries_modified_) {
         SetPartData(kEntryPart, SerialiseEntries(), 8);
         entries_modified_ = false;

@@ -387,6 +387,29 @@ TEST(PackageSave, AddsADocumentInAFolderOfItsOwn) {
     EXPECT_NE(page.ParseContents(), 0);
 }
 
+TEST(PackageSave, NeverNamesAPartItLacks) {
+    // A document and a template made but never saved themselves.
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip(OnePagePackage(PageXML("")))), 0);
+    package.InsertDocument(-1);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    COFD_TemplatePage* tpl = doc.AddTemplate(u"", "");
+    ASSERT_TRUE(doc.FlushToPackage());
+    const std::string target = quire_test::TempDir() + "/complete.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    ASSERT_TRUE(package.FlushToPackage());
+    COFD_Package reread;
+    ASSERT_EQ(Load(reread, target), 0);
+    ASSERT_EQ(reread.GetDocumentCount(), 2);
+    COFD_Document second;
+    EXPECT_EQ(second.LoadDocument(&reread, reread.GetDocument(1), -1), 0);
+    COFD_Document first;
+    ASSERT_EQ(first.LoadDocument(&reread, reread.GetDocument(0), -1), 0);
+    COFD_Page page;
+    EXPECT_NE(page.LoadPage(&first, first.GetTemplateByID(tpl->GetID()), -1), 0);
+}
+
 TEST(PackageSave, WritesANewPackageToAStream) {
     OFD_Determinism().doc_id = "fixed-id";
     OFD_Determinism().date = "2026-01-01";
