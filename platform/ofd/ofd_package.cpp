@@ -228,6 +228,9 @@ int COFD_Package::LoadFromStream(ICA_StreamReader* reader, int take_ownership) {
 
 int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
     archive_ = std::move(archive);
+    for (const CCA_String& name : archive_->GetRefusedNames())
+        AddProblem(OFD_Problem::kBadLocation, name.str(),
+                   "an entry whose name leaves the package or repeats another was ignored");
     const bool has_envelope = archive_->Find("Envelope.xml") >= 0;
     bool has_encrypt_list = false;
     for (int i = 0; i < archive_->GetEntryCount(); ++i) {

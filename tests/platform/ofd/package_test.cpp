@@ -95,6 +95,25 @@ TEST(PackageLoad, GivesADistinctCodeForEachKindOfFailure) {
     EXPECT_EQ(package.LoadFromStream(nullptr, 0), OFD_Load::kBadArgument);
 }
 
+TEST(PackageLoad, IgnoresEntriesThatLeaveThePackage) {
+    Parts parts = OnePagePackage(PageXML(""));
+    parts.push_back({"../../evil.xml", "<x/>"});
+    parts.push_back({"/etc/passwd", "root"});
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip(parts)), 0);
+    EXPECT_FALSE(package.HasStream(nullptr, "/etc/passwd"));
+    int refused = 0;
+    for (const COFD_ProblemRecord& p : package.GetProblems())
+        refused += p.code == OFD_Problem::kBadLocation;
+    EXPECT_EQ(refused, 2);
+    // And a save does not carry them on.
+    const std::string target = quire_test::TempDir() + "/clean.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    package.SetModified(1);
+    ASSERT_TRUE(package.FlushToPackage());
+    EXPECT_EQ(quire_test::ReadPackageParts(target).size(), 3u);
+}
+
 TEST(PackageLoad, AnEncryptedPackageStaysReadableForDecryption) {
     COFD_Package package;
     ASSERT_EQ(Load(package, WriteZip({{"Envelope.xml", "<Envelope><Password/></Envelope>"},
