@@ -1,0 +1,109 @@
+#include "platform/ofd/ofd_archive.h"
+
+std::unique_ptr<COFD_Archive> COFD_Archive::Wrap(std::unique_ptr<CCA_ZipArchive> zip,
+                                                 const CA_ZipError& e, int& error,
+                                                 std::string& reason) {
+    if (!zip) {
+        reason = e.message.str();
+        error = e.code == CA_ZipErrorCode::OpenFailed || e.code == CA_ZipErrorCode::ReadFailed ||
+                        e.code == CA_ZipErrorCode::InvalidArgument
+                    ? kCannotRead
+                    : kNotZip;
+        return nullptr;
+    }
+    std::unique_ptr<COFD_Archive> archive(new COFD_Archive());
+    archive->zip_ = std::move(zip);
+    error = kNone;
+    return archive;
+}
+
+std::unique_ptr<COFD_Archive> COFD_Archive::OpenFile(const std::string& path, int& error,
+                                                     std::string& reason) {
+    CA_ZipError e;
+    return Wrap(CCA_ZipArchive::OpenFile(path.c_str(), &e), e, error, reason);
+}
+
+std::unique_ptr<COFD_Archive> COFD_Archive::OpenMemory(std::vector<uint8_t> bytes, int& error,
+                                                       std::string& reason) {
+    CA_ZipError e;
+    return Wrap(CCA_ZipArchive::OpenMemory(std::move(bytes), &e), e, error, reason);
+}
+
+std::unique_ptr<COFD_Archive> COFD_Archive::OpenStream(CA_ReaderPtr reader, int& error,
+                                                       std::string& reason) {
+    CA_ZipError e;
+    return Wrap(CCA_ZipArchive::OpenStream(std::move(reader), &e), e, error, reason);
+}
+
+bool COFD_Archive::Read(int index, std::string& out, std::string& reason) const {
+    std::vector<uint8_t> bytes;
+    CA_ZipError e;
+    if (!zip_->ReadEntry(index, bytes, &e)) {
+        reason = e.message.str();
+        return false;
+    }
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+void COFD_ArchiveWriter::AddCopy(COFD_Archive* source, int index) {
+    Item item;
+    item.name = source->GetEntryName(index);
+    item.source = source;
+    item.source_index = index;
+    items_.push_back(std::move(item));
+}
+
+void COFD_ArchiveWriter::AddData(std::string name, std::string data, bool deflate) {
+    Item item;
+    item.name = std::move(name);
+    item.data = std::move(data);
+    item.deflate = deflate;
+    items_.push_back(std::move(item));
+}
+
+bool COFD_ArchiveWriter::Fill(CCA_ZipWriter& zip, std::string& reason) {
+    CA_ZipError e;
+    for (Item& item : items_) {
+        const bool ok =
+            item.source
+                ? zip.CopyEntry(item.source->Zip(), item.source_index, item.name, &e)
+                : zip.AddEntry(item.name, item.data.data(), item.data.size(),
+                               item.deflate ? CA_ZipMethod::Deflate : CA_ZipMethod::Store, &e);
+        if (!ok) {
+            reason = e.message.str();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool COFD_ArchiveWriter::WriteToFile(const std::string& path, std::string& reason) {
+    CA_ZipError e;
+    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForFile(path.c_str(), &e);
+    if (!zip) {
+        reason = e.message.str();
+        return false;
+    }
+    if (!Fill(*zip, reason)) return false;
+    if (!zip->Commit(&e)) {
+        reason = e.message.str();
+        return false;
+    }
+    return true;
+}
+
+bool COFD_ArchiveWriter::WriteToStream(ICA_StreamWriter* writer, std::string& reason) {
+    CA_ZipError e;
+    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForStream(writer, &e);
+    if (!zip) {
+        reason = e.message.str();
+        return false;
+    }
+    if (!Fill(*zip, reason)) return false;
+    if (!zip->Commit(&e)) {
+        reason = e.message.str();
+        return false;
+    }
+    return true;
+}

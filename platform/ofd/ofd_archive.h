@@ -1,0 +1,68 @@
+// The package's zip container as the model sees it: parts by their full path (the zip entry
+// name), read through the base layer's zip archive with its limits, and a writer that
+// assembles a new archive from copied and new parts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/ca_stream.h"
+#include "platform/base/ca_zip.h"
+
+class COFD_Archive {
+public:
+    enum OpenError { kNone = 0, kCannotRead = -1, kNotZip = -2 };
+
+    // Null on failure, with error and a reason for the log.
+    static std::unique_ptr<COFD_Archive> OpenFile(const std::string& path, int& error,
+                                                  std::string& reason);
+    static std::unique_ptr<COFD_Archive> OpenMemory(std::vector<uint8_t> bytes, int& error,
+                                                    std::string& reason);
+    // Reads through the stream as needed and owns it, also on failure.
+    static std::unique_ptr<COFD_Archive> OpenStream(CA_ReaderPtr reader, int& error,
+                                                    std::string& reason);
+
+    int GetEntryCount() const { return zip_->GetEntryCount(); }
+    const std::string& GetEntryName(int index) const { return zip_->GetEntry(index).name.str(); }
+    // The entry of that name (exact, then ignoring ASCII case; a leading '/' is ignored), or -1.
+    int Find(std::string_view full_path) const { return zip_->FindEntry(full_path); }
+    // Unpacks one part; false with a reason on a damaged entry or one over the limits.
+    bool Read(int index, std::string& out, std::string& reason) const;
+    CCA_ZipArchive& Zip() const { return *zip_; }
+    // Entry names the zip layer refused (absolute, "..", duplicates); never readable.
+    const std::vector<CCA_String>& GetRefusedNames() const { return zip_->GetRefusedNames(); }
+
+private:
+    static std::unique_ptr<COFD_Archive> Wrap(std::unique_ptr<CCA_ZipArchive> zip,
+                                              const CA_ZipError& e, int& error,
+                                              std::string& reason);
+    std::unique_ptr<CCA_ZipArchive> zip_;
+};
+
+// Assembles a new archive; parts are written in the order they were added.
+class COFD_ArchiveWriter {
+public:
+    // Copies an entry of an open archive as it is stored. The source must stay open until
+    // the write.
+    void AddCopy(COFD_Archive* source, int index);
+    void AddData(std::string name, std::string data, bool deflate);
+
+    // Writes beside path and renames into place: the file at path is either the old one or
+    // the complete new one, never a mixture.
+    bool WriteToFile(const std::string& path, std::string& reason);
+    bool WriteToStream(ICA_StreamWriter* writer, std::string& reason);
+
+private:
+    struct Item {
+        std::string name;
+        COFD_Archive* source = nullptr;
+        int source_index = -1;
+        std::string data;
+        bool deflate = true;
+    };
+    bool Fill(CCA_ZipWriter& zip, std::string& reason);
+    std::vector<Item> items_;
+};

@@ -1,0 +1,131 @@
+#include "platform/ofd/ofd_xml.h"
+
+#include <sstream>
+
+#include "platform/base/ca_xml.h"
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view LocalName(const pugi::xml_node& node) {
+    std::string_view name = node.name();
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+}  // namespace
+
+bool OFD_NameIs(const pugi::xml_node& node, std::string_view name) {
+    return node.type() == pugi::node_element && EqualsNoCase(LocalName(node), name);
+}
+
+pugi::xml_node OFD_Child(const pugi::xml_node& parent, std::string_view name) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        if (OFD_NameIs(c, name)) return c;
+    return {};
+}
+
+pugi::xml_attribute OFD_Attr(const pugi::xml_node& node, std::string_view name) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        std::string_view an = a.name();
+        if (an.substr(0, 5) == "xmlns") continue;
+        const size_t colon = an.find(':');
+        if (colon != std::string_view::npos) an = an.substr(colon + 1);
+        if (EqualsNoCase(an, name)) return a;
+    }
+    return {};
+}
+
+std::string OFD_Text(const pugi::xml_node& node) {
+    return std::string(Trim(node.child_value()));
+}
+
+pugi::xml_node OFD_AppendElement(pugi::xml_node parent, std::string_view name) {
+    std::string qname = std::string(OFD_kPrefix) + ":" + std::string(name);
+    return parent.append_child(qname.c_str());
+}
+
+pugi::xml_node OFD_AppendTextElement(pugi::xml_node parent, std::string_view name,
+                                     std::string_view text) {
+    pugi::xml_node e = OFD_AppendElement(parent, name);
+    e.text().set(std::string(text).c_str());
+    return e;
+}
+
+pugi::xml_node OFD_StartPart(pugi::xml_document& doc, std::string_view root_name) {
+    doc.reset();  // OFD_SavePart writes the declaration
+    pugi::xml_node root = OFD_AppendElement(doc, root_name);
+    root.append_attribute("xmlns:ofd") = OFD_kNamespace;
+    return root;
+}
+
+std::string OFD_SavePart(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    std::string body = out.str();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+}
+
+bool OFD_ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, std::string& reason) {
+    CA_XMLError error;
+    if (!CA_ParseXMLInPlace(doc, bytes.data(), bytes.size(), &error)) {
+        reason = error.message.str();
+        return false;
+    }
+    if (!doc.document_element()) {
+        reason = "no root element";
+        return false;
+    }
+    return true;
+}
+
+bool OFD_ParsePart(pugi::xml_document& doc, const void* data, size_t size, std::string& reason) {
+    // The base layer's parser refuses entity declarations and nesting past the depth limit.
+    CA_XMLError error;
+    if (!CA_ParseXML(doc, data, size, &error)) {
+        reason = error.message.str();
+        return false;
+    }
+    if (!doc.document_element()) {
+        reason = "no root element";
+        return false;
+    }
+    return true;
+}
+
+void COFD_KeptNodes::WriteChildren(pugi::xml_node parent, std::string_view name) const {
+    for (pugi::xml_node c = Children().first_child(); c; c = c.next_sibling())
+        if (OFD_NameIs(c, name)) parent.append_copy(c);
+}
+
+void COFD_KeptNodes::WriteOtherChildren(pugi::xml_node parent,
+                                        std::initializer_list<std::string_view> names) const {
+    for (pugi::xml_node c = Children().first_child(); c; c = c.next_sibling()) {
+        bool known = false;
+        for (std::string_view n : names)
+            known = known || OFD_NameIs(c, n);
+        if (!known) parent.append_copy(c);
+    }
+}
