@@ -8,7 +8,9 @@ namespace {
 std::atomic<CA_LogSink> g_sink{nullptr};
 }
 
-void CA_SetLogSink(CA_LogSink sink) { g_sink.store(sink); }
+void CA_SetLogSink(CA_LogSink sink) {
+    g_sink.store(sink);
+}
 
 void CA_LogV(CA_LogLevel level, const char* format, va_list args) {
     const CA_LogSink sink = g_sink.load();
@@ -17,12 +19,19 @@ void CA_LogV(CA_LogLevel level, const char* format, va_list args) {
     sink(level, line.c_str());
 }
 
-#define QUIRE_DEFINE_LOG(name, level)      \
-    void name(const char* format, ...) {   \
-        va_list args;                      \
-        va_start(args, format);            \
-        CA_LogV(level, format, args);      \
-        va_end(args);                      \
+void CA_Log(CA_LogLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    CA_LogV(level, format, args);
+    va_end(args);
+}
+
+#define QUIRE_DEFINE_LOG(name, level)    \
+    void name(const char* format, ...) { \
+        va_list args;                    \
+        va_start(args, format);          \
+        CA_LogV(level, format, args);    \
+        va_end(args);                    \
     }
 QUIRE_DEFINE_LOG(CA_LogError, CA_LogLevel::Error)
 QUIRE_DEFINE_LOG(CA_LogWarning, CA_LogLevel::Warning)

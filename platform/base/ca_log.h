@@ -12,6 +12,7 @@ using CA_LogSink = void (*)(CA_LogLevel level, const char* line);
 void CA_SetLogSink(CA_LogSink sink);
 
 void CA_LogV(CA_LogLevel level, const char* format, va_list args);
+void CA_Log(CA_LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void CA_LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void CA_LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void CA_LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -17,6 +17,22 @@
 
 namespace {
 
+// One problem record for readers and writers: "<archive>: <entry>: <what>", logged and
+// handed back in the caller's error.
+bool ReportZipFailure(CA_LogLevel level, std::string_view archive, CA_ZipError* error,
+                      CA_ZipErrorCode code, std::string_view entry, const std::string& what) {
+    std::string message(archive);
+    message += ": ";
+    if (!entry.empty()) message.append(entry).append(": ");
+    message += what;
+    CA_Log(level, "%s", message.c_str());
+    if (error) {
+        error->code = code;
+        error->message = std::move(message);
+    }
+    return false;
+}
+
 std::string FoldCase(std::string_view name) {
     std::string out(name);
     for (char& c : out)
@@ -152,16 +168,7 @@ CCA_ZipArchive::~CCA_ZipArchive() {
 
 bool CCA_ZipArchive::Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,
                           const std::string& what) const {
-    std::string message(label_.view());
-    message += ": ";
-    if (!entry.empty()) message.append(entry).append(": ");
-    message += what;
-    CA_LogWarning("%s", message.c_str());
-    if (error) {
-        error->code = code;
-        error->message = message;
-    }
-    return false;
+    return ReportZipFailure(CA_LogLevel::Warning, label_.view(), error, code, entry, what);
 }
 
 std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenFile(const char* path, CA_ZipError* error) {
@@ -561,16 +568,8 @@ void CCA_ZipWriter::Discard() {
 
 bool CCA_ZipWriter::Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,
                          const std::string& what) const {
-    std::string message = path_.IsEmpty() ? std::string("(new zip)") : std::string(path_.view());
-    message += ": ";
-    if (!entry.empty()) message.append(entry).append(": ");
-    message += what;
-    CA_LogError("%s", message.c_str());
-    if (error) {
-        error->code = code;
-        error->message = message;
-    }
-    return false;
+    return ReportZipFailure(CA_LogLevel::Error, path_.IsEmpty() ? "(new zip)" : path_.view(), error,
+                            code, entry, what);
 }
 
 std::unique_ptr<CCA_ZipWriter> CCA_ZipWriter::CreateForFile(const char* path, CA_ZipError* error) {
