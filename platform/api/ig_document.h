@@ -1,0 +1,122 @@
+// The document interface: one document, in one version, of a package, with the cache of its
+// loaded pages.
+//
+// The base owns every page it hands out; a page stays valid until it is closed, removed, or
+// evicted by the cache limit, or until the document goes. The page-list operations keep the
+// cache in step with the document: after an insert, remove, swap or move every cached page
+// still answers PageIndex with its own position.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/api/ig_types.h"
+#include "platform/base/ca_geometry.h"
+#include "platform/base/ca_string.h"
+#include "platform/host/api_context.h"
+
+class IG_Document {
+public:
+    // versionIndex -1 is the latest version.
+    IG_Document(int documentIndex, int versionIndex);
+    // The derived destructor must call CloseAllPage while its model document still exists.
+    virtual ~IG_Document();
+    IG_Document(const IG_Document&) = delete;
+    IG_Document& operator=(const IG_Document&) = delete;
+
+    virtual QVDocType DocType() const = 0;
+    virtual CCA_String DocTypeString() const = 0;
+    virtual IG_Package* Package() = 0;
+    virtual const IG_Package* Package() const = 0;
+    virtual int DocumentIndex() const { return document_index_; }
+    virtual int VersionIndex() const { return version_index_; }
+    virtual int VersionCount() const = 0;
+    virtual void SetAutoAddVersionFlag(int flag) = 0;
+    // The reader the document was opened from, when the library keeps one; null otherwise.
+    virtual ICA_StreamReader* StreamReader() { return nullptr; }
+    virtual CCA_String FilePath() const = 0;
+    virtual CCA_String DocumentURI() const = 0;
+    // 0 for an index out of range.
+    virtual uint32_t PageID(int index) const = 0;
+    // The index of the page with that ID, negative when no page has it.
+    virtual int PageIndex(uint32_t pageID) const = 0;
+
+    // 0 keeps every loaded page; otherwise the pages loaded longest ago are closed when more
+    // than this many are cached (pointers to them become invalid).
+    virtual void SetMaxCacheCount(int count);
+    virtual int MaxCacheCount() const { return max_cache_count_; }
+    virtual void SetMaxImageCacheSize(uint16_t size) = 0;
+
+    // 0 when the document's model is present; an error code of the QVError family otherwise.
+    virtual QVErrorCode ParseDocument();
+    virtual int PageCount();
+    // The cached page of that index, or a new one from the page factory; null for a negative
+    // index. A page past the end comes back with LoadSuccessed false.
+    virtual IG_Page* LoadPage(int index);
+    // Null when no page has the ID.
+    virtual IG_Page* LoadPageByID(uint32_t pageID);
+    virtual void ClosePage(int index);
+    virtual bool SignatureIsLoaded() const { return signature_loaded_; }
+    virtual bool LoadSignature();
+
+    virtual bool IsSupportEditableMethod() const = 0;
+
+    // A new page of width x height millimetres before index (-1 or the count: at the end);
+    // null on failure.
+    virtual IG_Page* InsertPage(int index, float width, float height);
+    // False for an index out of range, nothing changed.
+    virtual bool RemovePage(int index);
+    // Removes first..last inclusive. last below first removes nothing (and still records a
+    // change); false for a range outside the pages.
+    virtual bool RemovePages(int first, int last);
+    virtual bool SwapPage(int a, int b);
+    // Moves the page at from so that it ends at index to.
+    virtual bool MovePage(int from, int to);
+    virtual bool IsModified() const = 0;
+    virtual bool IsReadOnly() const { return read_only_; }
+    virtual void SetReadOnly(bool read_only) { read_only_ = read_only; }
+
+    // Writes every modified cached page into the document, then the document and its
+    // package; false when something could not be written.
+    virtual bool FlushToPackage();
+
+    void CloseAllPage();
+    // The page of that index if it is cached; null otherwise. Loads nothing.
+    IG_Page* CachedPage(int index) const;
+    int CachedPageCount() const { return static_cast<int>(pages_.size()); }
+
+protected:
+    virtual bool _ParseDocument() = 0;
+    virtual bool _LoadSignature() = 0;
+    virtual int _PageCount() = 0;
+    // Never null: a page that cannot be loaded comes back with LoadSuccessed false.
+    virtual IG_Page* _LoadPage(int index) = 0;
+    virtual IG_Page* _InsertPage(int index, float width, float height) = 0;
+    virtual bool _RemovePage(int index) = 0;
+    virtual bool _RemovePages(int first, int last) = 0;
+    virtual bool _SwapPage(int a, int b) = 0;
+    virtual bool _MovePage(int from, int to) = 0;
+    virtual bool _FlushToPackage() = 0;
+
+private:
+    friend class IG_Package;
+    struct CacheEntry {
+        std::unique_ptr<IG_Page> page;
+        uint64_t stamp = 0;  // when it was loaded, for the cache limit
+    };
+    using PageCache = std::map<int, CacheEntry>;
+
+    void SetDocumentIndex(int index) { document_index_ = index; }
+    // Installs a re-keyed cache and tells every page its (possibly new) index.
+    void Reindex(PageCache pages);
+    void TrimCache(int keep_index);
+
+    int document_index_;
+    int version_index_;
+    int max_cache_count_ = 0;
+    bool read_only_ = false;
+    bool signature_loaded_ = false;
+    PageCache pages_;
+    uint64_t next_stamp_ = 0;
+};

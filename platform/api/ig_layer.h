@@ -1,0 +1,38 @@
+// A layer of a page: an appearance plus the layer's own name, order and display flag. The
+// base owns the appearance it is given (which may be null while a layer has none).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/api/ig_appearance.h"
+#include "platform/api/ig_types.h"
+#include "platform/base/ca_string.h"
+
+class IG_Layer {
+public:
+    explicit IG_Layer(std::unique_ptr<IG_Appearance> appearance);
+    virtual ~IG_Layer();
+    IG_Layer(const IG_Layer&) = delete;
+    IG_Layer& operator=(const IG_Layer&) = delete;
+
+    virtual const IG_Page* Page() const = 0;
+    virtual IG_Page* Page() = 0;
+    virtual const IG_Appearance* Appearance() const { return appearance_.get(); }
+    virtual IG_Appearance* Appearance() { return appearance_.get(); }
+    virtual CCA_String Name() const = 0;
+    virtual bool SetName(const CCA_String& name) = 0;
+    virtual int Order() const = 0;
+    virtual bool SetOrder(int order) = 0;
+    virtual bool SetDisplay(bool show) = 0;
+
+    // The appearance's objects; 0, null or false when the layer has no appearance.
+    IG_PageObject* InsertPageObject(G_PageObjType type, int index, bool runtime);
+    IG_PageObject* PageObject(int index);
+    IG_PageObject* PageObjectByID(uint32_t id);
+    int PageObjectCount();
+    bool RemovePageObjectByID(uint32_t id);
+
+private:
+    std::unique_ptr<IG_Appearance> appearance_;
+};
