@@ -40,7 +40,14 @@ void CCA_Path::AppendRect(const CCA_GRect& r) {
 
 void CCA_Path::Append(const CCA_Path& other, const CCA_Matrix* matrix) {
     const size_t first = points_.size();
-    points_.insert(points_.end(), other.points_.begin(), other.points_.end());
+    if (&other == this) {
+        // Inserting a vector's own range into it reads through iterators the growth invalidates.
+        points_.reserve(first * 2);
+        for (size_t i = 0; i < first; ++i)
+            points_.push_back(points_[i]);
+    } else {
+        points_.insert(points_.end(), other.points_.begin(), other.points_.end());
+    }
     if (!matrix) return;
     for (size_t i = first; i < points_.size(); ++i)
         matrix->TransformPoint(points_[i].x, points_[i].y);

@@ -1,9 +1,13 @@
 #include "platform/base/ca_stream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 void* CA_AllocMemory(size_t size) {
     return std::malloc(size ? size : 1);
@@ -139,8 +143,15 @@ private:
 
 bool ICA_StreamReader::ReadAll(std::vector<uint8_t>& out) {
     const int64_t size = GetSize();
+    out.clear();
     if (size < 0) return false;
-    out.resize(static_cast<size_t>(size));
+    try {
+        out.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
     int64_t done = 0;
     while (done < size) {
         const int64_t n = ReadBlock(out.data() + done, done, size - done);
@@ -157,6 +168,13 @@ ICA_StreamReader* ICA_StreamReader::CreateFileStreamReader(const char* path, int
     if (!path || !*path) return nullptr;
     FILE* f = std::fopen(path, "rb");
     if (!f) return nullptr;
+    // fopen also opens directories, whose end offset some file systems report as the largest
+    // file size there is: only regular files are streams of bytes.
+    struct stat info;
+    if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
     if (fseeko(f, 0, SEEK_END) != 0) {
         std::fclose(f);
         return nullptr;

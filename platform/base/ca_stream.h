@@ -32,11 +32,13 @@ public:
     // The backing file's path (UTF-8), empty for memory readers.
     virtual CCA_String GetFileName() const { return {}; }
 
-    // Reads everything into out; false on a read error.
+    // Reads everything into out; false (out empty) on a read error or when the content does
+    // not fit in memory.
     bool ReadAll(std::vector<uint8_t>& out);
 
-    // A reader over the file at path (UTF-8); null when it cannot be opened. The flag is
-    // accepted for callers that pass one and is otherwise unused.
+    // A reader over the regular file at path (UTF-8); null when it cannot be opened or is a
+    // directory or device. The flag is accepted for callers that pass one and is otherwise
+    // unused.
     static ICA_StreamReader* CreateFileStreamReader(const char* path, int flags = 0);
     // A reader over size bytes at data. With take_ownership set the reader frees data with
     // CA_FreeMemory when it goes; otherwise data must outlive the reader. Null data with a

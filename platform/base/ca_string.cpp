@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <vector>
 
 #include "platform/base/ca_convert.h"
@@ -199,4 +200,12 @@ void CCA_WString::TrimLeft() {
 }
 void CCA_WString::TrimRight() {
     TrimRightOf(str_);
+}
+
+std::ostream& operator<<(std::ostream& out, const CCA_String& s) { return out << s.str(); }
+
+std::ostream& operator<<(std::ostream& out, const CCA_WString& s) {
+    std::string utf8;
+    if (!CA_UTF16ToUTF8(s.view(), utf8)) return out << "<invalid UTF-16>";
+    return out << utf8;
 }

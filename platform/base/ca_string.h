@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -133,6 +134,10 @@ public:
 private:
     std::u16string str_;
 };
+
+// Writes the bytes, or the wide text as UTF-8, for diagnostics and test messages.
+std::ostream& operator<<(std::ostream& out, const CCA_String& s);
+std::ostream& operator<<(std::ostream& out, const CCA_WString& s);
 
 template <>
 struct std::hash<CCA_String> {

@@ -1,0 +1,242 @@
+#include "platform/utility/qv_json.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "platform/base/ca_log.h"
+
+namespace {
+
+bool FiniteNumber(const Json::Value& v) {
+    return v.isNumeric() && std::isfinite(v.asDouble());
+}
+
+int ToInt(const Json::Value* v, int fallback) {
+    return v && v->isInt() ? v->asInt() : fallback;
+}
+uint32_t ToUInt(const Json::Value* v, uint32_t fallback) {
+    return v && v->isUInt() ? v->asUInt() : fallback;
+}
+int64_t ToInt64(const Json::Value* v, int64_t fallback) {
+    return v && v->isInt64() ? static_cast<int64_t>(v->asInt64()) : fallback;
+}
+double ToDouble(const Json::Value* v, double fallback) {
+    return v && FiniteNumber(*v) ? v->asDouble() : fallback;
+}
+float ToFloat(const Json::Value* v, float fallback) {
+    const double d = ToDouble(v, fallback);
+    if (std::fabs(d) > std::numeric_limits<float>::max()) return fallback;
+    return static_cast<float>(d);
+}
+CCA_String ToString(const Json::Value* v, const CCA_String& fallback) {
+    if (!v || !v->isString()) return fallback;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!v->getString(&begin, &end) || !begin) return CCA_String();
+    return CCA_String(begin, static_cast<size_t>(end - begin));
+}
+bool ToBool(const Json::Value* v, bool fallback) {
+    return v && v->isBool() ? v->asBool() : fallback;
+}
+
+QVSharedPtr<const QVJson> Share(const Json::Value* v) {
+    return v ? std::make_shared<const QVJson>(*v) : nullptr;
+}
+
+}  // namespace
+
+QVJson::QVJson() : value_(Json::objectValue) {}
+
+QVJson QVJson::MakeDouble(double d) {
+    return std::isfinite(d) ? QVJson(Json::Value(d)) : QVJson(Json::Value(Json::nullValue));
+}
+
+QVJson QVJson::MakeUInt(uint64_t n) {
+    if (n <= static_cast<uint64_t>(std::numeric_limits<Json::Int64>::max()))
+        return QVJson(Json::Value(static_cast<Json::Int64>(n)));
+    return QVJson(Json::Value(static_cast<Json::UInt64>(n)));
+}
+
+QVJson QVJson::MakeString(std::string_view s) {
+    if (s.empty()) return QVJson(Json::Value(""));
+    return QVJson(Json::Value(s.data(), s.data() + s.size()));
+}
+
+const Json::Value* QVJson::Find(std::string_view key) const {
+    if (!value_.isObject()) return nullptr;
+    static const char kNothing = '\0';
+    const char* begin = key.empty() ? &kNothing : key.data();
+    return value_.find(begin, begin + key.size());
+}
+
+bool QVJson::Set(std::string_view key, Json::Value value) {
+    if (!value_.isObject() && !value_.isNull()) return false;
+    static const char kNothing = '\0';
+    const char* begin = key.empty() ? &kNothing : key.data();
+    value_.demand(begin, begin + key.size())->swap(value);
+    return true;
+}
+
+QVSharedPtr<const QVJson> QVJson::GetMember(std::string_view key) const {
+    return Share(Find(key));
+}
+
+QVSharedPtr<const QVJson> QVJson::GetObject(std::string_view key) const {
+    const Json::Value* v = Find(key);
+    return v && v->isObject() ? Share(v) : nullptr;
+}
+
+QVSharedPtr<const QVJson> QVJson::GetArray(std::string_view key) const {
+    const Json::Value* v = Find(key);
+    return v && v->isArray() ? Share(v) : nullptr;
+}
+
+int QVJson::GetInt(std::string_view key, int fallback) const {
+    return ToInt(Find(key), fallback);
+}
+uint32_t QVJson::GetUInt(std::string_view key, uint32_t fallback) const {
+    return ToUInt(Find(key), fallback);
+}
+int64_t QVJson::GetInt64(std::string_view key, int64_t fallback) const {
+    return ToInt64(Find(key), fallback);
+}
+double QVJson::GetDouble(std::string_view key, double fallback) const {
+    return ToDouble(Find(key), fallback);
+}
+float QVJson::GetFloat(std::string_view key, float fallback) const {
+    return ToFloat(Find(key), fallback);
+}
+CCA_String QVJson::GetString(std::string_view key, const CCA_String& fallback) const {
+    return ::ToString(Find(key), fallback);
+}
+bool QVJson::GetBool(std::string_view key, bool fallback) const {
+    return ToBool(Find(key), fallback);
+}
+
+std::vector<CCA_String> QVJson::Keys() const {
+    std::vector<CCA_String> keys;
+    if (!value_.isObject()) return keys;
+    for (auto it = value_.begin(); it != value_.end(); ++it) {
+        const char* end = nullptr;
+        const char* begin = it.memberName(&end);
+        keys.emplace_back(begin, static_cast<size_t>(end - begin));
+    }
+    return keys;
+}
+
+bool QVJson::RemoveKey(std::string_view key) {
+    if (!value_.isObject()) return false;
+    static const char kNothing = '\0';
+    const char* begin = key.empty() ? &kNothing : key.data();
+    return value_.removeMember(begin, begin + key.size(), nullptr);
+}
+
+int QVJson::Size() const {
+    return value_.isArray() || value_.isObject() ? static_cast<int>(value_.size()) : 0;
+}
+
+QVSharedPtr<const QVJson> QVJson::At(int index) const {
+    if (!value_.isArray() || index < 0 || static_cast<Json::ArrayIndex>(index) >= value_.size())
+        return nullptr;
+    return Share(&value_[static_cast<Json::ArrayIndex>(index)]);
+}
+
+bool QVJson::Append(const QVJson& value) {
+    if (!value_.isArray() && !value_.isNull()) return false;
+    value_.append(value.value_);
+    return true;
+}
+
+int QVJson::AsInt(int fallback) const {
+    return ToInt(&value_, fallback);
+}
+uint32_t QVJson::AsUInt(uint32_t fallback) const {
+    return ToUInt(&value_, fallback);
+}
+double QVJson::AsDouble(double fallback) const {
+    return ToDouble(&value_, fallback);
+}
+float QVJson::AsFloat(float fallback) const {
+    return ToFloat(&value_, fallback);
+}
+CCA_String QVJson::AsString(const CCA_String& fallback) const {
+    return ::ToString(&value_, fallback);
+}
+bool QVJson::AsBool(bool fallback) const {
+    return ToBool(&value_, fallback);
+}
+
+CCA_String QVJson::ToString() const {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    return CCA_String(Json::writeString(builder, value_));
+}
+
+std::ostream& operator<<(std::ostream& out, const QVJson& json) {
+    return out << json.ToString();
+}
+
+QVSharedPtr<QVJson> QVJsonFactory::ParseJsonString(const char* text) {
+    if (!text) {
+        CA_LogError("QVJsonFactory::ParseJsonString: null text");
+        return nullptr;
+    }
+    return ParseJsonString(std::string_view(text));
+}
+
+QVSharedPtr<QVJson> QVJsonFactory::ParseJsonString(std::string_view text) {
+    // jsoncpp stops at a zero byte as if the text ended there and would ignore what follows.
+    if (text.find('\0') != std::string_view::npos) {
+        CA_LogError("QVJsonFactory::ParseJsonString: malformed JSON: a zero byte in the text");
+        return nullptr;
+    }
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    builder["stackLimit"] = kMaxDepth;
+    builder["skipBom"] = true;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    static const char kNothing = '\0';
+    const char* begin = text.empty() ? &kNothing : text.data();
+    bool ok = false;
+    try {
+        ok = reader->parse(begin, begin + text.size(), &value, &errors);
+    } catch (const std::exception& e) {
+        // jsoncpp reports a nesting deeper than its stack limit by throwing.
+        errors = e.what();
+        ok = false;
+    }
+    if (!ok) {
+        while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' '))
+            errors.pop_back();
+        for (char& c : errors)
+            if (c == '\n') c = ' ';
+        CA_LogError("QVJsonFactory::ParseJsonString: malformed JSON: %s", errors.c_str());
+        return nullptr;
+    }
+    return std::make_shared<QVJson>(std::move(value));
+}
+
+QVSharedPtr<QVJson> QVJsonFactory::CreateObject() {
+    return std::make_shared<QVJson>();
+}
+QVSharedPtr<QVJson> QVJsonFactory::CreateArray() {
+    return std::make_shared<QVJson>(QVJson::MakeArray());
+}
+
+QVSharedPtr<const QVJson> QVJsonFactory::EmptyObject() {
+    static const QVSharedPtr<const QVJson> empty = std::make_shared<const QVJson>();
+    return empty;
+}
+
+QVSharedPtr<const QVJson> QVJsonFactory::OrEmpty(QVSharedPtr<const QVJson> options) {
+    return options ? options : EmptyObject();
+}
