@@ -1,0 +1,100 @@
+// Clips of a page object: regions, each the union of areas given by a path or a text
+// object; the regions intersect.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/base/ca_geometry.h"
+#include "platform/ofd/content/ofd_content_context.h"
+#include "platform/ofd/content/ofd_xml_extras.h"
+
+class COFD_PathObject;
+class COFD_TextObject;
+
+class COFD_ClipArea {
+public:
+    COFD_ClipArea();
+    COFD_ClipArea(const COFD_ClipArea& other);
+    COFD_ClipArea& operator=(const COFD_ClipArea&) = delete;
+    ~COFD_ClipArea();
+
+    const CCA_Matrix& GetCTM() const { return ctm_; }
+    void SetCTM(const CCA_Matrix& m) {
+        ctm_ = m;
+        hasCTM_ = true;
+    }
+    bool HasCTM() const { return hasCTM_; }
+    uint32_t GetDrawParam() const { return drawParam_; }
+    void SetDrawParam(uint32_t id) { drawParam_ = id; }
+    // An area holds a path or a text object; setting one drops the other.
+    COFD_PathObject* GetPath() const { return path_.get(); }
+    COFD_TextObject* GetText() const { return text_.get(); }
+    void SetPath(std::unique_ptr<COFD_PathObject> path);
+    void SetText(std::unique_ptr<COFD_TextObject> text);
+
+    // False (with a problem) when the area has neither a path nor a text object.
+    bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx);
+    void Write(pugi::xml_node node, const CCA_Matrix* ctmOverride = nullptr) const;
+
+private:
+    CCA_Matrix ctm_;
+    bool hasCTM_ = false;
+    uint32_t drawParam_ = 0;
+    std::unique_ptr<COFD_PathObject> path_;
+    std::unique_ptr<COFD_TextObject> text_;
+    COFD_XmlExtras extras_;
+};
+
+class COFD_ClipRegion {
+public:
+    COFD_ClipRegion() = default;
+    COFD_ClipRegion(const COFD_ClipRegion& other);
+    COFD_ClipRegion& operator=(const COFD_ClipRegion&) = delete;
+
+    size_t GetAreaCount() const { return areas_.size(); }
+    COFD_ClipArea* GetArea(size_t i) const { return i < areas_.size() ? areas_[i].get() : nullptr; }
+    void AddArea(std::unique_ptr<COFD_ClipArea> area) { areas_.push_back(std::move(area)); }
+
+    bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx);
+    // With `toRelative`, each area's CTM is written multiplied by it (see COFD_Clips).
+    void Write(pugi::xml_node node, const CCA_Matrix* toRelative) const;
+
+private:
+    std::vector<std::unique_ptr<COFD_ClipArea>> areas_;
+    COFD_XmlExtras extras_;
+};
+
+// The clips read from a part are relative to the object's CTM: an area's own CTM is applied
+// first, then the object's. A clip set built in memory may instead hold areas in the
+// boundary's space (relative flag false); writing such a set converts each area's CTM by the
+// inverse of the object's CTM, so that the part always carries the relative form.
+class COFD_Clips {
+public:
+    COFD_Clips() = default;
+    COFD_Clips(const COFD_Clips& other);
+    COFD_Clips& operator=(const COFD_Clips&) = delete;
+    std::unique_ptr<COFD_Clips> Clone() const { return std::make_unique<COFD_Clips>(*this); }
+
+    bool IsRelativeToCTM() const { return relative_; }
+    void SetRelativeToCTM(bool relative) { relative_ = relative; }
+
+    size_t GetClipCount() const { return regions_.size(); }
+    COFD_ClipRegion* GetClip(size_t i) const {
+        return i < regions_.size() ? regions_[i].get() : nullptr;
+    }
+    void AddClip(std::unique_ptr<COFD_ClipRegion> region) { regions_.push_back(std::move(region)); }
+    void RemoveAllClips() { regions_.clear(); }
+
+    bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx);
+    // `objectCTM` is the owning object's CTM, used for a set that is not relative.
+    void Write(pugi::xml_node node, const CCA_Matrix& objectCTM) const;
+
+private:
+    bool relative_ = true;
+    std::vector<std::unique_ptr<COFD_ClipRegion>> regions_;
+    COFD_XmlExtras extras_;
+};

@@ -1,0 +1,192 @@
+// The base of every page object: the attributes common to text, path, image, video,
+// composite, SVG and block objects, their clips and actions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/base/ca_geometry.h"
+#include "platform/base/ca_string.h"
+#include "platform/ofd/content/ofd_actions.h"
+#include "platform/ofd/content/ofd_clips.h"
+#include "platform/ofd/content/ofd_color.h"
+#include "platform/ofd/content/ofd_content_context.h"
+#include "platform/ofd/content/ofd_line_style.h"
+#include "platform/ofd/content/ofd_xml_extras.h"
+
+class COFD_Document;
+class COFD_Page;
+class COFD_PageBlock;
+
+enum OFD_PageObjectKind : int32_t {
+    OFD_PAGEOBJ_IMAGE = 1,
+    OFD_PAGEOBJ_PATH = 2,
+    OFD_PAGEOBJ_TEXT = 3,
+    OFD_PAGEOBJ_VIDEO = 4,
+    OFD_PAGEOBJ_COMPOSITE = 5,
+    OFD_PAGEOBJ_SVG = 6,
+    OFD_PAGEOBJ_BLOCK = 7,
+};
+
+// Defaults of the optional drawing attributes.
+inline constexpr float OFD_kDefaultLineWidth = 0.353f;
+inline constexpr float OFD_kDefaultMiterLimit = 4.234f;
+
+class COFD_PageObject {
+public:
+    virtual ~COFD_PageObject();
+    COFD_PageObject& operator=(const COFD_PageObject&) = delete;
+
+    // A deep copy with the same ID, not in any block.
+    virtual std::unique_ptr<COFD_PageObject> Clone() const = 0;
+    // The element name in a page block: "TextObject", "PathObject", ...
+    virtual const char* ElementName() const = 0;
+
+    OFD_PageObjectKind GetType() const { return kind_; }
+    COFD_Document* GetDocument() const { return document_; }
+    void SetDocument(COFD_Document* document) { document_ = document; }
+    // The block holding this object, null for a top-level block or a free object.
+    COFD_PageBlock* GetParent() const { return parent_; }
+
+    uint32_t GetID() const { return id_; }
+    void SetID(uint32_t id) { id_ = id; }
+    // Run-time objects live in memory only: a save skips them.
+    bool IsRuntime() const { return runtime_; }
+    void SetRuntime(bool runtime) { runtime_ = runtime; }
+
+    const CCA_WString& GetName() const { return name_; }
+    void SetName(const CCA_WString& name) {
+        name_ = name;
+        hasName_ = true;
+    }
+    bool IsVisible() const { return visible_.value_or(true); }
+    void SetVisible(bool visible) { visible_ = visible; }
+
+    // In page space (the parent block's space for nested objects).
+    const CCA_GRect& GetBoundary() const { return boundary_; }
+    void SetBoundary(const CCA_GRect& boundary) {
+        boundary_ = boundary;
+        hasBoundary_ = true;
+    }
+    bool HasBoundary() const { return hasBoundary_; }
+    // Content space to the boundary's space; the identity when not set.
+    const CCA_Matrix& GetCTM() const { return ctm_; }
+    void SetCTM(const CCA_Matrix& ctm) {
+        ctm_ = ctm;
+        hasCTM_ = true;
+    }
+    bool HasCTM() const { return hasCTM_; }
+    uint32_t GetDrawParam() const { return drawParam_; }  // 0: none
+    void SetDrawParam(uint32_t id) { drawParam_ = id; }
+
+    // The drawing attributes. Each reads its default while not set; a set value overrides
+    // the draw parameter's (Has* says whether the object sets it).
+    float GetLineWidth() const { return lineWidth_.value_or(OFD_kDefaultLineWidth); }
+    void SetLineWidth(float w) { lineWidth_ = w; }
+    bool HasLineWidth() const { return lineWidth_.has_value(); }
+    CA_LineCap GetLineCap() const { return cap_.value_or(CA_LINECAP_BUTT); }
+    void SetLineCap(CA_LineCap cap) { cap_ = cap; }
+    bool HasLineCap() const { return cap_.has_value(); }
+    CA_LineJoin GetLineJoin() const { return join_.value_or(CA_LINEJOIN_MITER); }
+    void SetLineJoin(CA_LineJoin join) { join_ = join; }
+    bool HasLineJoin() const { return join_.has_value(); }
+    float GetMiterLimit() const { return miterLimit_.value_or(OFD_kDefaultMiterLimit); }
+    void SetMiterLimit(float v) { miterLimit_ = v; }
+    bool HasMiterLimit() const { return miterLimit_.has_value(); }
+    float GetDashOffset() const { return dashOffset_.value_or(0.0f); }
+    void SetDashOffset(float v) { dashOffset_ = v; }
+    bool HasDashOffset() const { return dashOffset_.has_value(); }
+    const std::vector<float>& GetDashPattern() const { return dashPattern_; }
+    void SetDashPattern(const std::vector<float>& pattern) { dashPattern_ = pattern; }
+    uint8_t GetAlpha() const { return alpha_.value_or(255); }
+    void SetAlpha(uint8_t alpha) { alpha_ = alpha; }
+    bool HasAlpha() const { return alpha_.has_value(); }
+
+    // Fill and stroke colours (text and path objects write them; null when not set).
+    COFD_Color* GetFillColor() const { return fillColor_.get(); }
+    COFD_Color* GetStrokeColor() const { return strokeColor_.get(); }
+    void SetFillColor(std::unique_ptr<COFD_Color> color) { fillColor_ = std::move(color); }
+    void SetStrokeColor(std::unique_ptr<COFD_Color> color) { strokeColor_ = std::move(color); }
+    // Copies (null clears).
+    void SetFillColor(const COFD_Color* color);
+    void SetStrokeColor(const COFD_Color* color);
+
+    COFD_Clips* GetClips() const { return clips_.get(); }
+    void SetClips(std::unique_ptr<COFD_Clips> clips) { clips_ = std::move(clips); }
+    COFD_Actions* GetActions() const { return actions_.get(); }
+    void SetActions(std::unique_ptr<COFD_Actions> actions) { actions_ = std::move(actions); }
+
+    // Kept in memory and copied with the object; the part vocabulary has no attribute for it.
+    bool HasBlendMode() const { return blendMode_.has_value(); }
+    CA_BlendMode GetBlendMode() const { return blendMode_.value_or(CA_BLEND_NORMAL); }
+    void SetBlendMode(CA_BlendMode mode) { blendMode_ = mode; }
+    void ClearBlendMode() { blendMode_.reset(); }
+
+    // Tells a block (and the blocks inside it) which page it is drawn on.
+    static void SetPage(COFD_PageBlock* block, COFD_Page* page);
+
+    // Reads the element of this kind (attributes, then children) into this object. Problems
+    // go to ctx; the object is always left usable (see each kind for its repairs). An object
+    // that names its ID (every object in a page block) registers it with ctx.
+    virtual bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx, bool withID = true);
+    // Writes attributes and children into `node`, whose name the caller has set. Known
+    // attributes come first, then the kept unknown ones; children in schema order, then the
+    // kept unknown children.
+    void Write(pugi::xml_node node, bool withID = true) const;
+
+    COFD_XmlExtras& Extras() { return extras_; }
+    const COFD_XmlExtras& Extras() const { return extras_; }
+
+protected:
+    COFD_PageObject(OFD_PageObjectKind kind, COFD_Document* document, bool runtime)
+        : kind_(kind), document_(document), runtime_(runtime) {}
+    COFD_PageObject(const COFD_PageObject& other);
+
+    // The kind's own attributes and children; true when consumed.
+    virtual bool LoadAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx);
+    virtual bool LoadChild(const pugi::xml_node& child, COFD_ContentContext& ctx);
+    // Called after all attributes and children: checks what is required.
+    virtual void FinishLoad(const pugi::xml_node& node, COFD_ContentContext& ctx);
+    virtual void WriteAttributes(pugi::xml_node node) const;
+    // Writes the kind's children after Actions and Clips.
+    virtual void WriteChildren(pugi::xml_node node) const;
+    // Kinds that write the fill and stroke colours as children.
+    void WriteColor(pugi::xml_node node, const char* name, const COFD_Color* color) const;
+    bool LoadColor(const pugi::xml_node& child, std::unique_ptr<COFD_Color>& slot,
+                   COFD_ContentContext& ctx);
+
+    bool CommonAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx);
+
+private:
+    friend class COFD_PageBlock;
+    OFD_PageObjectKind kind_;
+    COFD_Document* document_ = nullptr;
+    COFD_PageBlock* parent_ = nullptr;
+    uint32_t id_ = 0;
+    bool runtime_ = false;
+    bool hasName_ = false;
+    CCA_WString name_;
+    std::optional<bool> visible_;
+    CCA_GRect boundary_;
+    bool hasBoundary_ = false;
+    CCA_Matrix ctm_;
+    bool hasCTM_ = false;
+    uint32_t drawParam_ = 0;
+    std::optional<float> lineWidth_;
+    std::optional<CA_LineCap> cap_;
+    std::optional<CA_LineJoin> join_;
+    std::optional<float> miterLimit_;
+    std::optional<float> dashOffset_;
+    std::vector<float> dashPattern_;
+    std::optional<uint8_t> alpha_;
+    std::optional<CA_BlendMode> blendMode_;
+    std::unique_ptr<COFD_Color> fillColor_;
+    std::unique_ptr<COFD_Color> strokeColor_;
+    std::unique_ptr<COFD_Clips> clips_;
+    std::unique_ptr<COFD_Actions> actions_;
+    COFD_XmlExtras extras_;
+};

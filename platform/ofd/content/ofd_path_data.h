@@ -1,0 +1,19 @@
+// Abbreviated path data, the compact text form of a path: "M 0 0 L 10 0 B ... C".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/base/ca_path.h"
+
+// Commands: S and M start a figure at (x y); L x y; Q x1 y1 x y; B x1 y1 x2 y2 x y;
+// A rx ry rotation large-arc sweep x y (an elliptical arc, converted to Beziers); C and Z
+// close the figure. The numbers of a command may repeat without the letter (a repeated M
+// continues as L). Numbers may be separated by white space or commas, and a letter need not
+// be followed by a space. Anything else (an unknown command, a missing or unreadable
+// number, NaN, infinity) makes the whole text invalid: the function returns false and
+// leaves `out` empty, and `error` (when given) says what was wrong and where.
+bool OFD_ParseAbbreviatedData(std::string_view text, CCA_Path& out, std::string* error = nullptr);
+
+// The path written back: M, L, B and C, numbers in shortest form.
+std::string OFD_FormatAbbreviatedData(const CCA_Path& path);

@@ -1,0 +1,106 @@
+// Text objects: a font and size, drawing flags and the text codes that place characters.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ofd/content/ofd_page_object.h"
+
+// Characters [codePosition, codePosition + codeCount) of a text code are drawn with
+// glyphCount glyphs, the glyph indices listed.
+struct COFD_CGTransform {
+    int32_t codePosition = 0;
+    int32_t codeCount = 1;
+    int32_t glyphCount = 1;
+    std::vector<uint32_t> glyphs;
+    friend bool operator==(const COFD_CGTransform&, const COFD_CGTransform&) = default;
+};
+
+// One run of characters from (x, y), each next one moved by its delta. A delta list shorter
+// than the text leaves the rest at the font's advance (the renderer's business).
+struct COFD_TextCode {
+    CCA_WString text;
+    std::optional<float> x, y;          // a missing X or Y continues from the previous text code
+    std::vector<float> deltaX, deltaY;  // expanded: one per character step
+    // The glyph transforms written just before this text code.
+    std::vector<COFD_CGTransform> transforms;
+
+    // Characters counted as the deltas count them: code points.
+    size_t CharCount() const;
+    // Absolute positions, one per character: x, x + dx0, x + dx0 + dx1, ... (a missing
+    // delta counts as 0, a missing start as 0).
+    std::vector<float> XPositions() const;
+    std::vector<float> YPositions() const;
+    // Sets x, y and the deltas from absolute positions (as many as there are characters).
+    void SetPositions(const std::vector<float>& xs, const std::vector<float>& ys);
+};
+
+// Delta lists with the "g N value" repetition form. Parsing expands the runs; at most
+// maxCount values are produced (a larger run is cut, and `truncated` set). Returns false on
+// garbage, NaN or infinity, a missing or non-positive count.
+bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<float>& out,
+                        bool* truncated = nullptr);
+// Writes runs of three or more equal values as "g N value".
+std::string OFD_FormatDeltaList(const std::vector<float>& values);
+
+class COFD_TextObject : public COFD_PageObject {
+public:
+    COFD_TextObject(COFD_Document* document, bool runtime)
+        : COFD_PageObject(OFD_PAGEOBJ_TEXT, document, runtime) {}
+    COFD_TextObject(const COFD_TextObject& other) = default;
+    static std::unique_ptr<COFD_TextObject> Create(COFD_Document* document, bool runtime) {
+        return std::make_unique<COFD_TextObject>(document, runtime);
+    }
+    // Copies everything but the ID from src into dst.
+    static void Copy(COFD_TextObject* dst, const COFD_TextObject* src);
+    std::unique_ptr<COFD_PageObject> Clone() const override {
+        return std::make_unique<COFD_TextObject>(*this);
+    }
+    const char* ElementName() const override { return "TextObject"; }
+
+    uint32_t GetFontID() const { return font_; }
+    void SetFontID(uint32_t id) { font_ = id; }
+    float GetSize() const { return size_; }
+    void SetSize(float size) { size_ = size; }
+    bool IsStroke() const { return stroke_.value_or(false); }
+    void SetStroke(bool v) { stroke_ = v; }
+    bool IsFill() const { return fill_.value_or(true); }
+    void SetFill(bool v) { fill_ = v; }
+    float GetHScale() const { return hScale_.value_or(1.0f); }
+    void SetHScale(float v) { hScale_ = v; }
+    int32_t GetReadDirection() const { return readDirection_.value_or(0); }
+    void SetReadDirection(int32_t v) { readDirection_ = v; }
+    int32_t GetCharDirection() const { return charDirection_.value_or(0); }
+    void SetCharDirection(int32_t v) { charDirection_ = v; }
+    int32_t GetWeight() const { return weight_.value_or(400); }
+    void SetWeight(int32_t v) { weight_ = v; }
+    bool IsItalic() const { return italic_.value_or(false); }
+    void SetItalic(bool v) { italic_ = v; }
+
+    const std::vector<COFD_TextCode>& GetTextCodeArray() const { return codes_; }
+    std::vector<COFD_TextCode>& GetTextCodeArray() { return codes_; }
+    void SetTextCodeArray(std::vector<COFD_TextCode> codes) { codes_ = std::move(codes); }
+    // All text codes' text, concatenated.
+    CCA_WString GetText() const;
+
+protected:
+    bool LoadAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx) override;
+    bool LoadChild(const pugi::xml_node& child, COFD_ContentContext& ctx) override;
+    void FinishLoad(const pugi::xml_node& node, COFD_ContentContext& ctx) override;
+    void WriteAttributes(pugi::xml_node node) const override;
+    void WriteChildren(pugi::xml_node node) const override;
+
+private:
+    uint32_t font_ = 0;
+    float size_ = 0;
+    bool hasFont_ = false, hasSize_ = false;
+    std::optional<bool> stroke_, fill_, italic_;
+    std::optional<float> hScale_;
+    std::optional<int32_t> readDirection_, charDirection_, weight_;
+    std::vector<COFD_TextCode> codes_;
+    std::vector<COFD_CGTransform> pending_;  // read, waiting for their text code
+};

@@ -1,0 +1,58 @@
+// The attributes and children of an element that the model does not know, kept so that a
+// save writes them back; and the element-name helpers every content parser uses.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The prefix and namespace written on every element.
+inline constexpr const char* OFD_kPrefix = "ofd";
+inline constexpr const char* OFD_kNamespace = "http://www.ofdspec.org/2016";
+
+// The name without its prefix: "ofd:TextObject" -> "TextObject". Parts in the 2016
+// namespace, the older "http://www.ofdspec.org", a default namespace or none all match.
+std::string_view OFD_LocalName(const pugi::xml_node& node);
+std::string_view OFD_LocalName(const pugi::xml_attribute& attr);
+// The first child element with that local name, or an empty node.
+pugi::xml_node OFD_FindChild(const pugi::xml_node& parent, std::string_view localName);
+// Appends an element "ofd:<localName>".
+pugi::xml_node OFD_AppendChild(pugi::xml_node parent, std::string_view localName);
+// True for namespace declarations (xmlns, xmlns:*), which the writer of the part owns.
+bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr);
+
+class COFD_XmlExtras {
+public:
+    COFD_XmlExtras() = default;
+    COFD_XmlExtras(const COFD_XmlExtras& other);
+    COFD_XmlExtras& operator=(const COFD_XmlExtras& other);
+    COFD_XmlExtras(COFD_XmlExtras&&) noexcept = default;
+    COFD_XmlExtras& operator=(COFD_XmlExtras&&) noexcept = default;
+    ~COFD_XmlExtras();
+
+    // Namespace declarations are not kept (see OFD_IsNamespaceDeclaration).
+    void KeepAttribute(const pugi::xml_attribute& attr);
+    // A deep copy of the element. Its elements in an OFD namespace (or in none) are written
+    // back with the "ofd" prefix; a foreign prefix keeps its declaration.
+    void KeepChild(const pugi::xml_node& child);
+
+    bool IsEmpty() const { return attributes_.empty() && !children_; }
+    const std::vector<std::pair<std::string, std::string>>& Attributes() const {
+        return attributes_;
+    }
+    // The kept children, in order, as elements of a private document (empty when none).
+    pugi::xml_node Children() const;
+    size_t ChildCount() const;
+
+    void WriteAttributes(pugi::xml_node node) const;
+    void WriteChildren(pugi::xml_node node) const;
+    void Clear();
+
+private:
+    std::vector<std::pair<std::string, std::string>> attributes_;
+    std::unique_ptr<pugi::xml_document> children_;  // made on the first kept child
+};

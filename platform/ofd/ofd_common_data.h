@@ -1,0 +1,89 @@
+// The entries of "Document.xml" that are not the document itself: the common data (the
+// MaxUnitID, the default page area, resource and template locations, the default colour
+// space) and the page and template entries that point at page parts.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/ca_string.h"
+#include "platform/ofd/ofd_page_area.h"
+#include "platform/ofd/ofd_xml.h"
+
+class COFD_Document;
+
+// An entry that points at a page part: a page of the page list or a template page.
+class COFD_PageNode {
+public:
+    virtual ~COFD_PageNode() = default;
+    uint32_t GetID() const { return id_; }
+    void SetID(uint32_t id) { id_ = id; }
+    // The location as written, relative to the document's folder or absolute.
+    const std::string& GetBaseLoc() const { return base_loc_; }
+    void SetBaseLoc(std::string loc) { base_loc_ = std::move(loc); }
+    // True for an entry made in this session whose part does not exist yet.
+    bool IsNew() const { return is_new_; }
+    void SetNew(bool is_new) { is_new_ = is_new; }
+    COFD_KeptNodes& Kept() { return kept_; }
+    const COFD_KeptNodes& Kept() const { return kept_; }
+
+private:
+    uint32_t id_ = 0;
+    std::string base_loc_;
+    bool is_new_ = false;
+    COFD_KeptNodes kept_;
+};
+
+class COFD_TemplatePage : public COFD_PageNode {
+public:
+    explicit COFD_TemplatePage(COFD_Document* document) : document_(document) {}
+    const CCA_WString& GetName() const { return name_; }
+    void SetName(const CCA_WString& name);
+    // "Background" (the default), "Body", "Foreground" or "None".
+    const std::string& GetZOrder() const { return z_order_; }
+    void SetZOrder(const std::string& z_order);
+
+private:
+    friend class COFD_CommonData;
+    COFD_Document* document_;
+    CCA_WString name_;
+    std::string z_order_;
+};
+
+class COFD_CommonData {
+public:
+    explicit COFD_CommonData(COFD_Document* document) : document_(document) {}
+
+    uint32_t GetMaxUnitID() const { return max_unit_id_; }
+    void SetMaxUnitID(uint32_t id) { max_unit_id_ = id; }
+    COFD_PageArea& GetPageArea() { return page_area_; }
+    // The document's default box of that type; false when it has none.
+    bool GetPageBox(int type, CCA_GRect& out) const { return page_area_.GetBox(type, out); }
+
+    std::vector<std::string>& PublicRes() { return public_res_; }
+    std::vector<std::string>& DocumentRes() { return document_res_; }
+    int GetTemplatePageCount() const { return static_cast<int>(templates_.size()); }
+    COFD_TemplatePage* GetTemplatePage(int index) const;
+    COFD_TemplatePage* GetTemplateByID(uint32_t id) const;
+    COFD_TemplatePage* AddTemplate(std::unique_ptr<COFD_TemplatePage> page);
+    uint32_t GetDefaultCS() const { return default_cs_; }
+    void SetDefaultCS(uint32_t id) { default_cs_ = id; }
+
+    // problems receives a line for each value refused.
+    void Read(const pugi::xml_node& node, std::string& problems);
+    void Write(pugi::xml_node parent) const;
+
+private:
+    COFD_Document* document_;
+    uint32_t max_unit_id_ = 0;
+    COFD_PageArea page_area_;
+    std::vector<std::string> public_res_;
+    std::vector<std::string> document_res_;
+    std::vector<std::unique_ptr<COFD_TemplatePage>> templates_;
+    uint32_t default_cs_ = 0;
+    COFD_KeptNodes kept_;
+};

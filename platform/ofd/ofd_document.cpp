@@ -1,0 +1,359 @@
+#include "platform/ofd/ofd_document.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_loc.h"
+#include "platform/ofd/ofd_number.h"
+
+COFD_Document::COFD_Document() : common_(this) {}
+COFD_Document::~COFD_Document() = default;
+
+int COFD_Document::GetVersionCount() const {
+    return entry_ ? static_cast<int>(entry_->GetVersions().size()) : 0;
+}
+
+void COFD_Document::AddProblem(int code, const std::string& part, const std::string& message) {
+    if (package_)
+        package_->AddProblem(code, part, message);
+    else
+        CA_LogWarning("%s: %s", part.c_str(), message.c_str());
+}
+
+int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int version_index) {
+    package_ = package;
+    entry_ = entry;
+    pages_.clear();
+    page_index_.clear();
+    path_uses_.clear();
+    common_ = COFD_CommonData(this);
+    kept_ = COFD_KeptNodes();
+    resources_ = std::make_unique<COFD_ResourceContainer>(this);
+    if (!package || !entry) {
+        CA_LogError("LoadDocument: no package or no document entry");
+        return OFD_DocLoad::kNoEntry;
+    }
+    const int versions = GetVersionCount();
+    std::string loc = entry->GetDocRoot();
+    std::string from_dir;
+    if (version_index < -1 || (versions == 0 && version_index > 0) ||
+        (versions > 0 && version_index >= versions)) {
+        CA_LogError("LoadDocument: no version %d (the document has %d)", version_index, versions);
+        return OFD_DocLoad::kBadVersion;
+    }
+    if (versions > 0 && version_index >= 0) {
+        const COFD_VersionEntry& v = entry->GetVersions()[static_cast<size_t>(version_index)];
+        const std::string vpath = OFD_LocRelativeToFull("", v.base_loc);
+        std::unique_ptr<pugi::xml_document> vdoc =
+            vpath.empty() ? nullptr : package->LoadXMLDoc(nullptr, "/" + vpath, 0);
+        const pugi::xml_node vroot = vdoc ? vdoc->document_element() : pugi::xml_node();
+        if (!OFD_NameIs(vroot, "DocVersion") || !OFD_Child(vroot, "DocRoot")) {
+            AddProblem(OFD_Problem::kMalformedPart, vpath.empty() ? v.base_loc : vpath,
+                       "not a document version");
+            return OFD_DocLoad::kBadVersion;
+        }
+        loc = OFD_Text(OFD_Child(vroot, "DocRoot"));
+        from_dir = OFD_GetFileDir(vpath);
+    }
+    root_path_ = OFD_LocRelativeToFull(from_dir, loc);
+    if (root_path_.empty() || OFD_FoldCase(root_path_) == "ofd.xml") {
+        AddProblem(OFD_Problem::kBadLocation, "OFD.xml",
+                   "DocRoot \"" + loc.substr(0, 128) +
+                       "\" is empty, leaves the package or names the entry part");
+        return OFD_DocLoad::kBadRoot;
+    }
+    root_dir_ = OFD_GetFileDir(root_path_);
+
+    if (entry->IsNew() && !package->HasStream(nullptr, "/" + root_path_)) {
+        common_.GetPageArea().SetBox(OFD_BOX_PHYSICAL, CCA_GRect(0, 0, 210, 297));
+        modified_ = true;
+        return OFD_DocLoad::kOK;
+    }
+    std::string bytes;
+    if (!package->ReadPart(root_path_, bytes)) return OFD_DocLoad::kMissingPart;
+    pugi::xml_document doc;
+    std::string reason;
+    if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason)) {
+        AddProblem(OFD_Problem::kMalformedPart, root_path_, reason);
+        return OFD_DocLoad::kBadPart;
+    }
+    if (!OFD_NameIs(doc.document_element(), "Document")) {
+        AddProblem(OFD_Problem::kMalformedPart, root_path_,
+                   std::string("the root element is \"") + doc.document_element().name() +
+                       "\", not \"Document\"");
+        return OFD_DocLoad::kBadPart;
+    }
+    if (!ReadRoot(doc.document_element())) return OFD_DocLoad::kBadPart;
+    for (const std::string& r : common_.PublicRes()) {
+        const std::string path = OFD_LocRelativeToFull(root_dir_, r);
+        if (!path.empty()) resources_->AddResDoc(path);
+    }
+    for (const std::string& r : common_.DocumentRes()) {
+        const std::string path = OFD_LocRelativeToFull(root_dir_, r);
+        if (!path.empty()) resources_->AddResDoc(path);
+    }
+    RepairPageIDs();
+    return OFD_DocLoad::kOK;
+}
+
+bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
+    for (const pugi::xml_attribute& a : root.attributes())
+        kept_.KeepAttribute(a);
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (OFD_NameIs(c, "CommonData")) {
+            std::string problems;
+            common_.Read(c, problems);
+            if (!problems.empty()) AddProblem(OFD_Problem::kBadValue, root_path_, problems);
+        } else if (OFD_NameIs(c, "Pages")) {
+            for (pugi::xml_node p = c.first_child(); p; p = p.next_sibling()) {
+                if (!OFD_NameIs(p, "Page")) {
+                    if (p.type() == pugi::node_element) kept_.KeepChild(p);
+                    continue;
+                }
+                auto node = std::make_unique<COFD_PageNode>();
+                for (const pugi::xml_attribute& a : p.attributes()) {
+                    const std::string_view name = a.name();
+                    uint32_t id = 0;
+                    if (name == "ID") {
+                        if (OFD_ParseUInt(a.value(), id)) node->SetID(id);
+                    } else if (name == "BaseLoc") {
+                        node->SetBaseLoc(a.value());
+                    } else {
+                        node->Kept().KeepAttribute(a);
+                    }
+                }
+                for (pugi::xml_node k = p.first_child(); k; k = k.next_sibling())
+                    node->Kept().KeepChild(k);
+                CountUse(node.get(), 1);
+                pages_.push_back(std::move(node));
+            }
+        } else if (OFD_NameIs(c, "Annotations")) {
+            annotations_ = OFD_Text(c);
+        } else if (OFD_NameIs(c, "CustomTags")) {
+            custom_tags_ = OFD_Text(c);
+        } else if (OFD_NameIs(c, "Attachments")) {
+            attachments_ = OFD_Text(c);
+        } else if (OFD_NameIs(c, "Extensions")) {
+            extensions_ = OFD_Text(c);
+        } else {
+            kept_.KeepChild(c);
+        }
+    }
+    next_page_number_ = GetPageCount();
+    index_dirty_ = true;
+    return true;
+}
+
+void COFD_Document::RepairPageIDs() {
+    uint32_t max_id = common_.GetMaxUnitID();
+    for (const auto& p : pages_)
+        max_id = std::max(max_id, p->GetID());
+    for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
+        max_id = std::max(max_id, common_.GetTemplatePage(i)->GetID());
+    if (max_id > common_.GetMaxUnitID()) {
+        AddProblem(OFD_Problem::kIDRepaired, root_path_,
+                   "MaxUnitID " + std::to_string(common_.GetMaxUnitID()) +
+                       " is below an ID in use; raised to " + std::to_string(max_id));
+        common_.SetMaxUnitID(max_id);
+        repaired_ = true;
+    }
+    std::unordered_set<uint32_t> seen;
+    for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
+        seen.insert(common_.GetTemplatePage(i)->GetID());
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        COFD_PageNode* p = pages_[i].get();
+        if (p->GetID() != 0 && seen.insert(p->GetID()).second) continue;
+        const uint32_t old_id = p->GetID();
+        common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
+        p->SetID(common_.GetMaxUnitID());
+        seen.insert(p->GetID());
+        AddProblem(OFD_Problem::kIDRepaired, root_path_,
+                   "page " + std::to_string(i) + " has " +
+                       (old_id ? "the ID " + std::to_string(old_id) + " of another entry"
+                               : std::string("no usable ID")) +
+                       "; given " + std::to_string(p->GetID()));
+        repaired_ = true;
+    }
+    index_dirty_ = true;
+}
+
+void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
+    if (id <= common_.GetMaxUnitID()) return;
+    if (std::find(repaired_parts_.begin(), repaired_parts_.end(), part) == repaired_parts_.end()) {
+        repaired_parts_.push_back(part);
+        AddProblem(OFD_Problem::kIDRepaired, part,
+                   "ID " + std::to_string(id) + " is above MaxUnitID " +
+                       std::to_string(common_.GetMaxUnitID()) + "; MaxUnitID raised");
+    }
+    common_.SetMaxUnitID(id);
+    repaired_ = true;
+}
+
+uint32_t COFD_Document::MakeIDForNextIndirectObject() {
+    common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
+    SetModified(1);
+    return common_.GetMaxUnitID();
+}
+
+COFD_Metadata* COFD_Document::CreateMetadata() {
+    if (!entry_) return nullptr;
+    return entry_->CreateDocInfo();
+}
+
+void COFD_Document::SetModified(int modified) {
+    modified_ = modified != 0;
+    if (modified_ && package_) package_->SetModified(1);
+}
+
+void COFD_Document::SetAnnotationsLoc(std::string loc) {
+    annotations_ = std::move(loc);
+    SetModified(1);
+}
+void COFD_Document::SetCustomTagsLoc(std::string loc) {
+    custom_tags_ = std::move(loc);
+    SetModified(1);
+}
+void COFD_Document::SetAttachmentsLoc(std::string loc) {
+    attachments_ = std::move(loc);
+    SetModified(1);
+}
+void COFD_Document::SetExtensionsLoc(std::string loc) {
+    extensions_ = std::move(loc);
+    SetModified(1);
+}
+
+uint32_t COFD_Document::GetPageID(int index) const {
+    const COFD_PageNode* node = GetPage(index);
+    return node ? node->GetID() : 0;
+}
+
+int COFD_Document::GetPageIndexByID(uint32_t id) const {
+    if (index_dirty_) {
+        page_index_.clear();
+        for (size_t i = 0; i < pages_.size(); ++i)
+            page_index_.emplace(pages_[i]->GetID(), i);
+        index_dirty_ = false;
+    }
+    auto it = page_index_.find(id);
+    return it == page_index_.end() ? -1 : static_cast<int>(it->second);
+}
+
+COFD_PageNode* COFD_Document::GetPage(int index) const {
+    if (index < 0 || index >= GetPageCount()) return nullptr;
+    return pages_[static_cast<size_t>(index)].get();
+}
+
+int COFD_Document::GetPageIndex(const COFD_PageNode* node) const {
+    if (!node) return -1;
+    const int by_id = GetPageIndexByID(node->GetID());
+    if (by_id >= 0 && pages_[static_cast<size_t>(by_id)].get() == node) return by_id;
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].get() == node) return static_cast<int>(i);
+    return -1;
+}
+
+std::string COFD_Document::GetPagePartPath(const COFD_PageNode* node) const {
+    return node ? OFD_LocRelativeToFull(root_dir_, node->GetBaseLoc()) : std::string();
+}
+
+void COFD_Document::CountUse(const COFD_PageNode* node, int delta) {
+    const std::string path = OFD_FoldCase(GetPagePartPath(node));
+    if (path.empty()) return;
+    int& uses = path_uses_[path];
+    uses += delta;
+    if (uses <= 0) path_uses_.erase(path);
+}
+
+std::string COFD_Document::NewPageLoc() {
+    for (;; ++next_page_number_) {
+        const std::string loc = "Pages/Page_" + std::to_string(next_page_number_) + "/Content.xml";
+        const std::string path = OFD_LocRelativeToFull(root_dir_, loc);
+        if (path_uses_.count(OFD_FoldCase(path)) || (package_ && package_->HasStream(this, loc)))
+            continue;
+        ++next_page_number_;
+        return loc;
+    }
+}
+
+COFD_PageNode* COFD_Document::InsertPage(int index) {
+    auto node = std::make_unique<COFD_PageNode>();
+    node->SetID(MakeIDForNextIndirectObject());
+    node->SetBaseLoc(NewPageLoc());
+    node->SetNew(true);
+    CountUse(node.get(), 1);
+    if (index < 0 || index > GetPageCount()) index = GetPageCount();
+    COFD_PageNode* raw = node.get();
+    pages_.insert(pages_.begin() + index, std::move(node));
+    index_dirty_ = true;
+    SetModified(1);
+    return raw;
+}
+
+bool COFD_Document::RemovePage(int index) {
+    COFD_PageNode* node = GetPage(index);
+    if (!node) return false;
+    CountUse(node, -1);
+    const std::string path = GetPagePartPath(node);
+    if (!path.empty() && !path_uses_.count(OFD_FoldCase(path)) && package_)
+        package_->RemoveStream(nullptr, "/" + path, 1);
+    pages_.erase(pages_.begin() + index);
+    index_dirty_ = true;
+    SetModified(1);
+    return true;
+}
+
+bool COFD_Document::SwapPage(int a, int b) {
+    if (!GetPage(a) || !GetPage(b)) return false;
+    std::swap(pages_[static_cast<size_t>(a)], pages_[static_cast<size_t>(b)]);
+    index_dirty_ = true;
+    SetModified(1);
+    return true;
+}
+
+bool COFD_Document::MovePage(int from, int to) {
+    if (!GetPage(from) || to < 0 || to >= GetPageCount()) return false;
+    auto node = std::move(pages_[static_cast<size_t>(from)]);
+    pages_.erase(pages_.begin() + from);
+    pages_.insert(pages_.begin() + to, std::move(node));
+    index_dirty_ = true;
+    SetModified(1);
+    return true;
+}
+
+std::string COFD_Document::SerialiseRoot() const {
+    pugi::xml_document doc;
+    pugi::xml_node root = OFD_StartPart(doc, "Document");
+    kept_.WriteAttributes(root);
+    common_.Write(root);
+    pugi::xml_node pages = OFD_AppendElement(root, "Pages");
+    for (const auto& p : pages_) {
+        pugi::xml_node e = OFD_AppendElement(pages, "Page");
+        e.append_attribute("ID") = p->GetID();
+        e.append_attribute("BaseLoc") = p->GetBaseLoc().c_str();
+        p->Kept().WriteAttributes(e);
+        p->Kept().WriteAllChildren(e);
+    }
+    for (const char* name : {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"})
+        kept_.WriteChildren(root, name);
+    if (!annotations_.empty()) OFD_AppendTextElement(root, "Annotations", annotations_);
+    if (!custom_tags_.empty()) OFD_AppendTextElement(root, "CustomTags", custom_tags_);
+    if (!attachments_.empty()) OFD_AppendTextElement(root, "Attachments", attachments_);
+    if (!extensions_.empty()) OFD_AppendTextElement(root, "Extensions", extensions_);
+    kept_.WriteOtherChildren(root,
+                             {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"});
+    return OFD_SavePart(doc);
+}
+
+bool COFD_Document::FlushToPackage() {
+    if (!package_ || root_path_.empty()) return false;
+    bool ok = resources_ ? resources_->FlushToPackage() : true;
+    if (modified_ || repaired_) {
+        package_->SetPartData(root_path_, SerialiseRoot(), 8);
+        if (entry_) entry_->SetNew(false);
+        modified_ = false;
+        repaired_ = false;
+    }
+    return ok;
+}

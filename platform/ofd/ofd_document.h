@@ -1,0 +1,139 @@
+// One document of a package: its root part "Document.xml" (common data, the page list and the
+// locations of its other parts), its versions and its resources.
+//
+// Loading reads "Document.xml" only; pages are read by COFD_Page when they are loaded, the
+// resources when they are first asked for. Parts this model does not read yet (outlines,
+// permissions, bookmarks, ...) are kept as they were and written back.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/ca_string.h"
+#include "platform/host/font_manager.h"
+#include "platform/ofd/ofd_common_data.h"
+#include "platform/ofd/ofd_metadata.h"
+#include "platform/ofd/ofd_package.h"
+#include "platform/ofd/ofd_resource_container.h"
+#include "platform/ofd/ofd_xml.h"
+
+// Results of COFD_Document::LoadDocument.
+namespace OFD_DocLoad {
+constexpr int kOK = 0;
+constexpr int kNoEntry = -1;      // no package or no document entry
+constexpr int kBadRoot = -2;      // DocRoot missing, outside the package, or naming "OFD.xml"
+constexpr int kMissingPart = -3;  // the root part is not in the package
+constexpr int kBadPart = -4;      // the root part is not XML, or its root is not "Document"
+constexpr int kBadVersion = -5;   // the version index names no version, or its part is bad
+}  // namespace OFD_DocLoad
+
+class COFD_Document {
+public:
+    COFD_Document();
+    ~COFD_Document();
+    COFD_Document(const COFD_Document&) = delete;
+    COFD_Document& operator=(const COFD_Document&) = delete;
+
+    // version_index -1 (or 0 with no versions) loads the entry's own root part; 0..n-1 loads
+    // that version's. 0 on success, else one of OFD_DocLoad (logged). A root part that is
+    // missing from a new entry of this session gives an empty document.
+    int LoadDocument(COFD_Package* package, COFD_DocBody* entry, int version_index);
+    COFD_Package* GetPackage() const { return package_; }
+    COFD_DocBody* GetEntry() const { return entry_; }
+    int GetVersionCount() const;
+    // "Doc_0/Document.xml" and its folder "Doc_0/".
+    const std::string& GetRootPath() const { return root_path_; }
+    const std::string& GetRootDir() const { return root_dir_; }
+
+    COFD_CommonData* GetCommonData() { return &common_; }
+
+    // The page list. Indexes run from 0; a bad index gives 0 / null / false.
+    int GetPageCount() const { return static_cast<int>(pages_.size()); }
+    uint32_t GetPageID(int index) const;
+    // -1 when no page has that ID.
+    int GetPageIndexByID(uint32_t id) const;
+    COFD_PageNode* GetPage(int index) const;
+    int GetPageIndex(const COFD_PageNode* node) const;
+    // A new page entry with a fresh ID and a part location of its own, at index (-1 or past the
+    // end: at the end).
+    COFD_PageNode* InsertPage(int index);
+    // Removes the entry; its page part leaves the package unless another entry uses it.
+    bool RemovePage(int index);
+    bool SwapPage(int a, int b);
+    // Moves the page at from so that it ends up at index to.
+    bool MovePage(int from, int to);
+    // The full path of a page or template entry's part; empty when it leaves the package.
+    std::string GetPagePartPath(const COFD_PageNode* node) const;
+
+    // The next free object ID; MaxUnitID is the one source of new IDs.
+    uint32_t MakeIDForNextIndirectObject();
+    // Tells the document that an ID is in use; a MaxUnitID below it is raised (and the repair
+    // recorded once per part).
+    void NoteIDInUse(uint32_t id, const std::string& part);
+
+    COFD_ResourceContainer* GetResourceContainer() { return resources_.get(); }
+
+    COFD_Metadata* GetMetadata() const { return entry_ ? entry_->GetDocInfo() : nullptr; }
+    COFD_Metadata* CreateMetadata();
+
+    // Locations of the document's other parts, as written (empty when absent).
+    const std::string& GetAnnotationsLoc() const { return annotations_; }
+    const std::string& GetCustomTagsLoc() const { return custom_tags_; }
+    const std::string& GetAttachmentsLoc() const { return attachments_; }
+    const std::string& GetExtensionsLoc() const { return extensions_; }
+    void SetAnnotationsLoc(std::string loc);
+    void SetCustomTagsLoc(std::string loc);
+    void SetAttachmentsLoc(std::string loc);
+    void SetExtensionsLoc(std::string loc);
+
+    int IsModified() const { return modified_ ? 1 : 0; }
+    void SetModified(int modified);
+    // Writes "Document.xml" (when changed or repaired) and the changed resource parts into the
+    // package. The package's own flush writes the archive.
+    bool FlushToPackage();
+    // The serialised root part, as the next flush would write it.
+    std::string SerialiseRoot() const;
+
+    IWMFontMgr* GetWMFontMgr() const { return font_manager_; }
+    void SetWMFontMgr(IWMFontMgr* manager) { font_manager_ = manager; }
+    int GetAutoAddVersionFlag() const { return auto_add_version_; }
+    void SetAutoAddVersionFlag(int flag) { auto_add_version_ = flag; }
+    void SetImageCacheMaxSize(uint16_t size) { image_cache_max_ = size; }
+    uint16_t GetImageCacheMaxSize() const { return image_cache_max_; }
+    // Nothing is cached by the model yet; the call is where the renderer's caches will go.
+    void ClearImageRenderCaches(int) {}
+
+    void AddProblem(int code, const std::string& part, const std::string& message);
+
+private:
+    bool ReadRoot(const pugi::xml_node& root);
+    void RepairPageIDs();
+    std::string NewPageLoc();
+    void CountUse(const COFD_PageNode* node, int delta);
+
+    COFD_Package* package_ = nullptr;
+    COFD_DocBody* entry_ = nullptr;
+    std::string root_path_;
+    std::string root_dir_;
+    COFD_CommonData common_;
+    std::vector<std::unique_ptr<COFD_PageNode>> pages_;
+    mutable std::unordered_map<uint32_t, size_t> page_index_;
+    std::string annotations_, custom_tags_, attachments_, extensions_;
+    COFD_KeptNodes kept_;
+    std::unique_ptr<COFD_ResourceContainer> resources_;
+    bool modified_ = false;
+    bool repaired_ = false;  // written on the next flush, though nobody changed it
+    bool max_id_repaired_ = false;
+    IWMFontMgr* font_manager_ = nullptr;
+    int auto_add_version_ = 0;
+    uint16_t image_cache_max_ = 0;
+    mutable bool index_dirty_ = true;
+    std::unordered_map<std::string, int> path_uses_;  // folded page part path -> entries
+    int next_page_number_ = 0;
+    std::vector<std::string> repaired_parts_;
+};

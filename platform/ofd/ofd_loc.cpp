@@ -1,0 +1,65 @@
+#include "platform/ofd/ofd_loc.h"
+
+#include <vector>
+
+std::optional<std::string> OFD_ResolveLoc(std::string_view dir, std::string_view loc) {
+    while (!loc.empty() && (loc.front() == ' ' || loc.front() == '\t'))
+        loc.remove_prefix(1);
+    while (!loc.empty() && (loc.back() == ' ' || loc.back() == '\t'))
+        loc.remove_suffix(1);
+    if (loc.empty()) return std::nullopt;
+    std::string joined;
+    const bool absolute = loc.front() == '/' || loc.front() == '\\';
+    if (!absolute) joined.assign(dir);
+    joined.append(loc);
+    std::vector<std::string_view> parts;
+    std::string_view rest = joined;
+    for (char& c : joined)
+        if (c == '\\') c = '/';
+    rest = joined;
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        std::string_view step = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        if (step.empty() || step == ".") continue;
+        if (step == "..") {
+            if (parts.empty()) return std::nullopt;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(step);
+    }
+    if (parts.empty()) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += '/';
+        out.append(parts[i]);
+    }
+    return out;
+}
+
+std::string OFD_GetFileDir(std::string_view full_path) {
+    const size_t slash = full_path.find_last_of("/\\");
+    if (slash == std::string_view::npos) return {};
+    std::string dir(full_path.substr(0, slash + 1));
+    while (!dir.empty() && dir.front() == '/')
+        dir.erase(0, 1);
+    return dir;
+}
+
+std::string OFD_LocRelativeToFull(std::string_view dir, std::string_view loc) {
+    return OFD_ResolveLoc(dir, loc).value_or(std::string());
+}
+
+std::string OFD_LocFullToRelative(std::string_view dir, std::string_view full_path) {
+    if (!dir.empty() && full_path.size() > dir.size() && full_path.substr(0, dir.size()) == dir)
+        return std::string(full_path.substr(dir.size()));
+    return "/" + std::string(full_path);
+}
+
+std::string OFD_FoldCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}

@@ -1,0 +1,558 @@
+#include "platform/ofd/ofd_package.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/base/ca_convert.h"
+#include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_loc.h"
+
+namespace {
+
+constexpr const char* kEntryPart = "OFD.xml";
+
+std::string NewDocID() {
+    if (!OFD_Determinism().doc_id.empty()) return OFD_Determinism().doc_id;
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof(bytes)) != 1) {
+        // A document ID need not be secret, only distinct: fall back on time and address.
+        const uint64_t t = static_cast<uint64_t>(std::time(nullptr));
+        for (size_t i = 0; i < sizeof(bytes); ++i)
+            bytes[i] = static_cast<unsigned char>((t >> (8 * (i % 8))) ^ (i * 131));
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : bytes) {
+        id += hex[b >> 4];
+        id += hex[b & 15];
+    }
+    return id;
+}
+
+std::string Today() {
+    if (!OFD_Determinism().date.empty()) return OFD_Determinism().date;
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buffer[16];
+    std::strftime(buffer, sizeof(buffer), "%Y-%m-%d", &tm);
+    return buffer;
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view tail) {
+    if (s.size() < tail.size()) return false;
+    s = s.substr(s.size() - tail.size());
+    for (size_t i = 0; i < tail.size(); ++i) {
+        char a = s[i], b = tail[i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+COFD_Determinism& OFD_Determinism() {
+    static COFD_Determinism d;
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+// COFD_DocBody
+
+COFD_Metadata* COFD_DocBody::CreateDocInfo() {
+    if (!doc_info_) {
+        doc_info_ = std::make_unique<COFD_Metadata>(package_);
+        doc_info_->SetField("DocID", CA_UTF8ToWide(NewDocID()));
+        doc_info_->SetField("CreationDate", CA_UTF8ToWide(Today()));
+    }
+    return doc_info_.get();
+}
+
+std::string COFD_DocBody::GetDocRootPath() const {
+    return OFD_ResolveLoc("", doc_root_).value_or(std::string());
+}
+
+void COFD_DocBody::SetDocRoot(std::string loc) {
+    doc_root_ = std::move(loc);
+    if (package_) package_->MarkEntriesModified();
+}
+
+void COFD_DocBody::SetVersions(std::vector<COFD_VersionEntry> versions) {
+    versions_ = std::move(versions);
+    if (package_) package_->MarkEntriesModified();
+}
+
+void COFD_DocBody::SetSignatures(std::string loc) {
+    signatures_ = std::move(loc);
+    if (package_) package_->MarkEntriesModified();
+}
+
+void COFD_DocBody::Read(const pugi::xml_node& node) {
+    for (const pugi::xml_attribute& a : node.attributes())
+        kept_.KeepAttribute(a);
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (OFD_NameIs(c, "DocInfo")) {
+            doc_info_ = std::make_unique<COFD_Metadata>(package_);
+            doc_info_->Read(c);
+        } else if (OFD_NameIs(c, "DocRoot")) {
+            doc_root_ = OFD_Text(c);
+        } else if (OFD_NameIs(c, "Signatures")) {
+            signatures_ = OFD_Text(c);
+        } else if (OFD_NameIs(c, "Versions")) {
+            for (pugi::xml_node v = c.first_child(); v; v = v.next_sibling()) {
+                if (!OFD_NameIs(v, "Version")) continue;
+                COFD_VersionEntry e;
+                e.id = OFD_Attr(v, "ID").value();
+                OFD_ParseInt(OFD_Attr(v, "Index").value(), e.index);
+                const std::string_view cur = OFD_Attr(v, "Current").value();
+                e.current = cur == "true" || cur == "1";
+                e.base_loc = OFD_Attr(v, "BaseLoc").value();
+                versions_.push_back(std::move(e));
+            }
+        } else {
+            kept_.KeepChild(c);
+        }
+    }
+}
+
+void COFD_DocBody::Write(pugi::xml_node parent) const {
+    pugi::xml_node body = OFD_AppendElement(parent, "DocBody");
+    if (doc_info_) {
+        doc_info_->Write(body);
+    } else {
+        // DocInfo and its DocID are required; an entry read without one gets an empty one.
+        OFD_AppendTextElement(OFD_AppendElement(body, "DocInfo"), "DocID", "");
+    }
+    OFD_AppendTextElement(body, "DocRoot", doc_root_);
+    if (!versions_.empty()) {
+        pugi::xml_node vs = OFD_AppendElement(body, "Versions");
+        for (const COFD_VersionEntry& e : versions_) {
+            pugi::xml_node v = OFD_AppendElement(vs, "Version");
+            v.append_attribute("ID") = e.id.c_str();
+            v.append_attribute("Index") = e.index;
+            if (e.current) v.append_attribute("Current") = "true";
+            v.append_attribute("BaseLoc") = e.base_loc.c_str();
+        }
+    }
+    if (!signatures_.empty()) OFD_AppendTextElement(body, "Signatures", signatures_);
+    kept_.WriteAllChildren(body);
+    kept_.WriteAttributes(body);
+}
+
+// ---------------------------------------------------------------------------------------------
+// COFD_Package
+
+COFD_Package::COFD_Package() : version_(u"1.0") {}
+
+COFD_Package::~COFD_Package() {
+    ClosePackage();
+}
+
+void COFD_Package::ClosePackage() {
+    bodies_.clear();
+    archive_.reset();
+    owned_reader_.reset();
+    writer_ = nullptr;
+    pending_.clear();
+    pending_order_.clear();
+    removed_.clear();
+    kept_ = COFD_KeptNodes();
+    modified_ = false;
+    entries_modified_ = false;
+}
+
+std::string COFD_Package::Fold(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+int COFD_Package::LoadFromFile(const CCA_WString& path, const void*, int) {
+    ClosePackage();
+    if (path.IsEmpty()) {
+        CA_LogError("LoadFromFile: no path given");
+        return OFD_Load::kBadArgument;
+    }
+    const std::string utf8 = CA_WideToUTF8(path).str();
+    int error = 0;
+    std::string reason;
+    std::unique_ptr<COFD_Archive> archive = COFD_Archive::OpenFile(utf8, error, reason);
+    if (!archive) {
+        CA_LogError("LoadFromFile: cannot open %s as a zip archive: %s", utf8.c_str(),
+                    reason.c_str());
+        return error;
+    }
+    file_path_ = path;
+    const int result = OpenArchive(std::move(archive));
+    if (result != OFD_Load::kOK && result != OFD_Load::kEnvelope &&
+        result != OFD_Load::kEncrypted && result != OFD_Load::kEncryptedEntry &&
+        result != OFD_Load::kEncryptedUnreadable)
+        CA_LogError("LoadFromFile: %s is not a readable package (%d)", utf8.c_str(), result);
+    return result;
+}
+
+int COFD_Package::LoadFromStream(ICA_StreamReader* reader, int take_ownership) {
+    ClosePackage();
+    CA_ReaderPtr owned(take_ownership ? reader : nullptr);
+    if (!reader) {
+        CA_LogError("LoadFromStream: no reader given");
+        return OFD_Load::kBadArgument;
+    }
+    std::vector<uint8_t> bytes;
+    if (!reader->ReadAll(bytes)) {
+        CA_LogError("LoadFromStream: the stream cannot be read");
+        return OFD_Load::kCannotRead;
+    }
+    owned.reset();  // the archive keeps its own copy of the bytes
+    int error = 0;
+    std::string reason;
+    std::unique_ptr<COFD_Archive> archive =
+        COFD_Archive::OpenMemory(std::move(bytes), error, reason);
+    if (!archive) {
+        CA_LogError("LoadFromStream: not a zip archive: %s", reason.c_str());
+        return error;
+    }
+    return OpenArchive(std::move(archive));
+}
+
+int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
+    archive_ = std::move(archive);
+    const bool has_envelope = archive_->Find("Envelope.xml") != nullptr;
+    bool has_encrypt_list = false;
+    for (const COFD_ArchiveEntry& e : archive_->Entries())
+        if (!e.is_dir && EndsWithNoCase(e.name, "EncryptList.xml") &&
+            (e.name.size() == 15 || e.name[e.name.size() - 16] == '/'))
+            has_encrypt_list = true;
+    const COFD_ArchiveEntry* entry = archive_->Find(kEntryPart);
+    if (has_envelope && !entry) {
+        CA_LogInfo("LoadPackage: a password envelope; handing it to decryption");
+        return OFD_Load::kEnvelope;
+    }
+    if (!entry) {
+        if (has_encrypt_list) return OFD_Load::kEncryptedEntry;
+        CA_LogError("LoadPackage: the package has no %s", kEntryPart);
+        return OFD_Load::kNoEntry;
+    }
+    const int result = ReadEntryPart();
+    if (has_encrypt_list)
+        return result == OFD_Load::kOK ? OFD_Load::kEncrypted : OFD_Load::kEncryptedUnreadable;
+    if (has_envelope) return OFD_Load::kEnvelope;
+    return result;
+}
+
+int COFD_Package::ReadEntryPart() {
+    std::string bytes;
+    if (!ReadPart(kEntryPart, bytes, false)) {
+        CA_LogError("LoadPackage: %s cannot be unpacked", kEntryPart);
+        return OFD_Load::kBadEntry;
+    }
+    pugi::xml_document doc;
+    std::string reason;
+    if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason)) {
+        CA_LogError("LoadPackage: %s: %s", kEntryPart, reason.c_str());
+        return OFD_Load::kBadEntry;
+    }
+    const pugi::xml_node root = doc.document_element();
+    if (!OFD_NameIs(root, "OFD")) {
+        CA_LogError("LoadPackage: %s: the root element is \"%s\", not \"OFD\"", kEntryPart,
+                    root.name());
+        return OFD_Load::kBadEntry;
+    }
+    const std::string_view qname = root.name();
+    const size_t colon = qname.find(':');
+    const std::string binding =
+        colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(qname.substr(0, colon));
+    const char* ns = root.attribute(binding.c_str()).value();
+    if (*ns && std::string_view(ns) != kOFD_Namespace)
+        AddProblem(OFD_Problem::kNamespace, kEntryPart,
+                   std::string("namespace \"") + ns + "\" read as the standard's");
+    for (const pugi::xml_attribute& a : root.attributes()) {
+        if (std::string_view(a.name()) == "Version")
+            version_ = CA_UTF8ToWide(a.value());
+        else if (std::string_view(a.name()) == "DocType")
+            doc_type_ = a.value();
+        else
+            kept_.KeepAttribute(a);
+    }
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (OFD_NameIs(c, "DocBody")) {
+            auto body = std::make_unique<COFD_DocBody>(this);
+            body->Read(c);
+            bodies_.push_back(std::move(body));
+        } else {
+            kept_.KeepChild(c);
+        }
+    }
+    if (bodies_.empty()) {
+        CA_LogError("LoadPackage: %s names no document", kEntryPart);
+        return OFD_Load::kNoDocument;
+    }
+    return OFD_Load::kOK;
+}
+
+int COFD_Package::CreateNewPackage(const CCA_WString& path) {
+    ClosePackage();
+    file_path_ = path;
+    entries_modified_ = true;
+    modified_ = true;
+    return 0;
+}
+
+int COFD_Package::CreateNewPackage(ICA_StreamWriter* writer) {
+    ClosePackage();
+    writer_ = writer;
+    entries_modified_ = true;
+    modified_ = true;
+    return writer ? 0 : OFD_Load::kBadArgument;
+}
+
+void COFD_Package::SetVersion(const CCA_WString& version) {
+    version_ = version;
+    MarkEntriesModified();
+}
+
+void COFD_Package::MarkEntriesModified() {
+    entries_modified_ = true;
+    modified_ = true;
+}
+
+COFD_DocBody* COFD_Package::GetDocument(int index) {
+    if (index < 0 || index >= GetDocumentCount()) return nullptr;
+    return bodies_[static_cast<size_t>(index)].get();
+}
+
+COFD_DocBody* COFD_Package::InsertDocument(int index) {
+    auto body = std::make_unique<COFD_DocBody>(this);
+    body->CreateDocInfo();
+    body->SetNew(true);
+    // A folder of its own: the first Doc_N not used by another entry or an existing part.
+    for (int n = 0;; ++n) {
+        const std::string folder = "Doc_" + std::to_string(n) + "/";
+        bool used = Exists(folder + "Document.xml");
+        for (const auto& b : bodies_)
+            used = used || Fold(OFD_GetFileDir(b->GetDocRootPath())) == Fold(folder);
+        if (!used) {
+            body->SetDocRoot(folder + "Document.xml");
+            break;
+        }
+    }
+    if (index < 0 || index > GetDocumentCount()) index = GetDocumentCount();
+    COFD_DocBody* raw = body.get();
+    bodies_.insert(bodies_.begin() + index, std::move(body));
+    MarkEntriesModified();
+    return raw;
+}
+
+void COFD_Package::AddProblem(int code, std::string part, std::string message) {
+    CA_LogWarning("%s: %s", part.empty() ? "package" : part.c_str(), message.c_str());
+    error_codes_.push_back(code);
+    problems_.push_back({code, std::move(part), std::move(message)});
+}
+
+std::string COFD_Package::ResolveLocation(COFD_Document* document,
+                                          std::string_view location) const {
+    const std::string dir = document ? document->GetRootDir() : std::string();
+    return OFD_ResolveLoc(dir, location).value_or(std::string());
+}
+
+bool COFD_Package::Exists(const std::string& full_path) const {
+    const std::string key = Fold(full_path);
+    if (pending_.count(key)) return true;
+    if (removed_.count(key)) return false;
+    return archive_ && archive_->Find(full_path);
+}
+
+bool COFD_Package::HasStream(COFD_Document* document, std::string_view location) {
+    const std::string path = ResolveLocation(document, location);
+    return !path.empty() && Exists(path);
+}
+
+bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool record) {
+    const std::string key = Fold(full_path);
+    auto it = pending_.find(key);
+    if (it != pending_.end()) {
+        out = it->second.data;
+        return true;
+    }
+    const COFD_ArchiveEntry* entry =
+        removed_.count(key) || !archive_ ? nullptr : archive_->Find(full_path);
+    if (!entry) {
+        if (record)
+            AddProblem(OFD_Problem::kMissingPart, full_path, "the part is not in the package");
+        return false;
+    }
+    std::string reason;
+    if (!archive_->Read(*entry, out, reason)) {
+        if (record) AddProblem(OFD_Problem::kUnreadablePart, full_path, reason);
+        return false;
+    }
+    return true;
+}
+
+ICA_StreamReader* COFD_Package::LoadRawStream(COFD_Document* document, std::string_view location,
+                                              int) {
+    const std::string path = ResolveLocation(document, location);
+    if (path.empty()) return nullptr;
+    std::string bytes;
+    if (!ReadPart(path, bytes, false)) return nullptr;
+    return ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size());
+}
+
+std::unique_ptr<pugi::xml_document> COFD_Package::LoadXMLDoc(COFD_Document* document,
+                                                             std::string_view location, int) {
+    const std::string path = ResolveLocation(document, location);
+    if (path.empty()) {
+        AddProblem(OFD_Problem::kBadLocation, std::string(location),
+                   "the location leaves the package");
+        return nullptr;
+    }
+    std::string bytes;
+    if (!ReadPart(path, bytes)) return nullptr;
+    auto doc = std::make_unique<pugi::xml_document>();
+    std::string reason;
+    if (!OFD_ParsePart(*doc, bytes.data(), bytes.size(), reason)) {
+        AddProblem(OFD_Problem::kMalformedPart, path, reason);
+        return nullptr;
+    }
+    return doc;
+}
+
+void COFD_Package::SetPartData(const std::string& full_path, std::string data, int method) {
+    const std::string key = Fold(full_path);
+    removed_.erase(key);
+    auto it = pending_.find(key);
+    if (it == pending_.end()) {
+        // An existing part keeps the name the archive spells it with.
+        const COFD_ArchiveEntry* entry = archive_ ? archive_->Find(full_path) : nullptr;
+        pending_.emplace(key, Pending{entry ? entry->name : full_path, std::move(data), method});
+        pending_order_.push_back(key);
+    } else {
+        it->second.data = std::move(data);
+        it->second.method = method;
+    }
+    modified_ = true;
+}
+
+bool COFD_Package::SetRawStream(COFD_Document* document, std::string_view location,
+                                ICA_StreamReader* data, int, int, int, int method) {
+    const std::string path = ResolveLocation(document, location);
+    if (path.empty() || !data) {
+        CA_LogError("SetRawStream: no data, or location \"%.*s\" leaves the package",
+                    static_cast<int>(location.size()), location.data());
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!data->ReadAll(bytes)) return false;
+    SetPartData(path, std::string(bytes.begin(), bytes.end()), method);
+    return true;
+}
+
+bool COFD_Package::RemoveStream(COFD_Document* document, std::string_view location, int) {
+    const std::string path = ResolveLocation(document, location);
+    if (path.empty() || !Exists(path)) return false;
+    const std::string key = Fold(path);
+    pending_.erase(key);
+    pending_order_.erase(std::remove(pending_order_.begin(), pending_order_.end(), key),
+                         pending_order_.end());
+    removed_.insert(key);
+    modified_ = true;
+    return true;
+}
+
+std::vector<std::string> COFD_Package::ListParts() const {
+    std::vector<std::string> out;
+    if (archive_)
+        for (const COFD_ArchiveEntry& e : archive_->Entries())
+            if (!e.is_dir && !removed_.count(Fold(e.name)) && !pending_.count(Fold(e.name)))
+                out.push_back(e.name);
+    for (const std::string& key : pending_order_)
+        out.push_back(pending_.at(key).name);
+    if (entries_modified_ && !pending_.count(Fold(kEntryPart)) &&
+        std::find(out.begin(), out.end(), kEntryPart) == out.end())
+        out.push_back(kEntryPart);
+    return out;
+}
+
+std::string COFD_Package::SerialiseEntries() const {
+    pugi::xml_document doc;
+    pugi::xml_node root = OFD_StartPart(doc, "OFD");
+    root.append_attribute("Version") = CA_WideToUTF8(version_).c_str();
+    root.append_attribute("DocType") = doc_type_.empty() ? "OFD" : doc_type_.c_str();
+    kept_.WriteAttributes(root);
+    for (const auto& body : bodies_)
+        body->Write(root);
+    kept_.WriteAllChildren(root);
+    return OFD_SavePart(doc);
+}
+
+bool COFD_Package::FlushToPackage() {
+    if (entries_modified_) {
+        SetPartData(kEntryPart, SerialiseEntries(), 8);
+        entries_modified_ = false;
+    }
+    COFD_ArchiveWriter out;
+    std::set<std::string> written;
+    if (archive_) {
+        for (const COFD_ArchiveEntry& e : archive_->Entries()) {
+            const std::string key = Fold(e.name);
+            if (removed_.count(key) || !written.insert(key).second) continue;
+            auto it = pending_.find(key);
+            if (e.is_dir)
+                out.AddDirectory(e.name);
+            else if (it != pending_.end())
+                out.AddData(it->second.name, it->second.data, it->second.method == 8);
+            else
+                out.AddCopy(archive_.get(), e);
+        }
+    }
+    for (const std::string& key : pending_order_) {
+        if (!written.insert(key).second) continue;
+        const Pending& p = pending_.at(key);
+        out.AddData(p.name, p.data, p.method == 8);
+    }
+    std::string reason;
+    if (writer_) {
+        if (writer_->GetLength() > 0 && !writer_->Seek(0)) {
+            CA_LogError("FlushToPackage: the writer cannot be rewound");
+            return false;
+        }
+        if (!out.WriteToStream(writer_, reason)) {
+            CA_LogError("FlushToPackage: %s", reason.c_str());
+            return false;
+        }
+        modified_ = false;
+        return true;
+    }
+    if (file_path_.IsEmpty()) {
+        CA_LogError("FlushToPackage: the package has no file to be written to");
+        return false;
+    }
+    const std::string path = CA_WideToUTF8(file_path_).str();
+    if (!out.WriteToFile(path, reason)) {
+        CA_LogError("FlushToPackage: %s: %s", path.c_str(), reason.c_str());
+        return false;
+    }
+    // From now on the written file is the source: unchanged parts are copied from it.
+    int error = 0;
+    std::unique_ptr<COFD_Archive> reopened = COFD_Archive::OpenFile(path, error, reason);
+    if (reopened) {
+        archive_ = std::move(reopened);
+        owned_reader_.reset();
+        pending_.clear();
+        pending_order_.clear();
+        removed_.clear();
+    } else {
+        CA_LogWarning("FlushToPackage: %s was written but cannot be reopened: %s", path.c_str(),
+                      reason.c_str());
+    }
+    modified_ = false;
+    return true;
+}
