@@ -44,7 +44,7 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     }
     if (versions > 0 && version_index >= 0) {
         const COFD_VersionEntry& v = entry->GetVersions()[static_cast<size_t>(version_index)];
-        const std::string vpath = OFD_LocRelativeToFull("", v.base_loc);
+        const std::string vpath = OFD_ResolvePart("", v.base_loc);
         std::unique_ptr<pugi::xml_document> vdoc =
             vpath.empty() ? nullptr : package->LoadXMLDoc(nullptr, "/" + vpath, 0);
         const pugi::xml_node vroot = vdoc ? vdoc->document_element() : pugi::xml_node();
@@ -54,16 +54,16 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
             return OFD_DocLoad::kBadVersion;
         }
         loc = OFD_Text(OFD_Child(vroot, "DocRoot"));
-        from_dir = OFD_GetFileDir(vpath);
+        from_dir = OFD_PartDir(vpath);
     }
-    root_path_ = OFD_LocRelativeToFull(from_dir, loc);
+    root_path_ = OFD_ResolvePart(from_dir, loc);
     if (root_path_.empty() || OFD_FoldCase(root_path_) == "ofd.xml") {
         AddProblem(OFD_Problem::kBadLocation, "OFD.xml",
                    "DocRoot \"" + loc.substr(0, 128) +
                        "\" is empty, leaves the package or names the entry part");
         return OFD_DocLoad::kBadRoot;
     }
-    root_dir_ = OFD_GetFileDir(root_path_);
+    root_dir_ = OFD_PartDir(root_path_);
 
     if (entry->IsNew() && !package->HasStream(nullptr, "/" + root_path_)) {
         common_.GetPageArea().SetBox(OFD_BOX_PHYSICAL, CCA_GRect(0, 0, 210, 297));
@@ -86,11 +86,11 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     }
     if (!ReadRoot(doc.document_element())) return OFD_DocLoad::kBadPart;
     for (const std::string& r : common_.PublicRes()) {
-        const std::string path = OFD_LocRelativeToFull(root_dir_, r);
+        const std::string path = OFD_ResolvePart(root_dir_, r);
         if (!path.empty()) resources_->AddResDoc(path);
     }
     for (const std::string& r : common_.DocumentRes()) {
-        const std::string path = OFD_LocRelativeToFull(root_dir_, r);
+        const std::string path = OFD_ResolvePart(root_dir_, r);
         if (!path.empty()) resources_->AddResDoc(path);
     }
     RepairPageIDs();
@@ -255,7 +255,7 @@ int COFD_Document::GetPageIndex(const COFD_PageNode* node) const {
 }
 
 std::string COFD_Document::GetPagePartPath(const COFD_PageNode* node) const {
-    return node ? OFD_LocRelativeToFull(root_dir_, node->GetBaseLoc()) : std::string();
+    return node ? OFD_ResolvePart(root_dir_, node->GetBaseLoc()) : std::string();
 }
 
 void COFD_Document::CountUse(const COFD_PageNode* node, int delta) {
@@ -269,7 +269,7 @@ void COFD_Document::CountUse(const COFD_PageNode* node, int delta) {
 std::string COFD_Document::NewPageLoc() {
     for (;; ++next_page_number_) {
         const std::string loc = "Pages/Page_" + std::to_string(next_page_number_) + "/Content.xml";
-        const std::string path = OFD_LocRelativeToFull(root_dir_, loc);
+        const std::string path = OFD_ResolvePart(root_dir_, loc);
         if (path_uses_.count(OFD_FoldCase(path)) || (package_ && package_->HasStream(this, loc)))
             continue;
         ++next_page_number_;

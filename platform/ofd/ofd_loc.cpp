@@ -38,7 +38,7 @@ std::optional<std::string> OFD_ResolveLoc(std::string_view dir, std::string_view
     return out;
 }
 
-std::string OFD_GetFileDir(std::string_view full_path) {
+std::string OFD_PartDir(std::string_view full_path) {
     const size_t slash = full_path.find_last_of("/\\");
     if (slash == std::string_view::npos) return {};
     std::string dir(full_path.substr(0, slash + 1));
@@ -47,11 +47,11 @@ std::string OFD_GetFileDir(std::string_view full_path) {
     return dir;
 }
 
-std::string OFD_LocRelativeToFull(std::string_view dir, std::string_view loc) {
+std::string OFD_ResolvePart(std::string_view dir, std::string_view loc) {
     return OFD_ResolveLoc(dir, loc).value_or(std::string());
 }
 
-std::string OFD_LocFullToRelative(std::string_view dir, std::string_view full_path) {
+std::string OFD_RelativeLoc(std::string_view dir, std::string_view full_path) {
     if (!dir.empty() && full_path.size() > dir.size() && full_path.substr(0, dir.size()) == dir)
         return std::string(full_path.substr(dir.size()));
     return "/" + std::string(full_path);

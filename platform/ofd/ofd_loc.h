@@ -1,4 +1,6 @@
-// Part locations inside a package. Parts name each other by locations that are absolute
+// Part locations inside a package, as the model keeps them (full paths are zip entry names;
+// the base layer's OFD_LocRelativeToFull family works on "/"-rooted locations instead). Parts name
+// each other by locations that are absolute
 // ("/Doc_0/Pages/Page_0/Content.xml") or relative to the referring part's folder, with either
 // slash. Inside the model every part is known by its full path: no leading slash, '/' only,
 // no "." or ".." steps.
@@ -12,11 +14,11 @@
 // Empty when loc is empty or would climb out of the package.
 std::optional<std::string> OFD_ResolveLoc(std::string_view dir, std::string_view loc);
 // The folder of a full path, with its trailing '/'; empty for a part at the top.
-std::string OFD_GetFileDir(std::string_view full_path);
+std::string OFD_PartDir(std::string_view full_path);
 // loc resolved against dir; empty when it cannot be (see OFD_ResolveLoc).
-std::string OFD_LocRelativeToFull(std::string_view dir, std::string_view loc);
+std::string OFD_ResolvePart(std::string_view dir, std::string_view loc);
 // The location of full_path relative to the folder dir, for writing into a part there; a
 // path outside dir is written absolute ("/...").
-std::string OFD_LocFullToRelative(std::string_view dir, std::string_view full_path);
+std::string OFD_RelativeLoc(std::string_view dir, std::string_view full_path);
 // ASCII lower case, for comparing part names as the zip layer matches them.
 std::string OFD_FoldCase(std::string_view s);

@@ -39,7 +39,12 @@ bool ParseToken(std::string_view t, double& out) {
 }
 
 bool ToFloat(double v, float& out) {
-    if (std::fabs(v) > static_cast<double>(FLT_MAX)) return false;
+    // Values up to half a float step above FLT_MAX round to it (the shortest text of FLT_MAX
+    // reads back as such a double); anything larger would become infinity.
+    constexpr double kRoundsToMax = 3.4028235677973366e38;
+    const double a = std::fabs(v);
+    if (a >= kRoundsToMax) return false;
+    if (a > static_cast<double>(FLT_MAX)) v = v < 0 ? -FLT_MAX : FLT_MAX;
     out = static_cast<float>(v);
     return true;
 }

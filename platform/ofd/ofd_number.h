@@ -19,7 +19,7 @@
 inline constexpr double OFD_kMaxBoxExtent = 1.0e6;
 
 bool OFD_ParseDouble(std::string_view text, double& out);
-// Refused when the value does not fit a float (|v| > FLT_MAX); tiny values round to zero.
+// Refused when the value would round to a float infinity; tiny values round to zero.
 bool OFD_ParseFloat(std::string_view text, float& out);
 bool OFD_ParseInt(std::string_view text, int32_t& out);
 // ST_ID and ST_RefID: decimal digits only, at most 4294967295.

@@ -224,13 +224,15 @@ int COFD_Package::LoadFromStream(ICA_StreamReader* reader, int take_ownership) {
 
 int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
     archive_ = std::move(archive);
-    const bool has_envelope = archive_->Find("Envelope.xml") != nullptr;
+    const bool has_envelope = archive_->Find("Envelope.xml") >= 0;
     bool has_encrypt_list = false;
-    for (const COFD_ArchiveEntry& e : archive_->Entries())
-        if (!e.is_dir && EndsWithNoCase(e.name, "EncryptList.xml") &&
-            (e.name.size() == 15 || e.name[e.name.size() - 16] == '/'))
+    for (int i = 0; i < archive_->GetEntryCount(); ++i) {
+        const std::string& name = archive_->GetEntryName(i);
+        if (EndsWithNoCase(name, "EncryptList.xml") &&
+            (name.size() == 15 || name[name.size() - 16] == '/'))
             has_encrypt_list = true;
-    const COFD_ArchiveEntry* entry = archive_->Find(kEntryPart);
+    }
+    const bool entry = archive_->Find(kEntryPart) >= 0;
     if (has_envelope && !entry) {
         CA_LogInfo("LoadPackage: a password envelope; handing it to decryption");
         return OFD_Load::kEnvelope;
@@ -338,7 +340,7 @@ COFD_DocBody* COFD_Package::InsertDocument(int index) {
         const std::string folder = "Doc_" + std::to_string(n) + "/";
         bool used = Exists(folder + "Document.xml");
         for (const auto& b : bodies_)
-            used = used || Fold(OFD_GetFileDir(b->GetDocRootPath())) == Fold(folder);
+            used = used || Fold(OFD_PartDir(b->GetDocRootPath())) == Fold(folder);
         if (!used) {
             body->SetDocRoot(folder + "Document.xml");
             break;
@@ -351,8 +353,8 @@ COFD_DocBody* COFD_Package::InsertDocument(int index) {
     return raw;
 }
 
-void COFD_Package::AddProblem(int code, std::string part, std::string message) {
-    CA_LogWarning("%s: %s", part.empty() ? "package" : part.c_str(), message.c_str());
+void COFD_Package::AddProblem(int code, std::string part, std::string message, bool log) {
+    if (log) CA_LogWarning("%s: %s", part.empty() ? "package" : part.c_str(), message.c_str());
     error_codes_.push_back(code);
     problems_.push_back({code, std::move(part), std::move(message)});
 }
@@ -367,7 +369,7 @@ bool COFD_Package::Exists(const std::string& full_path) const {
     const std::string key = Fold(full_path);
     if (pending_.count(key)) return true;
     if (removed_.count(key)) return false;
-    return archive_ && archive_->Find(full_path);
+    return archive_ && archive_->Find(full_path) >= 0;
 }
 
 bool COFD_Package::HasStream(COFD_Document* document, std::string_view location) {
@@ -382,15 +384,14 @@ bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool
         out = it->second.data;
         return true;
     }
-    const COFD_ArchiveEntry* entry =
-        removed_.count(key) || !archive_ ? nullptr : archive_->Find(full_path);
-    if (!entry) {
+    const int entry = removed_.count(key) || !archive_ ? -1 : archive_->Find(full_path);
+    if (entry < 0) {
         if (record)
             AddProblem(OFD_Problem::kMissingPart, full_path, "the part is not in the package");
         return false;
     }
     std::string reason;
-    if (!archive_->Read(*entry, out, reason)) {
+    if (!archive_->Read(entry, out, reason)) {
         if (record) AddProblem(OFD_Problem::kUnreadablePart, full_path, reason);
         return false;
     }
@@ -431,8 +432,9 @@ void COFD_Package::SetPartData(const std::string& full_path, std::string data, i
     auto it = pending_.find(key);
     if (it == pending_.end()) {
         // An existing part keeps the name the archive spells it with.
-        const COFD_ArchiveEntry* entry = archive_ ? archive_->Find(full_path) : nullptr;
-        pending_.emplace(key, Pending{entry ? entry->name : full_path, std::move(data), method});
+        const int entry = archive_ ? archive_->Find(full_path) : -1;
+        pending_.emplace(key, Pending{entry >= 0 ? archive_->GetEntryName(entry) : full_path,
+                                      std::move(data), method});
         pending_order_.push_back(key);
     } else {
         it->second.data = std::move(data);
@@ -470,9 +472,10 @@ bool COFD_Package::RemoveStream(COFD_Document* document, std::string_view locati
 std::vector<std::string> COFD_Package::ListParts() const {
     std::vector<std::string> out;
     if (archive_)
-        for (const COFD_ArchiveEntry& e : archive_->Entries())
-            if (!e.is_dir && !removed_.count(Fold(e.name)) && !pending_.count(Fold(e.name)))
-                out.push_back(e.name);
+        for (int i = 0; i < archive_->GetEntryCount(); ++i) {
+            const std::string& name = archive_->GetEntryName(i);
+            if (!removed_.count(Fold(name)) && !pending_.count(Fold(name))) out.push_back(name);
+        }
     for (const std::string& key : pending_order_)
         out.push_back(pending_.at(key).name);
     if (entries_modified_ && !pending_.count(Fold(kEntryPart)) &&
@@ -501,16 +504,14 @@ bool COFD_Package::FlushToPackage() {
     COFD_ArchiveWriter out;
     std::set<std::string> written;
     if (archive_) {
-        for (const COFD_ArchiveEntry& e : archive_->Entries()) {
-            const std::string key = Fold(e.name);
+        for (int i = 0; i < archive_->GetEntryCount(); ++i) {
+            const std::string key = Fold(archive_->GetEntryName(i));
             if (removed_.count(key) || !written.insert(key).second) continue;
             auto it = pending_.find(key);
-            if (e.is_dir)
-                out.AddDirectory(e.name);
-            else if (it != pending_.end())
+            if (it != pending_.end())
                 out.AddData(it->second.name, it->second.data, it->second.method == 8);
             else
-                out.AddCopy(archive_.get(), e);
+                out.AddCopy(archive_.get(), i);
         }
     }
     for (const std::string& key : pending_order_) {

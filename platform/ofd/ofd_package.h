@@ -126,8 +126,8 @@ public:
     void MarkEntriesModified();
 
     void AddErrorCode(int code) { error_codes_.push_back(code); }
-    // Records what was refused or repaired, logs it, and adds its code.
-    void AddProblem(int code, std::string part, std::string message);
+    // Records what was refused or repaired, logs it (unless the caller did), and adds its code.
+    void AddProblem(int code, std::string part, std::string message, bool log = true);
     const std::vector<int>& GetErrorCodes() const { return error_codes_; }
     const std::vector<COFD_ProblemRecord>& GetProblems() const { return problems_; }
 

@@ -86,7 +86,7 @@ void COFD_Resource::SetChildText(std::string_view name, const CCA_WString& value
 std::string COFD_Resource::GetFilePath(std::string_view child) const {
     const std::string loc = OFD_Text(OFD_Child(GetElement(), child));
     if (loc.empty() || !owner_) return {};
-    return OFD_LocRelativeToFull(owner_->GetBaseDir(), loc);
+    return OFD_ResolvePart(owner_->GetBaseDir(), loc);
 }
 
 void COFD_Resource::Load(const pugi::xml_node& node) {
@@ -109,9 +109,9 @@ COFD_Res::COFD_Res(COFD_Document* document, std::string full_path)
     : document_(document), path_(std::move(full_path)) {}
 
 std::string COFD_Res::GetBaseDir() const {
-    const std::string dir = OFD_GetFileDir(path_);
+    const std::string dir = OFD_PartDir(path_);
     if (base_loc_.empty()) return dir;
-    std::string base = OFD_LocRelativeToFull(dir, base_loc_);
+    std::string base = OFD_ResolvePart(dir, base_loc_);
     if (base.empty()) return dir;
     return base + "/";
 }

@@ -1,5 +1,7 @@
 #include "platform/ofd/ofd_xml.h"
 
+#include "platform/base/ca_xml.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -133,10 +135,10 @@ std::string OFD_SavePart(const pugi::xml_document& doc) {
 }
 
 bool OFD_ParsePart(pugi::xml_document& doc, const void* data, size_t size, std::string& reason) {
-    const pugi::xml_parse_result r = doc.load_buffer(
-        data, size, pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
-    if (!r) {
-        reason = std::string(r.description()) + " at offset " + std::to_string(r.offset);
+    // The base layer's parser refuses entity declarations and nesting past the depth limit.
+    CA_XMLError error;
+    if (!CA_ParseXML(doc, data, size, &error)) {
+        reason = error.message.str();
         return false;
     }
     if (!doc.document_element()) {

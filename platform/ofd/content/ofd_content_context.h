@@ -11,8 +11,9 @@
 class COFD_Document;
 class COFD_PageObject;
 
-// Page blocks nest (a block in a block, a pattern cell in a colour in a block...). Deeper
-// nesting than this is reported and kept unparsed, as XML, so that a save writes it back.
+// Page content nests: a block in a block, a pattern cell in a colour in a block, a clip
+// whose area is a path with clips again. Deeper nesting than this is reported and kept
+// unparsed, as XML, so that a save writes it back.
 inline constexpr int OFD_kDefaultMaxBlockDepth = 64;
 
 struct COFD_ContentProblem {
@@ -26,8 +27,10 @@ struct COFD_ContentContext {
     COFD_Document* document = nullptr;  // handed to every object created; may be null
     int maxBlockDepth = OFD_kDefaultMaxBlockDepth;
 
-    // Filled by the parse.
+    // Filled by the parse. After kMaxProblems records, further problems are only counted.
+    static constexpr size_t kMaxProblems = 1000;
     std::vector<COFD_ContentProblem> problems;
+    size_t suppressedProblems = 0;
     uint32_t maxID = 0;  // the largest object ID seen, 0 when none
     // Objects whose ID was missing, zero, unreadable or already taken by an earlier object in
     // this context. They keep ID 0 until ReassignIDs gives them fresh ones. The pointers stay

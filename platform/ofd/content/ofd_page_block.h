@@ -59,8 +59,8 @@ public:
     // shows no objects. Objects that fail to load are reported and dropped only when nothing
     // of them is usable (see each kind); the result is false only for the too-deep case.
     bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx, bool withID = true) override;
-    // Appends one element per object (run-time objects skipped) to `node`, then the kept
-    // children.
+    // Appends one element per object (run-time objects skipped) to `node`. Write() adds the
+    // block's own attributes and its kept children around them.
     void WriteObjects(pugi::xml_node node) const;
 
 protected:
@@ -71,4 +71,5 @@ private:
     friend class COFD_PageObject;
     std::vector<std::unique_ptr<COFD_PageObject>> objects_;
     COFD_Page* page_ = nullptr;
+    bool keepUnparsed_ = false;  // while loading a block that nests too deep
 };

@@ -160,6 +160,10 @@ protected:
                    COFD_ContentContext& ctx);
 
     bool CommonAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx);
+    std::unique_ptr<COFD_Color>& FillColorSlot() { return fillColor_; }
+    std::unique_ptr<COFD_Color>& StrokeColorSlot() { return strokeColor_; }
+    // Copies every common field of `src` but the ID and the place in a block.
+    void AssignCommon(const COFD_PageObject& src);
 
 private:
     friend class COFD_PageBlock;

@@ -15,5 +15,12 @@
 // leaves `out` empty, and `error` (when given) says what was wrong and where.
 bool OFD_ParseAbbreviatedData(std::string_view text, CCA_Path& out, std::string* error = nullptr);
 
+// Appends the elliptical arc from the path's current point to (x, y), given as SVG gives it
+// (radii, x-axis rotation in degrees, large-arc and sweep flags), as cubic Beziers of at
+// most 90 degrees each. Radii too small to reach are scaled up; a zero radius draws a line;
+// an arc to the current point draws nothing.
+void OFD_AppendArc(CCA_Path& path, float rx, float ry, float rotationDegrees, bool largeArc,
+                   bool sweep, float x, float y);
+
 // The path written back: M, L, B and C, numbers in shortest form.
 std::string OFD_FormatAbbreviatedData(const CCA_Path& path);

@@ -28,6 +28,7 @@ struct COFD_TextCode {
     std::vector<float> deltaX, deltaY;  // expanded: one per character step
     // The glyph transforms written just before this text code.
     std::vector<COFD_CGTransform> transforms;
+    COFD_XmlExtras extras;  // unknown attributes of the TextCode element
 
     // Characters counted as the deltas count them: code points.
     size_t CharCount() const;
@@ -63,9 +64,15 @@ public:
     const char* ElementName() const override { return "TextObject"; }
 
     uint32_t GetFontID() const { return font_; }
-    void SetFontID(uint32_t id) { font_ = id; }
+    void SetFontID(uint32_t id) {
+        font_ = id;
+        hasFont_ = true;
+    }
     float GetSize() const { return size_; }
-    void SetSize(float size) { size_ = size; }
+    void SetSize(float size) {
+        size_ = size;
+        hasSize_ = true;
+    }
     bool IsStroke() const { return stroke_.value_or(false); }
     void SetStroke(bool v) { stroke_ = v; }
     bool IsFill() const { return fill_.value_or(true); }

@@ -1,0 +1,277 @@
+#include "platform/base/ca_xml.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/ca_limits.h"
+#include "platform/base/ca_log.h"
+
+namespace {
+
+std::string PartLabel(std::string_view part) {
+    return part.empty() ? std::string("XML part") : std::string(part);
+}
+
+bool Fail(CA_XMLError* error, CA_XMLErrorCode code, std::string_view part, const std::string& what,
+          size_t offset = 0) {
+    const std::string message = PartLabel(part) + ": " + what;
+    CA_LogWarning("%s", message.c_str());
+    if (error) {
+        error->code = code;
+        error->offset = offset;
+        error->message = message;
+    }
+    return false;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The encoding named in the XML declaration, lower-cased; empty when there is none or a BOM
+// already says what the bytes are.
+std::string DeclaredEncoding(const char* data, size_t size) {
+    if (size >= 2 && ((uint8_t(data[0]) == 0xFE && uint8_t(data[1]) == 0xFF) ||
+                      (uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xFE)))
+        return {};
+    if (size >= 3 && uint8_t(data[0]) == 0xEF && uint8_t(data[1]) == 0xBB &&
+        uint8_t(data[2]) == 0xBF)
+        return {};
+    const std::string_view head(data, std::min<size_t>(size, 512));
+    if (head.substr(0, 5) != "<?xml") return {};
+    const size_t end = head.find("?>");
+    if (end == std::string_view::npos) return {};
+    const std::string_view decl = head.substr(0, end);
+    size_t at = decl.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at = decl.find_first_of("\"'", at);
+    if (at == std::string_view::npos) return {};
+    const char quote = decl[at];
+    const size_t close = decl.find(quote, at + 1);
+    if (close == std::string_view::npos) return {};
+    return Lower(decl.substr(at + 1, close - at - 1));
+}
+
+// Encodings pugixml reads by itself (or that are byte-identical to UTF-8).
+bool PugiReadsEncoding(const std::string& enc) {
+    static const char* const kKnown[] = {
+        "utf-8",  "utf8",     "us-ascii", "ascii",      "utf-16", "utf-16le", "utf-16be",
+        "utf-32", "utf-32le", "utf-32be", "iso-8859-1", "latin1", "latin-1"};
+    for (const char* k : kKnown)
+        if (enc == k) return true;
+    return false;
+}
+
+bool ConvertToUTF8(const char* data, size_t size, const std::string& from, std::string& out) {
+    iconv_t cd = iconv_open("UTF-8", from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.clear();
+    out.resize(size * 2 + 16);
+    char* in = const_cast<char*>(data);
+    size_t in_left = size;
+    size_t done = 0;
+    bool ok = true;
+    while (in_left > 0) {
+        char* dst = out.data() + done;
+        size_t out_left = out.size() - done;
+        const size_t r = iconv(cd, &in, &in_left, &dst, &out_left);
+        done = out.size() - out_left;
+        if (r != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        ok = false;  // invalid or truncated input
+        break;
+    }
+    iconv_close(cd);
+    out.resize(ok ? done : 0);
+    return ok;
+}
+
+bool HasEntityDeclaration(const pugi::xml_document& doc) {
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_doctype && std::strstr(n.value(), "ENTITY")) return true;
+    }
+    return false;
+}
+
+// The deepest element nesting, stopping as soon as it passes limit.
+uint64_t ElementDepth(const pugi::xml_node& top, uint64_t limit) {
+    uint64_t depth = 0;
+    uint64_t deepest = 0;
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (n.type() == pugi::node_element) {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (deepest > limit) return deepest;
+            if (pugi::xml_node child = n.first_child()) {
+                n = child;
+                continue;
+            }
+            --depth;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            if (n == top || !n) return deepest;
+            --depth;
+        }
+        if (n) n = n.next_sibling();
+    }
+    return deepest;
+}
+
+struct StringWriter final : pugi::xml_writer {
+    std::string& out;
+    explicit StringWriter(std::string& o) : out(o) {}
+    void write(const void* data, size_t size) override {
+        out.append(static_cast<const char*>(data), size);
+    }
+};
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+}  // namespace
+
+bool CA_ParseXML(pugi::xml_document& doc, const void* data, size_t size, CA_XMLError* error,
+                 std::string_view part) {
+    doc.reset();
+    if (!data || size == 0)
+        return Fail(error, CA_XMLErrorCode::InvalidArgument, part, "no XML data");
+    const char* bytes = static_cast<const char*>(data);
+
+    std::string converted;
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    const std::string declared = DeclaredEncoding(bytes, size);
+    if (!declared.empty() && !PugiReadsEncoding(declared)) {
+        if (!ConvertToUTF8(bytes, size, declared, converted))
+            return Fail(error, CA_XMLErrorCode::BadEncoding, part,
+                        "text cannot be read in the declared encoding \"" + declared + "\"");
+        bytes = converted.data();
+        size = converted.size();
+        encoding = pugi::encoding_utf8;
+    }
+
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes, size, kCA_XMLParseOptions, encoding);
+    if (result.status == pugi::status_no_document_element) {
+        doc.reset();
+        return Fail(error, CA_XMLErrorCode::NoRoot, part, "no root element");
+    }
+    if (!result) {
+        const size_t offset = result.offset > 0 ? static_cast<size_t>(result.offset) : 0;
+        doc.reset();
+        return Fail(
+            error, CA_XMLErrorCode::Malformed, part,
+            "malformed XML at offset " + std::to_string(offset) + ": " + result.description(),
+            offset);
+    }
+    if (HasEntityDeclaration(doc)) {
+        doc.reset();
+        return Fail(error, CA_XMLErrorCode::EntityDeclared, part,
+                    "the document declares entities in its DOCTYPE; refused");
+    }
+    if (!doc.document_element()) {
+        doc.reset();
+        return Fail(error, CA_XMLErrorCode::NoRoot, part, "no root element");
+    }
+    const uint64_t limit = CA_GetLimit(CA_Limit::XMLDepth);
+    if (ElementDepth(doc, limit) > limit) {
+        doc.reset();
+        return Fail(error, CA_XMLErrorCode::TooDeep, part,
+                    "elements nested deeper than " + std::to_string(limit) + " levels");
+    }
+    if (error) *error = CA_XMLError();
+    return true;
+}
+
+void CA_SerializeXML(const pugi::xml_document& doc, std::string& out) {
+    out.clear();
+    out.append(kDeclaration);
+    StringWriter writer(out);
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_declaration) continue;  // ours above says UTF-8, the truth
+        n.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    }
+}
+
+ICA_XMLNode CCA_XMLDoc::CreateRoot(std::string_view qualified_name) {
+    doc_.reset();
+    modified_ = true;
+    if (qualified_name.empty()) return ICA_XMLNode(pugi::xml_node(), this);
+    return ICA_XMLNode(doc_.append_child(std::string(qualified_name).c_str()), this);
+}
+
+ICA_XMLNode CCA_XMLDoc::CreateOFDRoot(std::string_view local) {
+    ICA_XMLNode root = CreateRoot("ofd:" + std::string(local));
+    if (root)
+        root.Pugi().append_attribute("xmlns:ofd").set_value(std::string(kCA_OFDNamespace).c_str());
+    return root;
+}
+
+std::unique_ptr<CCA_XMLDoc> CCA_XMLFactory::CreateXMLDoc() {
+    return std::make_unique<CCA_XMLDoc>();
+}
+
+std::unique_ptr<CCA_XMLDoc> CCA_XMLFactory::ParseXMLDoc(const void* data, size_t size,
+                                                        CA_XMLError* error, std::string_view part) {
+    auto doc = std::make_unique<CCA_XMLDoc>();
+    if (!CA_ParseXML(doc->Pugi(), data, size, error, part)) return nullptr;
+    doc->SetPartName(CCA_String(part));
+    return doc;
+}
+
+std::unique_ptr<CCA_XMLDoc> CCA_XMLFactory::ParseXMLDoc(ICA_StreamReader* reader,
+                                                        CA_XMLError* error, std::string_view part) {
+    if (!reader) {
+        Fail(error, CA_XMLErrorCode::InvalidArgument, part, "no stream to read");
+        return nullptr;
+    }
+    if (const uint8_t* buffer = reader->GetBuffer())
+        return ParseXMLDoc(buffer, static_cast<size_t>(reader->GetSize()), error, part);
+    std::vector<uint8_t> bytes;
+    if (!reader->ReadAll(bytes)) {
+        Fail(error, CA_XMLErrorCode::ReadFailed, part, "the stream could not be read");
+        return nullptr;
+    }
+    return ParseXMLDoc(bytes.data(), bytes.size(), error, part);
+}
+
+bool CCA_XMLFactory::SaveXMLDoc(const CCA_XMLDoc* doc, ICA_StreamWriter* writer,
+                                const char* encoding) {
+    if (!doc || !writer) return false;
+    if (encoding && *encoding && Lower(encoding) != "utf-8") {
+        CA_LogError("%s: cannot write XML in encoding \"%s\"; only UTF-8 is written",
+                    PartLabel(doc->GetPartName().view()).c_str(), encoding);
+        return false;
+    }
+    std::string text;
+    CA_SerializeXML(doc->Pugi(), text);
+    if (!writer->WriteBlock(text.data(), text.size())) {
+        CA_LogError("%s: writing the XML failed", PartLabel(doc->GetPartName().view()).c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string CCA_XMLFactory::SaveXMLDocToString(const CCA_XMLDoc& doc) {
+    std::string text;
+    CA_SerializeXML(doc.Pugi(), text);
+    return text;
+}
+
+ICA_StreamReader* CA_CreateReaderFromXMLDoc(const CCA_XMLDoc* doc) {
+    if (!doc) return nullptr;
+    std::string text;
+    CA_SerializeXML(doc->Pugi(), text);
+    return ICA_StreamReader::CreateMemoryStreamReaderCopy(text.data(), text.size());
+}

@@ -1,0 +1,212 @@
+// Zip packages: reading an archive from a stranger, and writing a new one safely.
+//
+//   CA_ZipError error;
+//   std::unique_ptr<CCA_ZipArchive> zip = CCA_ZipArchive::OpenFile("in.ofd", &error);
+//   std::vector<uint8_t> bytes;
+//   if (!zip || !zip->ReadEntry("Doc_0/Document.xml", bytes, &error)) return Fail(error.message);
+//
+//   std::unique_ptr<CCA_ZipWriter> out = CCA_ZipWriter::CreateForFile("in.ofd", &error);
+//   out->CopyEntry(*zip, zip->FindEntry("Doc_0/Res/a.png"));   // raw copy, no recompression
+//   out->AddEntry("Doc_0/Document.xml", std::move(new_xml));    // deflated
+//   out->Commit(&error);                                         // atomic rename over in.ofd
+//
+// Entry names are untrusted. Names are normalised ("\\" read as "/", "." and empty
+// components dropped); a name that is absolute or has a ".." component is refused at open:
+// it is logged, listed by GetRefusedNames() and never addressable. Lookups try the exact
+// name first and then an ASCII case-insensitive match. Names not flagged UTF-8 that are not
+// valid UTF-8 are read in the local code page.
+//
+// Reading enforces the limits of ca_limits.h (entry size, archive total, compression ratio)
+// while inflating, whatever the headers claim, and checks every entry's CRC. Encrypted
+// entries are refused. An archive object is safe to read from several threads (reads are
+// serialised); a writer belongs to one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/ca_stream.h"
+#include "platform/base/ca_string.h"
+
+struct zip;
+typedef struct zip zip_t;
+
+enum class CA_ZipErrorCode {
+    None = 0,
+    InvalidArgument,    // null input, bad index, empty name
+    OpenFailed,         // the file or stream cannot be opened or read
+    NotAZip,            // not a zip archive, or one whose directory is damaged
+    TooManyEntries,     // more entries than the ZipEntryCount limit
+    BadEntryName,       // absolute, "..", or empty name
+    DuplicateName,      // a second entry with the same (normalised) name
+    NotFound,           // no entry of that name
+    Encrypted,          // the entry is encrypted
+    UnsupportedMethod,  // a compression method libzip cannot read
+    TooLarge,           // the entry inflates beyond the ZipEntrySize limit
+    TotalTooLarge,      // the archive inflates beyond the ZipTotalSize limit
+    Bomb,               // inflated/compressed beyond the ZipRatio limit
+    Corrupt,            // damaged data, wrong CRC or a size that does not match
+    ReadFailed,         // the underlying file or stream failed
+    WriteFailed,        // writing, syncing or renaming the output failed
+};
+
+struct CA_ZipError {
+    CA_ZipErrorCode code = CA_ZipErrorCode::None;
+    CCA_String message;  // "<archive>: <entry>: <what was wrong>", ready for a log line
+};
+
+// Compression methods as the zip format numbers them.
+enum class CA_ZipMethod : int32_t { Store = 0, Deflate = 8 };
+
+struct CA_ZipEntryInfo {
+    CCA_String name;               // normalised, UTF-8, no leading "/"
+    uint64_t zip_index = 0;        // libzip's index of the entry
+    uint64_t size = 0;             // inflated size as the directory claims (not trusted)
+    uint64_t compressed_size = 0;  // as the directory claims
+    uint32_t crc = 0;
+    int32_t method = 0;  // 0 stored, 8 deflate, ...
+    time_t mtime = 0;
+    bool encrypted = false;
+};
+
+// Normalises an entry name as the archive does; false (out empty) for a name that is empty,
+// absolute ("/x", "\\x", "C:/x") or climbs with "..".
+bool CA_NormalizeZipName(std::string_view name, std::string& out);
+
+class CCA_ZipArchive {
+public:
+    ~CCA_ZipArchive();
+    CCA_ZipArchive(const CCA_ZipArchive&) = delete;
+    CCA_ZipArchive& operator=(const CCA_ZipArchive&) = delete;
+
+    // Null on failure, with error filled and a warning logged.
+    static std::unique_ptr<CCA_ZipArchive> OpenFile(const char* path, CA_ZipError* error = nullptr);
+    // Takes the bytes; nothing outside refers to them afterwards.
+    static std::unique_ptr<CCA_ZipArchive> OpenMemory(std::vector<uint8_t> data,
+                                                      CA_ZipError* error = nullptr);
+    // Reads through the stream (random access, no copy) and owns it from here on, also on
+    // failure.
+    static std::unique_ptr<CCA_ZipArchive> OpenStream(CA_ReaderPtr reader,
+                                                      CA_ZipError* error = nullptr);
+
+    // The file it came from (UTF-8), empty for memory and streams.
+    const CCA_String& GetFilePath() const { return path_; }
+
+    // File entries only: directories carry no data and are implied by the names.
+    int GetEntryCount() const { return static_cast<int>(entries_.size()); }
+    const CA_ZipEntryInfo& GetEntry(int index) const {
+        return entries_[static_cast<size_t>(index)];
+    }
+    // Index of the entry with that name (exact, then ASCII case-insensitive; a leading "/"
+    // is allowed and means the root), or -1.
+    int FindEntry(std::string_view name) const;
+    bool HasEntry(std::string_view name) const { return FindEntry(name) >= 0; }
+    // Names the archive carries that were refused at open (absolute, "..", duplicates).
+    const std::vector<CCA_String>& GetRefusedNames() const { return refused_; }
+
+    // The entry's inflated bytes; false with error filled (and out empty) on any failure.
+    bool ReadEntry(int index, std::vector<uint8_t>& out, CA_ZipError* error = nullptr);
+    bool ReadEntry(std::string_view name, std::vector<uint8_t>& out, CA_ZipError* error = nullptr);
+    // A memory reader over the entry's bytes (the caller owns it), or null.
+    ICA_StreamReader* CreateEntryReader(std::string_view name, CA_ZipError* error = nullptr);
+
+    // For CCA_ZipWriter and callers that need libzip itself; reads through it bypass the
+    // limits.
+    zip_t* GetHandle() const { return zip_; }
+    std::mutex& GetMutex() const { return mutex_; }
+
+private:
+    CCA_ZipArchive() = default;
+    static std::unique_ptr<CCA_ZipArchive> Finish(std::unique_ptr<CCA_ZipArchive> archive,
+                                                  CA_ZipError* error);
+    bool BuildDirectory(CA_ZipError* error);
+    template <class Sink>
+    bool ReadInto(int index, Sink& sink, CA_ZipError* error);
+    bool ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>& raw, CA_ZipError* error);
+    bool Account(int index, uint64_t inflated, CA_ZipError* error);
+    bool Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,
+              const std::string& what) const;
+
+    zip_t* zip_ = nullptr;
+    CCA_String path_;
+    CCA_String label_;  // the archive in messages
+    uint64_t archive_size_ = 0;
+    std::vector<uint8_t> memory_;  // bytes of an archive opened from memory
+    std::vector<CA_ZipEntryInfo> entries_;
+    std::unordered_map<std::string, int> by_name_;
+    std::unordered_map<std::string, int> by_folded_name_;
+    std::vector<CCA_String> refused_;
+    std::vector<uint64_t> inflated_;  // the most each entry has inflated to
+    uint64_t inflated_total_ = 0;
+    mutable std::mutex mutex_;
+};
+
+// Writes a new archive. Nothing reaches the target before Commit; a writer destroyed
+// without a successful Commit leaves the target as it was and removes its temporary file.
+class CCA_ZipWriter {
+public:
+    ~CCA_ZipWriter();
+    CCA_ZipWriter(const CCA_ZipWriter&) = delete;
+    CCA_ZipWriter& operator=(const CCA_ZipWriter&) = delete;
+
+    // Commit writes a temporary file beside path, flushes and syncs it and renames it over
+    // path (which may be the file a source archive was opened from).
+    static std::unique_ptr<CCA_ZipWriter> CreateForFile(const char* path,
+                                                        CA_ZipError* error = nullptr);
+    // Commit leaves the archive in memory, for TakeBuffer.
+    static std::unique_ptr<CCA_ZipWriter> CreateForMemory(CA_ZipError* error = nullptr);
+    // Commit writes the archive to out, which must outlive the writer.
+    static std::unique_ptr<CCA_ZipWriter> CreateForStream(ICA_StreamWriter* out,
+                                                          CA_ZipError* error = nullptr);
+
+    // Adds an entry with these bytes. Refuses bad and duplicate names.
+    bool AddEntry(std::string_view name, std::vector<uint8_t> data,
+                  CA_ZipMethod method = CA_ZipMethod::Deflate, CA_ZipError* error = nullptr);
+    bool AddEntry(std::string_view name, const void* data, size_t size,
+                  CA_ZipMethod method = CA_ZipMethod::Deflate, CA_ZipError* error = nullptr);
+    // Adds an entry read from the stream at Commit (the writer owns the stream).
+    bool AddEntryFromStream(std::string_view name, CA_ReaderPtr reader,
+                            CA_ZipMethod method = CA_ZipMethod::Deflate,
+                            CA_ZipError* error = nullptr);
+    // Copies entry index of source as it is stored (same compressed bytes, method, CRC and
+    // time), under new_name when one is given. source must stay open until Commit is done.
+    bool CopyEntry(CCA_ZipArchive& source, int index, std::string_view new_name = {},
+                   CA_ZipError* error = nullptr);
+    bool HasEntry(std::string_view name) const;
+    int GetEntryCount() const { return static_cast<int>(names_.size()); }
+
+    // Writes the archive. A writer commits once; afterwards it takes no more entries.
+    bool Commit(CA_ZipError* error = nullptr);
+    // The archive bytes after a successful Commit of a memory writer.
+    std::vector<uint8_t> TakeBuffer() { return std::move(result_); }
+
+private:
+    enum class Target { File, Memory, Stream };
+    CCA_ZipWriter() = default;
+    bool Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,
+              const std::string& what) const;
+    bool PrepareName(std::string_view name, std::string& normal, CA_ZipError* error);
+    bool AddSource(const std::string& name, void* source, CA_ZipMethod method, CA_ZipError* error);
+    bool CommitFile(CA_ZipError* error);
+    bool CommitMemory(CA_ZipError* error);
+    void Discard();
+
+    Target target_ = Target::Memory;
+    zip_t* zip_ = nullptr;
+    void* buffer_source_ = nullptr;  // zip_source_t* behind a memory archive
+    CCA_String path_;                // final file
+    std::string temp_path_;          // temporary file beside it
+    ICA_StreamWriter* stream_ = nullptr;
+    bool committed_ = false;
+    std::unordered_map<std::string, int> names_;
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> buffers_;  // data of added entries
+    std::vector<CCA_ZipArchive*> sources_;                        // archives copied from
+    std::vector<uint8_t> result_;
+};

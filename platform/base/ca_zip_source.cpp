@@ -1,0 +1,85 @@
+#include "platform/base/ca_zip_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+struct ReaderSource {
+    CA_ReaderPtr reader;
+    uint64_t size = 0;
+    uint64_t position = 0;
+    zip_error_t error;
+};
+
+zip_int64_t ReaderCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+    auto* ctx = static_cast<ReaderSource*>(userdata);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            ctx->position = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            if (ctx->position >= ctx->size) return 0;
+            const uint64_t want = std::min<uint64_t>(length, ctx->size - ctx->position);
+            const int64_t got = ctx->reader->ReadBlock(data, static_cast<int64_t>(ctx->position),
+                                                       static_cast<int64_t>(want));
+            if (got < 0) {
+                zip_error_set(&ctx->error, ZIP_ER_READ, EIO);
+                return -1;
+            }
+            ctx->position += static_cast<uint64_t>(got);
+            return got;
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &ctx->error);
+            if (!st) return -1;
+            zip_stat_init(st);
+            st->size = ctx->size;
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&ctx->error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&ctx->error);
+            delete ctx;
+            return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(ctx->position, ctx->size, data, length, &ctx->error);
+            if (to < 0) return -1;
+            ctx->position = static_cast<uint64_t>(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(ctx->position);
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+        default:
+            zip_error_set(&ctx->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+}  // namespace
+
+zip_source_t* CA_CreateZipSourceFromReader(CA_ReaderPtr reader, zip_error_t* error) {
+    if (!reader || reader->GetSize() < 0) {
+        zip_error_set(error, ZIP_ER_INVAL, 0);
+        return nullptr;
+    }
+    auto* ctx = new ReaderSource;
+    ctx->size = static_cast<uint64_t>(reader->GetSize());
+    ctx->reader = std::move(reader);
+    zip_error_init(&ctx->error);
+    zip_source_t* source = zip_source_function_create(ReaderCallback, ctx, error);
+    if (!source) {
+        zip_error_fini(&ctx->error);
+        delete ctx;
+    }
+    return source;
+}

@@ -1,0 +1,10 @@
+// libzip sources over our own streams, shared by the archive reader and writer.
+#pragma once
+
+#include <zip.h>
+
+#include "platform/base/ca_stream.h"
+
+// A seekable read-only libzip source over reader; the source owns the reader from here on
+// (also when creation fails). Null on failure, with error set.
+zip_source_t* CA_CreateZipSourceFromReader(CA_ReaderPtr reader, zip_error_t* error);

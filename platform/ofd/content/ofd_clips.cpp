@@ -1,0 +1,141 @@
+#include "platform/ofd/content/ofd_clips.h"
+
+#include "platform/ofd/content/ofd_content_util.h"
+#include "platform/ofd/content/ofd_path_object.h"
+#include "platform/ofd/content/ofd_text_object.h"
+
+using namespace ofd_content;
+
+COFD_ClipArea::COFD_ClipArea() = default;
+COFD_ClipArea::~COFD_ClipArea() = default;
+
+COFD_ClipArea::COFD_ClipArea(const COFD_ClipArea& o)
+    : ctm_(o.ctm_),
+      hasCTM_(o.hasCTM_),
+      drawParam_(o.drawParam_),
+      path_(o.path_ ? std::make_unique<COFD_PathObject>(*o.path_) : nullptr),
+      text_(o.text_ ? std::make_unique<COFD_TextObject>(*o.text_) : nullptr),
+      extras_(o.extras_) {}
+
+void COFD_ClipArea::SetPath(std::unique_ptr<COFD_PathObject> path) {
+    path_ = std::move(path);
+    if (path_) text_.reset();
+}
+
+void COFD_ClipArea::SetText(std::unique_ptr<COFD_TextObject> text) {
+    text_ = std::move(text);
+    if (text_) path_.reset();
+}
+
+bool COFD_ClipArea::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view n = OFD_LocalName(a);
+        if (n == "CTM") {
+            hasCTM_ = ReadMatrix(a, ctm_, ctx);
+            if (!hasCTM_) ctm_ = CCA_Matrix();
+        } else if (n == "DrawParam") {
+            ReadUInt(a, drawParam_, ctx);
+        } else {
+            extras_.KeepAttribute(a);
+        }
+    }
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        const std::string_view n = c.type() == pugi::node_element ? OFD_LocalName(c) : "";
+        if (n == "Path" && !path_ && !text_) {
+            path_ = std::make_unique<COFD_PathObject>(ctx.document, false);
+            path_->Load(c, ctx, false);
+        } else if (n == "Text" && !path_ && !text_) {
+            text_ = std::make_unique<COFD_TextObject>(ctx.document, false);
+            text_->Load(c, ctx, false);
+        } else {
+            extras_.KeepChild(c);
+        }
+    }
+    if (!path_ && !text_) {
+        ctx.Report("clip area without a Path or Text");
+        return false;
+    }
+    return true;
+}
+
+void COFD_ClipArea::Write(pugi::xml_node node, const CCA_Matrix* ctmOverride) const {
+    if (ctmOverride)
+        SetAttr(node, "CTM", OFD_FormatMatrix(*ctmOverride));
+    else if (hasCTM_)
+        SetAttr(node, "CTM", OFD_FormatMatrix(ctm_));
+    if (drawParam_) SetIntAttr(node, "DrawParam", drawParam_);
+    extras_.WriteAttributes(node);
+    if (path_) path_->Write(OFD_AppendChild(node, "Path"), false);
+    if (text_) text_->Write(OFD_AppendChild(node, "Text"), false);
+    extras_.WriteChildren(node);
+}
+
+COFD_ClipRegion::COFD_ClipRegion(const COFD_ClipRegion& o) : extras_(o.extras_) {
+    areas_.reserve(o.areas_.size());
+    for (const auto& a : o.areas_)
+        areas_.push_back(std::make_unique<COFD_ClipArea>(*a));
+}
+
+bool COFD_ClipRegion::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        extras_.KeepAttribute(a);
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && OFD_LocalName(c) == "Area") {
+            auto area = std::make_unique<COFD_ClipArea>();
+            if (area->Load(c, ctx))
+                areas_.push_back(std::move(area));
+            else
+                extras_.KeepChild(c);
+        } else {
+            extras_.KeepChild(c);
+        }
+    }
+    return true;
+}
+
+void COFD_ClipRegion::Write(pugi::xml_node node, const CCA_Matrix* toRelative) const {
+    extras_.WriteAttributes(node);
+    for (const auto& a : areas_) {
+        pugi::xml_node an = OFD_AppendChild(node, "Area");
+        if (toRelative) {
+            CCA_Matrix m = a->GetCTM();
+            m.Concat(*toRelative);
+            a->Write(an, &m);
+        } else {
+            a->Write(an);
+        }
+    }
+    extras_.WriteChildren(node);
+}
+
+COFD_Clips::COFD_Clips(const COFD_Clips& o) : relative_(o.relative_), extras_(o.extras_) {
+    regions_.reserve(o.regions_.size());
+    for (const auto& r : o.regions_)
+        regions_.push_back(std::make_unique<COFD_ClipRegion>(*r));
+}
+
+bool COFD_Clips::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
+    relative_ = true;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        extras_.KeepAttribute(a);
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && OFD_LocalName(c) == "Clip") {
+            auto region = std::make_unique<COFD_ClipRegion>();
+            region->Load(c, ctx);
+            regions_.push_back(std::move(region));
+        } else {
+            extras_.KeepChild(c);
+        }
+    }
+    return true;
+}
+
+void COFD_Clips::Write(pugi::xml_node node, const CCA_Matrix& objectCTM) const {
+    extras_.WriteAttributes(node);
+    CCA_Matrix inverse = objectCTM;
+    // A singular CTM draws nothing anyway; the areas are then written as they are.
+    const bool convert = !relative_ && !objectCTM.IsIdentity() && inverse.Invert();
+    for (const auto& r : regions_)
+        r->Write(OFD_AppendChild(node, "Clip"), convert ? &inverse : nullptr);
+    extras_.WriteChildren(node);
+}

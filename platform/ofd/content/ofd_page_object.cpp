@@ -1,0 +1,270 @@
+#include "platform/ofd/content/ofd_page_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/base/ca_convert.h"
+#include "platform/ofd/content/ofd_content_util.h"
+#include "platform/ofd/content/ofd_page_block.h"
+
+using namespace ofd_content;
+
+COFD_PageObject::~COFD_PageObject() = default;
+
+COFD_PageObject::COFD_PageObject(const COFD_PageObject& o)
+    : kind_(o.kind_),
+      document_(o.document_),
+      parent_(nullptr),
+      id_(o.id_),
+      runtime_(o.runtime_),
+      hasName_(o.hasName_),
+      name_(o.name_),
+      visible_(o.visible_),
+      boundary_(o.boundary_),
+      hasBoundary_(o.hasBoundary_),
+      ctm_(o.ctm_),
+      hasCTM_(o.hasCTM_),
+      drawParam_(o.drawParam_),
+      lineWidth_(o.lineWidth_),
+      cap_(o.cap_),
+      join_(o.join_),
+      miterLimit_(o.miterLimit_),
+      dashOffset_(o.dashOffset_),
+      dashPattern_(o.dashPattern_),
+      alpha_(o.alpha_),
+      blendMode_(o.blendMode_),
+      fillColor_(o.fillColor_ ? o.fillColor_->Clone() : nullptr),
+      strokeColor_(o.strokeColor_ ? o.strokeColor_->Clone() : nullptr),
+      clips_(o.clips_ ? o.clips_->Clone() : nullptr),
+      actions_(o.actions_ ? o.actions_->Clone() : nullptr),
+      extras_(o.extras_) {}
+
+void COFD_PageObject::AssignCommon(const COFD_PageObject& o) {
+    if (&o == this) return;
+    document_ = o.document_;
+    runtime_ = o.runtime_;
+    hasName_ = o.hasName_;
+    name_ = o.name_;
+    visible_ = o.visible_;
+    boundary_ = o.boundary_;
+    hasBoundary_ = o.hasBoundary_;
+    ctm_ = o.ctm_;
+    hasCTM_ = o.hasCTM_;
+    drawParam_ = o.drawParam_;
+    lineWidth_ = o.lineWidth_;
+    cap_ = o.cap_;
+    join_ = o.join_;
+    miterLimit_ = o.miterLimit_;
+    dashOffset_ = o.dashOffset_;
+    dashPattern_ = o.dashPattern_;
+    alpha_ = o.alpha_;
+    blendMode_ = o.blendMode_;
+    fillColor_ = o.fillColor_ ? o.fillColor_->Clone() : nullptr;
+    strokeColor_ = o.strokeColor_ ? o.strokeColor_->Clone() : nullptr;
+    clips_ = o.clips_ ? o.clips_->Clone() : nullptr;
+    actions_ = o.actions_ ? o.actions_->Clone() : nullptr;
+    extras_ = o.extras_;
+}
+
+void COFD_PageObject::SetFillColor(const COFD_Color* color) {
+    fillColor_ = color ? color->Clone() : nullptr;
+}
+
+void COFD_PageObject::SetStrokeColor(const COFD_Color* color) {
+    strokeColor_ = color ? color->Clone() : nullptr;
+}
+
+void COFD_PageObject::SetPage(COFD_PageBlock* block, COFD_Page* page) {
+    // Iterative: blocks built in memory may nest deeper than any stack allows.
+    std::vector<COFD_PageBlock*> todo;
+    if (block) todo.push_back(block);
+    while (!todo.empty()) {
+        COFD_PageBlock* b = todo.back();
+        todo.pop_back();
+        b->page_ = page;
+        for (const auto& o : b->objects_) {
+            if (o->GetType() == OFD_PAGEOBJ_BLOCK)
+                todo.push_back(static_cast<COFD_PageBlock*>(o.get()));
+        }
+    }
+}
+
+bool COFD_PageObject::CommonAttribute(const pugi::xml_attribute& a, COFD_ContentContext& ctx) {
+    const std::string_view n = OFD_LocalName(a);
+    if (n == "Boundary") {
+        CCA_GRect r;
+        if (OFD_ParseBox(a.value(), r)) {
+            boundary_ = r;
+            hasBoundary_ = true;
+        } else {
+            ReportBadValue(ctx, a, "a box of four finite numbers with sizes from 0 to 1e6");
+        }
+    } else if (n == "Name") {
+        name_ = CA_UTF8ToWide(a.value());
+        hasName_ = true;
+    } else if (n == "Visible") {
+        ReadBool(a, visible_, ctx);
+    } else if (n == "CTM") {
+        hasCTM_ = ReadMatrix(a, ctm_, ctx);
+        if (!hasCTM_) ctm_ = CCA_Matrix();
+    } else if (n == "DrawParam") {
+        ReadUInt(a, drawParam_, ctx);
+    } else if (n == "LineWidth") {
+        float w = 0;
+        if (ReadFloat(a, w, ctx)) {
+            if (w >= 0)
+                lineWidth_ = w;
+            else
+                ReportBadValue(ctx, a, "a line width of 0 or more");
+        }
+    } else if (n == "Cap") {
+        const std::string_view v = a.value();
+        if (v == "Butt")
+            cap_ = CA_LINECAP_BUTT;
+        else if (v == "Round")
+            cap_ = CA_LINECAP_ROUND;
+        else if (v == "Square")
+            cap_ = CA_LINECAP_SQUARE;
+        else
+            ReportBadValue(ctx, a, "Butt, Round or Square");
+    } else if (n == "Join") {
+        const std::string_view v = a.value();
+        if (v == "Miter")
+            join_ = CA_LINEJOIN_MITER;
+        else if (v == "Round")
+            join_ = CA_LINEJOIN_ROUND;
+        else if (v == "Bevel")
+            join_ = CA_LINEJOIN_BEVEL;
+        else
+            ReportBadValue(ctx, a, "Miter, Round or Bevel");
+    } else if (n == "MiterLimit") {
+        float m = 0;
+        if (ReadFloat(a, m, ctx)) {
+            if (m >= 0)
+                miterLimit_ = m;
+            else
+                ReportBadValue(ctx, a, "a miter limit of 0 or more");
+        }
+    } else if (n == "DashOffset") {
+        ReadFloat(a, dashOffset_, ctx);
+    } else if (n == "DashPattern") {
+        std::vector<float> d;
+        if (ReadList(a, d, ctx)) {
+            if (std::all_of(d.begin(), d.end(), [](float v) { return v >= 0; }))
+                dashPattern_ = std::move(d);
+            else
+                ReportBadValue(ctx, a, "a dash pattern of lengths 0 or more");
+        }
+    } else if (n == "Alpha") {
+        int32_t v = 255;
+        if (ReadInt(a, v, ctx)) {
+            if (v < 0 || v > 255)
+                ctx.Report("Alpha " + std::to_string(v) + " is outside 0..255; clamped");
+            alpha_ = static_cast<uint8_t>(std::clamp(v, 0, 255));
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool COFD_PageObject::LoadAttribute(const pugi::xml_attribute&, COFD_ContentContext&) {
+    return false;
+}
+bool COFD_PageObject::LoadChild(const pugi::xml_node&, COFD_ContentContext&) {
+    return false;
+}
+void COFD_PageObject::FinishLoad(const pugi::xml_node&, COFD_ContentContext&) {}
+void COFD_PageObject::WriteAttributes(pugi::xml_node) const {}
+void COFD_PageObject::WriteChildren(pugi::xml_node) const {}
+
+bool COFD_PageObject::LoadColor(const pugi::xml_node& child, std::unique_ptr<COFD_Color>& slot,
+                                COFD_ContentContext& ctx) {
+    if (slot) return false;  // a second one is kept as an unknown child
+    auto c = std::make_unique<COFD_Color>();
+    c->Load(child, ctx);
+    slot = std::move(c);
+    return true;
+}
+
+bool COFD_PageObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx, bool withID) {
+    std::string_view idText;
+    bool haveID = false;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (withID && !haveID && OFD_LocalName(a) == "ID") {
+            idText = a.value();
+            haveID = true;
+            continue;
+        }
+        if (CommonAttribute(a, ctx) || LoadAttribute(a, ctx)) continue;
+        if (!withID && OFD_LocalName(a) == "ID") {
+            // Objects in clip areas need no ID, but some writers give them one from the
+            // document's counter: kept, and counted so that new IDs never repeat it.
+            uint32_t id = 0;
+            if (OFD_ParseUInt(a.value(), id)) ctx.maxID = std::max(ctx.maxID, id);
+        }
+        extras_.KeepAttribute(a);
+    }
+    if (withID) {
+        if (haveID && idText.empty()) idText = " ";  // present but empty: unreadable
+        ctx.NoteID(this, idText, true);
+    }
+    if (!hasBoundary_ && kind_ != OFD_PAGEOBJ_BLOCK) {
+        ctx.Report(std::string(ElementName()) + " without a valid Boundary; an empty one is used");
+        boundary_ = {};
+    }
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element) {
+            const std::string_view n = OFD_LocalName(c);
+            if (n == "Actions" && !actions_) {
+                auto actions = std::make_unique<COFD_Actions>();
+                actions->Load(c, ctx);
+                actions_ = std::move(actions);
+                continue;
+            }
+            // Clip areas hold objects that may have clips again: they count as nesting.
+            if (n == "Clips" && !clips_ && ctx.EnterBlock()) {
+                auto clips = std::make_unique<COFD_Clips>();
+                clips->Load(c, ctx);
+                clips_ = std::move(clips);
+                ctx.LeaveBlock();
+                continue;
+            }
+            if (LoadChild(c, ctx)) continue;
+        }
+        extras_.KeepChild(c);
+    }
+    FinishLoad(node, ctx);
+    return true;
+}
+
+void COFD_PageObject::WriteColor(pugi::xml_node node, const char* name,
+                                 const COFD_Color* color) const {
+    if (color) color->Write(OFD_AppendChild(node, name));
+}
+
+void COFD_PageObject::Write(pugi::xml_node node, bool withID) const {
+    if (withID) SetIntAttr(node, "ID", id_);
+    if (hasBoundary_ || kind_ != OFD_PAGEOBJ_BLOCK)
+        SetAttr(node, "Boundary", OFD_FormatBox(boundary_));
+    if (hasName_) SetAttr(node, "Name", CA_WideToUTF8(name_).view());
+    if (visible_) SetBoolAttr(node, "Visible", *visible_);
+    if (hasCTM_) SetAttr(node, "CTM", OFD_FormatMatrix(ctm_));
+    if (drawParam_) SetIntAttr(node, "DrawParam", drawParam_);
+    if (lineWidth_) SetAttr(node, "LineWidth", *lineWidth_);
+    static const char* const kCap[] = {"Butt", "Round", "Square"};
+    static const char* const kJoin[] = {"Miter", "Round", "Bevel"};
+    if (cap_ && *cap_ >= 0 && *cap_ <= 2) SetAttr(node, "Cap", kCap[*cap_]);
+    if (join_ && *join_ >= 0 && *join_ <= 2) SetAttr(node, "Join", kJoin[*join_]);
+    if (miterLimit_) SetAttr(node, "MiterLimit", *miterLimit_);
+    if (dashOffset_) SetAttr(node, "DashOffset", *dashOffset_);
+    if (!dashPattern_.empty()) SetAttr(node, "DashPattern", OFD_FormatNumberList(dashPattern_));
+    if (alpha_) SetIntAttr(node, "Alpha", *alpha_);
+    WriteAttributes(node);
+    extras_.WriteAttributes(node);
+    if (actions_ && !actions_->IsEmpty()) actions_->Write(OFD_AppendChild(node, "Actions"));
+    if (clips_ && clips_->GetClipCount() > 0) clips_->Write(OFD_AppendChild(node, "Clips"), ctm_);
+    WriteChildren(node);
+    extras_.WriteChildren(node);
+}

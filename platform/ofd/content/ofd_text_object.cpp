@@ -1,0 +1,327 @@
+#include "platform/ofd/content/ofd_text_object.h"
+
+#include <cmath>
+
+#include "platform/base/ca_convert.h"
+#include "platform/ofd/content/ofd_content_util.h"
+
+using namespace ofd_content;
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::vector<std::string_view> Tokens(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsSpace(s[i]))
+            ++i;
+        if (i == s.size()) break;
+        size_t j = i;
+        while (j < s.size() && !IsSpace(s[j]))
+            ++j;
+        out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool ParseCount(std::string_view t, int32_t& out) {
+    if (OFD_ParseInt(t, out)) return true;
+    double d = 0;  // "2.0" as some writers emit
+    if (OFD_ParseDouble(t, d) && d == std::floor(d) && d >= INT32_MIN && d <= INT32_MAX) {
+        out = static_cast<int32_t>(d);
+        return true;
+    }
+    return false;
+}
+
+std::vector<float> Positions(std::optional<float> start, const std::vector<float>& deltas,
+                             size_t count) {
+    std::vector<float> out;
+    out.reserve(count);
+    double v = start.value_or(0.0f);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && i - 1 < deltas.size()) v += deltas[i - 1];
+        out.push_back(static_cast<float>(v));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<float>& out,
+                        bool* truncated) {
+    std::vector<float> values;
+    bool cut = false;
+    const std::vector<std::string_view> t = Tokens(text);
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == "g") {
+            int32_t n = 0;
+            float v = 0;
+            if (i + 2 >= t.size() || !ParseCount(t[i + 1], n) || n <= 0 ||
+                !OFD_ParseFloat(t[i + 2], v))
+                return false;
+            i += 2;
+            const size_t room = values.size() < maxCount ? maxCount - values.size() : 0;
+            const size_t take = std::min(static_cast<size_t>(n), room);
+            if (take < static_cast<size_t>(n)) cut = true;
+            values.insert(values.end(), take, v);
+        } else {
+            float v = 0;
+            if (!OFD_ParseFloat(t[i], v)) return false;
+            values.push_back(v);
+        }
+    }
+    out = std::move(values);
+    if (truncated) *truncated = cut;
+    return true;
+}
+
+std::string OFD_FormatDeltaList(const std::vector<float>& values) {
+    std::string s;
+    for (size_t i = 0; i < values.size();) {
+        size_t j = i + 1;
+        while (j < values.size() && values[j] == values[i])
+            ++j;
+        if (!s.empty()) s += ' ';
+        if (j - i >= 3) {
+            s += "g ";
+            s += std::to_string(j - i);
+            s += ' ';
+            OFD_AppendNumber(s, values[i]);
+            i = j;
+        } else {
+            OFD_AppendNumber(s, values[i]);
+            ++i;
+        }
+    }
+    return s;
+}
+
+size_t COFD_TextCode::CharCount() const {
+    size_t n = 0;
+    for (char16_t c : text.str()) {
+        if (c < 0xDC00 || c > 0xDFFF) ++n;  // a low surrogate completes the pair before it
+    }
+    return n;
+}
+
+std::vector<float> COFD_TextCode::XPositions() const {
+    return Positions(x, deltaX, CharCount());
+}
+std::vector<float> COFD_TextCode::YPositions() const {
+    return Positions(y, deltaY, CharCount());
+}
+
+void COFD_TextCode::SetPositions(const std::vector<float>& xs, const std::vector<float>& ys) {
+    const auto deltas = [](const std::vector<float>& p) {
+        std::vector<float> d;
+        for (size_t i = 1; i < p.size(); ++i)
+            d.push_back(static_cast<float>(static_cast<double>(p[i]) - p[i - 1]));
+        return d;
+    };
+    x = xs.empty() ? std::optional<float>() : xs[0];
+    y = ys.empty() ? std::optional<float>() : ys[0];
+    deltaX = deltas(xs);
+    deltaY = deltas(ys);
+    // Steps of zero on the other axis say nothing: drop a delta list that is all zeros.
+    if (std::all_of(deltaX.begin(), deltaX.end(), [](float v) { return v == 0; })) deltaX.clear();
+    if (std::all_of(deltaY.begin(), deltaY.end(), [](float v) { return v == 0; })) deltaY.clear();
+}
+
+void COFD_TextObject::Copy(COFD_TextObject* dst, const COFD_TextObject* src) {
+    if (!dst || !src || dst == src) return;
+    dst->AssignCommon(*src);
+    dst->font_ = src->font_;
+    dst->size_ = src->size_;
+    dst->hasFont_ = src->hasFont_;
+    dst->hasSize_ = src->hasSize_;
+    dst->stroke_ = src->stroke_;
+    dst->fill_ = src->fill_;
+    dst->italic_ = src->italic_;
+    dst->hScale_ = src->hScale_;
+    dst->readDirection_ = src->readDirection_;
+    dst->charDirection_ = src->charDirection_;
+    dst->weight_ = src->weight_;
+    dst->codes_ = src->codes_;
+}
+
+CCA_WString COFD_TextObject::GetText() const {
+    CCA_WString s;
+    for (const auto& c : codes_)
+        s += c.text;
+    return s;
+}
+
+bool COFD_TextObject::LoadAttribute(const pugi::xml_attribute& a, COFD_ContentContext& ctx) {
+    const std::string_view n = OFD_LocalName(a);
+    if (n == "Font") {
+        hasFont_ = ReadUInt(a, font_, ctx);
+    } else if (n == "Size") {
+        float s = 0;
+        if (ReadFloat(a, s, ctx)) {
+            if (s > 0 && s <= OFD_kMaxBoxExtent) {
+                size_ = s;
+                hasSize_ = true;
+            } else {
+                ReportBadValue(ctx, a, "a font size above 0 and at most 1e6");
+            }
+        }
+    } else if (n == "Stroke") {
+        ReadBool(a, stroke_, ctx);
+    } else if (n == "Fill") {
+        ReadBool(a, fill_, ctx);
+    } else if (n == "HScale") {
+        ReadFloat(a, hScale_, ctx);
+    } else if (n == "ReadDirection") {
+        ReadInt(a, readDirection_, ctx);
+    } else if (n == "CharDirection") {
+        ReadInt(a, charDirection_, ctx);
+    } else if (n == "Weight") {
+        ReadInt(a, weight_, ctx);
+    } else if (n == "Italic") {
+        ReadBool(a, italic_, ctx);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ctx) {
+    const std::string_view n = OFD_LocalName(c);
+    if (n == "FillColor") return LoadColor(c, FillColorSlot(), ctx);
+    if (n == "StrokeColor") return LoadColor(c, StrokeColorSlot(), ctx);
+    if (n == "CGTransform") {
+        COFD_CGTransform t;
+        bool ok = true;
+        bool havePosition = false;
+        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view an = OFD_LocalName(a);
+            int32_t* slot = an == "CodePosition" ? &t.codePosition
+                            : an == "CodeCount"  ? &t.codeCount
+                            : an == "GlyphCount" ? &t.glyphCount
+                                                 : nullptr;
+            if (!slot) continue;
+            if (!ParseCount(a.value(), *slot) || *slot < 0) {
+                ReportBadValue(ctx, a, "a count of 0 or more");
+                ok = false;
+            }
+            havePosition = havePosition || an == "CodePosition";
+        }
+        if (pugi::xml_node g = OFD_FindChild(c, "Glyphs")) {
+            for (std::string_view tok : Tokens(g.child_value())) {
+                uint32_t id = 0;
+                if (!OFD_ParseUInt(tok, id)) {
+                    ctx.Report("CGTransform glyph \"" + std::string(tok.substr(0, 20)) +
+                               "\" is not a glyph index");
+                    ok = false;
+                    break;
+                }
+                t.glyphs.push_back(id);
+            }
+        }
+        if (!ok || !havePosition) {
+            if (!havePosition) ctx.Report("CGTransform without CodePosition");
+            return false;  // kept as an unknown child, unchanged
+        }
+        pending_.push_back(std::move(t));
+        return true;
+    }
+    if (n == "TextCode") {
+        COFD_TextCode code;
+        const char* utf8 = c.text().get();
+        code.text = CA_UTF8ToWide(utf8);
+        if (code.text.IsEmpty() && *utf8) {
+            // Keep the element as it is rather than lose its text.
+            ctx.Report("TextCode text is not valid UTF-8; the element is kept unparsed");
+            return false;
+        }
+        const size_t maxDeltas = std::max<size_t>(code.CharCount(), 1);
+        for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view an = OFD_LocalName(a);
+            if (an == "X") {
+                ReadFloat(a, code.x, ctx);
+            } else if (an == "Y") {
+                ReadFloat(a, code.y, ctx);
+            } else if (an == "DeltaX" || an == "DeltaY") {
+                std::vector<float>& d = an == "DeltaX" ? code.deltaX : code.deltaY;
+                bool cut = false;
+                if (!OFD_ParseDeltaList(a.value(), maxDeltas, d, &cut))
+                    ReportBadValue(ctx, a, "a delta list");
+                else if (cut)
+                    ctx.Report(std::string(an) +
+                               " repeats more values than the text has "
+                               "characters; the rest are dropped");
+            } else {
+                code.extras.KeepAttribute(a);
+            }
+        }
+        code.transforms = std::move(pending_);
+        pending_.clear();
+        codes_.push_back(std::move(code));
+        return true;
+    }
+    return false;
+}
+
+void COFD_TextObject::FinishLoad(const pugi::xml_node&, COFD_ContentContext& ctx) {
+    if (!hasFont_) ctx.Report("TextObject without a valid Font");
+    if (!hasSize_) ctx.Report("TextObject without a valid Size");
+    if (!pending_.empty()) {
+        // Glyph transforms after the last text code: keep them with it.
+        if (!codes_.empty()) {
+            for (auto& t : pending_)
+                codes_.back().transforms.push_back(std::move(t));
+        } else {
+            ctx.Report("TextObject has glyph transforms but no text code");
+            COFD_TextCode empty;
+            empty.transforms = std::move(pending_);
+            codes_.push_back(std::move(empty));
+        }
+        pending_.clear();
+    }
+}
+
+void COFD_TextObject::WriteAttributes(pugi::xml_node node) const {
+    SetIntAttr(node, "Font", font_);
+    SetAttr(node, "Size", size_);
+    if (stroke_) SetBoolAttr(node, "Stroke", *stroke_);
+    if (fill_) SetBoolAttr(node, "Fill", *fill_);
+    if (hScale_) SetAttr(node, "HScale", *hScale_);
+    if (readDirection_) SetIntAttr(node, "ReadDirection", *readDirection_);
+    if (charDirection_) SetIntAttr(node, "CharDirection", *charDirection_);
+    if (weight_) SetIntAttr(node, "Weight", *weight_);
+    if (italic_) SetBoolAttr(node, "Italic", *italic_);
+}
+
+void COFD_TextObject::WriteChildren(pugi::xml_node node) const {
+    WriteColor(node, "FillColor", GetFillColor());
+    WriteColor(node, "StrokeColor", GetStrokeColor());
+    for (const COFD_TextCode& code : codes_) {
+        for (const COFD_CGTransform& t : code.transforms) {
+            pugi::xml_node tn = OFD_AppendChild(node, "CGTransform");
+            SetIntAttr(tn, "CodePosition", t.codePosition);
+            SetIntAttr(tn, "CodeCount", t.codeCount);
+            SetIntAttr(tn, "GlyphCount", t.glyphCount);
+            if (!t.glyphs.empty()) {
+                std::string g;
+                for (size_t i = 0; i < t.glyphs.size(); ++i) {
+                    if (i) g += ' ';
+                    g += std::to_string(t.glyphs[i]);
+                }
+                OFD_AppendChild(tn, "Glyphs").text().set(g.c_str());
+            }
+        }
+        pugi::xml_node cn = OFD_AppendChild(node, "TextCode");
+        if (code.x) SetAttr(cn, "X", *code.x);
+        if (code.y) SetAttr(cn, "Y", *code.y);
+        if (!code.deltaX.empty()) SetAttr(cn, "DeltaX", OFD_FormatDeltaList(code.deltaX));
+        if (!code.deltaY.empty()) SetAttr(cn, "DeltaY", OFD_FormatDeltaList(code.deltaY));
+        code.extras.WriteAttributes(cn);
+        if (!code.text.IsEmpty()) cn.text().set(CA_WideToUTF8(code.text).c_str());
+    }
+}

@@ -1,0 +1,151 @@
+#include "platform/ofd/content/ofd_xml_extras.h"
+
+#include <cstring>
+
+namespace {
+
+std::string_view LocalOf(const char* name) {
+    std::string_view n(name);
+    const size_t colon = n.find(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+std::string_view PrefixOf(const char* name) {
+    std::string_view n(name);
+    const size_t colon = n.find(':');
+    return colon == std::string_view::npos ? std::string_view() : n.substr(0, colon);
+}
+
+bool IsOFDNamespace(std::string_view uri) {
+    return uri == "http://www.ofdspec.org/2016" || uri == "http://www.ofdspec.org";
+}
+
+// The namespace a prefix (empty: the default namespace) resolves to at `node`, searching
+// the node and its ancestors; "" when undeclared.
+std::string_view ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
+    std::string decl = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    for (; node; node = node.parent()) {
+        if (node.type() != pugi::node_element) continue;
+        if (pugi::xml_attribute a = node.attribute(decl.c_str())) return a.value();
+    }
+    return {};
+}
+
+// After a copy: elements in an OFD namespace or in none take the "ofd" prefix; a foreign
+// prefix gets its declaration on the copy's root when the declaration lived above it.
+void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
+    pugi::xml_node c = copy;
+    pugi::xml_node s = source;
+    while (c) {
+        if (c.type() == pugi::node_element) {
+            const std::string_view prefix = PrefixOf(c.name());
+            const std::string_view uri = ResolvePrefix(s, prefix);
+            if (uri.empty() || IsOFDNamespace(uri)) {
+                std::string name = std::string(OFD_kPrefix) + ":" + std::string(LocalOf(c.name()));
+                c.set_name(name.c_str());
+            } else if (!prefix.empty()) {
+                std::string decl = "xmlns:" + std::string(prefix);
+                if (!copy.attribute(decl.c_str()))
+                    copy.append_attribute(decl.c_str()).set_value(std::string(uri).c_str());
+            }
+        }
+        // Walk both trees in step, depth first, without recursion.
+        if (c.first_child()) {
+            c = c.first_child();
+            s = s.first_child();
+            continue;
+        }
+        while (c && c != copy && !c.next_sibling()) {
+            c = c.parent();
+            s = s.parent();
+        }
+        if (!c || c == copy) break;
+        c = c.next_sibling();
+        s = s.next_sibling();
+    }
+}
+
+}  // namespace
+
+std::string_view OFD_LocalName(const pugi::xml_node& node) {
+    return LocalOf(node.name());
+}
+std::string_view OFD_LocalName(const pugi::xml_attribute& attr) {
+    return LocalOf(attr.name());
+}
+
+pugi::xml_node OFD_FindChild(const pugi::xml_node& parent, std::string_view localName) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && LocalOf(c.name()) == localName) return c;
+    }
+    return {};
+}
+
+pugi::xml_node OFD_AppendChild(pugi::xml_node parent, std::string_view localName) {
+    std::string name = std::string(OFD_kPrefix) + ":" + std::string(localName);
+    return parent.append_child(name.c_str());
+}
+
+bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr) {
+    const char* n = attr.name();
+    return std::strcmp(n, "xmlns") == 0 || std::strncmp(n, "xmlns:", 6) == 0;
+}
+
+COFD_XmlExtras::COFD_XmlExtras(const COFD_XmlExtras& other) : attributes_(other.attributes_) {
+    if (other.children_) {
+        children_ = std::make_unique<pugi::xml_document>();
+        children_->reset(*other.children_);
+    }
+}
+
+COFD_XmlExtras& COFD_XmlExtras::operator=(const COFD_XmlExtras& other) {
+    if (this != &other) {
+        COFD_XmlExtras copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+COFD_XmlExtras::~COFD_XmlExtras() = default;
+
+void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr) {
+    if (OFD_IsNamespaceDeclaration(attr)) return;
+    attributes_.emplace_back(attr.name(), attr.value());
+}
+
+void COFD_XmlExtras::KeepChild(const pugi::xml_node& child) {
+    if (!children_) children_ = std::make_unique<pugi::xml_document>();
+    pugi::xml_node copy = children_->append_copy(child);
+    if (copy.type() == pugi::node_element) Normalise(copy, child);
+}
+
+pugi::xml_node COFD_XmlExtras::Children() const {
+    return children_ ? pugi::xml_node(*children_) : pugi::xml_node();
+}
+
+size_t COFD_XmlExtras::ChildCount() const {
+    if (!children_) return 0;
+    size_t n = 0;
+    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling())
+        ++n;
+    return n;
+}
+
+void COFD_XmlExtras::WriteAttributes(pugi::xml_node node) const {
+    for (const auto& [name, value] : attributes_) {
+        // A kept attribute never overrides one the model wrote.
+        if (node.attribute(name.c_str())) continue;
+        node.append_attribute(name.c_str()).set_value(value.c_str());
+    }
+}
+
+void COFD_XmlExtras::WriteChildren(pugi::xml_node node) const {
+    if (!children_) return;
+    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling())
+        node.append_copy(c);
+}
+
+void COFD_XmlExtras::Clear() {
+    attributes_.clear();
+    children_.reset();
+}

@@ -1,0 +1,323 @@
+#include "platform/ofd/ofd_page.h"
+
+#include <functional>
+
+#include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_loc.h"
+#include "platform/ofd/ofd_number.h"
+
+COFD_Page::COFD_Page() = default;
+COFD_Page::~COFD_Page() = default;
+
+void COFD_Page::Report(int code, const std::string& message) {
+    if (document_)
+        document_->AddProblem(code, path_, message);
+    else
+        CA_LogWarning("%s: %s", path_.c_str(), message.c_str());
+}
+
+uint32_t COFD_Page::GetID() const {
+    return node_ ? node_->GetID() : 0;
+}
+
+int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
+    document_ = document;
+    node_ = node;
+    loaded_ = parsed_ = modified_ = false;
+    layers_.clear();
+    source_.reset();
+    if (!document || !node || !document->GetPackage()) return 0;
+    COFD_Package* package = document->GetPackage();
+    path_ = document->GetPagePartPath(node);
+    if (path_.empty()) {
+        path_ = document->GetRootPath();
+        Report(OFD_Problem::kBadLocation, "page " + std::to_string(node->GetID()) +
+                                              ": location \"" + node->GetBaseLoc().substr(0, 128) +
+                                              "\" is empty or leaves the package");
+        path_.clear();
+        return 0;
+    }
+    if (OFD_FoldCase(path_) == OFD_FoldCase(document->GetRootPath()) ||
+        OFD_FoldCase(path_) == "ofd.xml") {
+        Report(OFD_Problem::kBadLocation, "a page cannot be the document's own part");
+        return 0;
+    }
+    if (node->IsNew() && !package->HasStream(nullptr, "/" + path_)) {
+        loaded_ = parsed_ = true;
+        modified_ = true;
+        return 1;
+    }
+    std::string bytes;
+    if (!package->ReadPart(path_, bytes)) return 0;
+    auto doc = std::make_unique<pugi::xml_document>();
+    std::string reason;
+    if (!OFD_ParsePart(*doc, bytes.data(), bytes.size(), reason)) {
+        Report(OFD_Problem::kMalformedPart, reason);
+        return 0;
+    }
+    const pugi::xml_node root = doc->document_element();
+    if (!OFD_NameIs(root, "Page")) {
+        Report(OFD_Problem::kMalformedPart,
+               std::string("the root element is \"") + root.name() + "\", not \"Page\"");
+        return 0;
+    }
+    ReadPart(root);
+    source_ = std::move(doc);
+    loaded_ = true;
+    return 1;
+}
+
+void COFD_Page::ReadPart(const pugi::xml_node& root) {
+    for (const pugi::xml_attribute& a : root.attributes()) {
+        if (std::string_view(a.name()) == "Rotate") {
+            int r = 0;
+            if (OFD_ParseInt(a.value(), r) && r % 90 == 0)
+                rotation_ = ((r % 360) + 360) % 360;
+            else
+                Report(OFD_Problem::kBadValue,
+                       std::string("rotation \"") + a.value() + "\" ignored");
+            continue;
+        }
+        kept_.KeepAttribute(a);
+    }
+    std::string problems;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (OFD_NameIs(c, "Template")) {
+            COFD_TemplateRef t;
+            if (!OFD_ParseUInt(OFD_Attr(c, "TemplateID").value(), t.template_id)) {
+                Report(OFD_Problem::kBadValue, "a template without a usable TemplateID dropped");
+                continue;
+            }
+            t.z_order = OFD_Attr(c, "ZOrder").value();
+            templates_.push_back(std::move(t));
+        } else if (OFD_NameIs(c, "PageRes")) {
+            const std::string loc = OFD_Text(c);
+            page_res_.push_back(loc);
+            const std::string path = OFD_ResolvePart(OFD_PartDir(path_), loc);
+            if (path.empty()) {
+                Report(OFD_Problem::kBadLocation,
+                       "PageRes \"" + loc.substr(0, 128) + "\" leaves the package");
+                continue;
+            }
+            page_res_paths_.push_back(path);
+            if (document_ && document_->GetResourceContainer())
+                document_->GetResourceContainer()->AddResDoc(path);
+        } else if (OFD_NameIs(c, "Area")) {
+            area_ = std::make_unique<COFD_PageArea>();
+            area_->Read(c, problems);
+        } else if (OFD_NameIs(c, "Content")) {
+            // Parsed by ParseContents.
+        } else {
+            kept_.KeepChild(c);
+        }
+    }
+    if (!problems.empty()) Report(OFD_Problem::kBadValue, problems);
+}
+
+int COFD_Page::ParseContents() {
+    if (parsed_) return 1;
+    if (!loaded_) return 0;
+    parsed_ = true;
+    if (!source_) return 1;
+    const pugi::xml_node content = OFD_Child(source_->document_element(), "Content");
+    COFD_ContentContext ctx;
+    ctx.partPath = path_;
+    ctx.document = document_;
+    for (const pugi::xml_attribute& a : content.attributes())
+        content_extras_.KeepAttribute(a);
+    for (pugi::xml_node c = content.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (!OFD_NameIs(c, "Layer")) {
+            content_extras_.KeepChild(c);
+            continue;
+        }
+        auto layer = std::make_unique<COFD_Layer>(document_, false);
+        layer->Load(c, ctx);
+        COFD_PageObject::SetPage(layer.get(), this);
+        layers_.push_back(std::move(layer));
+    }
+    // The content model logged its problems already; the package keeps the records.
+    if (document_ && document_->GetPackage())
+        for (const COFD_ContentProblem& p : ctx.problems)
+            document_->GetPackage()->AddProblem(OFD_Problem::kBadValue, p.part, p.what, false);
+    if (document_) {
+        if (ctx.maxID) document_->NoteIDInUse(ctx.maxID, path_);
+        if (!ctx.needNewID.empty()) {
+            uint32_t next = document_->GetCommonData()->GetMaxUnitID();
+            const size_t n = ctx.ReassignIDs(next);
+            document_->NoteIDInUse(next, path_);
+            Report(OFD_Problem::kIDRepaired,
+                   std::to_string(n) + " object(s) without a usable or unique ID given new IDs");
+            modified_ = true;
+        }
+    }
+    source_.reset();
+    return 1;
+}
+
+float COFD_Page::GetWidth() const {
+    return GetPhysicalBox().Width();
+}
+float COFD_Page::GetHeight() const {
+    return GetPhysicalBox().Height();
+}
+
+bool COFD_Page::GetPageBox(int type, CCA_GRect& out) const {
+    if (area_ && area_->GetBox(type, out)) return true;
+    if (document_) return document_->GetCommonData()->GetPageBox(type, out);
+    return false;
+}
+
+CCA_GRect COFD_Page::GetPhysicalBox() const {
+    CCA_GRect box;
+    if (!loaded_ || !GetPageBox(OFD_BOX_PHYSICAL, box)) return CCA_GRect();
+    return box;
+}
+
+CCA_GRect COFD_Page::GetCropBox() const {
+    CCA_GRect box;
+    if (!loaded_ || !GetPageBox(OFD_BOX_APPLICATION, box)) return CCA_GRect();
+    return box;
+}
+
+void COFD_Page::SetPageArea(int type, const CCA_GRect& box) {
+    if (!area_) area_ = std::make_unique<COFD_PageArea>();
+    if (!area_->HasPhysicalBox() && type != OFD_BOX_PHYSICAL) {
+        CCA_GRect physical;
+        if (document_ && document_->GetCommonData()->GetPageBox(OFD_BOX_PHYSICAL, physical))
+            area_->SetBox(OFD_BOX_PHYSICAL, physical);
+    }
+    area_->SetBox(type, box);
+    SetModified(1);
+}
+
+void COFD_Page::SetPageRotation(int degrees) {
+    rotation_ = ((degrees / 90 * 90) % 360 + 360) % 360;
+    SetModified(1);
+}
+
+const COFD_TemplateRef* COFD_Page::GetTemplatePage(int index) const {
+    if (index < 0 || index >= GetTemplatePageCount()) return nullptr;
+    return &templates_[static_cast<size_t>(index)];
+}
+
+void COFD_Page::AddTemplatePage(uint32_t template_id, const std::string& z_order) {
+    templates_.push_back({template_id, z_order});
+    SetModified(1);
+}
+
+bool COFD_Page::RemoveTemplatePage(int index) {
+    if (index < 0 || index >= GetTemplatePageCount()) return false;
+    templates_.erase(templates_.begin() + index);
+    SetModified(1);
+    return true;
+}
+
+COFD_Layer* COFD_Page::GetLayer(int index) const {
+    if (index < 0 || index >= GetLayerCount()) return nullptr;
+    return layers_[static_cast<size_t>(index)].get();
+}
+
+COFD_Layer* COFD_Page::InsertLayer(int index, std::unique_ptr<COFD_Layer> layer) {
+    if (!layer) return nullptr;
+    ParseContents();
+    if (layer->GetID() == 0 && document_) layer->SetID(document_->MakeIDForNextIndirectObject());
+    COFD_PageObject::SetPage(layer.get(), this);
+    if (index < 0 || index > GetLayerCount()) index = GetLayerCount();
+    COFD_Layer* raw = layer.get();
+    layers_.insert(layers_.begin() + index, std::move(layer));
+    SetModified(1);
+    return raw;
+}
+
+bool COFD_Page::RemoveLayer(COFD_Layer* layer) {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i].get() != layer) continue;
+        layers_.erase(layers_.begin() + static_cast<long>(i));
+        SetModified(1);
+        return true;
+    }
+    return false;
+}
+
+COFD_PageObject* COFD_Page::GetPageObjectByID(uint32_t id) const {
+    for (const auto& layer : layers_) {
+        if (layer->GetID() == id) return layer.get();
+        if (COFD_PageObject* o = layer->FindPageObjectByID(id)) return o;
+    }
+    return nullptr;
+}
+
+int COFD_Page::CountPageObjects() const {
+    int count = 0;
+    std::vector<const COFD_PageBlock*> stack;
+    for (const auto& layer : layers_)
+        stack.push_back(layer.get());
+    while (!stack.empty()) {
+        const COFD_PageBlock* block = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < block->GetPageObjectCount(); ++i) {
+            const COFD_PageObject* o = block->GetPageObject(i);
+            ++count;
+            if (o->GetType() == OFD_PAGEOBJ_BLOCK)
+                stack.push_back(static_cast<const COFD_PageBlock*>(o));
+        }
+    }
+    return count;
+}
+
+pugi::xml_node COFD_Page::GetActionsNode() const {
+    return {};
+}
+
+void COFD_Page::SetModified(int modified) {
+    modified_ = modified != 0;
+    if (modified_ && document_ && document_->GetPackage()) document_->GetPackage()->SetModified(1);
+}
+
+std::string COFD_Page::Serialise() const {
+    pugi::xml_document doc;
+    pugi::xml_node root = OFD_StartPart(doc, "Page");
+    // Rotation has no place in the page vocabulary; it is written as an attribute of our own
+    // and only when set, so unrotated pages stay plain.
+    if (rotation_) root.append_attribute("Rotate") = rotation_;
+    kept_.WriteAttributes(root);
+    for (const COFD_TemplateRef& t : templates_) {
+        pugi::xml_node e = OFD_AppendElement(root, "Template");
+        e.append_attribute("TemplateID") = t.template_id;
+        if (!t.z_order.empty()) e.append_attribute("ZOrder") = t.z_order.c_str();
+    }
+    for (const std::string& loc : page_res_)
+        OFD_AppendTextElement(root, "PageRes", loc);
+    if (area_) {
+        CCA_GRect fallback(0, 0, 210, 297);
+        if (document_) document_->GetCommonData()->GetPageBox(OFD_BOX_PHYSICAL, fallback);
+        area_->Write(OFD_AppendElement(root, "Area"), fallback);
+    }
+    bool any_layer = false;
+    for (const auto& layer : layers_)
+        any_layer = any_layer || !layer->IsRuntime();
+    if (any_layer) {
+        pugi::xml_node content = OFD_AppendElement(root, "Content");
+        content_extras_.WriteAttributes(content);
+        for (const auto& layer : layers_) {
+            if (layer->IsRuntime()) continue;
+            layer->Write(OFD_AppendElement(content, "Layer"));
+        }
+        content_extras_.WriteChildren(content);
+    }
+    kept_.WriteChildren(root, "Actions");
+    kept_.WriteOtherChildren(root, {"Actions"});
+    return OFD_SavePart(doc);
+}
+
+bool COFD_Page::FlushToPackage(int) {
+    if (!loaded_ || !document_ || !document_->GetPackage() || path_.empty()) return false;
+    ParseContents();
+    document_->GetPackage()->SetPartData(path_, Serialise(), 8);
+    if (node_) node_->SetNew(false);
+    modified_ = false;
+    return true;
+}

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/ca_convert.h"
+#include "platform/base/ca_limits.h"
+#include "platform/base/ca_zip.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+struct Entry {
+    std::string name;
+    std::vector<uint8_t> data;
+    CA_ZipMethod method = CA_ZipMethod::Deflate;
+};
+
+std::vector<uint8_t> BuildZip(const std::vector<Entry>& entries) {
+    auto writer = CCA_ZipWriter::CreateForMemory();
+    EXPECT_TRUE(writer);
+    for (const Entry& e : entries)
+        EXPECT_TRUE(writer->AddEntry(e.name, e.data, e.method)) << e.name;
+    EXPECT_TRUE(writer->Commit());
+    return writer->TakeBuffer();
+}
+
+// Builds an archive with libzip itself, so that names our writer refuses can be written.
+// raw marks names given as bytes without the UTF-8 flag.
+std::vector<uint8_t> BuildZipRaw(const std::vector<std::pair<std::string, bool>>& names) {
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(buffer);
+    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
+    EXPECT_TRUE(za);
+    static const char kData[] = "payload";
+    for (const auto& [name, raw] : names) {
+        zip_source_t* s = zip_source_buffer(za, kData, sizeof(kData) - 1, 0);
+        EXPECT_GE(zip_file_add(za, name.c_str(), s, raw ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_UTF_8), 0)
+            << name;
+    }
+    EXPECT_EQ(zip_close(za), 0);
+    zip_stat_t st;
+    zip_source_stat(buffer, &st);
+    std::vector<uint8_t> out(st.size);
+    zip_source_open(buffer);
+    EXPECT_EQ(zip_source_read(buffer, out.data(), st.size), static_cast<zip_int64_t>(st.size));
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    zip_error_fini(&err);
+    return out;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// The stored (compressed) bytes of an entry, read past every layer of ours.
+std::vector<uint8_t> StoredBytes(CCA_ZipArchive& zip, int index) {
+    const CA_ZipEntryInfo& e = zip.GetEntry(index);
+    zip_file_t* f = zip_fopen_index(zip.GetHandle(), e.zip_index, ZIP_FL_COMPRESSED);
+    EXPECT_TRUE(f);
+    std::vector<uint8_t> out(e.compressed_size);
+    EXPECT_EQ(zip_fread(f, out.data(), out.size()), static_cast<zip_int64_t>(out.size()));
+    zip_fclose(f);
+    return out;
+}
+
+size_t CountFiles(const std::string& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
+        ++n;
+    return n;
+}
+
+TEST(ZipTest, WritesAndReadsBackEntriesInEitherMethod) {
+    std::string big(100000, 'x');
+    for (size_t i = 0; i < big.size(); i += 7)
+        big[i] = static_cast<char>('a' + i % 26);
+    const std::vector<uint8_t> zip = BuildZip({
+        {"OFD.xml", Bytes("<ofd:OFD/>")},
+        {"Doc_0/Res/image.png", Bytes(big), CA_ZipMethod::Store},
+        {"Doc_0/Pages/Page_0/Content.xml", Bytes(big)},
+        {"Doc_0/empty.txt", {}},
+    });
+    auto archive = CCA_ZipArchive::OpenMemory(zip);
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->GetEntryCount(), 4);
+    const int png = archive->FindEntry("Doc_0/Res/image.png");
+    const int content = archive->FindEntry("Doc_0/Pages/Page_0/Content.xml");
+    ASSERT_GE(png, 0);
+    ASSERT_GE(content, 0);
+    EXPECT_EQ(archive->GetEntry(png).method, 0);
+    EXPECT_EQ(archive->GetEntry(content).method, 8);
+    EXPECT_LT(archive->GetEntry(content).compressed_size, big.size() / 2);
+
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(archive->ReadEntry(png, out));
+    EXPECT_EQ(out, Bytes(big));
+    ASSERT_TRUE(archive->ReadEntry("Doc_0/Pages/Page_0/Content.xml", out));
+    EXPECT_EQ(out, Bytes(big));
+    ASSERT_TRUE(archive->ReadEntry("Doc_0/empty.txt", out));
+    EXPECT_TRUE(out.empty());
+
+    CA_ReaderPtr reader(archive->CreateEntryReader("OFD.xml"));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader->GetBuffer()),
+                          static_cast<size_t>(reader->GetSize())),
+              "<ofd:OFD/>");
+
+    CA_ZipError error;
+    EXPECT_FALSE(archive->ReadEntry("Doc_0/missing.xml", out, &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::NotFound);
+}
+
+TEST(ZipTest, LooksUpNamesLeniently) {
+    auto archive = CCA_ZipArchive::OpenMemory(BuildZip({{"Doc_0/Document.xml", Bytes("d")},
+                                                        {"Doc_0/Res/Photo.PNG", Bytes("p")},
+                                                        {"Doc_0/res/photo.png", Bytes("q")}}));
+    ASSERT_TRUE(archive);
+    const int document = archive->FindEntry("Doc_0/Document.xml");
+    ASSERT_GE(document, 0);
+    EXPECT_EQ(archive->FindEntry("/Doc_0/Document.xml"), document);
+    EXPECT_EQ(archive->FindEntry("Doc_0\\Document.xml"), document);
+    EXPECT_EQ(archive->FindEntry("Doc_0/./Document.xml"), document);
+    EXPECT_EQ(archive->FindEntry("DOC_0/document.XML"), document);
+    // An exact match wins over a case-insensitive one.
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(archive->ReadEntry("Doc_0/res/photo.png", out));
+    EXPECT_EQ(out, Bytes("q"));
+    ASSERT_TRUE(archive->ReadEntry("Doc_0/Res/Photo.PNG", out));
+    EXPECT_EQ(out, Bytes("p"));
+    EXPECT_EQ(archive->FindEntry("Doc_0/../Doc_0/Document.xml"), -1);
+}
+
+TEST(ZipTest, RefusesEntryNamesThatCannotBeAddressedSafely) {
+    auto archive = CCA_ZipArchive::OpenMemory(BuildZipRaw({{"../../evil", false},
+                                                           {"/etc/passwd", false},
+                                                           {"Doc_0\\..\\..\\up.xml", false},
+                                                           {"C:/Windows/x.dll", false},
+                                                           {"Doc_0\\Res\\ok.png", false},
+                                                           {"Doc_0/Res/ok.png", false},
+                                                           {"OFD.xml", false}}));
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->GetEntryCount(), 2);
+    EXPECT_EQ(archive->GetEntry(0).name, "Doc_0/Res/ok.png");  // "\\" read as "/"
+    EXPECT_EQ(archive->GetEntry(1).name, "OFD.xml");
+    EXPECT_EQ(archive->GetRefusedNames().size(), 5u);  // four unsafe names and the duplicate
+    EXPECT_EQ(archive->FindEntry("../../evil"), -1);
+    EXPECT_EQ(archive->FindEntry("evil"), -1);
+
+    auto writer = CCA_ZipWriter::CreateForMemory();
+    for (const char* bad : {"../../evil", "/abs.xml", "a/../../b", "", "\\x", "D:\\y"}) {
+        CA_ZipError error;
+        EXPECT_FALSE(writer->AddEntry(bad, Bytes("x"), CA_ZipMethod::Deflate, &error)) << bad;
+        EXPECT_EQ(error.code, CA_ZipErrorCode::BadEntryName) << bad;
+    }
+    CA_ZipError error;
+    EXPECT_TRUE(writer->AddEntry("a/b.xml", Bytes("x")));
+    EXPECT_FALSE(writer->AddEntry("a\\b.xml", Bytes("y"), CA_ZipMethod::Deflate, &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::DuplicateName);
+}
+
+TEST(ZipTest, ReadsNamesWrittenInTheLocalCodePage) {
+    std::string gb;
+    ASSERT_TRUE(CA_UTF8ToLocal("Doc_0/Res/中文目录/数据文件.txt", gb));
+    auto archive = CCA_ZipArchive::OpenMemory(BuildZipRaw({{gb, true}}));
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->GetEntryCount(), 1);
+    EXPECT_EQ(archive->GetEntry(0).name, "Doc_0/Res/中文目录/数据文件.txt");
+    EXPECT_GE(archive->FindEntry("/Doc_0/Res/中文目录/数据文件.txt"), 0);
+}
+
+TEST(ZipTest, EnforcesSizeRatioAndTotalLimitsWhileReading) {
+    const std::vector<uint8_t> zeros(8 << 20, 0);
+    const std::vector<uint8_t> zip = BuildZip({{"bomb.xml", zeros},
+                                               {"a.bin", std::vector<uint8_t>(600 << 10, 1)},
+                                               {"b.bin", std::vector<uint8_t>(600 << 10, 2)}});
+    std::vector<uint8_t> out;
+    CA_ZipError error;
+    {
+        CA_ScopedLimit cap(CA_Limit::ZipEntrySize, 1 << 20);
+        auto archive = CCA_ZipArchive::OpenMemory(zip);
+        ASSERT_TRUE(archive);
+        EXPECT_FALSE(archive->ReadEntry("bomb.xml", out, &error));
+        EXPECT_EQ(error.code, CA_ZipErrorCode::TooLarge);
+        EXPECT_TRUE(out.empty());
+        EXPECT_NE(error.message.str().find("bomb.xml"), std::string::npos);
+    }
+    {
+        CA_ScopedLimit ratio(CA_Limit::ZipRatio, 100);
+        auto archive = CCA_ZipArchive::OpenMemory(zip);
+        ASSERT_TRUE(archive);
+        EXPECT_FALSE(archive->ReadEntry("bomb.xml", out, &error));
+        EXPECT_EQ(error.code, CA_ZipErrorCode::Bomb);
+    }
+    {
+        CA_ScopedLimit total(CA_Limit::ZipTotalSize, 1 << 20);
+        auto archive = CCA_ZipArchive::OpenMemory(zip);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(archive->ReadEntry("a.bin", out));
+        ASSERT_TRUE(archive->ReadEntry("a.bin", out));  // reading again costs nothing more
+        EXPECT_FALSE(archive->ReadEntry("b.bin", out, &error));
+        EXPECT_EQ(error.code, CA_ZipErrorCode::TotalTooLarge);
+    }
+    auto archive = CCA_ZipArchive::OpenMemory(zip);  // the defaults take the whole archive
+    ASSERT_TRUE(archive);
+    ASSERT_TRUE(archive->ReadEntry("bomb.xml", out));
+    EXPECT_EQ(out.size(), zeros.size());
+}
+
+// Offsets of every header field naming the entry's inflated size or CRC, found by signature.
+void PatchHeaders(std::vector<uint8_t>& zip, size_t field_offset_local, size_t field_offset_central,
+                  uint32_t value) {
+    for (size_t i = 0; i + 46 <= zip.size(); ++i) {
+        if (std::memcmp(&zip[i], "PK\x03\x04", 4) == 0)
+            std::memcpy(&zip[i + field_offset_local], &value, 4);
+        if (std::memcmp(&zip[i], "PK\x01\x02", 4) == 0)
+            std::memcpy(&zip[i + field_offset_central], &value, 4);
+    }
+}
+
+TEST(ZipTest, HeadersThatLieAreCaught) {
+    const std::vector<uint8_t> content(4 << 20, 'z');
+    const std::vector<uint8_t> good = BuildZip({{"Doc_0/Document.xml", content}});
+    CA_ZipError error;
+    std::vector<uint8_t> out;
+    struct Case {
+        const char* label;
+        size_t local, central;
+        uint32_t value;
+    };
+    // Inflated size at 22 (local) / 24 (central); CRC at 14 / 16.
+    for (const Case& c : {Case{"size claims 100 bytes", 22, 24, 100},
+                          Case{"size claims more than there is", 22, 24, (5u << 20)},
+                          Case{"wrong CRC", 14, 16, 0x12345678}}) {
+        SCOPED_TRACE(c.label);
+        std::vector<uint8_t> forged = good;
+        PatchHeaders(forged, c.local, c.central, c.value);
+        auto archive = CCA_ZipArchive::OpenMemory(forged);
+        ASSERT_TRUE(archive);
+        EXPECT_FALSE(archive->ReadEntry(0, out, &error));
+        EXPECT_EQ(error.code, CA_ZipErrorCode::Corrupt);
+        EXPECT_TRUE(out.empty());
+    }
+    // Damaged deflate data in the middle of the entry.
+    std::vector<uint8_t> damaged = BuildZip({{"a.txt", Bytes(std::string(5000, 'q') + "tail")}});
+    for (size_t i = 40; i < 60; ++i)
+        damaged[i] ^= 0xA5;
+    auto archive = CCA_ZipArchive::OpenMemory(damaged);
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(archive->ReadEntry(0, out, &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::Corrupt);
+}
+
+TEST(ZipTest, TruncatedOrForeignInputIsNotAnArchive) {
+    const std::vector<uint8_t> good = BuildZip({{"OFD.xml", Bytes(std::string(3000, 'o'))}});
+    for (size_t keep : {size_t(0), size_t(10), good.size() / 2, good.size() - 10}) {
+        SCOPED_TRACE(keep);
+        CA_ZipError error;
+        EXPECT_FALSE(CCA_ZipArchive::OpenMemory(
+            std::vector<uint8_t>(good.begin(), good.begin() + keep), &error));
+        EXPECT_EQ(error.code, CA_ZipErrorCode::NotAZip);
+    }
+    CA_ZipError error;
+    EXPECT_FALSE(CCA_ZipArchive::OpenMemory(Bytes("<?xml version=\"1.0\"?><not-a-zip/>"), &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::NotAZip);
+    EXPECT_FALSE(CCA_ZipArchive::OpenFile((quire_test::TempDir() + "/none.ofd").c_str(), &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::OpenFailed);
+    EXPECT_FALSE(CCA_ZipArchive::OpenStream(nullptr, &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::InvalidArgument);
+}
+
+TEST(ZipTest, CopiesEntriesWithoutRecompressing) {
+    std::string xml;
+    for (int i = 0; i < 2000; ++i)
+        xml += "<ofd:TextCode X=\"" + std::to_string(i) + "\">t</ofd:TextCode>";
+    const std::string dir = quire_test::TempDir();
+    const std::string path = dir + "/source.ofd";
+    WriteFile(path,
+              BuildZip({{"Doc_0/Content.xml", Bytes(xml)},
+                        {"Doc_0/Res/a.png", Bytes("not really a png"), CA_ZipMethod::Store}}));
+    auto source = CCA_ZipArchive::OpenFile(path.c_str());
+    ASSERT_TRUE(source);
+
+    auto writer = CCA_ZipWriter::CreateForMemory();
+    for (int i = 0; i < source->GetEntryCount(); ++i)
+        ASSERT_TRUE(writer->CopyEntry(*source, i));
+    ASSERT_TRUE(writer->CopyEntry(*source, 0, "Doc_0/Copy.xml"));
+    ASSERT_TRUE(writer->Commit());
+    auto copy = CCA_ZipArchive::OpenMemory(writer->TakeBuffer());
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->GetEntryCount(), 3);
+    for (const char* name : {"Doc_0/Content.xml", "Doc_0/Res/a.png"}) {
+        SCOPED_TRACE(name);
+        const int from = source->FindEntry(name);
+        const int to = copy->FindEntry(name);
+        ASSERT_GE(to, 0);
+        EXPECT_EQ(copy->GetEntry(to).method, source->GetEntry(from).method);
+        EXPECT_EQ(copy->GetEntry(to).crc, source->GetEntry(from).crc);
+        EXPECT_EQ(copy->GetEntry(to).mtime, source->GetEntry(from).mtime);
+        EXPECT_EQ(StoredBytes(*copy, to), StoredBytes(*source, from));
+    }
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(copy->ReadEntry("Doc_0/Copy.xml", out));
+    EXPECT_EQ(out, Bytes(xml));
+}
+
+class FailingReader final : public ICA_StreamReader {
+public:
+    int64_t GetSize() const override { return 1 << 20; }
+    int64_t ReadBlock(void* buffer, int64_t offset, int64_t size) override {
+        if (offset >= 4096) return -1;
+        const int64_t n = std::min<int64_t>(size, 4096 - offset);
+        std::memset(buffer, 'r', static_cast<size_t>(n));
+        return n;
+    }
+};
+
+TEST(ZipTest, SaveIsAtomic) {
+    const std::string dir = quire_test::TempDir();
+    const std::string path = dir + "/doc.ofd";
+    const std::vector<uint8_t> original = BuildZip({{"OFD.xml", Bytes("<old/>")}});
+    WriteFile(path, original);
+
+    {  // a save that fails half-way leaves the original and no stray file
+        auto writer = CCA_ZipWriter::CreateForFile(path.c_str());
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->AddEntry("OFD.xml", Bytes("<new/>")));
+        ASSERT_TRUE(
+            writer->AddEntryFromStream("Doc_0/Res/big.bin", CA_ReaderPtr(new FailingReader)));
+        CA_ZipError error;
+        EXPECT_FALSE(writer->Commit(&error));
+        EXPECT_EQ(error.code, CA_ZipErrorCode::WriteFailed);
+    }
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(CountFiles(dir), 1u);
+
+    {  // a writer dropped before Commit changes nothing
+        auto writer = CCA_ZipWriter::CreateForFile(path.c_str());
+        ASSERT_TRUE(writer->AddEntry("OFD.xml", Bytes("<new/>")));
+    }
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(CountFiles(dir), 1u);
+
+    // Saving over the file the source archive was opened from.
+    auto source = CCA_ZipArchive::OpenFile(path.c_str());
+    ASSERT_TRUE(source);
+    auto writer = CCA_ZipWriter::CreateForFile(path.c_str());
+    ASSERT_TRUE(writer->CopyEntry(*source, source->FindEntry("OFD.xml"), "Old.xml"));
+    ASSERT_TRUE(writer->AddEntry("OFD.xml", Bytes("<new/>")));
+    ASSERT_TRUE(writer->Commit());
+    EXPECT_FALSE(writer->AddEntry("late.xml", Bytes("x")));
+    EXPECT_EQ(CountFiles(dir), 1u);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(source->ReadEntry("OFD.xml", out));  // the open archive still reads its own data
+    EXPECT_EQ(out, Bytes("<old/>"));
+    auto saved = CCA_ZipArchive::OpenFile(path.c_str());
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved->ReadEntry("OFD.xml", out));
+    EXPECT_EQ(out, Bytes("<new/>"));
+    ASSERT_TRUE(saved->ReadEntry("Old.xml", out));
+    EXPECT_EQ(out, Bytes("<old/>"));
+}
+
+TEST(ZipTest, StreamsAndEmptyArchives) {
+    const std::string dir = quire_test::TempDir();
+    const std::string path = dir + "/s.ofd";
+    WriteFile(path, BuildZip({{"OFD.xml", Bytes("<s/>")}}));
+    auto archive = CCA_ZipArchive::OpenStream(
+        CA_ReaderPtr(ICA_StreamReader::CreateFileStreamReader(path.c_str())));
+    ASSERT_TRUE(archive);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(archive->ReadEntry("OFD.xml", out));
+    EXPECT_EQ(out, Bytes("<s/>"));
+
+    CA_WriterPtr sink(ICA_StreamWriter::CreateMemoryStreamWriter());
+    auto to_stream = CCA_ZipWriter::CreateForStream(sink.get());
+    ASSERT_TRUE(to_stream->AddEntry("x.xml", Bytes("<x/>"), CA_ZipMethod::Store));
+    ASSERT_TRUE(to_stream->Commit());
+    auto from_stream = CCA_ZipArchive::OpenMemory(
+        std::vector<uint8_t>(sink->GetBuffer(), sink->GetBuffer() + sink->GetLength()));
+    ASSERT_TRUE(from_stream);
+    EXPECT_EQ(from_stream->GetEntryCount(), 1);
+
+    auto empty = CCA_ZipWriter::CreateForFile((dir + "/empty.ofd").c_str());
+    ASSERT_TRUE(empty->Commit());
+    auto reopened = CCA_ZipArchive::OpenFile((dir + "/empty.ofd").c_str());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->GetEntryCount(), 0);
+}
+
+}  // namespace

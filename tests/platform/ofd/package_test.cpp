@@ -1,0 +1,358 @@
+// Opening packages: result codes, tolerant reading of the entry and root parts, ID repairs,
+// the page list, and saving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ofd_fixture.h"
+#include "platform/base/ca_convert.h"
+#include "platform/base/ca_limits.h"
+#include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_loc.h"
+#include "platform/ofd/ofd_package.h"
+#include "tests/support/ofd_compare.h"
+#include "tests/support/paths.h"
+
+using namespace ofd_fixture;
+
+namespace {
+
+int Load(COFD_Package& package, const std::string& path) {
+    return package.LoadFromFile(CA_UTF8ToWide(path));
+}
+
+bool HasProblem(const COFD_Package& package, int code, const std::string& part) {
+    for (const COFD_ProblemRecord& p : package.GetProblems())
+        if (p.code == code && p.part == part) return true;
+    return false;
+}
+
+TEST(PartLocation, ResolvesRelativeAbsoluteAndRefusesEscapes) {
+    struct Case {
+        const char* dir;
+        const char* loc;
+        const char* full;  // empty: refused
+    };
+    const Case cases[] = {
+        {"Doc_0/", "Pages/Page_0/Content.xml", "Doc_0/Pages/Page_0/Content.xml"},
+        {"Doc_0/", "/Doc_0/Pages/Page_0/Content.xml", "Doc_0/Pages/Page_0/Content.xml"},
+        {"Doc_0/", "  Res\\img.png ", "Doc_0/Res/img.png"},
+        {"Doc_0/Pages/", "../Res/./a.xml", "Doc_0/Res/a.xml"},
+        {"Doc_0/", "../../etc/passwd", ""},
+        {"", "/../x", ""},
+        {"Doc_0/", "", ""},
+        {"Doc_0/", "Res/中文目录/数据.txt", "Doc_0/Res/中文目录/数据.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loc);
+        EXPECT_EQ(OFD_ResolvePart(c.dir, c.loc), c.full);
+    }
+    EXPECT_EQ(OFD_RelativeLoc("Doc_0/", "Doc_0/Pages/P.xml"), "Pages/P.xml");
+    EXPECT_EQ(OFD_RelativeLoc("Doc_0/", "Doc_1/P.xml"), "/Doc_1/P.xml");
+}
+
+TEST(PackageLoad, GivesADistinctCodeForEachKindOfFailure) {
+    const std::string entry = EntryXML();
+    struct Case {
+        const char* what;
+        Parts parts;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"no OFD.xml", {{"Doc_0/Document.xml", DocumentXML("")}}, OFD_Load::kNoEntry},
+        {"password envelope",
+         {{"Envelope.xml", "<Envelope/>"}, {"_Content.dat", "x"}},
+         OFD_Load::kEnvelope},
+        {"encryption list",
+         {{"OFD.xml", entry}, {"EncryptList.xml", "<EncryptList/>"}},
+         OFD_Load::kEncrypted},
+        {"encryption list, entry encrypted",
+         {{"EncryptList.xml", "<x/>"}, {"OFD_Sec_0.xml", "?"}},
+         OFD_Load::kEncryptedEntry},
+        {"encryption list, entry not XML",
+         {{"OFD.xml", "\x01\x02"}, {"EncryptList.xml", "<x/>"}},
+         OFD_Load::kEncryptedUnreadable},
+        {"entry not XML", {{"OFD.xml", "<ofd:OFD"}}, OFD_Load::kBadEntry},
+        {"entry root wrong", {{"OFD.xml", "<Document/>"}}, OFD_Load::kBadEntry},
+        {"no document",
+         {{"OFD.xml", "<OFD Version=\"1.0\" DocType=\"OFD\"/>"}},
+         OFD_Load::kNoDocument},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COFD_Package package;
+        EXPECT_EQ(Load(package, WriteZip(c.parts)), c.expected);
+    }
+    const std::string dir = quire_test::TempDir();
+    const std::string garbage = dir + "/garbage.ofd";
+    std::FILE* f = std::fopen(garbage.c_str(), "wb");
+    std::fputs("this is not a zip archive at all", f);
+    std::fclose(f);
+    COFD_Package package;
+    EXPECT_EQ(Load(package, garbage), OFD_Load::kNotZip);
+    EXPECT_EQ(Load(package, dir + "/missing.ofd"), OFD_Load::kCannotRead);
+    EXPECT_EQ(package.LoadFromStream(nullptr, 0), OFD_Load::kBadArgument);
+}
+
+TEST(PackageLoad, AnEncryptedPackageStaysReadableForDecryption) {
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"Envelope.xml", "<Envelope><Password/></Envelope>"},
+                                      {"_Content.dat", "secret"}})),
+              OFD_Load::kEnvelope);
+    EXPECT_TRUE(package.LoadXMLDoc(nullptr, "/Envelope.xml", 1));
+    CA_ReaderPtr raw(package.LoadRawStream(nullptr, "/_Content.dat", 1));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->GetSize(), 6);
+}
+
+TEST(PackageLoad, ReadsFromAStreamItOwnsOrCopies) {
+    const std::string bytes = ReadFile(WriteZip(OnePagePackage(PageXML(""))));
+    for (int take : {0, 1}) {
+        SCOPED_TRACE(take);
+        ICA_StreamReader* reader =
+            ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size());
+        COFD_Package package;
+        ASSERT_EQ(package.LoadFromStream(reader, take), 0);
+        if (!take) reader->Release();  // the package keeps its own copy
+        COFD_Document doc;
+        ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+        EXPECT_EQ(doc.GetPageCount(), 1);
+        EXPECT_TRUE(package.GetFilePath().IsEmpty());
+    }
+}
+
+TEST(DocumentLoad, IsTolerantOfHowRealFilesAreWritten) {
+    // No namespace, child order reversed, names in another case, absolute and padded
+    // locations, numbers with stray spaces.
+    const std::string entry =
+        "<OFD Version=\"1.0\" DocType=\"OFD\"><DocBody><DocRoot> /DOC_0/document.xml </DocRoot>"
+        "<DocInfo><DocID>x</DocID><Title>T</Title></DocInfo></DocBody></OFD>";
+    const std::string document =
+        "<Document xmlns=\"http://www.ofdspec.org\"><Pages>"
+        "<Page ID=\" 3 \" BaseLoc=\"/Doc_0/Pages/页面/Content.xml\"/>"
+        "<Page ID=\"4\" BaseLoc=\"Pages\\P2.xml\"/></Pages>"
+        "<CommonData><PageArea><PhysicalBox> 0  0 100.5 200 </PhysicalBox></PageArea>"
+        "<MaxUnitID> 12 </MaxUnitID><PublicRes>PublicRes.xml</PublicRes></CommonData>"
+        "<CustomTags>Tags/CustomTags.xml</CustomTags></Document>";
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", entry}, {"Doc_0/Document.xml", document}})), 0);
+    ASSERT_EQ(package.GetDocumentCount(), 1);
+    EXPECT_EQ(CA_WideToUTF8(package.GetDocument(0)->GetDocInfo()->GetField("Title")).str(), "T");
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    EXPECT_EQ(doc.GetRootPath(), "DOC_0/document.xml");
+    ASSERT_EQ(doc.GetPageCount(), 2);
+    EXPECT_EQ(doc.GetPageID(0), 3u);
+    EXPECT_EQ(doc.GetPagePartPath(doc.GetPage(0)), "Doc_0/Pages/页面/Content.xml");
+    EXPECT_EQ(doc.GetPagePartPath(doc.GetPage(1)), "DOC_0/Pages/P2.xml");
+    EXPECT_EQ(doc.GetCommonData()->GetMaxUnitID(), 12u);
+    CCA_GRect box;
+    ASSERT_TRUE(doc.GetCommonData()->GetPageBox(OFD_BOX_PHYSICAL, box));
+    EXPECT_FLOAT_EQ(box.right, 100.5f);
+    EXPECT_EQ(doc.GetCustomTagsLoc(), "Tags/CustomTags.xml");
+    EXPECT_EQ(doc.GetResourceContainer()->GetResDocCount(), 1);
+}
+
+TEST(DocumentLoad, RefusesARootOutsideThePackageOrItself) {
+    struct Case {
+        const char* root;
+        int expected;
+    };
+    const Case cases[] = {{"../outside.xml", OFD_DocLoad::kBadRoot},
+                          {"/OFD.xml", OFD_DocLoad::kBadRoot},
+                          {"", OFD_DocLoad::kBadRoot},
+                          {"Doc_9/Document.xml", OFD_DocLoad::kMissingPart}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        COFD_Package package;
+        ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", EntryXML(c.root)}})), 0);
+        COFD_Document doc;
+        EXPECT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), c.expected);
+        EXPECT_FALSE(package.GetProblems().empty());
+    }
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", EntryXML("Doc_9/Document.xml")}})), 0);
+    COFD_Document doc;
+    doc.LoadDocument(&package, package.GetDocument(0), -1);
+    EXPECT_TRUE(HasProblem(package, OFD_Problem::kMissingPart, "Doc_9/Document.xml"));
+}
+
+TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {
+    const std::string pages =
+        "<ofd:Page ID=\"7\" BaseLoc=\"a.xml\"/><ofd:Page ID=\"7\" BaseLoc=\"b.xml\"/>"
+        "<ofd:Page ID=\"NaN\" BaseLoc=\"c.xml\"/><ofd:Page BaseLoc=\"d.xml\"/>";
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", EntryXML()},
+                                      {"Doc_0/Document.xml", DocumentXML(pages, "", "2")}})),
+              0);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    ASSERT_EQ(doc.GetPageCount(), 4);
+    std::set<uint32_t> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.insert(doc.GetPageID(i));
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(doc.GetPageID(0), 7u);
+    EXPECT_GE(doc.GetCommonData()->GetMaxUnitID(), *ids.rbegin());
+    EXPECT_GT(doc.MakeIDForNextIndirectObject(), *ids.rbegin());
+    EXPECT_TRUE(HasProblem(package, OFD_Problem::kIDRepaired, "Doc_0/Document.xml"));
+    // The repair reaches the saved root part even though nobody changed the document.
+    EXPECT_NE(doc.SerialiseRoot().find("<ofd:MaxUnitID>11</ofd:MaxUnitID>"), std::string::npos);
+}
+
+TEST(DocumentPages, ListOperationsKeepIDsAndIndexesInStep) {
+    COFD_Package package;
+    package.CreateNewPackage(CCA_WString());
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.InsertDocument(-1), -1), 0);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(doc.InsertPage(-1)->GetID());
+    EXPECT_EQ(doc.GetPageCount(), 4);
+    EXPECT_NE(doc.GetPage(0)->GetBaseLoc(), doc.GetPage(1)->GetBaseLoc());
+    EXPECT_TRUE(doc.SwapPage(0, 3));
+    EXPECT_EQ(doc.GetPageID(0), ids[3]);
+    EXPECT_TRUE(doc.MovePage(0, 2));
+    EXPECT_EQ(doc.GetPageID(2), ids[3]);
+    EXPECT_EQ(doc.GetPageIndexByID(ids[3]), 2);
+    EXPECT_TRUE(doc.RemovePage(2));
+    EXPECT_EQ(doc.GetPageIndexByID(ids[3]), -1);
+    EXPECT_EQ(doc.GetPageCount(), 3);
+    EXPECT_FALSE(doc.RemovePage(3));
+    EXPECT_FALSE(doc.SwapPage(-1, 0));
+    EXPECT_FALSE(doc.MovePage(0, 3));
+    EXPECT_EQ(doc.GetPageID(-1), 0u);
+    EXPECT_EQ(doc.GetPageID(3), 0u);
+    COFD_PageNode* first = doc.InsertPage(0);
+    EXPECT_EQ(doc.GetPageIndex(first), 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(package.IsModified());
+}
+
+TEST(DocumentLoad, LoadsAVersionByIndex) {
+    const std::string entry =
+        "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\" Version=\"1.0\" DocType=\"OFD\">"
+        "<ofd:DocBody><ofd:DocInfo><ofd:DocID>x</ofd:DocID></ofd:DocInfo>"
+        "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot><ofd:Versions>"
+        "<ofd:Version ID=\"v1\" Index=\"1\" BaseLoc=\"Doc_0/Versions/V1/DocVersion.xml\"/>"
+        "</ofd:Versions></ofd:DocBody></ofd:OFD>";
+    const std::string version =
+        "<ofd:DocVersion xmlns:ofd=\"http://www.ofdspec.org/2016\" ID=\"v1\"><ofd:FileList>"
+        "<ofd:File ID=\"f\">Document.xml</ofd:File></ofd:FileList>"
+        "<ofd:DocRoot>Document.xml</ofd:DocRoot></ofd:DocVersion>";
+    const std::string two_pages =
+        DocumentXML("<ofd:Page ID=\"1\" BaseLoc=\"a.xml\"/><ofd:Page ID=\"2\" BaseLoc=\"b.xml\"/>");
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", entry},
+                                      {"Doc_0/Document.xml", DocumentXML("")},
+                                      {"Doc_0/Versions/V1/DocVersion.xml", version},
+                                      {"Doc_0/Versions/V1/Document.xml", two_pages}})),
+              0);
+    COFD_Document base, v0, bad;
+    ASSERT_EQ(base.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    EXPECT_EQ(base.GetVersionCount(), 1);
+    EXPECT_EQ(base.GetPageCount(), 0);
+    ASSERT_EQ(v0.LoadDocument(&package, package.GetDocument(0), 0), 0);
+    EXPECT_EQ(v0.GetRootPath(), "Doc_0/Versions/V1/Document.xml");
+    EXPECT_EQ(v0.GetPageCount(), 2);
+    EXPECT_EQ(bad.LoadDocument(&package, package.GetDocument(0), 1), OFD_DocLoad::kBadVersion);
+}
+
+TEST(PackageRead, RefusesPartsOverTheLimits) {
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip(OnePagePackage(PageXML(std::string(5000, ' '))))), 0);
+    std::string bytes;
+    {
+        CA_ScopedLimit small(CA_Limit::ZipEntrySize, 1000);
+        EXPECT_FALSE(package.ReadPart("Doc_0/Pages/Page_0/Content.xml", bytes));
+    }
+    EXPECT_TRUE(
+        HasProblem(package, OFD_Problem::kUnreadablePart, "Doc_0/Pages/Page_0/Content.xml"));
+    EXPECT_TRUE(package.ReadPart("Doc_0/Pages/Page_0/Content.xml", bytes));
+}
+
+TEST(PackageSave, CopiesUnchangedPartsAsTheyAre) {
+    QUIRE_REQUIRE_CORPUS();
+    const std::string source = quire_test::CorpusDir() + "/reader-chineseDir.ofd";
+    COFD_Package package;
+    ASSERT_EQ(Load(package, source), 0);
+    package.GetDocument(0)->GetDocInfo()->SetField("Title", u"新标题");
+    EXPECT_TRUE(package.IsModified());
+    const std::string target = quire_test::TempDir() + "/saved.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    ASSERT_TRUE(package.FlushToPackage());
+    EXPECT_FALSE(package.IsModified());
+    const auto before = quire_test::ReadPackageParts(source);
+    const auto after = quire_test::ReadPackageParts(target);
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [name, data] : before) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(after.count(name));
+        if (name != "OFD.xml") EXPECT_EQ(after.at(name), data);
+    }
+    EXPECT_NE(after.at("OFD.xml").find("新标题"), std::string::npos);
+    EXPECT_EQ(quire_test::ComparePackages(source, target),
+              std::vector<std::string>{"differs: OFD.xml"});
+}
+
+TEST(PackageSave, SavesOverItsOwnFileAndNeverLeavesAHalfWrittenOne) {
+    const std::string path = WriteZip(OnePagePackage(PageXML("")));
+    const std::string original = ReadFile(path);
+    {
+        COFD_Package package;
+        ASSERT_EQ(Load(package, path), 0);
+        package.GetDocument(0)->GetDocInfo()->SetField("Author", u"A");
+        ASSERT_TRUE(package.FlushToPackage());
+        // A second save reads its unchanged parts from the file the first one wrote.
+        package.GetDocument(0)->GetDocInfo()->SetField("Subject", u"S");
+        ASSERT_TRUE(package.FlushToPackage());
+    }
+    COFD_Package reread;
+    ASSERT_EQ(Load(reread, path), 0);
+    EXPECT_EQ(CA_WideToUTF8(reread.GetDocument(0)->GetDocInfo()->GetField("Author")).str(), "A");
+    EXPECT_EQ(CA_WideToUTF8(reread.GetDocument(0)->GetDocInfo()->GetField("Subject")).str(), "S");
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&reread, reread.GetDocument(0), -1), 0);
+    EXPECT_EQ(doc.GetPageCount(), 1);
+
+    // A target that cannot be written leaves no file behind and reports failure.
+    const std::string dir = quire_test::TempDir();
+    const std::string blocked = dir + "/no/such/folder/out.ofd";
+    reread.SetFilePath(CA_UTF8ToWide(blocked));
+    reread.SetModified(1);
+    EXPECT_FALSE(reread.FlushToPackage());
+    EXPECT_FALSE(std::filesystem::exists(blocked));
+    std::size_t leftovers = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        leftovers += !e.is_directory();
+    EXPECT_EQ(leftovers, 0u);
+}
+
+TEST(PackageSave, WritesANewPackageToAStream) {
+    OFD_Determinism().doc_id = "fixed-id";
+    OFD_Determinism().date = "2026-01-01";
+    CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
+    COFD_Package package;
+    ASSERT_EQ(package.CreateNewPackage(writer.get()), 0);
+    package.SetVersion(u"1.0");
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.InsertDocument(0), -1), 0);
+    doc.InsertPage(-1);
+    ASSERT_TRUE(doc.FlushToPackage());
+    ASSERT_TRUE(package.FlushToPackage());
+    OFD_Determinism() = COFD_Determinism();
+    ICA_StreamReader* reader =
+        ICA_StreamReader::CreateMemoryStreamReaderCopy(writer->GetBuffer(), writer->GetLength());
+    COFD_Package reread;
+    ASSERT_EQ(reread.LoadFromStream(reader, 1), 0);
+    EXPECT_EQ(CA_WideToUTF8(reread.GetDocument(0)->GetDocInfo()->GetField("DocID")).str(),
+              "fixed-id");
+    EXPECT_EQ(CA_WideToUTF8(reread.GetDocument(0)->GetDocInfo()->GetField("CreationDate")).str(),
+              "2026-01-01");
+    COFD_Document redoc;
+    ASSERT_EQ(redoc.LoadDocument(&reread, reread.GetDocument(0), -1), 0);
+    EXPECT_EQ(redoc.GetPageCount(), 1);
+    EXPECT_EQ(redoc.GetRootPath(), "Doc_0/Document.xml");
+}
+
+}  // namespace
