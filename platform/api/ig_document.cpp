@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/api/ig_page.h"
+#include "platform/base/ca_log.h"
 
 IG_Document::IG_Document(int documentIndex, int versionIndex)
     : document_index_(documentIndex), version_index_(versionIndex) {}
@@ -44,11 +45,17 @@ IG_Page* IG_Document::LoadPageByID(uint32_t pageID) {
 }
 
 void IG_Document::ClosePage(int index) {
-    std::unique_ptr<IG_Page> gone;
-    if (auto it = pages_.find(index); it != pages_.end()) {
-        gone = std::move(it->second.page);
-        pages_.erase(it);
-    }
+    auto it = pages_.find(index);
+    if (it == pages_.end()) return;
+    std::unique_ptr<IG_Page> gone = std::move(it->second.page);
+    pages_.erase(it);
+    KeepChanges(*gone);
+}
+
+void IG_Document::KeepChanges(IG_Page& page) {
+    // A closed page's changes must survive until the document is flushed.
+    if (page.LoadSuccessed() && page.IsModified() && !page.FlushToPackage())
+        CA_LogError("page %d: its changes could not be kept when it was closed", page.PageIndex());
 }
 
 bool IG_Document::LoadSignature() {
@@ -75,7 +82,7 @@ IG_Page* IG_Document::InsertPage(int index, float width, float height) {
 
 bool IG_Document::RemovePage(int index) {
     if (index < 0 || index >= PageCount()) return false;
-    ClosePage(index);
+    DropPage(index);
     const bool removed = _RemovePage(index);
     if (removed) {
         PageCache moved;
@@ -148,6 +155,13 @@ void IG_Document::CloseAllPage() {
     gone.clear();
 }
 
+void IG_Document::DropPage(int index) {
+    auto it = pages_.find(index);
+    if (it == pages_.end()) return;
+    std::unique_ptr<IG_Page> gone = std::move(it->second.page);
+    pages_.erase(it);
+}
+
 IG_Page* IG_Document::CachedPage(int index) const {
     auto it = pages_.find(index);
     return it == pages_.end() ? nullptr : it->second.page.get();
@@ -170,5 +184,6 @@ void IG_Document::TrimCache(int keep_index) {
         if (oldest == pages_.end()) return;
         std::unique_ptr<IG_Page> gone = std::move(oldest->second.page);
         pages_.erase(oldest);
+        KeepChanges(*gone);
     }
 }

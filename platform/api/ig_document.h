@@ -56,6 +56,8 @@ public:
     virtual IG_Page* LoadPage(int index);
     // Null when no page has the ID.
     virtual IG_Page* LoadPageByID(uint32_t pageID);
+    // Destroys the cached page; its changes are first written into the document, so that
+    // the next flush saves them.
     virtual void ClosePage(int index);
     virtual bool SignatureIsLoaded() const { return signature_loaded_; }
     virtual bool LoadSignature();
@@ -111,6 +113,10 @@ private:
     // Installs a re-keyed cache and tells every page its (possibly new) index.
     void Reindex(PageCache pages);
     void TrimCache(int keep_index);
+    // Writes a modified page into the document before it is destroyed.
+    void KeepChanges(IG_Page& page);
+    // Destroys a cached page without keeping its changes (it is being removed).
+    void DropPage(int index);
 
     int document_index_;
     int version_index_;

@@ -11,6 +11,9 @@
 
 class IG_Layer {
 public:
+    // The drawing order of a layer: under, with or over the page's body.
+    enum OrderType : int32_t { Background = 0, Body = 1, Foreground = 2 };
+
     explicit IG_Layer(std::unique_ptr<IG_Appearance> appearance);
     virtual ~IG_Layer();
     IG_Layer(const IG_Layer&) = delete;
@@ -22,8 +25,8 @@ public:
     virtual IG_Appearance* Appearance() { return appearance_.get(); }
     virtual CCA_String Name() const = 0;
     virtual bool SetName(const CCA_String& name) = 0;
-    virtual int Order() const = 0;
-    virtual bool SetOrder(int order) = 0;
+    virtual OrderType Order() const = 0;
+    virtual bool SetOrder(OrderType order) = 0;
     virtual bool SetDisplay(bool show) = 0;
 
     // The appearance's objects; 0, null or false when the layer has no appearance.

@@ -16,7 +16,7 @@ bool IG_Page::ParseContent() {
 }
 
 IG_Layer* IG_Page::InsertLayer(int index) {
-    if (index < -1 || index > _LayerCount()) return nullptr;
+    if (index < -1) return nullptr;
     return _InsertLayer(index);
 }
 
