@@ -139,13 +139,18 @@ bool IG_Document::MovePage(int from, int to) {
     return true;
 }
 
-bool IG_Document::FlushToPackage() {
+bool IG_Document::FlushPages() {
     bool ok = true;
     for (auto& [i, entry] : pages_) {
         IG_Page* page = entry.page.get();
         if (page->LoadSuccessed() && page->IsModified() && !page->FlushToPackage()) ok = false;
     }
-    return _FlushToPackage() && ok;
+    return ok;
+}
+
+bool IG_Document::FlushToPackage() {
+    const bool pages = FlushPages();
+    return _FlushToPackage() && pages;
 }
 
 void IG_Document::CloseAllPage() {

@@ -83,6 +83,8 @@ public:
     // package; false when something could not be written.
     virtual bool FlushToPackage();
 
+    // Writes every modified cached page into the document; false when one could not be.
+    bool FlushPages();
     void CloseAllPage();
     // The page of that index if it is cached; null otherwise. Loads nothing.
     IG_Page* CachedPage(int index) const;

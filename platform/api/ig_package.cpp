@@ -66,6 +66,14 @@ IG_Document* IG_Package::Document(int documentIndex) const {
     return it->second.get();
 }
 
+std::vector<IG_Document*> IG_Package::CachedDocuments() const {
+    std::vector<IG_Document*> out;
+    out.reserve(documents_.size());
+    for (const auto& [key, document] : documents_)
+        out.push_back(document.get());
+    return out;
+}
+
 void IG_Package::CloseAllDocument() {
     // Destroy outside the map so that a document's destructor never sees a half-erased map.
     auto gone = std::move(documents_);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_string.h"
@@ -50,6 +51,8 @@ public:
     int CachedDocumentCount() const { return static_cast<int>(documents_.size()); }
 
 protected:
+    // Every cached document, in index order.
+    std::vector<IG_Document*> CachedDocuments() const;
     void SetDocumentCount(int count) { document_count_ = count < 0 ? 0 : count; }
 
     virtual IG_Document* _LoadDocument(int documentIndex, int versionIndex) = 0;

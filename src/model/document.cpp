@@ -220,16 +220,22 @@ bool OFDDocument::_MovePage(int from, int to) {
     return moved;
 }
 
-bool OFDDocument::_FlushToPackage() {
-    Trace("quire::OFDDocument::_FlushToPackage");
-    if (!document_ || !package_) return false;
-    // The model writes its root part and its changed resource parts.
+bool OFDDocument::WriteIntoPackage() {
+    if (!document_) return false;
     if (!document_->FlushToPackage()) {
         if (g_Logger)
             g_Logger->Error("OFDDocument::FlushToPackage: the document could not be written");
         return false;
     }
     document_->SetModified(0);
+    return true;
+}
+
+bool OFDDocument::_FlushToPackage() {
+    Trace("quire::OFDDocument::_FlushToPackage");
+    if (!document_ || !package_) return false;
+    // The package's flush writes this document and every other loaded one, so that a change
+    // to another document is never dropped by this one's save.
     return package_->FlushToPackage();
 }
 

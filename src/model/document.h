@@ -53,6 +53,9 @@ public:
     const COFD_Document* GetOFDDocument() const { return document_.get(); }
     OFDPackage* GetOFDPackage() const { return package_; }
     void SetWMFontMgr(IWMFontMgr* manager);
+    // Writes the model document's own parts into the model package (not to storage) when it
+    // has changes; false when that fails.
+    bool WriteIntoPackage();
 
 protected:
     bool _ParseDocument() override;

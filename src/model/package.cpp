@@ -76,7 +76,13 @@ bool OFDPackage::RemoveSecParameter(IG_SecType type, const CCA_String& name) {
 bool OFDPackage::FlushToPackage() {
     if (g_Logger) g_Logger->Trace("quire::OFDPackage::FlushToPackage");
     if (!package_) return false;
-    return package_->FlushToPackage();
+    bool ok = true;
+    for (IG_Document* document : CachedDocuments()) {
+        auto* ofd = static_cast<OFDDocument*>(document);
+        if (!ofd->FlushPages() || !ofd->WriteIntoPackage()) ok = false;
+    }
+    if (!package_->FlushToPackage()) ok = false;
+    return ok;
 }
 
 IG_Document* OFDPackage::_LoadDocument(int documentIndex, int versionIndex) {

@@ -34,7 +34,8 @@ public:
     const COFD_Package* GetOFDPackage() const { return package_.get(); }
     OFD_Security* GetSecurity() const { return security_; }
     IWMFontMgr* GetWMFontMgr() const { return font_manager_; }
-    // Writes the package to its storage; false (with the model's log line) when that fails.
+    // Writes every loaded document (its modified pages and its own parts) into the package and
+    // the package to its storage; false (with a log line) when something could not be written.
     bool FlushToPackage();
 
 protected:
