@@ -197,6 +197,17 @@ uint32_t COFD_Document::MakeIDForNextIndirectObject() {
     return common_.GetMaxUnitID();
 }
 
+COFD_Res* COFD_Document::GetOrCreateResDoc(bool is_public) {
+    std::vector<std::string>& locs = is_public ? common_.PublicRes() : common_.DocumentRes();
+    for (const std::string& loc : locs) {
+        const std::string path = OFD_ResolvePart(root_dir_, loc);
+        if (!path.empty()) return resources_->AddResDoc(path);
+    }
+    const std::string loc = is_public ? "PublicRes.xml" : "DocumentRes.xml";
+    locs.push_back(loc);
+    return resources_->CreateResDoc(OFD_ResolvePart(root_dir_, loc));
+}
+
 COFD_Metadata* COFD_Document::CreateMetadata() {
     if (!entry_) return nullptr;
     return entry_->CreateDocInfo();

@@ -77,6 +77,9 @@ public:
     void NoteIDInUse(uint32_t id, const std::string& part);
 
     COFD_ResourceContainer* GetResourceContainer() { return resources_.get(); }
+    // The document's first PublicRes (is_public) or DocumentRes part, made (and named in the
+    // common data) when there is none.
+    COFD_Res* GetOrCreateResDoc(bool is_public);
 
     COFD_Metadata* GetMetadata() const { return entry_ ? entry_->GetDocInfo() : nullptr; }
     COFD_Metadata* CreateMetadata();

@@ -122,6 +122,12 @@ void COFD_Res::SetBaseLoc(std::string loc) {
     if (document_) document_->SetModified(1);
 }
 
+void COFD_Res::MarkNew() {
+    loaded_ = true;
+    modified_ = true;
+    if (base_loc_.empty()) base_loc_ = "Res";
+}
+
 bool COFD_Res::Load() {
     if (loaded_) return true;
     loaded_ = true;
@@ -261,6 +267,14 @@ COFD_Res* COFD_ResourceContainer::AddResDoc(const std::string& full_path) {
     COFD_Res* raw = parts_.back().get();
     by_path_.emplace(OFD_FoldCase(full_path), raw);
     return raw;
+}
+
+COFD_Res* COFD_ResourceContainer::CreateResDoc(const std::string& full_path) {
+    if (COFD_Res* existing = FindResDoc(full_path)) return existing;
+    COFD_Res* res = AddResDoc(full_path);
+    res->MarkNew();
+    if (document_) document_->SetModified(1);
+    return res;
 }
 
 COFD_Resource* COFD_ResourceContainer::FindResource(uint32_t id) {

@@ -72,6 +72,8 @@ public:
 
     // Reads the part once; a missing part is an empty resource list (recorded as a problem).
     bool Load();
+    // A part made in this session: nothing to read, written on the next flush.
+    void MarkNew();
     bool IsLoaded() const { return loaded_; }
     int GetCount() const { return static_cast<int>(items_.size()); }
     COFD_Resource* GetResource(int index) const;
@@ -113,6 +115,8 @@ public:
     int GetResDocCount() const { return static_cast<int>(parts_.size()); }
     COFD_Res* GetResDoc(int index) const;
     COFD_Res* AddResDoc(const std::string& full_path);
+    // A new, empty part at full_path (or the one registered there).
+    COFD_Res* CreateResDoc(const std::string& full_path);
     COFD_Res* FindResDoc(const std::string& full_path) const;
     // Searches the loaded parts (loading the document-level ones first) for a resource.
     COFD_Resource* FindResource(uint32_t id);

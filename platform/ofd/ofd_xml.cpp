@@ -118,10 +118,7 @@ pugi::xml_node OFD_AppendTextElement(pugi::xml_node parent, std::string_view nam
 }
 
 pugi::xml_node OFD_StartPart(pugi::xml_document& doc, std::string_view root_name) {
-    doc.reset();
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "UTF-8";
+    doc.reset();  // OFD_SavePart writes the declaration
     pugi::xml_node root = OFD_AppendElement(doc, root_name);
     root.append_attribute("xmlns:ofd") = kOFD_Namespace;
     return root;

@@ -1,0 +1,258 @@
+// Pages: lazy loading, the page area, layers, repairs of hostile content, and saving only
+// what changed.
+#include <gtest/gtest.h>
+
+#include "ofd_fixture.h"
+#include "platform/base/ca_convert.h"
+#include "platform/ofd/content/ofd_text_object.h"
+#include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_package.h"
+#include "platform/ofd/ofd_page.h"
+#include "tests/support/ofd_compare.h"
+#include "tests/support/paths.h"
+
+using namespace ofd_fixture;
+
+namespace {
+
+const char* kText =
+    "<ofd:TextObject ID=\"5\" Boundary=\"10 10 50 10\" Font=\"3\" Size=\"4\">"
+    "<ofd:TextCode X=\"0\" Y=\"4\">Hi</ofd:TextCode></ofd:TextObject>";
+
+struct Opened {
+    COFD_Package package;
+    COFD_Document doc;
+    COFD_Page page;
+    int load = 0;
+};
+
+// Opens a package of one page and loads (but does not parse) that page.
+void Open(Opened& o, const Parts& parts) {
+    ASSERT_EQ(o.package.LoadFromFile(CA_UTF8ToWide(WriteZip(parts))), 0);
+    ASSERT_EQ(o.doc.LoadDocument(&o.package, o.package.GetDocument(0), -1), 0);
+    ASSERT_GE(o.doc.GetPageCount(), 1);
+    o.load = o.page.LoadPage(&o.doc, o.doc.GetPage(0), -1);
+}
+
+bool HasProblem(const COFD_Package& package, int code, const std::string& part) {
+    for (const COFD_ProblemRecord& p : package.GetProblems())
+        if (p.code == code && p.part == part) return true;
+    return false;
+}
+
+const std::string kPagePart = "Doc_0/Pages/Page_0/Content.xml";
+
+TEST(PageLoad, ReadsThePartButParsesContentOnlyWhenAsked) {
+    Opened o;
+    Open(o, OnePagePackage(PageXML(
+                "<ofd:Layer ID=\"2\" Type=\"Background\">" + std::string(kText) + "</ofd:Layer>",
+                "<ofd:Template TemplateID=\"9\" ZOrder=\"Foreground\"/>"
+                "<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox>"
+                "</ofd:Area>")));
+    ASSERT_NE(o.load, 0);
+    EXPECT_FALSE(o.page.IsParsed());
+    EXPECT_EQ(o.page.GetLayerCount(), 0);
+    EXPECT_FLOAT_EQ(o.page.GetWidth(), 100);
+    EXPECT_FLOAT_EQ(o.page.GetHeight(), 50);
+    ASSERT_EQ(o.page.GetTemplatePageCount(), 1);
+    EXPECT_EQ(o.page.GetTemplatePage(0)->template_id, 9u);
+    EXPECT_EQ(o.page.GetTemplatePage(0)->z_order, "Foreground");
+    ASSERT_NE(o.page.ParseContents(), 0);
+    ASSERT_EQ(o.page.GetLayerCount(), 1);
+    EXPECT_EQ(o.page.GetLayer(0)->GetLayerType(), OFD_LAYER_BACKGROUND);
+    EXPECT_EQ(o.page.GetLayer(0)->GetPageObjectCount(), 1);
+    EXPECT_TRUE(o.page.GetPageObjectByID(5));
+    EXPECT_FALSE(o.page.IsModified());
+}
+
+TEST(PageLoad, FallsBackToTheDocumentAreaAndRefusesBadBoxes) {
+    const char* boxes[] = {"NaN 0 210 297", "0 0 -5 297", "0 0 1e300 297",
+                           "0 0 210",       "0 0 inf 10", "a b c d"};
+    for (const char* box : boxes) {
+        SCOPED_TRACE(box);
+        Opened o;
+        Open(o, OnePagePackage(PageXML("", std::string("<ofd:Area><ofd:PhysicalBox>") + box +
+                                               "</ofd:PhysicalBox></ofd:Area>")));
+        ASSERT_NE(o.load, 0);
+        EXPECT_FLOAT_EQ(o.page.GetWidth(), 210);  // the document's
+        EXPECT_FLOAT_EQ(o.page.GetHeight(), 297);
+        EXPECT_TRUE(HasProblem(o.package, OFD_Problem::kBadValue, kPagePart));
+    }
+}
+
+TEST(PageLoad, AMissingOrBadPageIsAnErrorOfThatPageOnly) {
+    struct Case {
+        const char* what;
+        std::string base_loc;
+        std::string part;  // empty: no page part in the package
+        int code;
+    };
+    const Case cases[] = {
+        {"missing part", "Pages/Page_0/Content.xml", "", OFD_Problem::kMissingPart},
+        {"not XML", "Pages/Page_0/Content.xml", "<ofd:Page><", OFD_Problem::kMalformedPart},
+        {"wrong root", "Pages/Page_0/Content.xml", "<Document/>", OFD_Problem::kMalformedPart},
+        {"outside the package", "../../Page.xml", "", OFD_Problem::kBadLocation},
+        {"the document itself", "Document.xml", "", OFD_Problem::kBadLocation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parts parts = {{"OFD.xml", EntryXML()},
+                       {"Doc_0/Document.xml",
+                        DocumentXML("<ofd:Page ID=\"1\" BaseLoc=\"" + c.base_loc +
+                                    "\"/><ofd:Page ID=\"2\" BaseLoc=\"Pages/Good.xml\"/>")},
+                       {"Doc_0/Pages/Good.xml", PageXML("<ofd:Layer ID=\"3\"/>")}};
+        if (!c.part.empty()) parts.push_back({"Doc_0/" + c.base_loc, c.part});
+        Opened o;
+        Open(o, parts);
+        EXPECT_EQ(o.load, 0);
+        bool found = false;
+        for (const COFD_ProblemRecord& p : o.package.GetProblems())
+            found |= p.code == c.code;
+        EXPECT_TRUE(found);
+        COFD_Page good;
+        ASSERT_NE(good.LoadPage(&o.doc, o.doc.GetPage(1), -1), 0);
+        EXPECT_NE(good.ParseContents(), 0);
+        EXPECT_EQ(good.GetLayerCount(), 1);
+    }
+}
+
+TEST(PageContent, HostileContentIsRepairedNeverFatal) {
+    auto nested = [](int levels) {
+        std::string s;
+        for (int i = 0; i < levels; ++i)
+            s += "<ofd:PageBlock ID=\"" + std::to_string(100 + i) + "\">";
+        for (int i = 0; i < levels; ++i)
+            s += "</ofd:PageBlock>";
+        return s;
+    };
+    // Past the content model's block depth: kept as XML, written back.
+    const std::string deep = nested(200);
+    struct Case {
+        const char* what;
+        std::string layer_content;
+    };
+    const Case cases[] = {
+        {"NaN boundary", "<ofd:PathObject ID=\"5\" Boundary=\"NaN 0 1 1\"/>"},
+        {"boundary with too few numbers", "<ofd:PathObject ID=\"5\" Boundary=\"0 0 1\"/>"},
+        {"garbage path data",
+         "<ofd:PathObject ID=\"5\" Boundary=\"0 0 10 10\"><ofd:AbbreviatedData>M x L 1 C Q 1e999"
+         "</ofd:AbbreviatedData></ofd:PathObject>"},
+        {"absurd size",
+         "<ofd:TextObject ID=\"5\" Boundary=\"0 0 1e30 1e30\" Font=\"1\" "
+         "Size=\"-1e38\"><ofd:TextCode X=\"NaN\">x</ofd:TextCode></ofd:TextObject>"},
+        {"deep nesting", deep},
+        {"unknown elements", "<ofd:Sparkle ID=\"5\"/><foo:Bar xmlns:foo=\"urn:x\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Opened o;
+        Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\">" + c.layer_content + "</ofd:Layer>")));
+        ASSERT_NE(o.load, 0);
+        EXPECT_NE(o.page.ParseContents(), 0);
+        EXPECT_EQ(o.page.GetLayerCount(), 1);
+        // Whatever was read can be written and read again.
+        o.page.SetModified(1);
+        ASSERT_TRUE(o.page.FlushToPackage(0));
+        std::string written;
+        ASSERT_TRUE(o.package.ReadPart(kPagePart, written));
+        COFD_Page again;
+        ASSERT_NE(again.LoadPage(&o.doc, o.doc.GetPage(0), -1), 0);
+        EXPECT_NE(again.ParseContents(), 0);
+    }
+}
+
+TEST(PageContent, NestingPastTheXMLDepthLimitIsAClearErrorOfThePage) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<ofd:PageBlock ID=\"" + std::to_string(100 + i) + "\">";
+    for (int i = 0; i < 5000; ++i)
+        deep += "</ofd:PageBlock>";
+    Opened o;
+    Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\">" + deep + "</ofd:Layer>")));
+    EXPECT_EQ(o.load, 0);
+    EXPECT_TRUE(HasProblem(o.package, OFD_Problem::kMalformedPart, kPagePart));
+}
+
+TEST(PageContent, RepairsIDCollisionsAndRaisesMaxUnitID) {
+    Opened o;
+    Open(o,
+         OnePagePackage(PageXML("<ofd:Layer ID=\"2\">" + std::string(kText) +
+                                "<ofd:PathObject ID=\"5\" Boundary=\"0 0 1 1\"/>"
+                                "<ofd:PathObject ID=\"500\" Boundary=\"0 0 1 1\"/></ofd:Layer>")));
+    ASSERT_NE(o.page.ParseContents(), 0);
+    COFD_PageBlock* layer = o.page.GetLayer(0);
+    ASSERT_EQ(layer->GetPageObjectCount(), 3);
+    EXPECT_EQ(layer->GetPageObject(0)->GetID(), 5u);
+    EXPECT_NE(layer->GetPageObject(1)->GetID(), 5u);
+    EXPECT_GT(layer->GetPageObject(1)->GetID(), 500u);
+    EXPECT_GE(o.doc.GetCommonData()->GetMaxUnitID(), layer->GetPageObject(1)->GetID());
+    EXPECT_TRUE(HasProblem(o.package, OFD_Problem::kIDRepaired, kPagePart));
+    // The repaired page must be saved with its new IDs.
+    EXPECT_TRUE(o.page.IsModified());
+}
+
+TEST(PageLayers, InsertRemoveAndTypesRoundTrip) {
+    Opened o;
+    Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\">" + std::string(kText) + "</ofd:Layer>")));
+    ASSERT_NE(o.page.ParseContents(), 0);
+    COFD_Layer* bg = o.page.InsertLayer(0, COFD_Layer::Create(&o.doc, 0));
+    bg->SetLayerType(OFD_LAYER_BACKGROUND);
+    COFD_Layer* fg = o.page.InsertLayer(-1, COFD_Layer::Create(&o.doc, 0));
+    fg->SetLayerType(OFD_LAYER_FOREGROUND);
+    COFD_Layer* runtime = o.page.AddLayer(COFD_Layer::Create(&o.doc, 1));
+    EXPECT_EQ(o.page.GetLayerCount(), 4);
+    EXPECT_NE(bg->GetID(), 0u);
+    EXPECT_NE(bg->GetID(), fg->GetID());
+    EXPECT_TRUE(o.page.RemoveLayer(o.page.GetLayer(1)));
+    EXPECT_FALSE(o.page.RemoveLayer(nullptr));
+    EXPECT_TRUE(o.page.IsModified());
+    EXPECT_TRUE(o.package.IsModified());
+    (void)runtime;
+    ASSERT_TRUE(o.page.FlushToPackage(0));
+    COFD_Page again;
+    ASSERT_NE(again.LoadPage(&o.doc, o.doc.GetPage(0), -1), 0);
+    ASSERT_NE(again.ParseContents(), 0);
+    ASSERT_EQ(again.GetLayerCount(), 2);  // the run-time layer is not saved
+    EXPECT_EQ(again.GetLayer(0)->GetLayerType(), OFD_LAYER_BACKGROUND);
+    EXPECT_EQ(again.GetLayer(1)->GetLayerType(), OFD_LAYER_FOREGROUND);
+}
+
+TEST(PageArea, SetBoxesAndRotationSurviveASave) {
+    Opened o;
+    Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\"/>")));
+    o.page.SetPageArea(OFD_BOX_CONTENT, CCA_GRect(5, 5, 100, 100));
+    EXPECT_FLOAT_EQ(o.page.GetWidth(), 210);  // the physical box came from the document
+    o.page.SetPageArea(OFD_BOX_PHYSICAL, CCA_GRect(0, 0, 120, 80));
+    o.page.SetPageRotation(-90);
+    EXPECT_EQ(o.page.GetPageRotation(), 270);
+    ASSERT_TRUE(o.page.FlushToPackage(0));
+    COFD_Page again;
+    ASSERT_NE(again.LoadPage(&o.doc, o.doc.GetPage(0), -1), 0);
+    EXPECT_FLOAT_EQ(again.GetWidth(), 120);
+    CCA_GRect content;
+    ASSERT_TRUE(again.GetPageBox(OFD_BOX_CONTENT, content));
+    EXPECT_FLOAT_EQ(content.right, 100);
+    EXPECT_EQ(again.GetPageRotation(), 270);
+}
+
+TEST(PackageSave, AFlushWritesOnlyWhatChanged) {
+    QUIRE_REQUIRE_CORPUS();
+    const std::string source = quire_test::CorpusDir() + "/sign-VPage7.ofd";
+    COFD_Package package;
+    ASSERT_EQ(package.LoadFromFile(CA_UTF8ToWide(source)), 0);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    ASSERT_GE(doc.GetPageCount(), 3);
+    COFD_Page page;
+    ASSERT_NE(page.LoadPage(&doc, doc.GetPage(2), -1), 0);
+    page.SetPageRotation(90);
+    ASSERT_TRUE(page.FlushToPackage(0));
+    ASSERT_TRUE(doc.FlushToPackage());
+    const std::string target = quire_test::TempDir() + "/one-page-changed.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    ASSERT_TRUE(package.FlushToPackage());
+    EXPECT_EQ(quire_test::ComparePackages(source, target),
+              std::vector<std::string>{"differs: " + doc.GetPagePartPath(doc.GetPage(2))});
+}
+
+}  // namespace
