@@ -38,6 +38,9 @@ public:
     // over the package, registered under the context in place of any earlier one. The caller
     // does not own it; a package keeps it alive with Share.
     static OFD_Security* CreateSecurity(IQVApiContext* context, COFD_Package* package);
+    // Enters the object under the context in place of any earlier one and returns it; null
+    // (nothing registered) for a null context or object. CreateSecurity ends with this.
+    static OFD_Security* Register(IQVApiContext* context, std::shared_ptr<OFD_Security> security);
     // The object registered for the context, or null.
     static OFD_Security* GetSecurity(IQVApiContext* context);
     // Drops the context's entry; the object goes unless a package still holds it. A context

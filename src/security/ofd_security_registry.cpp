@@ -25,17 +25,21 @@ OFD_Security* OFD_Security::CreateSecurity(IQVApiContext* context, COFD_Package*
         return nullptr;
     }
     if (!context) return nullptr;
-    auto security = std::make_shared<OFD_Security>(package);
+    return Register(context, std::make_shared<OFD_Security>(package));
+}
+
+OFD_Security* OFD_Security::Register(IQVApiContext* context,
+                                     std::shared_ptr<OFD_Security> security) {
+    if (!context || !security) return nullptr;
     OFD_Security* raw = security.get();
-    // The replaced object stays with the package that holds a share of it.
+    // The replaced object stays with the package that holds a share of it; if none does, it
+    // goes here, after the lock is released.
     std::shared_ptr<OFD_Security> replaced;
-    {
-        SecurityRegistry& registry = Registry();
-        std::lock_guard hold(registry.mutex);
-        auto& slot = registry.entries[context];
-        replaced = std::move(slot);
-        slot = std::move(security);
-    }
+    SecurityRegistry& registry = Registry();
+    std::lock_guard hold(registry.mutex);
+    auto& slot = registry.entries[context];
+    replaced = std::move(slot);
+    slot = std::move(security);
     return raw;
 }
 
