@@ -94,6 +94,10 @@ IG_Document* OFDPackage::_LoadDocument(int documentIndex, int versionIndex) {
 }
 
 IG_Document* OFDPackage::_AddDocument(int index) {
+    if (!package_) {
+        SetDocumentCount(0);
+        return nullptr;
+    }
     const int before = package_->GetDocumentCount();
     if (!package_->InsertDocument(index)) {
         SetDocumentCount(before);

@@ -211,3 +211,74 @@ TEST_F(PackageDocumentTest, AFailedWriteIsReportedByEveryFlush) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document of three versions; version k has k + 1 pages, each k + 1 wide so that versions
+// can be told apart.
+std::map<std::string, std::string> ThreeVersionParts() {
+    const std::string ns = R"(xmlns:ofd="http://www.ofdspec.org/2016")";
+    std::map<std::string, std::string> parts;
+    std::string versions;
+    for (int k = 0; k < 3; ++k) {
+        const std::string n = std::to_string(k);
+        versions += "<ofd:Version ID=\"v" + n + "\" Index=\"" + n + "\" Current=\"" +
+                    (k == 2 ? "true" : "false") + "\" BaseLoc=\"Doc_0/Versions/Version_" + n +
+                    ".xml\"/>";
+        parts["Doc_0/Versions/Version_" + n + ".xml"] = "<ofd:DocVersion " + ns + " ID=\"v" + n +
+                                                        "\"><ofd:DocRoot>/Doc_0/Document_" + n +
+                                                        ".xml</ofd:DocRoot></ofd:DocVersion>";
+        std::string pages;
+        for (int p = 0; p <= k; ++p) {
+            const std::string id = std::to_string(100 + p);
+            const std::string loc = "Pages/V" + n + "_" + std::to_string(p) + ".xml";
+            pages += "<ofd:Page ID=\"" + id + "\" BaseLoc=\"" + loc + "\"/>";
+            parts["Doc_0/" + loc] = "<ofd:Page " + ns + "><ofd:Area><ofd:PhysicalBox>0 0 " +
+                                    std::to_string(k + 1) +
+                                    " 10</ofd:PhysicalBox></ofd:Area><ofd:Content/></ofd:Page>";
+        }
+        parts["Doc_0/Document_" + n + ".xml"] =
+            "<ofd:Document " + ns +
+            "><ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 "
+            "210 297</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData><ofd:Pages>" +
+            pages + "</ofd:Pages></ofd:Document>";
+    }
+    parts["Doc_0/Document.xml"] = parts["Doc_0/Document_0.xml"];
+    parts["OFD.xml"] =
+        "<ofd:OFD " + ns +
+        " Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>"
+        "0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo><ofd:DocRoot>Doc_0/"
+        "Document.xml</ofd:DocRoot><ofd:Versions>" +
+        versions + "</ofd:Versions></ofd:DocBody></ofd:OFD>";
+    return parts;
+}
+
+TEST_F(PackageDocumentTest, VersionIndexesPickTheirVersionAndTheLatestByDefault) {
+    const std::string path = quire_test::TempDir() + "/versions.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(path, ThreeVersionParts()));
+    auto package = Open(path);
+    ASSERT_NE(package, nullptr);
+    struct Case {
+        int version;
+        int pages;  // -1: refused
+    };
+    for (const Case& c :
+         {Case{-1, 3}, Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, -1}, Case{-2, -1}}) {
+        SCOPED_TRACE(c.version);
+        context_.Clear();
+        IG_Document* document = package->LoadDocument(0, c.version);
+        if (c.pages < 0) {
+            EXPECT_EQ(document, nullptr);
+            EXPECT_TRUE(
+                context_.Logged("LoadDocument error, error verIndex " + std::to_string(c.version)));
+            continue;
+        }
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->VersionCount(), 3);
+        EXPECT_EQ(document->VersionIndex(), c.version);
+        ASSERT_EQ(document->PageCount(), c.pages);
+        EXPECT_EQ(document->LoadPage(0)->Width(), static_cast<float>(c.pages));
+    }
+}
+
+}  // namespace
