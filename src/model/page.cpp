@@ -70,6 +70,9 @@ bool OFDPage::SetRotate(int degrees) {
 CCA_ObjArrayTemplate<CCA_String> OFDPage::Layers() const {
     CCA_ObjArrayTemplate<CCA_String> names;
     if (!loaded_) return names;
+    // The model builds its layers when the content is parsed; parsing is a lazy read, not a
+    // change, so a const query may trigger it.
+    const_cast<OFDPage*>(this)->ParseContent();
     for (int i = 0; i < page_->GetLayerCount(); ++i) {
         const COFD_Layer* layer = page_->GetLayer(i);
         if (!layer) continue;
@@ -83,7 +86,7 @@ CCA_ObjArrayTemplate<CCA_String> OFDPage::Layers() const {
 }
 
 void OFDPage::SetLayerDisplay(const CCA_String& name, bool show) {
-    if (!loaded_) return;
+    if (!loaded_ || !ParseContent()) return;
     for (int i = 0; i < page_->GetLayerCount(); ++i) {
         COFD_Layer* layer = page_->GetLayer(i);
         if (!layer) continue;
