@@ -1,6 +1,7 @@
 #include "src/model/package.h"
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_package.h"
 #include "src/frame/entry_points.h"
 #include "src/model/change_tracking.h"
@@ -44,6 +45,18 @@ CCA_String OFDPackage::Version() const {
 
 bool OFDPackage::IsModified() const {
     return package_ && package_->IsModified() == 1;
+}
+
+void OFDPackage::CloseDocument(int documentIndex) {
+    for (IG_Document* document : CachedDocuments()) {
+        if (document->DocumentIndex() != documentIndex) continue;
+        auto* ofd = static_cast<OFDDocument*>(document);
+        if (!ofd->IsModified()) continue;
+        if (!ofd->FlushPages() || !ofd->WriteIntoPackage())
+            CA_LogError("document %d: its changes could not be kept when it was closed",
+                        documentIndex);
+    }
+    IG_Package::CloseDocument(documentIndex);
 }
 
 bool OFDPackage::SetSecParameter(IG_SecType type, const CCA_String& name, const CCA_String& value) {

@@ -25,6 +25,9 @@ public:
     bool IsReadOnly() const override;
     CCA_String Version() const override;
     bool IsModified() const override;
+    // Writes the document's changes into the package (not to storage) before closing it, so
+    // that the next flush still saves them.
+    void CloseDocument(int documentIndex) override;
     // Without a security object: false, empty and false, with a log line.
     bool SetSecParameter(IG_SecType type, const CCA_String& name, const CCA_String& value) override;
     CCA_String GetSecParameter(IG_SecType type, const CCA_String& name) override;

@@ -119,6 +119,24 @@ TEST_F(ChangeStateTest, ChangesOfAClosedPageAreSavedByTheNextFlush) {
     EXPECT_EQ(package->LoadDocument(0, -1)->LoadPage(1)->Rotate(), 180);
 }
 
+TEST_F(ChangeStateTest, ChangesOfAClosedDocumentAreSavedByTheNextFlush) {
+    {
+        auto package = Open(path_);
+        IG_Document* document = package->LoadDocument(0, -1);
+        ASSERT_NE(document->InsertPage(0, 77, 77), nullptr);
+        ASSERT_TRUE(document->LoadPage(1)->SetRotate(90));
+        package->CloseDocument(0);
+        EXPECT_EQ(package->Document(0), nullptr);
+        EXPECT_TRUE(package->IsModified());
+        ASSERT_TRUE(package->FlushToPackage());
+    }
+    auto package = Open(path_);
+    IG_Document* document = package->LoadDocument(0, -1);
+    ASSERT_EQ(document->PageCount(), 4);
+    EXPECT_EQ(document->LoadPage(0)->Width(), 77.0f);
+    EXPECT_EQ(document->LoadPage(1)->Rotate(), 90);
+}
+
 TEST_F(ChangeStateTest, LayerChangesAreSavedAndReadBack) {
     {
         auto package = Open(path_);
