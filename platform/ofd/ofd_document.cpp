@@ -45,9 +45,9 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     if (versions > 0 && version_index >= 0) {
         const COFD_VersionEntry& v = entry->GetVersions()[static_cast<size_t>(version_index)];
         const std::string vpath = OFD_ResolvePart("", v.base_loc);
-        std::unique_ptr<pugi::xml_document> vdoc =
+        std::unique_ptr<CCA_XMLDoc> vdoc =
             vpath.empty() ? nullptr : package->LoadXMLDoc(nullptr, "/" + vpath, 0);
-        const pugi::xml_node vroot = vdoc ? vdoc->document_element() : pugi::xml_node();
+        const pugi::xml_node vroot = vdoc ? vdoc->Pugi().document_element() : pugi::xml_node();
         if (!OFD_NameIs(vroot, "DocVersion") || !OFD_Child(vroot, "DocRoot")) {
             AddProblem(OFD_Problem::kMalformedPart, vpath.empty() ? v.base_loc : vpath,
                        "not a document version");

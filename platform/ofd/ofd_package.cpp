@@ -272,7 +272,7 @@ int COFD_Package::ReadEntryPart() {
     const std::string binding =
         colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(qname.substr(0, colon));
     const char* ns = root.attribute(binding.c_str()).value();
-    if (*ns && std::string_view(ns) != kOFD_Namespace)
+    if (*ns && std::string_view(ns) != OFD_kNamespace)
         AddProblem(OFD_Problem::kNamespace, kEntryPart,
                    std::string("namespace \"") + ns + "\" read as the standard's");
     for (const pugi::xml_attribute& a : root.attributes()) {
@@ -298,6 +298,13 @@ int COFD_Package::ReadEntryPart() {
         return OFD_Load::kNoDocument;
     }
     return OFD_Load::kOK;
+}
+
+int COFD_Package::ReloadEntryPart() {
+    bodies_.clear();
+    kept_ = COFD_KeptNodes();
+    entries_modified_ = false;
+    return ReadEntryPart();
 }
 
 int COFD_Package::CreateNewPackage(const CCA_WString& path) {
@@ -407,8 +414,8 @@ ICA_StreamReader* COFD_Package::LoadRawStream(COFD_Document* document, std::stri
     return ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size());
 }
 
-std::unique_ptr<pugi::xml_document> COFD_Package::LoadXMLDoc(COFD_Document* document,
-                                                             std::string_view location, int) {
+std::unique_ptr<CCA_XMLDoc> COFD_Package::LoadXMLDoc(COFD_Document* document,
+                                                     std::string_view location, int) {
     const std::string path = ResolveLocation(document, location);
     if (path.empty()) {
         AddProblem(OFD_Problem::kBadLocation, std::string(location),
@@ -417,9 +424,10 @@ std::unique_ptr<pugi::xml_document> COFD_Package::LoadXMLDoc(COFD_Document* docu
     }
     std::string bytes;
     if (!ReadPart(path, bytes)) return nullptr;
-    auto doc = std::make_unique<pugi::xml_document>();
+    auto doc = std::make_unique<CCA_XMLDoc>();
+    doc->SetPartName(path);
     std::string reason;
-    if (!OFD_ParsePart(*doc, bytes.data(), bytes.size(), reason)) {
+    if (!OFD_ParsePart(doc->Pugi(), bytes.data(), bytes.size(), reason)) {
         AddProblem(OFD_Problem::kMalformedPart, path, reason);
         return nullptr;
     }

@@ -18,6 +18,7 @@
 
 #include "platform/base/ca_stream.h"
 #include "platform/base/ca_string.h"
+#include "platform/base/ca_xml.h"
 #include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_metadata.h"
 #include "platform/ofd/ofd_problem.h"
@@ -108,6 +109,9 @@ public:
     int CreateNewPackage(const CCA_WString& path);
     int CreateNewPackage(ICA_StreamWriter* writer);
     void ClosePackage();
+    // Reads "OFD.xml" again from the package as it now stands: after decryption has stored
+    // the plain part, the documents become visible. Same results as LoadFromFile.
+    int ReloadEntryPart();
 
     CCA_WString GetVersion() const { return version_; }
     void SetVersion(const CCA_WString& version);
@@ -140,8 +144,8 @@ public:
     // A reader the caller owns, or null.
     ICA_StreamReader* LoadRawStream(COFD_Document* document, std::string_view location, int flags);
     // The parsed part, or null when it is missing or not XML (recorded as a problem).
-    std::unique_ptr<pugi::xml_document> LoadXMLDoc(COFD_Document* document,
-                                                   std::string_view location, int flags);
+    std::unique_ptr<CCA_XMLDoc> LoadXMLDoc(COFD_Document* document, std::string_view location,
+                                           int flags);
     // Stores the part's new bytes (method 8 deflates, 0 stores) for the next flush. The reader
     // stays the caller's.
     bool SetRawStream(COFD_Document* document, std::string_view location, ICA_StreamReader* data,

@@ -109,6 +109,17 @@ void COFD_Page::ReadPart(const pugi::xml_node& root) {
             area_->Read(c, problems);
         } else if (OFD_NameIs(c, "Content")) {
             // Parsed by ParseContents.
+        } else if (OFD_NameIs(c, "Actions") && !actions_) {
+            COFD_ContentContext ctx;
+            ctx.partPath = path_;
+            ctx.document = document_;
+            auto actions = std::make_unique<COFD_Actions>();
+            actions->Load(c, ctx);
+            if (document_ && document_->GetPackage())
+                for (const COFD_ContentProblem& p : ctx.problems)
+                    document_->GetPackage()->AddProblem(OFD_Problem::kBadValue, p.part, p.what,
+                                                        false);
+            actions_ = std::move(actions);
         } else {
             kept_.KeepChild(c);
         }
@@ -268,8 +279,9 @@ int COFD_Page::CountPageObjects() const {
     return count;
 }
 
-pugi::xml_node COFD_Page::GetActionsNode() const {
-    return {};
+void COFD_Page::SetActions(std::unique_ptr<COFD_Actions> actions) {
+    actions_ = std::move(actions);
+    SetModified(1);
 }
 
 void COFD_Page::SetModified(int modified) {
@@ -308,8 +320,8 @@ std::string COFD_Page::Serialise() const {
         }
         content_extras_.WriteChildren(content);
     }
-    kept_.WriteChildren(root, "Actions");
-    kept_.WriteOtherChildren(root, {"Actions"});
+    if (actions_ && !actions_->IsEmpty()) actions_->Write(OFD_AppendElement(root, "Actions"));
+    kept_.WriteAllChildren(root);
     return OFD_SavePart(doc);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/ca_geometry.h"
+#include "platform/ofd/content/ofd_actions.h"
 #include "platform/ofd/ofd_layer.h"
 #include "platform/ofd/ofd_page_area.h"
 #include "platform/ofd/ofd_xml.h"
@@ -83,8 +84,9 @@ public:
     // The number of page objects in all layers, nested blocks' objects included.
     int CountPageObjects() const;
 
-    // The page's actions as written (an "Actions" element), kept for round trip.
-    pugi::xml_node GetActionsNode() const;
+    // The actions run when the page is shown; null when it has none.
+    COFD_Actions* GetActions() const { return actions_.get(); }
+    void SetActions(std::unique_ptr<COFD_Actions> actions);
 
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified);
@@ -108,7 +110,8 @@ private:
     std::vector<std::string> page_res_;  // as written
     std::vector<std::string> page_res_paths_;
     std::vector<std::unique_ptr<COFD_Layer>> layers_;
-    COFD_KeptNodes kept_;  // Actions and what else the page holds that we do not read
+    std::unique_ptr<COFD_Actions> actions_;
+    COFD_KeptNodes kept_;  // what else the page holds that we do not read
     COFD_XmlExtras content_extras_;
     std::unique_ptr<pugi::xml_document> source_;  // the part until its content is parsed
 };

@@ -139,9 +139,9 @@ bool COFD_Res::Load() {
                             "the resource part is not in the package");
         return false;
     }
-    std::unique_ptr<pugi::xml_document> doc = package->LoadXMLDoc(nullptr, "/" + path_, 0);
+    std::unique_ptr<CCA_XMLDoc> doc = package->LoadXMLDoc(nullptr, "/" + path_, 0);
     if (!doc) return false;
-    const pugi::xml_node root = doc->document_element();
+    const pugi::xml_node root = doc->Pugi().document_element();
     if (!OFD_NameIs(root, "Res")) {
         package->AddProblem(OFD_Problem::kMalformedPart, path_, "the root element is not \"Res\"");
         return false;

@@ -39,45 +39,6 @@ std::string_view LocalName(const pugi::xml_node& node) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-std::string_view Prefix(std::string_view qname) {
-    const size_t colon = qname.find(':');
-    return colon == std::string_view::npos ? std::string_view{} : qname.substr(0, colon);
-}
-
-// True when the subtree rooted at node declares prefix itself (a foreign extension that
-// travels with its own binding).
-bool DeclaresPrefix(const pugi::xml_node& node, std::string_view prefix) {
-    for (pugi::xml_node n = node; n; n = n.parent()) {
-        for (const pugi::xml_attribute& a : n.attributes()) {
-            std::string_view name = a.name();
-            if (name.size() == 6 + prefix.size() && name.substr(0, 6) == "xmlns:" &&
-                name.substr(6) == prefix)
-                return true;
-        }
-        if (n.type() == pugi::node_document) break;
-    }
-    return false;
-}
-
-// Kept elements take our prefix, unless they carry a binding of their own, so that a part we
-// write back stays well-formed whatever prefix the source used.
-void NormaliseNames(pugi::xml_node root) {
-    std::vector<pugi::xml_node> stack{root};
-    while (!stack.empty()) {
-        pugi::xml_node n = stack.back();
-        stack.pop_back();
-        if (n.type() != pugi::node_element) continue;
-        const std::string_view qname = n.name();
-        const std::string_view prefix = Prefix(qname);
-        if (prefix.empty() || !DeclaresPrefix(n, prefix)) {
-            std::string local(LocalName(n));
-            n.set_name((std::string(kOFD_Prefix) + ":" + local).c_str());
-        }
-        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-            stack.push_back(c);
-    }
-}
-
 }  // namespace
 
 bool OFD_NameIs(const pugi::xml_node& node, std::string_view name) {
@@ -106,7 +67,7 @@ std::string OFD_Text(const pugi::xml_node& node) {
 }
 
 pugi::xml_node OFD_AppendElement(pugi::xml_node parent, std::string_view name) {
-    std::string qname = std::string(kOFD_Prefix) + ":" + std::string(name);
+    std::string qname = std::string(OFD_kPrefix) + ":" + std::string(name);
     return parent.append_child(qname.c_str());
 }
 
@@ -120,7 +81,7 @@ pugi::xml_node OFD_AppendTextElement(pugi::xml_node parent, std::string_view nam
 pugi::xml_node OFD_StartPart(pugi::xml_document& doc, std::string_view root_name) {
     doc.reset();  // OFD_SavePart writes the declaration
     pugi::xml_node root = OFD_AppendElement(doc, root_name);
-    root.append_attribute("xmlns:ofd") = kOFD_Namespace;
+    root.append_attribute("xmlns:ofd") = OFD_kNamespace;
     return root;
 }
 
@@ -145,67 +106,17 @@ bool OFD_ParsePart(pugi::xml_document& doc, const void* data, size_t size, std::
     return true;
 }
 
-COFD_KeptNodes::COFD_KeptNodes() = default;
-
-COFD_KeptNodes::COFD_KeptNodes(const COFD_KeptNodes& other) : attributes_(other.attributes_) {
-    if (other.children_) {
-        children_ = std::make_unique<pugi::xml_document>();
-        children_->reset(*other.children_);
-    }
-}
-
-COFD_KeptNodes& COFD_KeptNodes::operator=(const COFD_KeptNodes& other) {
-    if (this == &other) return *this;
-    attributes_ = other.attributes_;
-    children_.reset();
-    if (other.children_) {
-        children_ = std::make_unique<pugi::xml_document>();
-        children_->reset(*other.children_);
-    }
-    return *this;
-}
-
-void COFD_KeptNodes::KeepAttribute(const pugi::xml_attribute& attr) {
-    std::string_view name = attr.name();
-    if (name.substr(0, 5) == "xmlns") return;  // bindings are the writer's business
-    attributes_.emplace_back(attr.name(), attr.value());
-}
-
-void COFD_KeptNodes::KeepChild(const pugi::xml_node& child) {
-    if (child.type() != pugi::node_element) return;
-    if (!children_) children_ = std::make_unique<pugi::xml_document>();
-    pugi::xml_node copy = children_->append_copy(child);
-    NormaliseNames(copy);
-}
-
-bool COFD_KeptNodes::IsEmpty() const {
-    return attributes_.empty() && (!children_ || !children_->first_child());
-}
-
-void COFD_KeptNodes::WriteAttributes(pugi::xml_node node) const {
-    for (const auto& [name, value] : attributes_)
-        if (!node.attribute(name.c_str())) node.append_attribute(name.c_str()) = value.c_str();
-}
-
 void COFD_KeptNodes::WriteChildren(pugi::xml_node parent, std::string_view name) const {
-    if (!children_) return;
-    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling())
+    for (pugi::xml_node c = Children().first_child(); c; c = c.next_sibling())
         if (OFD_NameIs(c, name)) parent.append_copy(c);
 }
 
 void COFD_KeptNodes::WriteOtherChildren(pugi::xml_node parent,
                                         std::initializer_list<std::string_view> names) const {
-    if (!children_) return;
-    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling()) {
+    for (pugi::xml_node c = Children().first_child(); c; c = c.next_sibling()) {
         bool known = false;
         for (std::string_view n : names)
             known = known || OFD_NameIs(c, n);
         if (!known) parent.append_copy(c);
     }
-}
-
-void COFD_KeptNodes::WriteAllChildren(pugi::xml_node parent) const {
-    if (!children_) return;
-    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling())
-        parent.append_copy(c);
 }

@@ -12,11 +12,8 @@
 
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_string.h"
+#include "platform/ofd/content/ofd_xml_extras.h"
 #include "platform/ofd/ofd_number.h"
-
-// The namespace every part is written in, with the prefix we give it.
-inline constexpr const char* kOFD_Namespace = "http://www.ofdspec.org/2016";
-inline constexpr const char* kOFD_Prefix = "ofd";
 
 // True when the node is an element whose local name equals name, ignoring ASCII case.
 bool OFD_NameIs(const pugi::xml_node& node, std::string_view name);
@@ -31,34 +28,24 @@ std::string OFD_Text(const pugi::xml_node& node);
 pugi::xml_node OFD_AppendElement(pugi::xml_node parent, std::string_view name);
 pugi::xml_node OFD_AppendTextElement(pugi::xml_node parent, std::string_view name,
                                      std::string_view text);
-// Starts a part: the XML declaration and the root "ofd:name" bound to the namespace.
+// Starts a part: the root "ofd:name" bound to the namespace (OFD_SavePart writes the
+// declaration).
 pugi::xml_node OFD_StartPart(pugi::xml_document& doc, std::string_view root_name);
 // The serialised part, UTF-8, without indentation.
 std::string OFD_SavePart(const pugi::xml_document& doc);
 // Parses bytes into doc; false (with a reason) when the text is not well-formed XML.
 bool OFD_ParsePart(pugi::xml_document& doc, const void* data, size_t size, std::string& reason);
 
-// What a typed object keeps of its element beyond what it understood: attributes and child
-// elements, in document order, written back on save.
-class COFD_KeptNodes {
+// What a typed object of the package parts keeps of its element beyond what it understood,
+// written back on save; the content model's store, with writers that put kept children in
+// their schema place.
+class COFD_KeptNodes : public COFD_XmlExtras {
 public:
-    COFD_KeptNodes();
-    COFD_KeptNodes(const COFD_KeptNodes& other);
-    COFD_KeptNodes& operator=(const COFD_KeptNodes& other);
-
-    void KeepAttribute(const pugi::xml_attribute& attr);
-    void KeepChild(const pugi::xml_node& child);
-    bool IsEmpty() const;
-    // Writes the kept attributes onto node (never over an attribute already there).
-    void WriteAttributes(pugi::xml_node node) const;
+    using COFD_XmlExtras::WriteChildren;
     // Appends the kept children whose local name is name (ignoring case).
     void WriteChildren(pugi::xml_node parent, std::string_view name) const;
     // Appends the kept children whose local name is none of names, in their order.
     void WriteOtherChildren(pugi::xml_node parent,
                             std::initializer_list<std::string_view> names) const;
-    void WriteAllChildren(pugi::xml_node parent) const;
-
-private:
-    std::vector<std::pair<std::string, std::string>> attributes_;
-    std::unique_ptr<pugi::xml_document> children_;
+    void WriteAllChildren(pugi::xml_node parent) const { WriteChildren(parent); }
 };

@@ -119,7 +119,7 @@ bool COFD_Action::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
             else
                 haveEvent = false;
         } else {
-            extras_.KeepAttribute(a);
+            extras_.KeepAttribute(a, node);
         }
     }
     if (!haveEvent) {
@@ -152,7 +152,7 @@ bool COFD_Action::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
                 bool isKnown = false;
                 for (auto k : known)
                     isKnown = isKnown || OFD_LocalName(a) == k;
-                if (!isKnown) operationExtras_.KeepAttribute(a);
+                if (!isKnown) operationExtras_.KeepAttribute(a, c);
             }
         };
         if (n == "Goto") {

@@ -36,7 +36,7 @@ bool COFD_ClipArea::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
         } else if (n == "DrawParam") {
             ReadUInt(a, drawParam_, ctx);
         } else {
-            extras_.KeepAttribute(a);
+            extras_.KeepAttribute(a, node);
         }
     }
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -78,7 +78,7 @@ COFD_ClipRegion::COFD_ClipRegion(const COFD_ClipRegion& o) : extras_(o.extras_) 
 
 bool COFD_ClipRegion::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        extras_.KeepAttribute(a);
+        extras_.KeepAttribute(a, node);
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element && OFD_LocalName(c) == "Area") {
             auto area = std::make_unique<COFD_ClipArea>();
@@ -117,7 +117,7 @@ COFD_Clips::COFD_Clips(const COFD_Clips& o) : relative_(o.relative_), extras_(o.
 bool COFD_Clips::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     relative_ = true;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        extras_.KeepAttribute(a);
+        extras_.KeepAttribute(a, node);
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element && OFD_LocalName(c) == "Clip") {
             auto region = std::make_unique<COFD_ClipRegion>();

@@ -114,7 +114,7 @@ bool COFD_Pattern::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
         } else if (n == "CTM") {
             hasCTM_ = ReadMatrix(a, ctm_, ctx);
         } else {
-            extras_.KeepAttribute(a);
+            extras_.KeepAttribute(a, node);
         }
     }
     if (!haveWidth || !haveHeight || width_ < 0 || height_ < 0) {
@@ -225,7 +225,7 @@ bool COFD_Shading::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
         } else if (type_ == OFD_SHADING_LAGOURAUD && n == "VerticesPerRow") {
             haveRows = ReadInt(a, verticesPerRow, ctx);
         } else {
-            extras_.KeepAttribute(a);
+            extras_.KeepAttribute(a, node);
         }
     }
     if (axisKind && (!haveStart || !haveEnd)) ctx.Report("shading without start or end point");
@@ -384,6 +384,18 @@ void COFD_Color::SetShading(std::unique_ptr<COFD_Shading> shading) {
 bool COFD_Color::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view n = OFD_LocalName(a);
+        const size_t problems = ctx.ProblemCount();
+        // Refused values are kept as they were (see COFD_PageObject::Load).
+        struct KeepIfRefused {
+            const size_t& before;
+            COFD_ContentContext& ctx;
+            COFD_XmlExtras& extras;
+            const pugi::xml_attribute& a;
+            const pugi::xml_node& node;
+            ~KeepIfRefused() {
+                if (ctx.ProblemCount() != before) extras.KeepAttribute(a, node);
+            }
+        } keep{problems, ctx, extras_, a, node};
         if (n == "Value") {
             if (!ParseColorValue(a.value(), value_)) ReportBadValue(ctx, a, "a colour value");
         } else if (n == "Index") {
@@ -398,7 +410,7 @@ bool COFD_Color::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
                 alpha_ = static_cast<uint8_t>(std::clamp(v, 0, 255));
             }
         } else {
-            extras_.KeepAttribute(a);
+            extras_.KeepAttribute(a, node);
         }
     }
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {

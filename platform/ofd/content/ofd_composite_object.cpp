@@ -16,7 +16,7 @@ void COFD_CompositeObject::FinishLoad(const pugi::xml_node&, COFD_ContentContext
 }
 
 void COFD_CompositeObject::WriteAttributes(pugi::xml_node node) const {
-    SetIntAttr(node, "ResourceID", unitID_);
+    if (hasUnit_ || unitID_) SetIntAttr(node, "ResourceID", unitID_);
 }
 
 bool COFD_SvgObject::LoadAttribute(const pugi::xml_attribute& a, COFD_ContentContext& ctx) {

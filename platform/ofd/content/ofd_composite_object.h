@@ -20,7 +20,10 @@ public:
     const char* ElementName() const override { return "CompositeObject"; }
 
     uint32_t GetCompositeGraphicUnitID() const { return unitID_; }
-    void SetCompositeGraphicUnitID(uint32_t id) { unitID_ = id; }
+    void SetCompositeGraphicUnitID(uint32_t id) {
+        unitID_ = id;
+        hasUnit_ = true;
+    }
 
 protected:
     bool LoadAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx) override;

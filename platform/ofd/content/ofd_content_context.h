@@ -42,6 +42,7 @@ struct COFD_ContentContext {
 
     // Records a problem and logs it as a warning with the part path.
     void Report(std::string what);
+    size_t ProblemCount() const { return problems.size() + suppressedProblems; }
     // Gives every object of needNewID the ID ++nextID, in document order, raises maxID and
     // empties the list. nextID is normally the document's MaxUnitID (and is updated); it is
     // first raised to maxID so that no new ID repeats one in use. Returns the count.

@@ -89,7 +89,8 @@ void COFD_ImageObject::FinishLoad(const pugi::xml_node&, COFD_ContentContext& ct
 }
 
 void COFD_ImageObject::WriteAttributes(pugi::xml_node node) const {
-    SetIntAttr(node, "ResourceID", resourceID_);
+    // A missing reference stays missing rather than becoming a reference to nothing.
+    if (hasResource_ || resourceID_) SetIntAttr(node, "ResourceID", resourceID_);
     if (substitution_) SetIntAttr(node, "Substitution", substitution_);
     if (imageMask_) SetIntAttr(node, "ImageMask", imageMask_);
 }

@@ -37,7 +37,10 @@ public:
 
     // The multimedia resource; 0 when none.
     uint32_t GetResourceID() const { return resourceID_; }
-    void SetResourceID(uint32_t id) { resourceID_ = id; }
+    void SetResourceID(uint32_t id) {
+        resourceID_ = id;
+        hasResource_ = true;
+    }
     // A replacement image for devices that cannot show the resource (0: none).
     uint32_t GetSubstitution() const { return substitution_; }
     void SetSubstitution(uint32_t id) { substitution_ = id; }

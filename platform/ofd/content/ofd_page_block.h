@@ -53,7 +53,9 @@ public:
     static std::unique_ptr<COFD_PageObject> CreateForElement(std::string_view localName,
                                                              COFD_Document* document);
 
-    // Reads the block's attributes and its objects, in order. Elements that are not page
+    // Reads the block's attributes and its objects, in order. Parse the part with
+    // pugi::parse_ws_pcdata_single (on top of the defaults) so that a TextCode holding only
+    // a space keeps it. Elements that are not page
     // objects are kept unparsed. A block nested deeper than ctx.maxBlockDepth is reported;
     // its content is then kept as XML (written back on save, its IDs still counted) and it
     // shows no objects. Objects that fail to load are reported and dropped only when nothing

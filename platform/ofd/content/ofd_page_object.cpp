@@ -94,9 +94,21 @@ bool COFD_PageObject::CommonAttribute(const pugi::xml_attribute& a, COFD_Content
     const std::string_view n = OFD_LocalName(a);
     if (n == "Boundary") {
         CCA_GRect r;
+        std::vector<float> v;
         if (OFD_ParseBox(a.value(), r)) {
             boundary_ = r;
             hasBoundary_ = true;
+        } else if (OFD_ParseNumberList(a.value(), v) && v.size() == 4 &&
+                   std::all_of(v.begin(), v.end(),
+                               [](float f) { return std::fabs(f) <= OFD_kMaxBoxExtent; })) {
+            // Some writers give a negative width or height for a box drawn leftwards or
+            // upwards: the same rectangle, normalised.
+            r = CCA_GRect(v[0], v[1], v[0] + v[2], v[1] + v[3]);
+            r.Normalize();
+            boundary_ = r;
+            hasBoundary_ = true;
+            ctx.Report("Boundary \"" + std::string(a.value()) +
+                       "\" has a negative size; the box is normalised");
         } else {
             ReportBadValue(ctx, a, "a box of four finite numbers with sizes from 0 to 1e6");
         }
@@ -197,14 +209,20 @@ bool COFD_PageObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx,
             haveID = true;
             continue;
         }
-        if (CommonAttribute(a, ctx) || LoadAttribute(a, ctx)) continue;
+        // A value the model refuses is reported and also kept as it was: the model uses its
+        // default, and a save writes the original text back unless the model writes its own.
+        const size_t problems = ctx.ProblemCount();
+        if (CommonAttribute(a, ctx) || LoadAttribute(a, ctx)) {
+            if (ctx.ProblemCount() != problems) extras_.KeepAttribute(a, node);
+            continue;
+        }
         if (!withID && OFD_LocalName(a) == "ID") {
             // Objects in clip areas need no ID, but some writers give them one from the
             // document's counter: kept, and counted so that new IDs never repeat it.
             uint32_t id = 0;
             if (OFD_ParseUInt(a.value(), id)) ctx.maxID = std::max(ctx.maxID, id);
         }
-        extras_.KeepAttribute(a);
+        extras_.KeepAttribute(a, node);
     }
     if (withID) {
         if (haveID && idText.empty()) idText = " ";  // present but empty: unreadable

@@ -1,5 +1,6 @@
 #include "platform/ofd/content/ofd_text_object.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/base/ca_convert.h"
@@ -62,7 +63,8 @@ bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<floa
         if (t[i] == "g") {
             int32_t n = 0;
             float v = 0;
-            if (i + 2 >= t.size() || !ParseCount(t[i + 1], n) || n <= 0 ||
+            // "g 0 v" (nothing repeated) occurs in real files and is harmless.
+            if (i + 2 >= t.size() || !ParseCount(t[i + 1], n) || n < 0 ||
                 !OFD_ParseFloat(t[i + 2], v))
                 return false;
             i += 2;
@@ -213,15 +215,28 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
             havePosition = havePosition || an == "CodePosition";
         }
         if (pugi::xml_node g = OFD_FindChild(c, "Glyphs")) {
-            for (std::string_view tok : Tokens(g.child_value())) {
+            // Glyph lists are the bulk of many parts: read them in place.
+            const std::string_view list = g.child_value();
+            const char* p = list.data();
+            const char* end = p + list.size();
+            while (p < end) {
+                while (p < end && IsSpace(*p))
+                    ++p;
+                if (p == end) break;
                 uint32_t id = 0;
-                if (!OFD_ParseUInt(tok, id)) {
-                    ctx.Report("CGTransform glyph \"" + std::string(tok.substr(0, 20)) +
+                const auto [next, ec] = std::from_chars(p, end, id, 10);
+                if (ec != std::errc() || next == p || (next < end && !IsSpace(*next))) {
+                    const char* stop = p;
+                    while (stop < end && !IsSpace(*stop))
+                        ++stop;
+                    ctx.Report("CGTransform glyph \"" +
+                               std::string(p, std::min<size_t>(stop - p, 20)) +
                                "\" is not a glyph index");
                     ok = false;
                     break;
                 }
                 t.glyphs.push_back(id);
+                p = next;
             }
         }
         if (!ok || !havePosition) {
@@ -240,9 +255,12 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
             ctx.Report("TextCode text is not valid UTF-8; the element is kept unparsed");
             return false;
         }
-        const size_t maxDeltas = std::max<size_t>(code.CharCount(), 1);
+        // Real files repeat a few more deltas than there are characters; the bound only
+        // stops a "g" count from multiplying a small part into a huge one.
+        const size_t maxDeltas = 2 * code.CharCount() + 16;
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const std::string_view an = OFD_LocalName(a);
+            const size_t problems = ctx.ProblemCount();
             if (an == "X") {
                 ReadFloat(a, code.x, ctx);
             } else if (an == "Y") {
@@ -250,14 +268,19 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
             } else if (an == "DeltaX" || an == "DeltaY") {
                 std::vector<float>& d = an == "DeltaX" ? code.deltaX : code.deltaY;
                 bool cut = false;
-                if (!OFD_ParseDeltaList(a.value(), maxDeltas, d, &cut))
+                if (!OFD_ParseDeltaList(a.value(), maxDeltas, d, &cut)) {
                     ReportBadValue(ctx, a, "a delta list");
-                else if (cut)
+                    code.extras.KeepAttribute(a, c);
+                } else if (cut)
                     ctx.Report(std::string(an) +
                                " repeats more values than the text has "
                                "characters; the rest are dropped");
             } else {
-                code.extras.KeepAttribute(a);
+                code.extras.KeepAttribute(a, c);
+            }
+            // Refused values are kept as they were (see COFD_PageObject::Load).
+            if (ctx.ProblemCount() != problems && !(an == "DeltaX" || an == "DeltaY")) {
+                code.extras.KeepAttribute(a, c);
             }
         }
         code.transforms = std::move(pending_);
@@ -287,8 +310,8 @@ void COFD_TextObject::FinishLoad(const pugi::xml_node&, COFD_ContentContext& ctx
 }
 
 void COFD_TextObject::WriteAttributes(pugi::xml_node node) const {
-    SetIntAttr(node, "Font", font_);
-    SetAttr(node, "Size", size_);
+    if (hasFont_ || font_) SetIntAttr(node, "Font", font_);
+    if (hasSize_ || size_ != 0) SetAttr(node, "Size", size_);
     if (stroke_) SetBoolAttr(node, "Stroke", *stroke_);
     if (fill_) SetBoolAttr(node, "Fill", *fill_);
     if (hScale_) SetAttr(node, "HScale", *hScale_);

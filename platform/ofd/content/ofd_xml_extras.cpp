@@ -31,38 +31,64 @@ std::string_view ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
     return {};
 }
 
+// Visits the elements of a subtree in document order, without recursion.
+template <typename Fn>
+void ForEachElement(pugi::xml_node root, Fn&& fn) {
+    pugi::xml_node n = root;
+    while (n) {
+        if (n.type() == pugi::node_element) fn(n);
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != root && !n.next_sibling())
+            n = n.parent();
+        if (!n || n == root) break;
+        n = n.next_sibling();
+    }
+}
+
+bool DeclaresNamespaces(pugi::xml_node root) {
+    bool any = false;
+    ForEachElement(root, [&](pugi::xml_node e) {
+        for (pugi::xml_attribute a = e.first_attribute(); a && !any; a = a.next_attribute())
+            any = OFD_IsNamespaceDeclaration(a);
+    });
+    return any;
+}
+
 // After a copy: elements in an OFD namespace or in none take the "ofd" prefix; a foreign
 // prefix gets its declaration on the copy's root when the declaration lived above it.
 void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
-    pugi::xml_node c = copy;
-    pugi::xml_node s = source;
-    while (c) {
-        if (c.type() == pugi::node_element) {
-            const std::string_view prefix = PrefixOf(c.name());
-            const std::string_view uri = ResolvePrefix(s, prefix);
-            if (uri.empty() || IsOFDNamespace(uri)) {
+    // Without declarations inside the subtree, every prefix means what it means at the
+    // source's root: resolve each prefix once (deep subtrees would otherwise cost depth^2).
+    const bool local = DeclaresNamespaces(source);
+    std::vector<std::pair<std::string, std::string>> cache;
+    const auto resolve = [&](pugi::xml_node at, std::string_view prefix) -> std::string {
+        if (local) return std::string(ResolvePrefix(at, prefix));
+        for (const auto& [p, uri] : cache)
+            if (p == prefix) return uri;
+        cache.emplace_back(std::string(prefix), std::string(ResolvePrefix(source, prefix)));
+        return cache.back().second;
+    };
+    std::vector<pugi::xml_node> sources;
+    ForEachElement(source, [&](pugi::xml_node e) { sources.push_back(e); });
+    size_t i = 0;
+    ForEachElement(copy, [&](pugi::xml_node c) {
+        const pugi::xml_node s = i < sources.size() ? sources[i++] : source;
+        const std::string_view prefix = PrefixOf(c.name());
+        const std::string uri = resolve(s, prefix);
+        if (uri.empty() || IsOFDNamespace(uri)) {
+            if (prefix != OFD_kPrefix || uri.empty()) {
                 std::string name = std::string(OFD_kPrefix) + ":" + std::string(LocalOf(c.name()));
                 c.set_name(name.c_str());
-            } else if (!prefix.empty()) {
-                std::string decl = "xmlns:" + std::string(prefix);
-                if (!copy.attribute(decl.c_str()))
-                    copy.append_attribute(decl.c_str()).set_value(std::string(uri).c_str());
             }
+        } else if (!prefix.empty()) {
+            std::string decl = "xmlns:" + std::string(prefix);
+            if (!copy.attribute(decl.c_str()))
+                copy.append_attribute(decl.c_str()).set_value(uri.c_str());
         }
-        // Walk both trees in step, depth first, without recursion.
-        if (c.first_child()) {
-            c = c.first_child();
-            s = s.first_child();
-            continue;
-        }
-        while (c && c != copy && !c.next_sibling()) {
-            c = c.parent();
-            s = s.parent();
-        }
-        if (!c || c == copy) break;
-        c = c.next_sibling();
-        s = s.next_sibling();
-    }
+    });
 }
 
 }  // namespace
@@ -108,8 +134,17 @@ COFD_XmlExtras& COFD_XmlExtras::operator=(const COFD_XmlExtras& other) {
 
 COFD_XmlExtras::~COFD_XmlExtras() = default;
 
-void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr) {
+void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr, const pugi::xml_node& owner) {
     if (OFD_IsNamespaceDeclaration(attr)) return;
+    const std::string_view prefix = PrefixOf(attr.name());
+    if (owner && !prefix.empty() && prefix != "xml") {
+        const std::string_view uri = ResolvePrefix(owner, prefix);
+        std::string decl = "xmlns:" + std::string(prefix);
+        bool have = false;
+        for (const auto& kept : attributes_)
+            have = have || kept.first == decl;
+        if (!uri.empty() && !have) attributes_.emplace_back(std::move(decl), std::string(uri));
+    }
     attributes_.emplace_back(attr.name(), attr.value());
 }
 

@@ -34,8 +34,9 @@ public:
     COFD_XmlExtras& operator=(COFD_XmlExtras&&) noexcept = default;
     ~COFD_XmlExtras();
 
-    // Namespace declarations are not kept (see OFD_IsNamespaceDeclaration).
-    void KeepAttribute(const pugi::xml_attribute& attr);
+    // Namespace declarations are not kept (see OFD_IsNamespaceDeclaration). With the owner
+    // element given, an attribute with a foreign prefix keeps that prefix's declaration.
+    void KeepAttribute(const pugi::xml_attribute& attr, const pugi::xml_node& owner = {});
     // A deep copy of the element. Its elements in an OFD namespace (or in none) are written
     // back with the "ofd" prefix; a foreign prefix keeps its declaration.
     void KeepChild(const pugi::xml_node& child);

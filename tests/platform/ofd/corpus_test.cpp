@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/content/ofd_text_object.h"
@@ -23,11 +22,20 @@ std::vector<std::string> CorpusFiles() {
     return files;
 }
 
-// The number of Page entries in the text of a Document.xml, counted without the model.
+// The number of Page elements in the text of a Document.xml, counted without the model.
 int CountPageEntries(const std::string& xml) {
-    static const std::regex page(R"(<([A-Za-z_][\w.-]*:)?Page[\s/>])");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(xml.begin(), xml.end(), page), std::sregex_iterator()));
+    int count = 0;
+    for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        size_t end = at + 1;
+        while (end < xml.size() && !std::isspace(static_cast<unsigned char>(xml[end])) &&
+               xml[end] != '/' && xml[end] != '>')
+            ++end;
+        std::string_view name(xml.data() + at + 1, end - at - 1);
+        if (const size_t colon = name.find(':'); colon != std::string_view::npos)
+            name.remove_prefix(colon + 1);
+        count += name == "Page";
+    }
+    return count;
 }
 
 TEST(Corpus, EveryFileOpensAndListsItsPages) {

@@ -105,6 +105,18 @@ TEST(PackageLoad, AnEncryptedPackageStaysReadableForDecryption) {
     EXPECT_EQ(raw->GetSize(), 6);
 }
 
+TEST(PackageLoad, ShowsItsDocumentsOnceDecryptionStoresThePlainEntryPart) {
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"EncryptList.xml", "<x/>"}, {"OFD_Sec_0.xml", "?"}})),
+              OFD_Load::kEncryptedEntry);
+    EXPECT_EQ(package.GetDocumentCount(), 0);
+    package.SetPartData("OFD.xml", EntryXML());
+    EXPECT_TRUE(package.RemoveStream(nullptr, "/OFD_Sec_0.xml", 1));
+    ASSERT_EQ(package.ReloadEntryPart(), 0);
+    EXPECT_EQ(package.GetDocumentCount(), 1);
+    EXPECT_TRUE(package.IsModified());
+}
+
 TEST(PackageLoad, ReadsFromAStreamItOwnsOrCopies) {
     const std::string bytes = ReadFile(WriteZip(OnePagePackage(PageXML(""))));
     for (int take : {0, 1}) {
@@ -288,7 +300,9 @@ TEST(PackageSave, CopiesUnchangedPartsAsTheyAre) {
     for (const auto& [name, data] : before) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(after.count(name));
-        if (name != "OFD.xml") EXPECT_EQ(after.at(name), data);
+        if (name != "OFD.xml") {
+            EXPECT_EQ(after.at(name), data);
+        }
     }
     EXPECT_NE(after.at("OFD.xml").find("新标题"), std::string::npos);
     EXPECT_EQ(quire_test::ComparePackages(source, target),

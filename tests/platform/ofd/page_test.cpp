@@ -217,6 +217,29 @@ TEST(PageLayers, InsertRemoveAndTypesRoundTrip) {
     EXPECT_EQ(again.GetLayer(1)->GetLayerType(), OFD_LAYER_FOREGROUND);
 }
 
+TEST(PageLoad, KeepsActionsAndUnknownChildrenThroughASave) {
+    // The actions follow the content, so they are put in by hand.
+    Opened a;
+    std::string page = PageXML("<ofd:Layer ID=\"2\"/>", "<ofd:Flourish Kind=\"x\"/>");
+    page.insert(page.rfind("</ofd:Page>"),
+                "<ofd:Actions><ofd:Action Event=\"PO\"><ofd:Goto><ofd:Dest Type=\"XYZ\" "
+                "PageID=\"1\"/></ofd:Goto></ofd:Action></ofd:Actions>");
+    Open(a, OnePagePackage(page));
+    ASSERT_NE(a.load, 0);
+    ASSERT_TRUE(a.page.GetActions());
+    EXPECT_EQ(a.page.GetActions()->GetActionCount(), 1u);
+    a.page.SetModified(1);
+    ASSERT_TRUE(a.page.FlushToPackage(0));
+    std::string written;
+    ASSERT_TRUE(a.package.ReadPart(kPagePart, written));
+    EXPECT_NE(written.find("Flourish"), std::string::npos);
+    EXPECT_LT(written.find("</ofd:Content>"), written.find("<ofd:Actions>"));
+    COFD_Page again;
+    ASSERT_NE(again.LoadPage(&a.doc, a.doc.GetPage(0), -1), 0);
+    ASSERT_TRUE(again.GetActions());
+    EXPECT_EQ(again.GetActions()->GetActionCount(), 1u);
+}
+
 TEST(PageArea, SetBoxesAndRotationSurviveASave) {
     Opened o;
     Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\"/>")));

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/ofd/content/content_test_util.h"
+
+namespace {
+
+using namespace content_test;
+
+const char* const kActions = R"(<ofd:PathObject ID="1" Boundary="0 0 10 10">
+  <ofd:Actions>
+    <ofd:Action Event="CLICK">
+      <ofd:Region><ofd:Area Start="0 0"><ofd:Line Point1="10 0"/><ofd:QuadraticBezier Point1="10 5" Point2="10 10"/>
+        <ofd:CubicBezier Point1="8 10" Point2="2 10" Point3="0 10"/><ofd:Arc SweepDirection="true" LargeArc="false" RotationAngle="0" EllipseSize="5 5" EndPoint="0 0"/><ofd:Close/></ofd:Area></ofd:Region>
+      <ofd:Goto><ofd:Dest Type="XYZ" PageID="7" Left="1" Top="2" Zoom="1.5"/></ofd:Goto>
+    </ofd:Action>
+    <ofd:Action Event="DO"><ofd:Goto><ofd:Bookmark Name="chapter"/></ofd:Goto></ofd:Action>
+    <ofd:Action Event="PO"><ofd:Sound ResourceID="4" Volume="80" Repeat="true" Synchronous="false"/></ofd:Action>
+    <ofd:Action Event="CLICK"><ofd:Movie ResourceID="5" Operator="Pause"/></ofd:Action>
+    <ofd:Action Event="CLICK"><ofd:GotoA AttachID="a1" NewWindow="false"/></ofd:Action>
+    <ofd:Action Event="CLICK"><ofd:URI URI="https://example.com/?q=1&amp;r=2" Base="b" Target="t" Extra="e"/></ofd:Action>
+  </ofd:Actions>
+  <ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData>
+</ofd:PathObject>)";
+
+TEST(PageObjectActions, EveryOperationReadsAndWritesBack) {
+    COFD_ContentContext ctx;
+    auto block = LoadBlock(Layer(kActions), ctx);
+    EXPECT_TRUE(ctx.problems.empty()) << ctx.problems.front().what;
+    const COFD_Actions* actions = block->GetPageObject(0)->GetActions();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->GetActionCount(), 6u);
+
+    const COFD_Action* go = actions->GetAction(0);
+    EXPECT_EQ(go->kind, OFD_ACTION_GOTO);
+    EXPECT_EQ(go->event, OFD_EVENT_CLICK);
+    ASSERT_TRUE(go->dest.has_value());
+    EXPECT_EQ(go->dest->pageID, 7u);
+    EXPECT_EQ(go->dest->zoom, 1.5f);
+    EXPECT_FALSE(go->dest->right.has_value());
+    ASSERT_TRUE(go->HasRegion());
+    const CCA_GRect box = go->GetRegion().GetBoundingBox();
+    EXPECT_NEAR(box.right, 10, 1e-4);
+    EXPECT_LT(box.left, -1) << "the arc back to the start bulges left";
+    EXPECT_TRUE(go->GetRegion().Points().back().ClosesFigure());
+
+    EXPECT_EQ(actions->GetAction(1)->bookmark, CCA_WString::FromUTF8("chapter"));
+    EXPECT_EQ(actions->GetAction(1)->event, OFD_EVENT_DO);
+    const COFD_Action* sound = actions->GetAction(2);
+    EXPECT_EQ(sound->kind, OFD_ACTION_SOUND);
+    EXPECT_EQ(sound->resourceID, 4u);
+    EXPECT_EQ(sound->volume, 80);
+    EXPECT_EQ(sound->repeat, true);
+    EXPECT_EQ(sound->synchronous, false);
+    EXPECT_EQ(actions->GetAction(3)->movieOperator, OFD_MOVIE_PAUSE);
+    EXPECT_EQ(actions->GetAction(4)->attachID, CCA_String("a1"));
+    EXPECT_FALSE(actions->GetAction(4)->newWindow);
+    EXPECT_EQ(actions->GetAction(5)->uri, CCA_WString::FromUTF8("https://example.com/?q=1&r=2"));
+
+    const std::string out = WriteBlock(*block);
+    for (const char* kept : {"<ofd:Arc SweepDirection=\"true\"", "Extra=\"e\"",
+                             "Operator=\"Pause\"", "NewWindow=\"false\"",
+                             "<ofd:Bookmark Name=\"chapter\"/>", "Zoom=\"1.5\"", "q=1&amp;r=2"}) {
+        EXPECT_NE(out.find(kept), std::string::npos) << kept << " in\n" << out;
+    }
+    COFD_ContentContext again;
+    EXPECT_EQ(WriteBlock(*LoadBlock(out, again)), out);
+
+    // A region set in memory is written from the path.
+    auto copy = actions->Clone();
+    CCA_Path r;
+    r.AppendRect(CCA_GRect(1, 1, 2, 2));
+    copy->GetAction(0)->SetRegion(r);
+    pugi::xml_document doc;
+    pugi::xml_node node = doc.append_child("ofd:Actions");
+    copy->Write(node);
+    pugi::xml_node area = node.child("ofd:Action").child("ofd:Region").child("ofd:Area");
+    EXPECT_STREQ(area.attribute("Start").value(), "1 1");
+    EXPECT_EQ(std::distance(area.children("ofd:Line").begin(), area.children("ofd:Line").end()), 3);
+    EXPECT_TRUE(area.child("ofd:Close"));
+}
+
+TEST(TextCodes, PositionsCountCharactersNotCodeUnits) {
+    COFD_TextCode code;
+    code.text = CCA_WString::FromUTF8(
+        "a\xF0\x9F\x98\x80"
+        "b");  // a, U+1F600, b
+    EXPECT_EQ(code.CharCount(), 3u);
+    code.x = 10;
+    code.deltaX = {2};  // shorter than the text: the rest step by 0
+    EXPECT_EQ(code.XPositions(), (std::vector<float>{10, 12, 12}));
+    EXPECT_EQ(code.YPositions(), (std::vector<float>{0, 0, 0}));
+    code.SetPositions({1, 2, 4}, {3, 3, 3});
+    EXPECT_EQ(code.x, 1);
+    EXPECT_EQ(code.deltaX, (std::vector<float>{1, 2}));
+    EXPECT_TRUE(code.deltaY.empty()) << "no vertical steps";
+}
+
+}  // namespace
