@@ -115,7 +115,7 @@ bool OFDPage::IsModified() const {
 void OFDPage::UnloadTextPage() {}
 
 CCA_ArrayTemplate<G_Action*> OFDPage::Actions() const {
-    if (loaded_ && page_->GetActionsNode()) IG_NotImplemented("quire::OFDPage::Actions");
+    if (loaded_ && page_->GetActions()) IG_NotImplemented("quire::OFDPage::Actions");
     return {};
 }
 
