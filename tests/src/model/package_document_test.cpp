@@ -11,6 +11,7 @@
 #include "src/model/package.h"
 #include "src/model/page.h"
 #include "tests/src/model/fixtures.h"
+#include "tests/support/ofd_compare.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -279,6 +280,43 @@ TEST_F(PackageDocumentTest, VersionIndexesPickTheirVersionAndTheLatestByDefault)
         ASSERT_EQ(document->PageCount(), c.pages);
         EXPECT_EQ(document->LoadPage(0)->Width(), static_cast<float>(c.pages));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A real file saved over itself: untouched, every part reads back the same; after a swap only
+// the document's root part differs.
+TEST_F(PackageDocumentTest, SavingARealFileRewritesOnlyWhatChanged) {
+    QUIRE_REQUIRE_CORPUS();
+    const std::string original = quire_test::CorpusDir() + "/converter-999.ofd";
+    const std::string copy = quire_test::TempDir() + "/converter-999.ofd";
+    std::filesystem::copy_file(original, copy);
+    {
+        auto package = Open(copy);
+        ASSERT_NE(package, nullptr);
+        IG_Document* document = package->LoadDocument(0, -1);
+        ASSERT_NE(document, nullptr);
+        for (int i = 0; i < document->PageCount(); ++i)
+            ASSERT_TRUE(document->LoadPage(i)->ParseContent());
+        ASSERT_TRUE(package->FlushToPackage());
+    }
+    EXPECT_EQ(quire_test::ComparePackages(original, copy), std::vector<std::string>{});
+    {
+        auto package = Open(copy);
+        IG_Document* document = package->LoadDocument(0, -1);
+        const uint32_t first = document->PageID(0), second = document->PageID(1);
+        ASSERT_TRUE(document->SwapPage(0, 1));
+        ASSERT_TRUE(document->FlushToPackage());
+        auto reopened = Open(copy);
+        IG_Document* again = reopened->LoadDocument(0, -1);
+        EXPECT_EQ(again->PageID(0), second);
+        EXPECT_EQ(again->PageID(1), first);
+    }
+    const auto differences = quire_test::ComparePackages(original, copy);
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_NE(differences[0].find("Document.xml"), std::string::npos) << differences[0];
 }
 
 }  // namespace
