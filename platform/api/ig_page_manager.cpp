@@ -3,8 +3,7 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 
-IG_PageManager::IG_PageManager(IG_Document* document, int pageIndex)
-    : document_(document), page_index_(pageIndex) {
+IG_PageManager::IG_PageManager(IG_Document* document, int pageIndex) : document_(document) {
     if (!document_ || pageIndex < 0) return;
     loaded_here_ = document_->CachedPage(pageIndex) == nullptr;
     page_ = document_->LoadPage(pageIndex);

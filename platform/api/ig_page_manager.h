@@ -16,7 +16,6 @@ public:
 
 private:
     IG_Document* document_;
-    int page_index_;
     IG_Page* page_ = nullptr;
     bool loaded_here_ = false;
 };
