@@ -163,6 +163,18 @@ TEST_F(OpenTest, CreateDocumentTakesItsVersionFromTheOptions) {
     EXPECT_EQ(reopened->DocumentCount(), 1);
 }
 
+TEST_F(OpenTest, APackageCreatedWithoutAWriterRefusesToFlush) {
+    std::unique_ptr<quire::OFDPackage> package(
+        quire::CreateDocument(&context_, static_cast<ICA_StreamWriter*>(nullptr), nullptr));
+    ASSERT_NE(package, nullptr);
+    ASSERT_NE(package->AddDocument(-1), nullptr);
+    EXPECT_FALSE(package->FlushToPackage());
+    std::unique_ptr<quire::OFDPackage> unnamed(
+        quire::CreateDocument(&context_, CCA_WString(), nullptr));
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_FALSE(unnamed->FlushToPackage());
+}
+
 // A host whose font managers can be counted.
 class FontCountingContext : public quire_host::RecordingContext {
 public:
