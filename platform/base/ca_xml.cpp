@@ -104,31 +104,22 @@ bool HasEntityDeclaration(const pugi::xml_document& doc) {
     return false;
 }
 
-// The deepest element nesting, stopping as soon as it passes limit.
-uint64_t ElementDepth(const pugi::xml_node& top, uint64_t limit) {
-    uint64_t depth = 0;
-    uint64_t deepest = 0;
-    pugi::xml_node n = top.first_child();
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            ++depth;
-            deepest = std::max(deepest, depth);
-            if (deepest > limit) return deepest;
-            if (pugi::xml_node child = n.first_child()) {
-                n = child;
-                continue;
-            }
-            --depth;
+// Stops the walk at the first node deeper than the limit. pugixml's own traversal keeps the
+// check to one call per node, a fraction of the parse.
+struct DepthWalker final : pugi::xml_tree_walker {
+    int limit;
+    bool too_deep = false;
+    explicit DepthWalker(int l) : limit(l) {}
+    bool for_each(pugi::xml_node& node) override {
+        // The root element is level 1 and its children are depth() 0, level 2. Text inside
+        // an element at the limit is deeper still, so only elements are measured.
+        if (node.type() == pugi::node_element && depth() + 2 > limit) {
+            too_deep = true;
+            return false;
         }
-        while (n && !n.next_sibling()) {
-            n = n.parent();
-            if (n == top || !n) return deepest;
-            --depth;
-        }
-        if (n) n = n.next_sibling();
+        return true;
     }
-    return deepest;
-}
+};
 
 struct StringWriter final : pugi::xml_writer {
     std::string& out;
@@ -142,27 +133,29 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-
 
 }  // namespace
 
-bool CA_ParseXML(pugi::xml_document& doc, const void* data, size_t size, CA_XMLError* error,
-                 std::string_view part) {
+namespace {
+
+bool Parse(pugi::xml_document& doc, void* data, size_t size, bool in_place, CA_XMLError* error,
+           std::string_view part) {
     doc.reset();
     if (!data || size == 0)
         return Fail(error, CA_XMLErrorCode::InvalidArgument, part, "no XML data");
     const char* bytes = static_cast<const char*>(data);
 
-    std::string converted;
-    pugi::xml_encoding encoding = pugi::encoding_auto;
+    pugi::xml_parse_result result;
     const std::string declared = DeclaredEncoding(bytes, size);
     if (!declared.empty() && !PugiReadsEncoding(declared)) {
+        std::string converted;
         if (!ConvertToUTF8(bytes, size, declared, converted))
             return Fail(error, CA_XMLErrorCode::BadEncoding, part,
                         "text cannot be read in the declared encoding \"" + declared + "\"");
-        bytes = converted.data();
-        size = converted.size();
-        encoding = pugi::encoding_utf8;
+        result = doc.load_buffer(converted.data(), converted.size(), kCA_XMLParseOptions,
+                                 pugi::encoding_utf8);
+    } else if (in_place) {
+        result = doc.load_buffer_inplace(data, size, kCA_XMLParseOptions, pugi::encoding_auto);
+    } else {
+        result = doc.load_buffer(data, size, kCA_XMLParseOptions, pugi::encoding_auto);
     }
-
-    const pugi::xml_parse_result result =
-        doc.load_buffer(bytes, size, kCA_XMLParseOptions, encoding);
     if (result.status == pugi::status_no_document_element) {
         doc.reset();
         return Fail(error, CA_XMLErrorCode::NoRoot, part, "no root element");
@@ -185,13 +178,27 @@ bool CA_ParseXML(pugi::xml_document& doc, const void* data, size_t size, CA_XMLE
         return Fail(error, CA_XMLErrorCode::NoRoot, part, "no root element");
     }
     const uint64_t limit = CA_GetLimit(CA_Limit::XMLDepth);
-    if (ElementDepth(doc, limit) > limit) {
+    DepthWalker walker(static_cast<int>(std::min<uint64_t>(limit, 1u << 30)));
+    doc.document_element().traverse(walker);
+    if (walker.too_deep) {
         doc.reset();
         return Fail(error, CA_XMLErrorCode::TooDeep, part,
                     "elements nested deeper than " + std::to_string(limit) + " levels");
     }
     if (error) *error = CA_XMLError();
     return true;
+}
+
+}  // namespace
+
+bool CA_ParseXML(pugi::xml_document& doc, const void* data, size_t size, CA_XMLError* error,
+                 std::string_view part) {
+    return Parse(doc, const_cast<void*>(data), size, false, error, part);
+}
+
+bool CA_ParseXMLInPlace(pugi::xml_document& doc, void* data, size_t size, CA_XMLError* error,
+                        std::string_view part) {
+    return Parse(doc, data, size, true, error, part);
 }
 
 void CA_SerializeXML(const pugi::xml_document& doc, std::string& out) {
@@ -230,6 +237,16 @@ std::unique_ptr<CCA_XMLDoc> CCA_XMLFactory::ParseXMLDoc(const void* data, size_t
     return doc;
 }
 
+std::unique_ptr<CCA_XMLDoc> CCA_XMLFactory::ParseXMLDoc(std::vector<uint8_t>&& bytes,
+                                                        CA_XMLError* error, std::string_view part) {
+    auto doc = std::make_unique<CCA_XMLDoc>();
+    doc->buffer_ = std::move(bytes);
+    if (!CA_ParseXMLInPlace(doc->Pugi(), doc->buffer_.data(), doc->buffer_.size(), error, part))
+        return nullptr;
+    doc->SetPartName(CCA_String(part));
+    return doc;
+}
+
 std::unique_ptr<CCA_XMLDoc> CCA_XMLFactory::ParseXMLDoc(ICA_StreamReader* reader,
                                                         CA_XMLError* error, std::string_view part) {
     if (!reader) {
@@ -243,7 +260,7 @@ std::unique_ptr<CCA_XMLDoc> CCA_XMLFactory::ParseXMLDoc(ICA_StreamReader* reader
         Fail(error, CA_XMLErrorCode::ReadFailed, part, "the stream could not be read");
         return nullptr;
     }
-    return ParseXMLDoc(bytes.data(), bytes.size(), error, part);
+    return ParseXMLDoc(std::move(bytes), error, part);
 }
 
 bool CCA_XMLFactory::SaveXMLDoc(const CCA_XMLDoc* doc, ICA_StreamWriter* writer,

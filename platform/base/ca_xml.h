@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/ca_stream.h"
 #include "platform/base/ca_string.h"
@@ -52,6 +53,10 @@ inline constexpr unsigned int kCA_XMLParseOptions =
 // error message. On failure doc is left empty.
 bool CA_ParseXML(pugi::xml_document& doc, const void* data, size_t size,
                  CA_XMLError* error = nullptr, std::string_view part = {});
+// The same, parsing in place: pugixml rewrites data and the tree points into it, so data must
+// stay unchanged and alive as long as doc holds this tree. Saves a copy of every part.
+bool CA_ParseXMLInPlace(pugi::xml_document& doc, void* data, size_t size,
+                        CA_XMLError* error = nullptr, std::string_view part = {});
 // Serialises a pugi document as UTF-8 with an XML declaration and no added indentation.
 void CA_SerializeXML(const pugi::xml_document& doc, std::string& out);
 
@@ -80,6 +85,8 @@ public:
     void SetPartName(const CCA_String& part) { part_ = part; }
 
 private:
+    friend class CCA_XMLFactory;
+    std::vector<uint8_t> buffer_;  // the text a tree parsed in place points into
     pugi::xml_document doc_;
     bool modified_ = false;
     CCA_String part_;
@@ -91,6 +98,10 @@ public:
     static std::unique_ptr<CCA_XMLDoc> CreateXMLDoc();
     // Null on failure, with error filled and a warning logged.
     static std::unique_ptr<CCA_XMLDoc> ParseXMLDoc(const void* data, size_t size,
+                                                   CA_XMLError* error = nullptr,
+                                                   std::string_view part = {});
+    // Takes the bytes and parses them in place (no copy); the document keeps them.
+    static std::unique_ptr<CCA_XMLDoc> ParseXMLDoc(std::vector<uint8_t>&& bytes,
                                                    CA_XMLError* error = nullptr,
                                                    std::string_view part = {});
     static std::unique_ptr<CCA_XMLDoc> ParseXMLDoc(ICA_StreamReader* reader,

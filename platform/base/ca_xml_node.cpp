@@ -125,7 +125,7 @@ void ICA_XMLNode::SetAttr(std::string_view name, std::string_view value) {
     if (!node_) return;
     pugi::xml_attribute a = CA_XMLAttribute(node_, CA_XMLLocalName(name));
     if (!a) a = node_.append_attribute(std::string(name).c_str());
-    a.set_value(std::string(value).c_str());
+    a.set_value(value.data(), value.size());
     Touch();
 }
 

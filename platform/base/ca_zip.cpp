@@ -108,6 +108,8 @@ struct MallocSink {
     }
 };
 
+constexpr uint64_t kScratchLimit = 1 << 20;
+
 constexpr uint8_t kEmptyArchive[22] = {'P', 'K', 5, 6};  // an end record and nothing else
 
 }  // namespace
@@ -165,24 +167,36 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenFile(const char* path, CA_Zi
         archive->Fail(error, CA_ZipErrorCode::InvalidArgument, {}, "no file name");
         return nullptr;
     }
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
-        archive->Fail(error, CA_ZipErrorCode::OpenFailed, {},
-                      std::string("cannot open: ") + (errno ? std::strerror(errno) : "not a file"));
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::string why = fd < 0 ? std::strerror(errno) : "not a regular file";
+        if (fd >= 0) ::close(fd);
+        archive->Fail(error, CA_ZipErrorCode::OpenFailed, {}, "cannot open: " + why);
         return nullptr;
     }
     archive->archive_size_ = static_cast<uint64_t>(st.st_size);
     if (archive->archive_size_ < sizeof(kEmptyArchive)) {
+        ::close(fd);
         archive->Fail(error, CA_ZipErrorCode::NotAZip, {}, "too short to be a zip archive");
         return nullptr;
     }
-    int code = 0;
-    archive->zip_ = zip_open(path, ZIP_RDONLY, &code);
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    // pread keeps reading a part at two system calls, with no seeks in between.
+    zip_source_t* source = CA_CreateZipSourceFromFd(fd, archive->archive_size_, &zerr);
+    if (source) {
+        archive->zip_ = zip_open_from_source(source, ZIP_RDONLY, &zerr);
+        if (!archive->zip_) zip_source_free(source);
+    }
     if (!archive->zip_) {
+        const int code = zip_error_code_zip(&zerr);
+        zip_error_fini(&zerr);
         archive->Fail(error, CodeForLibzip(code), {},
                       "not a readable zip archive: " + ZipErrorText(code));
         return nullptr;
     }
+    zip_error_fini(&zerr);
     archive->path_ = path;
     return Finish(std::move(archive), error);
 }
@@ -347,7 +361,6 @@ bool CCA_ZipArchive::Account(int index, uint64_t inflated, CA_ZipError* error) {
 
 bool CCA_ZipArchive::ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>& raw,
                              CA_ZipError* error) {
-    raw.clear();
     if (entry.compressed_size > archive_size_)
         return Fail(error, CA_ZipErrorCode::Corrupt, entry.name.view(),
                     "stored size is larger than the archive");
@@ -408,7 +421,10 @@ bool CCA_ZipArchive::ReadInto(int index, Sink& sink, CA_ZipError* error) {
     if (entry.method == ZIP_CM_STORE || entry.method == ZIP_CM_DEFLATE) {
         // The directory's sizes bound the work: the data must inflate to exactly the size it
         // claims, and its CRC must match, or the entry is refused.
-        std::vector<uint8_t> raw;
+        // Small entries reuse one scratch buffer per thread; big ones get their own.
+        thread_local std::vector<uint8_t> scratch_raw;
+        std::vector<uint8_t> own_raw;
+        std::vector<uint8_t>& raw = entry.compressed_size <= kScratchLimit ? scratch_raw : own_raw;
         if (!ReadRaw(entry, raw, error)) return false;
         const size_t size = static_cast<size_t>(entry.size);
         uint8_t* out = sink.Resize(size);
@@ -484,9 +500,12 @@ bool CCA_ZipArchive::ReadInto(int index, Sink& sink, CA_ZipError* error) {
 }
 
 bool CCA_ZipArchive::ReadEntry(int index, std::vector<uint8_t>& out, CA_ZipError* error) {
+    // A reused vector is only overwritten, not cleared and zero-filled again for every entry.
     VectorSink sink{out};
-    out.clear();
-    if (!ReadInto(index, sink, error)) return false;
+    if (!ReadInto(index, sink, error)) {
+        out.clear();
+        return false;
+    }
     if (error) *error = CA_ZipError();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/base/ca_zip_source.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -65,7 +67,91 @@ zip_int64_t ReaderCallback(void* userdata, void* data, zip_uint64_t length, zip_
     }
 }
 
+struct FdSource {
+    int fd = -1;
+    uint64_t size = 0;
+    uint64_t position = 0;
+    zip_error_t error;
+};
+
+zip_int64_t FdCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+    auto* ctx = static_cast<FdSource*>(userdata);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            ctx->position = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            uint64_t want =
+                std::min<uint64_t>(length, ctx->size - std::min(ctx->size, ctx->position));
+            auto* out = static_cast<uint8_t*>(data);
+            uint64_t done = 0;
+            while (done < want) {
+                const ssize_t n = ::pread(ctx->fd, out + done, want - done,
+                                          static_cast<off_t>(ctx->position + done));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    zip_error_set(&ctx->error, ZIP_ER_READ, errno);
+                    return -1;
+                }
+                if (n == 0) break;  // the file shrank under us
+                done += static_cast<uint64_t>(n);
+            }
+            ctx->position += done;
+            return static_cast<zip_int64_t>(done);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &ctx->error);
+            if (!st) return -1;
+            zip_stat_init(st);
+            st->size = ctx->size;
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&ctx->error, data, length);
+        case ZIP_SOURCE_FREE:
+            ::close(ctx->fd);
+            zip_error_fini(&ctx->error);
+            delete ctx;
+            return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(ctx->position, ctx->size, data, length, &ctx->error);
+            if (to < 0) return -1;
+            ctx->position = static_cast<uint64_t>(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(ctx->position);
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+        default:
+            zip_error_set(&ctx->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
 }  // namespace
+
+zip_source_t* CA_CreateZipSourceFromFd(int fd, uint64_t size, zip_error_t* error) {
+    if (fd < 0) {
+        zip_error_set(error, ZIP_ER_INVAL, 0);
+        return nullptr;
+    }
+    auto* ctx = new FdSource;
+    ctx->fd = fd;
+    ctx->size = size;
+    zip_error_init(&ctx->error);
+    zip_source_t* source = zip_source_function_create(FdCallback, ctx, error);
+    if (!source) {
+        ::close(fd);
+        zip_error_fini(&ctx->error);
+        delete ctx;
+    }
+    return source;
+}
 
 zip_source_t* CA_CreateZipSourceFromReader(CA_ReaderPtr reader, zip_error_t* error) {
     if (!reader || reader->GetSize() < 0) {

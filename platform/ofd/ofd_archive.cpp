@@ -29,6 +29,12 @@ std::unique_ptr<COFD_Archive> COFD_Archive::OpenMemory(std::vector<uint8_t> byte
     return Wrap(CCA_ZipArchive::OpenMemory(std::move(bytes), &e), e, error, reason);
 }
 
+std::unique_ptr<COFD_Archive> COFD_Archive::OpenStream(CA_ReaderPtr reader, int& error,
+                                                       std::string& reason) {
+    CA_ZipError e;
+    return Wrap(CCA_ZipArchive::OpenStream(std::move(reader), &e), e, error, reason);
+}
+
 bool COFD_Archive::Read(int index, std::string& out, std::string& reason) const {
     std::vector<uint8_t> bytes;
     CA_ZipError e;

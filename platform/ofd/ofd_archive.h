@@ -21,6 +21,9 @@ public:
                                                   std::string& reason);
     static std::unique_ptr<COFD_Archive> OpenMemory(std::vector<uint8_t> bytes, int& error,
                                                     std::string& reason);
+    // Reads through the stream as needed and owns it, also on failure.
+    static std::unique_ptr<COFD_Archive> OpenStream(CA_ReaderPtr reader, int& error,
+                                                    std::string& reason);
 
     int GetEntryCount() const { return zip_->GetEntryCount(); }
     const std::string& GetEntryName(int index) const { return zip_->GetEntry(index).name.str(); }

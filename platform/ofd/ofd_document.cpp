@@ -288,6 +288,30 @@ std::string COFD_Document::NewPageLoc() {
     }
 }
 
+std::string COFD_Document::NewTemplateLoc() {
+    std::unordered_set<std::string> used;
+    for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
+        used.insert(OFD_FoldCase(GetPagePartPath(common_.GetTemplatePage(i))));
+    for (int n = common_.GetTemplatePageCount();; ++n) {
+        const std::string loc = "Tpls/Tpl_" + std::to_string(n) + "/Content.xml";
+        if (used.count(OFD_FoldCase(OFD_ResolvePart(root_dir_, loc))) ||
+            (package_ && package_->HasStream(this, loc)))
+            continue;
+        return loc;
+    }
+}
+
+COFD_TemplatePage* COFD_Document::AddTemplate(const CCA_WString& name, const std::string& z_order) {
+    auto t = std::make_unique<COFD_TemplatePage>(this);
+    t->SetID(MakeIDForNextIndirectObject());
+    t->SetBaseLoc(NewTemplateLoc());
+    t->SetNew(true);
+    COFD_TemplatePage* raw = common_.AddTemplate(std::move(t));
+    if (!name.IsEmpty()) raw->SetName(name);
+    if (!z_order.empty()) raw->SetZOrder(z_order);
+    return raw;
+}
+
 COFD_PageNode* COFD_Document::InsertPage(int index) {
     auto node = std::make_unique<COFD_PageNode>();
     node->SetID(MakeIDForNextIndirectObject());

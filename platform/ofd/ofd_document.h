@@ -67,6 +67,10 @@ public:
     bool SwapPage(int a, int b);
     // Moves the page at from so that it ends up at index to.
     bool MovePage(int from, int to);
+    // A new template page with a fresh ID and a part of its own; z_order "Background" when
+    // empty. Load it with COFD_Page::LoadPage like any page.
+    COFD_TemplatePage* AddTemplate(const CCA_WString& name, const std::string& z_order);
+    COFD_TemplatePage* GetTemplateByID(uint32_t id) const { return common_.GetTemplateByID(id); }
     // The full path of a page or template entry's part; empty when it leaves the package.
     std::string GetPagePartPath(const COFD_PageNode* node) const;
 
@@ -117,6 +121,7 @@ private:
     bool ReadRoot(const pugi::xml_node& root);
     void RepairPageIDs();
     std::string NewPageLoc();
+    std::string NewTemplateLoc();
     void CountUse(const COFD_PageNode* node, int delta);
 
     COFD_Package* package_ = nullptr;

@@ -233,15 +233,42 @@ std::string OFD_FormatPos(const CCA_GPoint& p) {
     return s;
 }
 
+namespace {
+
+// The shortest text of a size w such that origin + w, in float as OFD_ParseBox computes it,
+// gives back `end`: a box read as "123.456 0 0.353 1" is written the same way, not as
+// "0.35299683" (the float difference of its edges).
+void AppendSize(std::string& out, float origin, float end) {
+    const double exact = static_cast<double>(end) - static_cast<double>(origin);
+    if (!std::isfinite(exact) || exact <= 0) {
+        AppendShortest(out, exact > 0 ? static_cast<float>(exact) : 0.0f);
+        return;
+    }
+    // Fewest decimal places first; plain arithmetic, the text is made once at the end.
+    double scale = 1;
+    for (int places = 0; places <= 9; ++places, scale *= 10) {
+        const double candidate = std::round(exact * scale) / scale;
+        if (candidate <= 0 || candidate > static_cast<double>(FLT_MAX)) continue;
+        const float w = static_cast<float>(candidate);
+        if (origin + w == end) {
+            AppendShortest(out, w);
+            return;
+        }
+    }
+    AppendShortest(out, static_cast<float>(exact));
+}
+
+}  // namespace
+
 std::string OFD_FormatBox(const CCA_GRect& r) {
     std::string s;
     AppendShortest(s, r.left);
     s += ' ';
     AppendShortest(s, r.top);
     s += ' ';
-    AppendShortest(s, r.Width());
+    AppendSize(s, r.left, r.right);
     s += ' ';
-    AppendShortest(s, r.Height());
+    AppendSize(s, r.top, r.bottom);
     return s;
 }
 

@@ -157,7 +157,6 @@ COFD_Package::~COFD_Package() {
 void COFD_Package::ClosePackage() {
     bodies_.clear();
     archive_.reset();
-    owned_reader_.reset();
     writer_ = nullptr;
     pending_.clear();
     pending_order_.clear();
@@ -205,16 +204,21 @@ int COFD_Package::LoadFromStream(ICA_StreamReader* reader, int take_ownership) {
         CA_LogError("LoadFromStream: no reader given");
         return OFD_Load::kBadArgument;
     }
-    std::vector<uint8_t> bytes;
-    if (!reader->ReadAll(bytes)) {
-        CA_LogError("LoadFromStream: the stream cannot be read");
-        return OFD_Load::kCannotRead;
-    }
-    owned.reset();  // the archive keeps its own copy of the bytes
     int error = 0;
     std::string reason;
-    std::unique_ptr<COFD_Archive> archive =
-        COFD_Archive::OpenMemory(std::move(bytes), error, reason);
+    std::unique_ptr<COFD_Archive> archive;
+    if (owned) {
+        // Ours to keep: read parts through it when they are asked for.
+        archive = COFD_Archive::OpenStream(std::move(owned), error, reason);
+    } else {
+        // The caller's reader may go before the package does: keep a copy of the bytes.
+        std::vector<uint8_t> bytes;
+        if (!reader->ReadAll(bytes)) {
+            CA_LogError("LoadFromStream: the stream cannot be read");
+            return OFD_Load::kCannotRead;
+        }
+        archive = COFD_Archive::OpenMemory(std::move(bytes), error, reason);
+    }
     if (!archive) {
         CA_LogError("LoadFromStream: not a zip archive: %s", reason.c_str());
         return error;
@@ -554,7 +558,6 @@ bool COFD_Package::FlushToPackage() {
     std::unique_ptr<COFD_Archive> reopened = COFD_Archive::OpenFile(path, error, reason);
     if (reopened) {
         archive_ = std::move(reopened);
-        owned_reader_.reset();
         pending_.clear();
         pending_order_.clear();
         removed_.clear();

@@ -170,7 +170,6 @@ private:
     static std::string Fold(std::string_view s);
 
     std::unique_ptr<COFD_Archive> archive_;
-    CA_ReaderPtr owned_reader_;
     ICA_StreamWriter* writer_ = nullptr;
     CCA_WString file_path_;
     CCA_WString version_;

@@ -189,8 +189,9 @@ CCA_GRect COFD_Page::GetPhysicalBox() const {
 
 CCA_GRect COFD_Page::GetCropBox() const {
     CCA_GRect box;
-    if (!loaded_ || !GetPageBox(OFD_BOX_APPLICATION, box)) return CCA_GRect();
-    return box;
+    if (!loaded_) return CCA_GRect();
+    if (GetPageBox(OFD_BOX_CROP, box) || GetPageBox(OFD_BOX_APPLICATION, box)) return box;
+    return CCA_GRect();
 }
 
 void COFD_Page::SetPageArea(int type, const CCA_GRect& box) {

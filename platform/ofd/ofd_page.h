@@ -55,7 +55,7 @@ public:
     // The page's own box of that type, else the document's; false when neither has one.
     bool GetPageBox(int type, CCA_GRect& out) const;
     CCA_GRect GetPhysicalBox() const;
-    // The application box; empty when not set.
+    // The crop box, else the application box; empty when neither is set.
     CCA_GRect GetCropBox() const;
     // The page's own area record, null when the part has none.
     COFD_PageArea* GetPageArea() { return area_.get(); }

@@ -1,5 +1,6 @@
-// The boxes of a page (CT_PageArea): physical, application, content and bleed. The crop box
-// that callers ask for is the application box.
+// The boxes of a page (CT_PageArea): physical, application, content and bleed, and the crop
+// box that real files add after them (read, and written back only when present or set: the
+// schema has no place for it).
 #pragma once
 
 #include <pugixml.hpp>
@@ -8,13 +9,14 @@
 #include <string>
 
 #include "platform/base/ca_geometry.h"
+#include "platform/ofd/ofd_xml.h"
 
 enum OFD_PageBoxType : int {
     OFD_BOX_PHYSICAL = 0,
     OFD_BOX_APPLICATION = 1,
     OFD_BOX_CONTENT = 2,
     OFD_BOX_BLEED = 3,
-    OFD_BOX_CROP = 4,  // the same box as OFD_BOX_APPLICATION
+    OFD_BOX_CROP = 4,
 };
 
 class COFD_PageArea {
@@ -36,5 +38,6 @@ public:
 
 private:
     static int Slot(int type);
-    std::optional<CCA_GRect> boxes_[4];
+    std::optional<CCA_GRect> boxes_[5];
+    COFD_KeptNodes kept_;
 };

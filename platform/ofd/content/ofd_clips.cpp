@@ -27,6 +27,20 @@ void COFD_ClipArea::SetText(std::unique_ptr<COFD_TextObject> text) {
     if (text_) path_.reset();
 }
 
+void COFD_ClipArea::SetPath(const COFD_PathObject* path) {
+    if (path)
+        SetPath(std::make_unique<COFD_PathObject>(*path));
+    else
+        path_.reset();
+}
+
+void COFD_ClipArea::SetText(const COFD_TextObject* text) {
+    if (text)
+        SetText(std::make_unique<COFD_TextObject>(*text));
+    else
+        text_.reset();
+}
+
 bool COFD_ClipArea::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view n = OFD_LocalName(a);

@@ -35,6 +35,9 @@ public:
     COFD_TextObject* GetText() const { return text_.get(); }
     void SetPath(std::unique_ptr<COFD_PathObject> path);
     void SetText(std::unique_ptr<COFD_TextObject> text);
+    // Copies (null clears that kind).
+    void SetPath(const COFD_PathObject* path);
+    void SetText(const COFD_TextObject* text);
 
     // False (with a problem) when the area has neither a path nor a text object.
     bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx);

@@ -7,6 +7,7 @@
 #include "platform/ofd/content/ofd_color.h"
 #include "platform/ofd/content/ofd_composite_object.h"
 #include "platform/ofd/content/ofd_content_context.h"
+#include "platform/ofd/content/ofd_content_serialize.h"
 #include "platform/ofd/content/ofd_image_object.h"
 #include "platform/ofd/content/ofd_line_style.h"
 #include "platform/ofd/content/ofd_page_block.h"

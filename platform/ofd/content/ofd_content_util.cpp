@@ -30,8 +30,8 @@ bool ReadInt(const pugi::xml_attribute& a, int32_t& out, COFD_ContentContext& ct
     if (OFD_ParseInt(a.value(), out)) return true;
     // Integers written as "90.0" are common enough to accept when they are whole.
     double d = 0;
-    if (OFD_ParseDouble(a.value(), d) && d == static_cast<double>(static_cast<int64_t>(d)) &&
-        d >= INT32_MIN && d <= INT32_MAX) {
+    if (OFD_ParseDouble(a.value(), d) && d >= INT32_MIN && d <= INT32_MAX &&
+        d == static_cast<double>(static_cast<int32_t>(d))) {
         out = static_cast<int32_t>(d);
         return true;
     }

@@ -114,7 +114,8 @@ bool COFD_PageObject::CommonAttribute(const pugi::xml_attribute& a, COFD_Content
         }
     } else if (n == "Name") {
         name_ = CA_UTF8ToWide(a.value());
-        hasName_ = true;
+        hasName_ = !name_.IsEmpty() || !*a.value();
+        if (!hasName_) ReportBadValue(ctx, a, "valid UTF-8");  // kept as it was
     } else if (n == "Visible") {
         ReadBool(a, visible_, ctx);
     } else if (n == "CTM") {

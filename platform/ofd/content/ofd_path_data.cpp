@@ -90,7 +90,9 @@ int ArgCount(char cmd) {
 
 void OFD_AppendArc(CCA_Path& path, float rxIn, float ryIn, float rotationDegrees, bool largeArc,
                    bool sweep, float x, float y) {
-    const CCA_GPoint p0 = path.IsEmpty() ? CCA_GPoint() : path.CurrentPoint();
+    // Without a current point the arc starts at the origin, as a figure must start somewhere.
+    if (path.IsEmpty()) path.MoveTo(0, 0);
+    const CCA_GPoint p0 = path.CurrentPoint();
     const double x1 = p0.x, y1 = p0.y, x2 = x, y2 = y;
     if (x1 == x2 && y1 == y2) return;
     double rx = std::fabs(rxIn), ry = std::fabs(ryIn);

@@ -1,5 +1,6 @@
 #include "platform/ofd/content/ofd_text_object.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -157,6 +158,58 @@ CCA_WString COFD_TextObject::GetText() const {
     for (const auto& c : codes_)
         s += c.text;
     return s;
+}
+
+std::vector<COFD_GlyphRecord> COFD_TextObject::GetGlyphRecords(OFD_GlyphMapper mapper,
+                                                               void* context) const {
+    std::vector<COFD_GlyphRecord> out;
+    float lastX = 0, lastY = 0;
+    for (const COFD_TextCode& code : codes_) {
+        std::u32string chars;
+        CA_UTF16ToUTF32(code.text.view(), chars);
+        COFD_TextCode placed = code;
+        if (!placed.x) placed.x = lastX;
+        if (!placed.y) placed.y = lastY;
+        const std::vector<float> xs = placed.XPositions();
+        const std::vector<float> ys = placed.YPositions();
+        const size_t n = std::min({chars.size(), xs.size(), ys.size()});
+        // Which transform, if any, starts at or covers each character.
+        std::vector<const COFD_CGTransform*> cover(n, nullptr);
+        for (const COFD_CGTransform& t : code.transforms) {
+            if (t.codePosition < 0 || static_cast<size_t>(t.codePosition) >= n || t.glyphs.empty())
+                continue;
+            const size_t end = std::min(n, static_cast<size_t>(t.codePosition) +
+                                               static_cast<size_t>(std::max(t.codeCount, 0)));
+            for (size_t i = static_cast<size_t>(t.codePosition); i < end; ++i) {
+                if (!cover[i]) cover[i] = &t;
+            }
+        }
+        for (size_t i = 0; i < n;) {
+            const COFD_CGTransform* t = cover[i];
+            if (!t || static_cast<size_t>(t->codePosition) != i) {
+                const uint32_t glyph = mapper ? mapper(context, chars[i]) : 0;
+                out.push_back({static_cast<uint32_t>(chars[i]), glyph, xs[i], ys[i]});
+                ++i;
+                continue;
+            }
+            size_t last = i;
+            while (last + 1 < n && cover[last + 1] == t)
+                ++last;
+            const size_t glyphs =
+                std::min(t->glyphs.size(), static_cast<size_t>(std::max(t->glyphCount, 0)));
+            for (size_t k = 0; k < glyphs; ++k) {
+                const size_t at = std::min(i + k, last);
+                out.push_back({static_cast<uint32_t>(chars[at]),
+                               t->glyphs[k] | OFD_kGlyphFromTransform, xs[at], ys[at]});
+            }
+            i = last + 1;
+        }
+        if (n > 0) {
+            lastX = xs[n - 1];
+            lastY = ys[n - 1];
+        }
+    }
+    return out;
 }
 
 bool COFD_TextObject::LoadAttribute(const pugi::xml_attribute& a, COFD_ContentContext& ctx) {

@@ -48,6 +48,20 @@ bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<floa
 // Writes runs of three or more equal values as "g N value".
 std::string OFD_FormatDeltaList(const std::vector<float>& values);
 
+// One drawn glyph, in the object's content space.
+struct COFD_GlyphRecord {
+    uint32_t charCode = 0;    // the character (UTF-32); its low 16 bits for BMP text
+    uint32_t glyphIndex = 0;  // OFD_kGlyphFromTransform set: given by a CGTransform
+    float x = 0;
+    float y = 0;
+    friend bool operator==(const COFD_GlyphRecord&, const COFD_GlyphRecord&) = default;
+};
+// The flag of a glyph index taken from a CGTransform rather than from the font's character
+// map; mask it off before looking the glyph up.
+inline constexpr uint32_t OFD_kGlyphFromTransform = 0x80000000u;
+// The font's character map: the glyph of a character, 0 when the font has none.
+using OFD_GlyphMapper = uint32_t (*)(void* context, char32_t ch);
+
 class COFD_TextObject : public COFD_PageObject {
 public:
     COFD_TextObject(COFD_Document* document, bool runtime)
@@ -93,6 +107,12 @@ public:
     void SetTextCodeArray(std::vector<COFD_TextCode> codes) { codes_ = std::move(codes); }
     // All text codes' text, concatenated.
     CCA_WString GetText() const;
+    // The glyphs in drawing order. Each character gets the glyph the mapper gives and its
+    // position from the text code; the characters a CGTransform covers get its glyphs
+    // instead (a glyph past the covered characters takes the last one's position and
+    // character). A text code without X (Y) continues at the previous code's last position.
+    // A null mapper gives glyph 0 to every mapped character.
+    std::vector<COFD_GlyphRecord> GetGlyphRecords(OFD_GlyphMapper mapper, void* context) const;
 
 protected:
     bool LoadAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx) override;

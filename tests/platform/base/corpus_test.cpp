@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ca_codec.h"
 #include "platform/base/ca_xml.h"
 #include "platform/base/ca_zip.h"
 #include "tests/support/paths.h"
@@ -21,7 +22,7 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
 }
 
 // Every real file opens as a zip, every entry inflates with its CRC intact, every XML part
-// parses with an OFD-namespace root, and a save of each part re-parses to the same text.
+// parses and a save of it re-parses to the same text, and every picture decodes.
 TEST(CorpusTest, EveryPackageOpensAndEveryXmlPartParses) {
     QUIRE_REQUIRE_CORPUS();
     std::vector<std::string> files;
@@ -29,6 +30,7 @@ TEST(CorpusTest, EveryPackageOpensAndEveryXmlPartParses) {
         if (e.path().extension() == ".ofd") files.push_back(e.path().string());
     ASSERT_FALSE(files.empty());
     int parts = 0;
+    int images = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         CA_ZipError zerr;
@@ -41,6 +43,14 @@ TEST(CorpusTest, EveryPackageOpensAndEveryXmlPartParses) {
             const std::string name = zip->GetEntry(i).name.str();
             SCOPED_TRACE(name);
             ASSERT_TRUE(zip->ReadEntry(i, bytes, &zerr)) << zerr.message.str();
+            const CA_ImageFormat format = CA_GetImageFormat(bytes.data(), bytes.size());
+            if (auto decoder = CCA_CodecFactory::Get()->CreateImageDecoder(format)) {
+                // Every picture the packages carry decodes.
+                std::unique_ptr<CCA_Dib> dib = CA_DecodeImage(bytes.data(), bytes.size());
+                ASSERT_TRUE(dib) << CA_ImageFormatName(format);
+                EXPECT_GT(dib->GetWidth(), 0);
+                ++images;
+            }
             if (!EndsWithNoCase(name, ".xml")) continue;
             CA_XMLError xerr;
             auto doc = CCA_XMLFactory::ParseXMLDoc(bytes.data(), bytes.size(), &xerr, name);
@@ -53,6 +63,7 @@ TEST(CorpusTest, EveryPackageOpensAndEveryXmlPartParses) {
         }
     }
     EXPECT_GT(parts, 100);
+    EXPECT_GT(images, 10);
 }
 
 }  // namespace

@@ -146,6 +146,13 @@ TEST(XmlTest, ReaderAndWriterCarryTheSerialisedDocument) {
     EXPECT_EQ(back->GetRoot().GetChild("B").GetContent(), "x");
     EXPECT_EQ(CA_CreateReaderFromXMLDoc(nullptr), nullptr);
 
+    // Parsed in place, the document keeps the bytes its tree points into.
+    const std::string text = R"(<Root><B Name="a&amp;b">y</B></Root>)";
+    auto owned = CCA_XMLFactory::ParseXMLDoc(std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->GetRoot().GetChild("B").GetAttr("Name"), "a&b");
+    EXPECT_EQ(owned->GetRoot().GetChild("B").GetContent(), "y");
+
     CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
     EXPECT_TRUE(CCA_XMLFactory::SaveXMLDoc(doc.get(), writer.get(), "utf-8"));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(writer->GetBuffer()),

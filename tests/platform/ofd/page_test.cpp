@@ -258,6 +258,61 @@ TEST(PageArea, SetBoxesAndRotationSurviveASave) {
     EXPECT_EQ(again.GetPageRotation(), 270);
 }
 
+TEST(TemplatePages, AreMadeLoadedAndReferencedLikePages) {
+    Opened o;
+    Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\"/>")));
+    COFD_TemplatePage* tpl = o.doc.AddTemplate(u"Letterhead", "Background");
+    ASSERT_TRUE(tpl);
+    EXPECT_EQ(o.doc.GetTemplateByID(tpl->GetID()), tpl);
+    EXPECT_EQ(o.doc.GetPagePartPath(tpl), "Doc_0/Tpls/Tpl_0/Content.xml");
+    {
+        COFD_Page page;
+        ASSERT_NE(page.LoadPage(&o.doc, tpl, -1), 0);
+        page.AddLayer(COFD_Layer::Create(&o.doc, 0));
+        ASSERT_TRUE(page.FlushToPackage(0));
+    }
+    o.page.AddTemplatePage(tpl->GetID(), "Background");
+    ASSERT_TRUE(o.page.FlushToPackage(0));
+    ASSERT_TRUE(o.doc.FlushToPackage());
+    const std::string target = quire_test::TempDir() + "/with-template.ofd";
+    o.package.SetFilePath(CA_UTF8ToWide(target));
+    ASSERT_TRUE(o.package.FlushToPackage());
+
+    COFD_Package package;
+    ASSERT_EQ(package.LoadFromFile(CA_UTF8ToWide(target)), 0);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    ASSERT_EQ(doc.GetCommonData()->GetTemplatePageCount(), 1);
+    COFD_TemplatePage* reread = doc.GetCommonData()->GetTemplatePage(0);
+    EXPECT_TRUE(reread->GetName() == CCA_WString(u"Letterhead"));
+    COFD_Page page;
+    ASSERT_NE(page.LoadPage(&doc, doc.GetPage(0), -1), 0);
+    ASSERT_EQ(page.GetTemplatePageCount(), 1);
+    EXPECT_EQ(page.GetTemplatePage(0)->template_id, reread->GetID());
+    COFD_Page tpl_page;
+    ASSERT_NE(tpl_page.LoadPage(&doc, reread, -1), 0);
+    ASSERT_NE(tpl_page.ParseContents(), 0);
+    EXPECT_EQ(tpl_page.GetLayerCount(), 1);
+}
+
+TEST(PageArea, KeepsTheCropBoxAndUnknownBoxesRealFilesCarry) {
+    Opened o;
+    Open(o, OnePagePackage(PageXML(
+                "", "<ofd:Area><ofd:PhysicalBox>0 0 210 140</ofd:PhysicalBox>"
+                    "<ofd:ApplicationBox>0 0 200 130</ofd:ApplicationBox>"
+                    "<ofd:CropBox>1 1 100 100</ofd:CropBox><ofd:TrimBox>0 0 5 5</ofd:TrimBox>"
+                    "</ofd:Area>")));
+    ASSERT_NE(o.load, 0);
+    EXPECT_FLOAT_EQ(o.page.GetCropBox().right, 101);
+    o.page.SetModified(1);
+    ASSERT_TRUE(o.page.FlushToPackage(0));
+    std::string written;
+    ASSERT_TRUE(o.package.ReadPart(kPagePart, written));
+    EXPECT_NE(written.find("<ofd:CropBox>1 1 100 100</ofd:CropBox>"), std::string::npos);
+    EXPECT_NE(written.find("<ofd:TrimBox>0 0 5 5</ofd:TrimBox>"), std::string::npos);
+    EXPECT_LT(written.find("ApplicationBox"), written.find("CropBox"));
+}
+
 TEST(PackageSave, AFlushWritesOnlyWhatChanged) {
     QUIRE_REQUIRE_CORPUS();
     const std::string source = quire_test::CorpusDir() + "/sign-VPage7.ofd";

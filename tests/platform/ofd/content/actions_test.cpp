@@ -95,4 +95,31 @@ TEST(TextCodes, PositionsCountCharactersNotCodeUnits) {
     EXPECT_TRUE(code.deltaY.empty()) << "no vertical steps";
 }
 
+uint32_t PlusHundred(void*, char32_t c) {
+    return static_cast<uint32_t>(c) + 100;
+}
+
+TEST(TextCodes, GlyphRecordsFollowTransformsAndPositions) {
+    COFD_ContentContext ctx;
+    auto block = LoadBlock(Layer(R"(<ofd:TextObject ID="1" Boundary="0 0 50 10" Font="1" Size="3">
+        <ofd:CGTransform CodePosition="1" CodeCount="2" GlyphCount="1"><ofd:Glyphs>7</ofd:Glyphs></ofd:CGTransform>
+        <ofd:CGTransform CodePosition="3" CodeCount="1" GlyphCount="2"><ofd:Glyphs>8 9</ofd:Glyphs></ofd:CGTransform>
+        <ofd:TextCode X="1" Y="5" DeltaX="g 3 2">abcd</ofd:TextCode>
+        <ofd:TextCode DeltaX="1">ef</ofd:TextCode>
+      </ofd:TextObject>)"),
+                           ctx);
+    const auto* text = static_cast<const COFD_TextObject*>(block->GetPageObject(0));
+    const std::vector<COFD_GlyphRecord> g = text->GetGlyphRecords(PlusHundred, nullptr);
+    const uint32_t T = OFD_kGlyphFromTransform;
+    const std::vector<COFD_GlyphRecord> expected = {
+        {'a', 'a' + 100, 1, 5},
+        {'b', 7 | T, 3, 5},  // "bc" drawn as one glyph (a ligature) at b's place
+        {'d', 8 | T, 7, 5},  // "d" drawn as two glyphs, both at d's place
+        {'d', 9 | T, 7, 5},
+        {'e', 'e' + 100, 7, 5},  // no X or Y: continues where the previous code ended
+        {'f', 'f' + 100, 8, 5},
+    };
+    EXPECT_EQ(g, expected);
+}
+
 }  // namespace

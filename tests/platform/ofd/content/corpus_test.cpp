@@ -149,7 +149,9 @@ TEST(ContentCorpus, EveryContentPartSurvivesARoundTrip) {
             }
             EXPECT_EQ(afterKinds, beforeKinds);
             for (const auto& [id, n] : beforeIDs) {
-                if (n == 1) EXPECT_EQ(afterIDs[id], 1) << "ID " << id;
+                if (n == 1) {
+                    EXPECT_EQ(afterIDs[id], 1) << "ID " << id;
+                }
             }
             for (const auto& [id, n] : afterIDs)
                 EXPECT_EQ(n, 1) << "ID " << id << " repeats after repair";

@@ -94,13 +94,13 @@ TEST(HostileContent, GarbagePathDataIsKeptVerbatimAndDrawsNothing) {
     COFD_ContentContext ctx;
     auto block = LoadBlock(
         Layer(
-            R"(<ofd:PathObject ID="1" Boundary="0 0 1 1"><ofd:AbbreviatedData>M 0 0 L x y ???</ofd:AbbreviatedData></ofd:PathObject>)"),
+            R"(<ofd:PathObject ID="1" Boundary="0 0 1 1"><ofd:AbbreviatedData>M 0 0 L x y !!</ofd:AbbreviatedData></ofd:PathObject>)"),
         ctx);
     auto* path = static_cast<COFD_PathObject*>(block->GetPageObject(0));
     EXPECT_TRUE(path->GetPath().IsEmpty());
     EXPECT_FALSE(path->IsDataValid());
     EXPECT_TRUE(HasProblem(ctx, "AbbreviatedData"));
-    EXPECT_NE(WriteBlock(*block).find(">M 0 0 L x y ???<"), std::string::npos)
+    EXPECT_NE(WriteBlock(*block).find(">M 0 0 L x y !!<"), std::string::npos)
         << "the text is written back as it was";
 }
 

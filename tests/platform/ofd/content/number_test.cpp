@@ -97,6 +97,21 @@ TEST(OfdNumber, FormatsShortestAndRoundTrips) {
     EXPECT_EQ(OFD_FormatNumber(210.0), "210");
     EXPECT_EQ(OFD_FormatNumber(std::numeric_limits<float>::quiet_NaN()), "0");
     EXPECT_EQ(OFD_FormatBox(CCA_GRect(10, 20, 40, 60)), "10 20 30 40");
+    // A box is written as it was read, although its float edges differ by a little less or
+    // more than its size.
+    for (const char* box : {"123.456 78.9 0.353 0.1", "52.406 25.753 100 10",
+                            "0 0 209.95639 297.027588", "-0.5 1e-3 3.25 1e5"}) {
+        CCA_GRect r;
+        ASSERT_TRUE(OFD_ParseBox(box, r));
+        CCA_GRect back;
+        ASSERT_TRUE(OFD_ParseBox(OFD_FormatBox(r), back));
+        EXPECT_EQ(back, r) << box;
+    }
+    CCA_GRect r;
+    ASSERT_TRUE(OFD_ParseBox("123.456 78.9 0.353 0.1", r));
+    EXPECT_EQ(OFD_FormatBox(r), "123.456 78.9 0.353 0.1");
+    ASSERT_TRUE(OFD_ParseBox("52.406 25.753 100 10", r));
+    EXPECT_EQ(OFD_FormatBox(r), "52.406 25.753 100 10");
     EXPECT_EQ(OFD_FormatMatrix(CCA_Matrix(1, 0, 0, -1, 5.5f, 6)), "1 0 0 -1 5.5 6");
     // Every float comes back bit for bit.
     const float samples[] = {0.353f, 4.234f, 1e-7f, 123456.789f, -2.5e-3f, FLT_MAX, FLT_MIN};

@@ -1,0 +1,216 @@
+// JPEG through libjpeg-turbo. libjpeg reports fatal errors through error_exit, which must not
+// return, so each call site keeps a jump buffer and only trivially destructible locals.
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "platform/base/ca_codec_base.h"
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+    char text[JMSG_LENGTH_MAX];
+};
+
+void OnErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->text);
+    longjmp(err->jump, 1);
+}
+
+// Warnings are ignored, except the end of the data arriving early: libjpeg would fill the
+// rest with grey and call it a picture.
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnErrorExit(cinfo);
+}
+
+void InstallErrors(jpeg_common_struct* cinfo, ErrorManager* err) {
+    cinfo->err = jpeg_std_error(&err->pub);
+    err->pub.error_exit = OnErrorExit;
+    err->pub.emit_message = OnMessage;
+    err->text[0] = 0;
+}
+
+int DpiFrom(const jpeg_decompress_struct& cinfo, UINT16 density) {
+    if (cinfo.density_unit == 1) return density;
+    if (cinfo.density_unit == 2) return static_cast<int>(density * 2.54 + 0.5);
+    return 0;
+}
+
+class JpegDecoder final : public CA_ImageDecoderBase {
+public:
+    CA_ImageFormat GetFormat() const override { return CA_IMAGE_JPG; }
+
+protected:
+    bool ReadHeader() override;
+    std::unique_ptr<CCA_Dib> DecodePixels() override;
+};
+
+bool JpegDecoder::ReadHeader() {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), &err);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return Fail(std::string("bad header: ") + err.text);
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const JDIMENSION w = cinfo.image_width, h = cinfo.image_height;
+    x_dpi_ = DpiFrom(cinfo, cinfo.X_density);
+    y_dpi_ = DpiFrom(cinfo, cinfo.Y_density);
+    jpeg_destroy_decompress(&cinfo);
+    if (w > 0x7fffffff || h > 0x7fffffff) return Fail("size out of range");
+    width_ = static_cast<int32_t>(w);
+    height_ = static_cast<int32_t>(h);
+    return true;
+}
+
+// Decodes into *target (created here once the output size is known); false with err->text.
+bool ReadJpeg(const std::vector<uint8_t>& bytes, CCA_Dib* volatile* target, ErrorManager* err) {
+    jpeg_decompress_struct cinfo;
+    InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), err);
+    JSAMPLE* volatile cmyk_row = nullptr;
+    if (setjmp(err->jump)) {
+        std::free(cmyk_row);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo);
+    CCA_Dib* dib = CCA_Dib::Create(static_cast<int32_t>(cinfo.output_width),
+                                   static_cast<int32_t>(cinfo.output_height), CA_DIB_BGR24)
+                       .release();
+    *target = dib;
+    if (!dib) {
+        std::snprintf(err->text, sizeof(err->text), "no memory for the bitmap");
+        longjmp(err->jump, 1);
+    }
+    if (cmyk) {
+        cmyk_row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(cinfo.output_width) * 4));
+        if (!cmyk_row) {
+            std::snprintf(err->text, sizeof(err->text), "out of memory");
+            longjmp(err->jump, 1);
+        }
+    }
+    // Files with an Adobe marker store CMYK inverted, as Photoshop writes them.
+    const bool inverted = cinfo.saw_Adobe_marker;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        uint8_t* row = dib->GetScanline(static_cast<int32_t>(cinfo.output_scanline));
+        if (!cmyk) {
+            JSAMPROW rows[1] = {row};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+            continue;
+        }
+        JSAMPROW rows[1] = {cmyk_row};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
+            unsigned c = cmyk_row[x * 4], m = cmyk_row[x * 4 + 1], y = cmyk_row[x * 4 + 2],
+                     k = cmyk_row[x * 4 + 3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                y = 255 - y;
+                k = 255 - k;
+            }
+            row[x * 3 + 0] = static_cast<uint8_t>(y * k / 255);
+            row[x * 3 + 1] = static_cast<uint8_t>(m * k / 255);
+            row[x * 3 + 2] = static_cast<uint8_t>(c * k / 255);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    std::free(cmyk_row);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+std::unique_ptr<CCA_Dib> JpegDecoder::DecodePixels() {
+    ErrorManager err;
+    CCA_Dib* volatile dib = nullptr;
+    const bool ok = ReadJpeg(bytes_, &dib, &err);
+    std::unique_ptr<CCA_Dib> result(dib);
+    if (!ok) {
+        Fail(std::string("damaged data: ") + err.text);
+        return nullptr;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- encoder
+
+class JpegEncoder final : public CA_ImageEncoderBase {
+public:
+    CA_ImageFormat GetFormat() const override { return CA_IMAGE_JPG; }
+    bool Encode(const CCA_Dib* bitmap, ICA_StreamWriter* out, int quality) override;
+};
+
+bool WriteJpeg(const CCA_Dib* dib, int quality, unsigned char** buffer, unsigned long* size,
+               ErrorManager* err) {
+    jpeg_compress_struct cinfo;
+    InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), err);
+    if (setjmp(err->jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, buffer, size);
+    cinfo.image_width = static_cast<JDIMENSION>(dib->GetWidth());
+    cinfo.image_height = static_cast<JDIMENSION>(dib->GetHeight());
+    cinfo.input_components = dib->GetFormat() == CA_DIB_BGR24 ? 3 : 4;
+    cinfo.in_color_space = dib->GetFormat() == CA_DIB_BGR24 ? JCS_EXT_BGR : JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[1] = {
+            const_cast<JSAMPLE*>(dib->GetScanline(static_cast<int32_t>(cinfo.next_scanline)))};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+bool JpegEncoder::Encode(const CCA_Dib* bitmap, ICA_StreamWriter* out, int quality) {
+    if (!bitmap || !out || !bitmap->GetBuffer()) return Fail("no bitmap or no output");
+    if (quality == 0) quality = 90;
+    if (quality < 1 || quality > 100)
+        return Fail("quality " + std::to_string(quality) + " is not 1 to 100");
+    // JPEG has no alpha and no palette: those are composed over white or expanded first.
+    std::unique_ptr<CCA_Dib> converted;
+    const CCA_Dib* source = bitmap;
+    if (bitmap->GetFormat() != CA_DIB_BGR24 && bitmap->GetFormat() != CA_DIB_BGRX32) {
+        converted = bitmap->CloneConvert(CA_DIB_BGR24);
+        if (!converted) return Fail("cannot convert the bitmap");
+        source = converted.get();
+    }
+    ErrorManager err;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const bool ok = WriteJpeg(source, quality, &buffer, &size, &err);
+    const bool written = ok && out->WriteBlock(buffer, size);
+    std::free(buffer);
+    if (!ok) return Fail(err.text);
+    if (!written) return Fail("the output stream refused the data");
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ICA_ImageDecoder> CA_CreateJpegDecoder() {
+    return std::make_unique<JpegDecoder>();
+}
+std::unique_ptr<ICA_ImageEncoder> CA_CreateJpegEncoder() {
+    return std::make_unique<JpegEncoder>();
+}
