@@ -213,6 +213,7 @@ void CA_SerializeXML(const pugi::xml_document& doc, std::string& out) {
 
 ICA_XMLNode CCA_XMLDoc::CreateRoot(std::string_view qualified_name) {
     doc_.reset();
+    std::vector<uint8_t>().swap(buffer_);  // nothing points into the old text any more
     modified_ = true;
     if (qualified_name.empty()) return ICA_XMLNode(pugi::xml_node(), this);
     return ICA_XMLNode(doc_.append_child(std::string(qualified_name).c_str()), this);

@@ -25,6 +25,9 @@ std::string FoldCase(std::string_view name) {
 }
 
 bool IsValidUTF8(std::string_view text) {
+    bool ascii = true;
+    for (char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return true;  // nearly every name: no conversion needed to know
     std::u16string ignored;
     return CA_UTF8ToUTF16(text, ignored);
 }
@@ -512,9 +515,11 @@ bool CCA_ZipArchive::ReadEntry(int index, std::vector<uint8_t>& out, CA_ZipError
 
 bool CCA_ZipArchive::ReadEntry(std::string_view name, std::vector<uint8_t>& out,
                                CA_ZipError* error) {
-    out.clear();
     const int index = FindEntry(name);
-    if (index < 0) return Fail(error, CA_ZipErrorCode::NotFound, name, "no such entry");
+    if (index < 0) {
+        out.clear();
+        return Fail(error, CA_ZipErrorCode::NotFound, name, "no such entry");
+    }
     return ReadEntry(index, out, error);
 }
 

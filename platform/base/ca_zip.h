@@ -20,6 +20,10 @@
 // while inflating, whatever the headers claim, and checks every entry's CRC. Encrypted
 // entries are refused. An archive object is safe to read from several threads (reads are
 // serialised); a writer belongs to one thread.
+//
+// Opening reads the whole central directory. libzip turns each entry's time into a time_t
+// with mktime, and glibc re-checks /etc/localtime on every call while TZ is unset: about
+// 4 microseconds an entry, against under 1 with TZ set.
 #pragma once
 
 #include <cstddef>

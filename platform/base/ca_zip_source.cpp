@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -67,12 +69,33 @@ zip_int64_t ReaderCallback(void* userdata, void* data, zip_uint64_t length, zip_
     }
 }
 
+// libzip reads the central directory and each local header in pieces of a few dozen bytes;
+// a window of read-ahead turns those into one system call per window, as stdio would.
+constexpr uint64_t kWindow = 64 * 1024;
+
 struct FdSource {
     int fd = -1;
     uint64_t size = 0;
     uint64_t position = 0;
+    std::vector<uint8_t> window;  // bytes [window_start, window_start + window.size())
+    uint64_t window_start = 0;
     zip_error_t error;
 };
+
+// pread until count bytes are in or the file ends; -1 on an error.
+int64_t ReadAt(int fd, uint8_t* out, uint64_t count, uint64_t offset) {
+    uint64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;  // the file shrank under us
+        done += static_cast<uint64_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
 
 zip_int64_t FdCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
     auto* ctx = static_cast<FdSource*>(userdata);
@@ -81,23 +104,35 @@ zip_int64_t FdCallback(void* userdata, void* data, zip_uint64_t length, zip_sour
             ctx->position = 0;
             return 0;
         case ZIP_SOURCE_READ: {
-            uint64_t want =
+            const uint64_t want =
                 std::min<uint64_t>(length, ctx->size - std::min(ctx->size, ctx->position));
             auto* out = static_cast<uint8_t*>(data);
-            uint64_t done = 0;
-            while (done < want) {
-                const ssize_t n = ::pread(ctx->fd, out + done, want - done,
-                                          static_cast<off_t>(ctx->position + done));
+            const uint64_t at = ctx->position;
+            const bool in_window =
+                at >= ctx->window_start && at + want <= ctx->window_start + ctx->window.size();
+            if (!in_window && want < kWindow / 4) {
+                ctx->window.resize(kWindow);
+                const int64_t n = ReadAt(ctx->fd, ctx->window.data(), kWindow, at);
                 if (n < 0) {
-                    if (errno == EINTR) continue;
+                    ctx->window.clear();
                     zip_error_set(&ctx->error, ZIP_ER_READ, errno);
                     return -1;
                 }
-                if (n == 0) break;  // the file shrank under us
-                done += static_cast<uint64_t>(n);
+                ctx->window.resize(static_cast<size_t>(n));
+                ctx->window_start = at;
             }
-            ctx->position += done;
-            return static_cast<zip_int64_t>(done);
+            if (at >= ctx->window_start && at + want <= ctx->window_start + ctx->window.size()) {
+                if (want) std::memcpy(out, ctx->window.data() + (at - ctx->window_start), want);
+                ctx->position += want;
+                return static_cast<zip_int64_t>(want);
+            }
+            const int64_t n = ReadAt(ctx->fd, out, want, at);
+            if (n < 0) {
+                zip_error_set(&ctx->error, ZIP_ER_READ, errno);
+                return -1;
+            }
+            ctx->position += static_cast<uint64_t>(n);
+            return n;
         }
         case ZIP_SOURCE_CLOSE:
             return 0;

@@ -32,6 +32,8 @@ public:
     // Unpacks one part; false with a reason on a damaged entry or one over the limits.
     bool Read(int index, std::string& out, std::string& reason) const;
     CCA_ZipArchive& Zip() const { return *zip_; }
+    // Entry names the zip layer refused (absolute, "..", duplicates); never readable.
+    const std::vector<CCA_String>& GetRefusedNames() const { return zip_->GetRefusedNames(); }
 
 private:
     static std::unique_ptr<COFD_Archive> Wrap(std::unique_ptr<CCA_ZipArchive> zip,

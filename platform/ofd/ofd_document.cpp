@@ -166,6 +166,11 @@ void COFD_Document::RepairPageIDs() {
         COFD_PageNode* p = pages_[i].get();
         if (p->GetID() != 0 && seen.insert(p->GetID()).second) continue;
         const uint32_t old_id = p->GetID();
+        if (common_.GetMaxUnitID() == UINT32_MAX) {
+            AddProblem(OFD_Problem::kIDRepaired, root_path_,
+                       "page " + std::to_string(i) + " needs a new ID and none is left");
+            continue;
+        }
         common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
         p->SetID(common_.GetMaxUnitID());
         seen.insert(p->GetID());
@@ -192,6 +197,11 @@ void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
 }
 
 uint32_t COFD_Document::MakeIDForNextIndirectObject() {
+    if (common_.GetMaxUnitID() == UINT32_MAX) {
+        // Wrapping round would hand out IDs in use; a document this full gets no more.
+        CA_LogError("%s: every object ID is taken", root_path_.c_str());
+        return 0;
+    }
     common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
     SetModified(1);
     return common_.GetMaxUnitID();
@@ -302,8 +312,10 @@ std::string COFD_Document::NewTemplateLoc() {
 }
 
 COFD_TemplatePage* COFD_Document::AddTemplate(const CCA_WString& name, const std::string& z_order) {
+    const uint32_t id = MakeIDForNextIndirectObject();
+    if (id == 0) return nullptr;
     auto t = std::make_unique<COFD_TemplatePage>(this);
-    t->SetID(MakeIDForNextIndirectObject());
+    t->SetID(id);
     t->SetBaseLoc(NewTemplateLoc());
     t->SetNew(true);
     COFD_TemplatePage* raw = common_.AddTemplate(std::move(t));
@@ -313,8 +325,10 @@ COFD_TemplatePage* COFD_Document::AddTemplate(const CCA_WString& name, const std
 }
 
 COFD_PageNode* COFD_Document::InsertPage(int index) {
+    const uint32_t id = MakeIDForNextIndirectObject();
+    if (id == 0) return nullptr;
     auto node = std::make_unique<COFD_PageNode>();
-    node->SetID(MakeIDForNextIndirectObject());
+    node->SetID(id);
     node->SetBaseLoc(NewPageLoc());
     node->SetNew(true);
     CountUse(node.get(), 1);
@@ -384,6 +398,22 @@ std::string COFD_Document::SerialiseRoot() const {
 bool COFD_Document::FlushToPackage() {
     if (!package_ || root_path_.empty()) return false;
     bool ok = resources_ ? resources_->FlushToPackage() : true;
+    // A page entry made in this session whose page was never written still needs its part,
+    // or the saved package would name a part it lacks.
+    auto give_part = [this](COFD_PageNode* node) {
+        if (!node->IsNew()) return;
+        const std::string path = GetPagePartPath(node);
+        if (!path.empty() && !package_->HasStream(nullptr, "/" + path)) {
+            pugi::xml_document page;
+            OFD_StartPart(page, "Page");
+            package_->SetPartData(path, OFD_SavePart(page), 8);
+        }
+        node->SetNew(false);
+    };
+    for (const auto& node : pages_)
+        give_part(node.get());
+    for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
+        give_part(common_.GetTemplatePage(i));
     if (modified_ || repaired_) {
         package_->SetPartData(root_path_, SerialiseRoot(), 8);
         if (entry_) entry_->SetNew(false);

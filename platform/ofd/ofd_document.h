@@ -60,7 +60,7 @@ public:
     COFD_PageNode* GetPage(int index) const;
     int GetPageIndex(const COFD_PageNode* node) const;
     // A new page entry with a fresh ID and a part location of its own, at index (-1 or past the
-    // end: at the end).
+    // end: at the end); null when no ID is left.
     COFD_PageNode* InsertPage(int index);
     // Removes the entry; its page part leaves the package unless another entry uses it.
     bool RemovePage(int index);
@@ -74,7 +74,8 @@ public:
     // The full path of a page or template entry's part; empty when it leaves the package.
     std::string GetPagePartPath(const COFD_PageNode* node) const;
 
-    // The next free object ID; MaxUnitID is the one source of new IDs.
+    // The next free object ID; MaxUnitID is the one source of new IDs. 0 (logged) when
+    // MaxUnitID has reached the largest ID, rather than wrap round onto IDs in use.
     uint32_t MakeIDForNextIndirectObject();
     // Tells the document that an ID is in use; a MaxUnitID below it is raised (and the repair
     // recorded once per part).

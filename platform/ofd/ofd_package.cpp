@@ -228,6 +228,9 @@ int COFD_Package::LoadFromStream(ICA_StreamReader* reader, int take_ownership) {
 
 int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
     archive_ = std::move(archive);
+    for (const CCA_String& name : archive_->GetRefusedNames())
+        AddProblem(OFD_Problem::kBadLocation, name.str(),
+                   "an entry whose name leaves the package or repeats another was ignored");
     const bool has_envelope = archive_->Find("Envelope.xml") >= 0;
     bool has_encrypt_list = false;
     for (int i = 0; i < archive_->GetEntryCount(); ++i) {
@@ -509,6 +512,17 @@ std::string COFD_Package::SerialiseEntries() const {
 }
 
 bool COFD_Package::FlushToPackage() {
+    // A document entry made in this session and never saved still needs a root part.
+    for (const auto& body : bodies_) {
+        const std::string root = body->GetDocRootPath();
+        if (!body->IsNew() || root.empty() || Exists(root)) continue;
+        pugi::xml_document doc;
+        pugi::xml_node common = OFD_AppendElement(OFD_StartPart(doc, "Document"), "CommonData");
+        OFD_AppendTextElement(common, "MaxUnitID", "0");
+        OFD_AppendTextElement(OFD_AppendElement(common, "PageArea"), "PhysicalBox", "0 0 210 297");
+        OFD_AppendElement(doc.document_element(), "Pages");
+        SetPartData(root, OFD_SavePart(doc), 8);
+    }
     if (entries_modified_) {
         SetPartData(kEntryPart, SerialiseEntries(), 8);
         entries_modified_ = false;
@@ -539,6 +553,14 @@ bool COFD_Package::FlushToPackage() {
         }
         if (!out.WriteToStream(writer_, reason)) {
             CA_LogError("FlushToPackage: %s", reason.c_str());
+            return false;
+        }
+        // A stream cannot be shortened: bytes of an earlier, longer save after the new archive
+        // would make it unreadable, so that is a failure, never a quiet success.
+        if (writer_->GetLength() > writer_->GetPosition()) {
+            CA_LogError(
+                "FlushToPackage: the writer holds an earlier, longer package that it "
+                "cannot be cut down from");
             return false;
         }
         modified_ = false;

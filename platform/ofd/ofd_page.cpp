@@ -27,6 +27,7 @@ int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
     loaded_ = parsed_ = modified_ = false;
     layers_.clear();
     source_.reset();
+    source_bytes_.clear();
     if (!document || !node || !document->GetPackage()) return 0;
     COFD_Package* package = document->GetPackage();
     path_ = document->GetPagePartPath(node);
@@ -48,11 +49,12 @@ int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
         modified_ = true;
         return 1;
     }
-    std::string bytes;
-    if (!package->ReadPart(path_, bytes)) return 0;
+    // The tree is parsed in place over the member, which it then points into.
+    if (!package->ReadPart(path_, source_bytes_)) return 0;
     auto doc = std::make_unique<pugi::xml_document>();
     std::string reason;
-    if (!OFD_ParsePart(*doc, bytes.data(), bytes.size(), reason)) {
+    if (!OFD_ParsePartInPlace(*doc, source_bytes_, reason)) {
+        source_bytes_.clear();
         Report(OFD_Problem::kMalformedPart, reason);
         return 0;
     }
@@ -60,6 +62,7 @@ int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
     if (!OFD_NameIs(root, "Page")) {
         Report(OFD_Problem::kMalformedPart,
                std::string("the root element is \"") + root.name() + "\", not \"Page\"");
+        source_bytes_.clear();
         return 0;
     }
     ReadPart(root);
@@ -165,6 +168,7 @@ int COFD_Page::ParseContents() {
         }
     }
     source_.reset();
+    std::string().swap(source_bytes_);
     return 1;
 }
 

@@ -113,5 +113,7 @@ private:
     std::unique_ptr<COFD_Actions> actions_;
     COFD_KeptNodes kept_;  // what else the page holds that we do not read
     COFD_XmlExtras content_extras_;
-    std::unique_ptr<pugi::xml_document> source_;  // the part until its content is parsed
+    // The part until its content is parsed: its bytes and the tree parsed in place over them.
+    std::string source_bytes_;
+    std::unique_ptr<pugi::xml_document> source_;
 };

@@ -92,6 +92,19 @@ std::string OFD_SavePart(const pugi::xml_document& doc) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
 }
 
+bool OFD_ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, std::string& reason) {
+    CA_XMLError error;
+    if (!CA_ParseXMLInPlace(doc, bytes.data(), bytes.size(), &error)) {
+        reason = error.message.str();
+        return false;
+    }
+    if (!doc.document_element()) {
+        reason = "no root element";
+        return false;
+    }
+    return true;
+}
+
 bool OFD_ParsePart(pugi::xml_document& doc, const void* data, size_t size, std::string& reason) {
     // The base layer's parser refuses entity declarations and nesting past the depth limit.
     CA_XMLError error;

@@ -35,6 +35,8 @@ pugi::xml_node OFD_StartPart(pugi::xml_document& doc, std::string_view root_name
 std::string OFD_SavePart(const pugi::xml_document& doc);
 // Parses bytes into doc; false (with a reason) when the text is not well-formed XML.
 bool OFD_ParsePart(pugi::xml_document& doc, const void* data, size_t size, std::string& reason);
+// The same without a copy: the tree points into bytes, which must outlive it unchanged.
+bool OFD_ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, std::string& reason);
 
 // What a typed object of the package parts keeps of its element beyond what it understood,
 // written back on save; the content model's store, with writers that put kept children in

@@ -1,5 +1,6 @@
 #include "platform/ofd/content/ofd_xml_extras.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -71,6 +72,7 @@ void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
         cache.emplace_back(std::string(prefix), std::string(ResolvePrefix(source, prefix)));
         return cache.back().second;
     };
+    std::vector<std::string> declared;  // foreign prefixes already declared on the copy
     std::vector<pugi::xml_node> sources;
     ForEachElement(source, [&](pugi::xml_node e) { sources.push_back(e); });
     size_t i = 0;
@@ -83,7 +85,9 @@ void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
                 std::string name = std::string(OFD_kPrefix) + ":" + std::string(LocalOf(c.name()));
                 c.set_name(name.c_str());
             }
-        } else if (!prefix.empty()) {
+        } else if (!prefix.empty() &&
+                   std::find(declared.begin(), declared.end(), prefix) == declared.end()) {
+            declared.emplace_back(prefix);
             std::string decl = "xmlns:" + std::string(prefix);
             if (!copy.attribute(decl.c_str()))
                 copy.append_attribute(decl.c_str()).set_value(uri.c_str());
@@ -117,7 +121,8 @@ bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr) {
     return std::strcmp(n, "xmlns") == 0 || std::strncmp(n, "xmlns:", 6) == 0;
 }
 
-COFD_XmlExtras::COFD_XmlExtras(const COFD_XmlExtras& other) : attributes_(other.attributes_) {
+COFD_XmlExtras::COFD_XmlExtras(const COFD_XmlExtras& other)
+    : attributes_(other.attributes_), prefixes_(other.prefixes_) {
     if (other.children_) {
         children_ = std::make_unique<pugi::xml_document>();
         children_->reset(*other.children_);
@@ -137,13 +142,15 @@ COFD_XmlExtras::~COFD_XmlExtras() = default;
 void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr, const pugi::xml_node& owner) {
     if (OFD_IsNamespaceDeclaration(attr)) return;
     const std::string_view prefix = PrefixOf(attr.name());
-    if (owner && !prefix.empty() && prefix != "xml") {
+    // Each prefix is resolved once, and only a few of them: an element with a hundred
+    // thousand prefixed attributes must not cost a hundred thousand ancestor walks.
+    constexpr size_t kMaxPrefixes = 32;
+    if (owner && !prefix.empty() && prefix != "xml" && prefixes_.size() < kMaxPrefixes &&
+        std::find(prefixes_.begin(), prefixes_.end(), prefix) == prefixes_.end()) {
+        prefixes_.emplace_back(prefix);
         const std::string_view uri = ResolvePrefix(owner, prefix);
-        std::string decl = "xmlns:" + std::string(prefix);
-        bool have = false;
-        for (const auto& kept : attributes_)
-            have = have || kept.first == decl;
-        if (!uri.empty() && !have) attributes_.emplace_back(std::move(decl), std::string(uri));
+        if (!uri.empty())
+            attributes_.emplace_back("xmlns:" + std::string(prefix), std::string(uri));
     }
     attributes_.emplace_back(attr.name(), attr.value());
 }
@@ -167,9 +174,15 @@ size_t COFD_XmlExtras::ChildCount() const {
 }
 
 void COFD_XmlExtras::WriteAttributes(pugi::xml_node node) const {
+    if (attributes_.empty()) return;
+    // The names the model wrote, taken before appending (a lookup in the growing node
+    // would make many kept attributes quadratic).
+    std::vector<std::string> written;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        written.emplace_back(a.name());
     for (const auto& [name, value] : attributes_) {
         // A kept attribute never overrides one the model wrote.
-        if (node.attribute(name.c_str())) continue;
+        if (std::find(written.begin(), written.end(), name) != written.end()) continue;
         node.append_attribute(name.c_str()).set_value(value.c_str());
     }
 }
@@ -182,5 +195,6 @@ void COFD_XmlExtras::WriteChildren(pugi::xml_node node) const {
 
 void COFD_XmlExtras::Clear() {
     attributes_.clear();
+    prefixes_.clear();
     children_.reset();
 }

@@ -55,5 +55,6 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> attributes_;
+    std::vector<std::string> prefixes_;  // foreign prefixes already resolved for attributes
     std::unique_ptr<pugi::xml_document> children_;  // made on the first kept child
 };

@@ -161,7 +161,7 @@ TEST(XmlTest, ReaderAndWriterCarryTheSerialisedDocument) {
     EXPECT_FALSE(CCA_XMLFactory::SaveXMLDoc(doc.get(), writer.get(), "GBK"));
 }
 
-TEST(XmlTest, ReadsAPartDeclaredInTheLocalCodePage) {
+TEST(XmlTest, ReadsPartsInOtherEncodings) {
     std::string gb;
     ASSERT_TRUE(CA_UTF8ToLocal("中文目录", gb));
     const std::string source =
@@ -171,6 +171,16 @@ TEST(XmlTest, ReadsAPartDeclaredInTheLocalCodePage) {
     EXPECT_EQ(doc->GetRoot().GetContent(), "中文目录");
     EXPECT_NE(CCA_XMLFactory::SaveXMLDocToString(*doc).find("encoding=\"UTF-8\""),
               std::string::npos);
+
+    // UTF-16 with a byte-order mark, parsed in place as the model does.
+    const std::u16string wide =
+        u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><Name>文字</Name>";
+    std::vector<uint8_t> bytes;
+    for (char16_t c : wide)
+        bytes.push_back(c & 0xFF), bytes.push_back(c >> 8);
+    auto utf16 = CCA_XMLFactory::ParseXMLDoc(std::move(bytes));
+    ASSERT_TRUE(utf16);
+    EXPECT_EQ(utf16->GetRoot().GetContent(), "文字");
 }
 
 struct HostileCase {

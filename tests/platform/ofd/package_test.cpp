@@ -10,6 +10,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
+#include "platform/ofd/ofd_page.h"
 #include "tests/support/ofd_compare.h"
 #include "tests/support/paths.h"
 
@@ -92,6 +93,25 @@ TEST(PackageLoad, GivesADistinctCodeForEachKindOfFailure) {
     EXPECT_EQ(Load(package, garbage), OFD_Load::kNotZip);
     EXPECT_EQ(Load(package, dir + "/missing.ofd"), OFD_Load::kCannotRead);
     EXPECT_EQ(package.LoadFromStream(nullptr, 0), OFD_Load::kBadArgument);
+}
+
+TEST(PackageLoad, IgnoresEntriesThatLeaveThePackage) {
+    Parts parts = OnePagePackage(PageXML(""));
+    parts.push_back({"../../evil.xml", "<x/>"});
+    parts.push_back({"/etc/passwd", "root"});
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip(parts)), 0);
+    EXPECT_FALSE(package.HasStream(nullptr, "/etc/passwd"));
+    int refused = 0;
+    for (const COFD_ProblemRecord& p : package.GetProblems())
+        refused += p.code == OFD_Problem::kBadLocation;
+    EXPECT_EQ(refused, 2);
+    // And a save does not carry them on.
+    const std::string target = quire_test::TempDir() + "/clean.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    package.SetModified(1);
+    ASSERT_TRUE(package.FlushToPackage());
+    EXPECT_EQ(quire_test::ReadPackageParts(target).size(), 3u);
 }
 
 TEST(PackageLoad, AnEncryptedPackageStaysReadableForDecryption) {
@@ -210,6 +230,22 @@ TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {
     EXPECT_TRUE(HasProblem(package, OFD_Problem::kIDRepaired, "Doc_0/Document.xml"));
     // The repair reaches the saved root part even though nobody changed the document.
     EXPECT_NE(doc.SerialiseRoot().find("<ofd:MaxUnitID>11</ofd:MaxUnitID>"), std::string::npos);
+}
+
+TEST(DocumentLoad, NeverWrapsIDsRound) {
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", EntryXML()},
+                                      {"Doc_0/Document.xml",
+                                       DocumentXML("<ofd:Page ID=\"4294967295\" BaseLoc=\"a\"/>"
+                                                   "<ofd:Page ID=\"4294967295\" BaseLoc=\"b\"/>",
+                                                   "", "4294967295")}})),
+              0);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    EXPECT_EQ(doc.MakeIDForNextIndirectObject(), 0u);
+    EXPECT_EQ(doc.GetCommonData()->GetMaxUnitID(), 4294967295u);
+    EXPECT_EQ(doc.InsertPage(-1), nullptr);
+    EXPECT_EQ(doc.GetPageCount(), 2);
 }
 
 TEST(DocumentPages, ListOperationsKeepIDsAndIndexesInStep) {
@@ -342,6 +378,57 @@ TEST(PackageSave, SavesOverItsOwnFileAndNeverLeavesAHalfWrittenOne) {
     EXPECT_EQ(leftovers, 0u);
 }
 
+TEST(PackageSave, AddsADocumentInAFolderOfItsOwn) {
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip(OnePagePackage(PageXML("")))), 0);
+    COFD_DocBody* body = package.InsertDocument(-1);
+    EXPECT_EQ(body->GetDocRoot(), "Doc_1/Document.xml");
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, body, -1), 0);
+    EXPECT_EQ(doc.GetPageCount(), 0);
+    doc.InsertPage(-1);
+    ASSERT_TRUE(doc.FlushToPackage());
+    const std::string target = quire_test::TempDir() + "/two-documents.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    ASSERT_TRUE(package.FlushToPackage());
+    COFD_Package reread;
+    ASSERT_EQ(Load(reread, target), 0);
+    ASSERT_EQ(reread.GetDocumentCount(), 2);
+    COFD_Document first, second;
+    ASSERT_EQ(first.LoadDocument(&reread, reread.GetDocument(0), -1), 0);
+    ASSERT_EQ(second.LoadDocument(&reread, reread.GetDocument(1), -1), 0);
+    EXPECT_EQ(first.GetPageCount(), 1);
+    EXPECT_EQ(second.GetPageCount(), 1);
+    EXPECT_EQ(second.GetPagePartPath(second.GetPage(0)), "Doc_1/Pages/Page_0/Content.xml");
+    // The page was never written, so the document wrote an empty one for its entry.
+    COFD_Page page;
+    EXPECT_NE(page.LoadPage(&second, second.GetPage(0), -1), 0);
+    EXPECT_NE(page.ParseContents(), 0);
+}
+
+TEST(PackageSave, NeverNamesAPartItLacks) {
+    // A document and a template made but never saved themselves.
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip(OnePagePackage(PageXML("")))), 0);
+    package.InsertDocument(-1);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    COFD_TemplatePage* tpl = doc.AddTemplate(u"", "");
+    ASSERT_TRUE(doc.FlushToPackage());
+    const std::string target = quire_test::TempDir() + "/complete.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    ASSERT_TRUE(package.FlushToPackage());
+    COFD_Package reread;
+    ASSERT_EQ(Load(reread, target), 0);
+    ASSERT_EQ(reread.GetDocumentCount(), 2);
+    COFD_Document second;
+    EXPECT_EQ(second.LoadDocument(&reread, reread.GetDocument(1), -1), 0);
+    COFD_Document first;
+    ASSERT_EQ(first.LoadDocument(&reread, reread.GetDocument(0), -1), 0);
+    COFD_Page page;
+    EXPECT_NE(page.LoadPage(&first, first.GetTemplateByID(tpl->GetID()), -1), 0);
+}
+
 TEST(PackageSave, WritesANewPackageToAStream) {
     OFD_Determinism().doc_id = "fixed-id";
     OFD_Determinism().date = "2026-01-01";
@@ -355,6 +442,12 @@ TEST(PackageSave, WritesANewPackageToAStream) {
     ASSERT_TRUE(doc.FlushToPackage());
     ASSERT_TRUE(package.FlushToPackage());
     OFD_Determinism() = COFD_Determinism();
+    // A second save to the same stream rewrites it from the start.
+    const int64_t first_length = writer->GetLength();
+    doc.InsertPage(-1);
+    ASSERT_TRUE(doc.FlushToPackage());
+    ASSERT_TRUE(package.FlushToPackage());
+    EXPECT_GT(writer->GetLength(), first_length);
     ICA_StreamReader* reader =
         ICA_StreamReader::CreateMemoryStreamReaderCopy(writer->GetBuffer(), writer->GetLength());
     COFD_Package reread;
@@ -365,7 +458,7 @@ TEST(PackageSave, WritesANewPackageToAStream) {
               "2026-01-01");
     COFD_Document redoc;
     ASSERT_EQ(redoc.LoadDocument(&reread, reread.GetDocument(0), -1), 0);
-    EXPECT_EQ(redoc.GetPageCount(), 1);
+    EXPECT_EQ(redoc.GetPageCount(), 2);
     EXPECT_EQ(redoc.GetRootPath(), "Doc_0/Document.xml");
 }
 

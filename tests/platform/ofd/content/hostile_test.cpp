@@ -258,6 +258,25 @@ TEST(HostileContent, MissingRequiredPartsAreReported) {
     EXPECT_NE(out.find("<ofd:Area/>"), std::string::npos) << out;
 }
 
+TEST(HostileContent, ManyUnknownAttributesCostLinearTime) {
+    // Tens of thousands of unknown attributes on one object, half of them in a foreign
+    // namespace: kept and written back (a quadratic lookup would take minutes here).
+    std::string attrs = " xmlns:x=\"urn:x\"";
+    const int n = 40000;
+    for (int i = 0; i < n; ++i)
+        attrs += " a" + std::to_string(i) + "=\"1\" x:b" + std::to_string(i) + "=\"2\"";
+    COFD_ContentContext ctx;
+    auto block =
+        LoadBlock(Layer("<ofd:PathObject ID=\"1\" Boundary=\"0 0 1 1\"" + attrs +
+                        "><ofd:AbbreviatedData>M 0 0</ofd:AbbreviatedData></ofd:PathObject>"),
+                  ctx);
+    const COFD_XmlExtras& kept = block->GetPageObject(0)->Extras();
+    EXPECT_EQ(kept.Attributes().size(), 2u * n + 1) << "the foreign declaration once";
+    const std::string out = WriteBlock(*block);
+    EXPECT_NE(out.find("x:b39999=\"2\""), std::string::npos);
+    EXPECT_NE(out.find("xmlns:x=\"urn:x\""), std::string::npos);
+}
+
 TEST(HostileContent, ProblemFloodIsCapped) {
     std::string xml;
     for (int i = 0; i < 3000; ++i)
