@@ -7,6 +7,7 @@
 
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_geometry.h"
+#include "platform/utility/qv_shared_ptr.h"
 
 class IG_Appearance {
 public:
@@ -30,6 +31,10 @@ public:
         return _InsertPageObject(type, index, runtime);
     }
     bool RemovePageObject(int index) { return _RemovePageObject(index); }
+    // The appearance as JSON and back: not built yet, these log and return null or do
+    // nothing.
+    QVSharedPtr<QVJson> ToJson();
+    void FromJson(QVSharedPtr<const QVJson> json);
 
 protected:
     virtual int _PageObjectCount() = 0;

@@ -1,5 +1,6 @@
 #include "platform/api/ig_layer.h"
 
+#include "platform/api/ig_not_implemented.h"
 #include "platform/api/ig_page_object.h"
 
 IG_Appearance::~IG_Appearance() = default;
@@ -11,6 +12,15 @@ IG_PageObject* IG_Appearance::PageObjectByID(uint32_t id) {
         if (object && object->PageObjectID() == id) return object;
     }
     return nullptr;
+}
+
+QVSharedPtr<QVJson> IG_Appearance::ToJson() {
+    IG_NotImplemented("IG_Appearance::ToJson");
+    return nullptr;
+}
+
+void IG_Appearance::FromJson(QVSharedPtr<const QVJson>) {
+    IG_NotImplemented("IG_Appearance::FromJson");
 }
 
 IG_Layer::IG_Layer(std::unique_ptr<IG_Appearance> appearance)
@@ -45,5 +55,15 @@ bool IG_Layer::RemovePageObjectByID(uint32_t id) {
 }
 
 IG_PageObject::~IG_PageObject() = default;
+
+int IG_PageObject::PageObjectIndex() {
+    IG_Appearance* appearance = Appearance();
+    if (!appearance) return -1;
+    const int count = appearance->PageObjectCount();
+    for (int i = 0; i < count; ++i) {
+        if (appearance->PageObject(i) == this) return i;
+    }
+    return -1;
+}
 
 IG_Annot::~IG_Annot() = default;

@@ -7,7 +7,10 @@
 
 #include "platform/api/ig_appearance.h"
 #include "platform/api/ig_types.h"
+#include "platform/base/ca_array.h"
+#include "platform/base/ca_geometry.h"
 #include "platform/base/ca_string.h"
+#include "platform/utility/qv_shared_ptr.h"
 
 class IG_Layer {
 public:
@@ -28,6 +31,15 @@ public:
     virtual OrderType Order() const = 0;
     virtual bool SetOrder(OrderType order) = 0;
     virtual bool SetDisplay(bool show) = 0;
+    // Lays text runs out in the box and inserts one text object per run into the layer,
+    // appending each to created.
+    virtual bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
+                         CC_TextParagraphData& paragraph,
+                         CCA_ArrayTemplate<IG_PageObject*>& created,
+                         QVSharedPtr<const QVJson> options) = 0;
+    virtual bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
+                                   CCA_ArrayTemplate<IG_PageObject*>& created,
+                                   QVSharedPtr<const QVJson> options) = 0;
 
     // The appearance's objects; 0, null or false when the layer has no appearance.
     IG_PageObject* InsertPageObject(G_PageObjType type, int index, bool runtime);

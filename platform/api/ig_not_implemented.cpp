@@ -3,6 +3,6 @@
 #include "platform/base/ca_log.h"
 
 QVErrorCode IG_NotImplemented(const char* slot) {
-    CA_LogWarning("%s not implemented", slot ? slot : "(unnamed slot)");
+    CA_LogWarning("%s is not implemented", slot ? slot : "(unnamed slot)");
     return QVError::kNotImplemented;
 }

@@ -3,5 +3,6 @@
 
 #include "platform/host/api_context.h"
 
-// Logs "<slot> not implemented" as a warning and returns QVError::kNotImplemented.
+// Logs "<slot> is not implemented" as a warning and returns QVError::kNotImplemented. The slot
+// is named in full ("quire::OFDDocument::Outlines").
 QVErrorCode IG_NotImplemented(const char* slot);

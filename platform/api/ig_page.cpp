@@ -1,6 +1,7 @@
 #include "platform/api/ig_page.h"
 
 #include "platform/api/ig_layer.h"
+#include "platform/api/ig_not_implemented.h"
 #include "platform/api/ig_page_object.h"
 
 IG_Page::IG_Page(IG_Document* document, int pageIndex)
@@ -71,6 +72,80 @@ IG_Annot* IG_Page::RemoveAnnotByID(uint32_t annotID, bool keepCopy) {
         if (annot && annot->AnnotID() == annotID) return _RemoveAnnot(i, keepCopy);
     }
     return nullptr;
+}
+
+CCA_ArrayTemplate<IG_Annot*> IG_Page::AnnotsByPoint(float x, float y, float tolerance,
+                                                    float scale) {
+    CCA_ArrayTemplate<IG_Annot*> hits;
+    const int count = AnnotCount();
+    for (int i = 0; i < count; ++i) {
+        IG_Annot* annot = _Annot(i);
+        if (annot && annot->HitTest(x, y, tolerance, scale)) hits.Add(annot);
+    }
+    return hits;
+}
+
+CCA_ArrayTemplate<IG_Annot*> IG_Page::AnnotsByRect(const CCA_GRect& rect) {
+    CCA_ArrayTemplate<IG_Annot*> hits;
+    const int count = AnnotCount();
+    for (int i = 0; i < count; ++i) {
+        IG_Annot* annot = _Annot(i);
+        if (annot && annot->Boundary().Intersects(rect)) hits.Add(annot);
+    }
+    return hits;
+}
+
+CCA_ArrayTemplate<IG_FormObject*> IG_Page::FormObjectsByPoint(float, float, float, float) {
+    IG_NotImplemented("IG_Page::FormObjectsByPoint");
+    return {};
+}
+
+CCA_ArrayTemplate<IG_FormObject*> IG_Page::FormObjectsByRect(const CCA_GRect&) {
+    IG_NotImplemented("IG_Page::FormObjectsByRect");
+    return {};
+}
+
+CCA_ArrayTemplate<IG_PageObject*> IG_Page::PageObjectsByPoint(float x, float y, float tolerance,
+                                                              float scale) {
+    CCA_ArrayTemplate<IG_PageObject*> hits;
+    if (!ParseContent()) return hits;
+    const CCA_GPoint point(x, y);
+    for (int l = 0; l < LayerCount(); ++l) {
+        IG_Layer* layer = Layer(l);
+        const int count = layer ? layer->PageObjectCount() : 0;
+        for (int i = 0; i < count; ++i) {
+            IG_PageObject* object = layer->PageObject(i);
+            if (object && object->IsPointOn(point, tolerance, scale, nullptr)) hits.Add(object);
+        }
+    }
+    return hits;
+}
+
+CCA_ArrayTemplate<IG_PageObject*> IG_Page::PageObjectsByRect(const CCA_GRect& rect) {
+    CCA_ArrayTemplate<IG_PageObject*> hits;
+    if (!ParseContent()) return hits;
+    for (int l = 0; l < LayerCount(); ++l) {
+        IG_Layer* layer = Layer(l);
+        const int count = layer ? layer->PageObjectCount() : 0;
+        for (int i = 0; i < count; ++i) {
+            IG_PageObject* object = layer->PageObject(i);
+            if (object && object->Boundary().Intersects(rect)) hits.Add(object);
+        }
+    }
+    return hits;
+}
+
+bool IG_Page::RemovePageObject(IG_PageObject* object) {
+    if (!object || !ParseContent()) return false;
+    for (int l = 0; l < LayerCount(); ++l) {
+        IG_Layer* layer = Layer(l);
+        IG_Appearance* appearance = layer ? layer->Appearance() : nullptr;
+        const int count = appearance ? appearance->PageObjectCount() : 0;
+        for (int i = 0; i < count; ++i) {
+            if (appearance->PageObject(i) == object) return appearance->RemovePageObject(i);
+        }
+    }
+    return false;
 }
 
 IG_TextPage* IG_Page::TextPage(std::shared_ptr<const QVJson> options) {

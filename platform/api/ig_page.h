@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/api/g_tree_node.h"
 #include "platform/api/ig_layer.h"
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_array.h"
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_string.h"
+#include "platform/utility/qv_shared_ptr.h"
 
 class IG_Page {
 public:
@@ -57,6 +59,23 @@ public:
     // With keepCopy the removed annotation comes back to the caller, who owns it.
     virtual IG_Annot* RemoveAnnot(int index, bool keepCopy);
     virtual IG_Annot* RemoveAnnotByID(uint32_t annotID, bool keepCopy);
+    // The annotations hit at page point (x, y) with a tolerance of tolerance / scale
+    // millimetres, in list order.
+    virtual CCA_ArrayTemplate<IG_Annot*> AnnotsByPoint(float x, float y, float tolerance,
+                                                       float scale);
+    // The annotations whose boundary meets the rectangle.
+    virtual CCA_ArrayTemplate<IG_Annot*> AnnotsByRect(const CCA_GRect& rect);
+    // Forms are not built yet: these log and return an empty list.
+    virtual CCA_ArrayTemplate<IG_FormObject*> FormObjectsByPoint(float x, float y, float tolerance,
+                                                                 float scale);
+    virtual CCA_ArrayTemplate<IG_FormObject*> FormObjectsByRect(const CCA_GRect& rect);
+    // The page objects of every layer hit at (x, y), layer by layer in drawing order.
+    virtual CCA_ArrayTemplate<IG_PageObject*> PageObjectsByPoint(float x, float y, float tolerance,
+                                                                 float scale);
+    // The page objects of every layer whose boundary meets the rectangle.
+    virtual CCA_ArrayTemplate<IG_PageObject*> PageObjectsByRect(const CCA_GRect& rect);
+    // Removes the object from whichever layer holds it; false when none does.
+    virtual bool RemovePageObject(IG_PageObject* object);
 
     virtual bool IsModified() const = 0;
     virtual bool LoadSuccessed() const = 0;
@@ -65,14 +84,41 @@ public:
     virtual IG_TextPage* TextPage(std::shared_ptr<const QVJson> options);
     // The options of the last TextPage call; null before one.
     std::shared_ptr<const QVJson> TextPageParseParam() const { return text_page_options_; }
+    virtual void UnloadTextPage() = 0;
+    // The page's actions; the caller owns the items.
+    virtual CCA_ArrayTemplate<G_Action*> Actions() const = 0;
 
     virtual CCA_GSize CroppedSize() const = 0;
     virtual CCA_GSize PageSize() const = 0;
     virtual CCA_GRect CropBox() const = 0;
     virtual uint32_t PageID() const = 0;
+
+    // Text selection and editing on the page.
+    virtual void SelectTextObjectIDs(const CCA_GRect& rect,
+                                     CCA_ArrayTemplate<unsigned int>& ids) = 0;
+    virtual bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
+                         CC_TextParagraphData& paragraph, QVSharedPtr<const QVJson> options) = 0;
+    virtual void ParagraphFromPoint(const CCA_GPoint& point, CC_TextParagraphData& paragraph) = 0;
+    virtual bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
+                                   QVSharedPtr<const QVJson> options) = 0;
+    virtual IG_TextEdit* CreateTextEdit(const CCA_GPoint& point) = 0;
+    virtual IG_TextEdit* CreateTextEdit(const CCA_GRect& box) = 0;
     virtual CCA_Matrix DisplayMatrix(int x, int y, int width, int height, int rotate) const = 0;
+    // The custom-tag node and page object at page point (x, y).
+    virtual bool CustomTagByPoint(float x, float y, G_TreeNode*& node, G_PageObjInfo*& info) = 0;
     // Writes the page into its document; false when the page is not loaded.
     virtual bool FlushToPackage() = 0;
+
+    // Placing a text page or a recognition result on the page; cutting protected content;
+    // replacing the text of areas.
+    virtual bool InsertTextPage(IG_TextPage* textPage, const CCA_GRect& rect,
+                                const CCA_Matrix& matrix, QVSharedPtr<const QVJson> options) = 0;
+    virtual bool InsertOCRResult(IG_OCRResult* result, const CCA_GRect& imageRect,
+                                 const CCA_GRect& pageRect, const CCA_Matrix& matrix,
+                                 QVSharedPtr<const QVJson> options) = 0;
+    virtual bool CropProtectedContent(const CCA_GRect& rect, QVSharedPtr<const QVJson> options) = 0;
+    virtual void ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>& areas, bool withText,
+                                 const CCA_WString& text) = 0;
 
     // Re-reads the annotations on the next LoadAnnot.
     virtual void ReLoadAnnot() { annot_loaded_ = false; }

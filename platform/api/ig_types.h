@@ -34,6 +34,14 @@ class IG_Annot;
 class IG_TextPage;
 class IG_TextEdit;
 class IG_OCRResult;
+class IG_TextSearcher;
+class IG_Color;
+class IG_Form;
+class IG_FormObject;
+class IG_PathObject;
+class IG_TextObject;
+class G_TreeNode;
+class CCA_Dib;
 
 // Values whose fields belong to the Parts that fill them (actions, text runs, paragraphs,
 // page-object descriptions). The interfaces here only pass them along.
@@ -41,6 +49,15 @@ class G_Action;
 struct G_TextUnit;
 struct CC_TextParagraphData;
 struct G_PageObjInfo;
+struct G_OutlineItem;
+struct G_Bookmark;
+struct G_CustomTagItem;
+struct G_FormStyle;
+
+// Drawing attributes of page objects; the document model gives their values.
+enum CA_LineCap : int32_t;
+enum CA_LineJoin : int32_t;
+enum CA_BlendMode : uint32_t;
 
 // The kind of a package's protection.
 enum IG_SecType : int32_t {

@@ -108,24 +108,6 @@ bool OFDDocument::IsModified() const {
     return (package_ && package_->IsModified()) || (document_ && document_->IsModified() != 0);
 }
 
-bool OFDDocument::InsertPageFromImage(ICA_StreamReader*, IG_OCRResult*, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDDocument::InsertPageFromImage");
-    return false;
-}
-
-bool OFDDocument::MergePage(IG_Page*, IG_Page*, const CCA_GRect&, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDDocument::MergePage");
-    return false;
-}
-
-QVErrorCode OFDDocument::MergeDocument(IG_Document*, QVSharedPtr<const QVJson>, IG_TaskMonitor*) {
-    return IG_NotImplemented("quire::OFDDocument::MergeDocument");
-}
-
-QVErrorCode OFDDocument::OptimizeDocument(QVSharedPtr<const QVJson>, IG_TaskMonitor*) {
-    return IG_NotImplemented("quire::OFDDocument::OptimizeDocument");
-}
-
 void OFDDocument::SetWMFontMgr(IWMFontMgr* manager) {
     if (document_) document_->SetWMFontMgr(manager);
 }
@@ -133,11 +115,6 @@ void OFDDocument::SetWMFontMgr(IWMFontMgr* manager) {
 bool OFDDocument::_ParseDocument() {
     Trace("quire::OFDDocument::_ParseDocument");
     return document_ != nullptr;
-}
-
-bool OFDDocument::_LoadSignature() {
-    IG_NotImplemented("quire::OFDDocument::_LoadSignature");
-    return false;
 }
 
 int OFDDocument::_PageCount() {

@@ -34,20 +34,98 @@ public:
     CCA_String DocumentURI() const override;
     uint32_t PageID(int index) const override;
     int PageIndex(uint32_t pageID) const override;
+
+    // Slots whose operations are not built yet log and return their empty result (or
+    // QVError::kNotImplemented); each group lives in its own document_*_slots.cpp.
+    IG_TextSearcher* CreateTextSearcher(const IG_TextSearcher::SearchConfig* config,
+                                        QVSharedPtr<const QVJson> options) override;
+    int TemplatePageCount() const override;
+    uint32_t TemplatePageID(int index) const override;
+    CCA_String TemplatePageName(uint32_t id) const override;
+    CCA_String TemplatePageType(uint32_t id) const override;
+    bool SetTemplatePageDisplay(uint32_t id, bool show) override;
     void SetMaxImageCacheSize(uint16_t size) override;
+    bool CreateOutlines() override;
+    G_TreeNode* Outlines() override;
+    bool GenerateOutlines() override;
+    bool CreateBookmarks() override;
+    G_TreeNode* Bookmarks() override;
+    bool AddCustomTag(const char* name, const char* a, const char* b, const char* c) override;
+    bool RemoveCustomTag(int index) override;
+    bool ImportCustomTag(ICA_StreamReader* reader) override;
+    bool ExportCustomTag(int index, ICA_StreamWriter* writer,
+                         QVSharedPtr<const QVJson> options) override;
+    int CustomTagsCount() override;
+    CCA_String CustomTagType(int index) override;
+    G_TreeNode* CustomTag(int index) override;
+    CCA_ArrayTemplate<G_PageObjInfo*> HighLightRegions(const G_CustomTagItem* item) override;
     bool IsSupportEditableMethod() const override { return true; }
     bool IsModified() const override;
-
-    // Image pages, page merging and document merging are not built yet: these log and return
-    // false, or QVError::kNotImplemented.
-    virtual bool InsertPageFromImage(ICA_StreamReader* image, IG_OCRResult* ocr,
-                                     QVSharedPtr<const QVJson> options);
-    virtual bool MergePage(IG_Page* target, IG_Page* source, const CCA_GRect& rect,
-                           QVSharedPtr<const QVJson> options);
-    virtual QVErrorCode MergeDocument(IG_Document* source, QVSharedPtr<const QVJson> options,
-                                      IG_TaskMonitor* monitor);
-    virtual QVErrorCode OptimizeDocument(QVSharedPtr<const QVJson> options,
-                                         IG_TaskMonitor* monitor);
+    CCA_ObjArrayTemplate<G_Font> Fonts() override;
+    CCA_ArrayTemplate<G_Action*> Actions() override;
+    void SetActions(const CCA_ArrayTemplate<G_Action*>& actions) override;
+    CCA_Dib* Cover() override;
+    bool ValidPeriod(CCA_String& start, CCA_String& end) override;
+    bool SetValidPeriod(CCA_String start, CCA_String end) override;
+    int Copies() override;
+    void SetCopies(int copies) override;
+    int InitAuthorityType() const override;
+    int AuthorityType(bool runtime) const override;
+    void SetAuthorityType(int mask, bool runtime) override;
+    G_Preferences InitViewPreferences() const override;
+    bool ViewPreferences(G_Preferences& preferences) const override;
+    void SetViewPreferences(const G_Preferences& preferences) override;
+    G_MetaDatas AllMetadatas() override;
+    CCA_String Metadata(const CCA_String& key) override;
+    void SetMetadata(const CCA_String& key, const CCA_String& value) override;
+    void RemoveMetadata(const CCA_String& key) override;
+    CCA_String ExtendProperty(const CCA_String& name) const override;
+    void SetExtendProperty(const CCA_String& name, const CCA_String& value) override;
+    bool SetSecExtendProperty(IG_SecType type, QVSharedPtr<const QVJson> json) override;
+    QVSharedPtr<QVJson> SecExtendProperty(IG_SecType type) override;
+    bool SetSecProperty(IG_SecType type, QVSharedPtr<const QVJson> json) override;
+    bool RemoveSecProperty(IG_SecType type, const CCA_String& name) override;
+    QVSharedPtr<QVJson> SecProperty(IG_SecType type) override;
+    int AttachmentCount() override;
+    int AttachmentIndex(uint32_t id) override;
+    G_AttachmentInfo GetAttachmentInfo(int index) override;
+    ICA_StreamReader* GetAttachmentData(int index) override;
+    bool ExportAttachment(int index, ICA_StreamWriter* writer) override;
+    uint32_t AddAttachment(ICA_StreamReader* data, bool flag, const char* name, const char* format,
+                           const char* fileName, const char* location, bool visible) override;
+    void RemoveAttachment(int index) override;
+    bool InsertPageFromImage(ICA_StreamReader* image, IG_OCRResult* ocr,
+                             QVSharedPtr<const QVJson> options) override;
+    bool MergePage(IG_Page* target, IG_Page* source, const CCA_GRect& rect,
+                   QVSharedPtr<const QVJson> options) override;
+    QVErrorCode MergeDocument(IG_Document* source, QVSharedPtr<const QVJson> options,
+                              IG_TaskMonitor* monitor) override;
+    QVErrorCode OptimizeDocument(QVSharedPtr<const QVJson> options,
+                                 IG_TaskMonitor* monitor) override;
+    uint32_t CreateMultiMediaRes(ICA_StreamReader* data, G_MultiMediaInfo::MultiMediaType type,
+                                 bool flag) override;
+    bool ReplaceMultiMediaRes(uint32_t id, ICA_StreamReader* data,
+                              G_MultiMediaInfo::MultiMediaType type) override;
+    uint32_t CreateFontRes(const char* fontName, const char* familyName, bool serif, bool bold,
+                           bool italic, bool fixedWidth) override;
+    int GetMultiMediaCount() override;
+    uint32_t MultiMediaId(int index) override;
+    G_MultiMediaInfo GetMultiMediaInfo(uint32_t id) override;
+    ICA_StreamReader* GetMultiMediaData(uint32_t id) override;
+    ICA_StreamReader* GetFontRes(uint32_t id) override;
+    IG_Color* CreateColor() override;
+    void SignatureAnnots(uint32_t pageID, CCA_ArrayTemplate<IG_Annot*>& annots) override;
+    bool IsPointOnChar(const CCA_GPoint& point, int pageIndex) override;
+    CCA_ObjArrayTemplate<G_SelectRects> LinesBoundaryBetweenPoints(
+        const G_SelectPoint& from, const G_SelectPoint& to,
+        QVSharedPtr<const QVJson> options) override;
+    CCA_WString SelectedTextBetweenPoints(const G_SelectPoint& from, const G_SelectPoint& to,
+                                          QVSharedPtr<const QVJson> options) override;
+    bool LoadForms() override;
+    int FormCount() override;
+    IG_Form* Form(int index) override;
+    void FormObjects(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID) override;
+    int SignatureCount() override;
 
     COFD_Document* GetOFDDocument() { return document_.get(); }
     const COFD_Document* GetOFDDocument() const { return document_.get(); }
@@ -68,6 +146,10 @@ protected:
     bool _SwapPage(int a, int b) override;
     bool _MovePage(int from, int to) override;
     bool _FlushToPackage() override;
+
+public:
+    bool CustomTagByPoint(IG_Page* page, float x, float y, G_TreeNode*& node,
+                          G_PageObjInfo*& info) override;
 
 private:
     std::unique_ptr<COFD_Document> document_;

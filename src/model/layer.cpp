@@ -50,17 +50,4 @@ bool OFDLayer::SetDisplay(bool show) {
     return true;
 }
 
-bool OFDLayer::AddText(const CCA_GRect&, const CCA_ObjArrayTemplate<G_TextUnit>&,
-                       CC_TextParagraphData&, CCA_ArrayTemplate<IG_PageObject*>&,
-                       QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDLayer::AddText");
-    return false;
-}
-
-bool OFDLayer::EditParagraphText(const CCA_GRect&, CC_TextParagraphData&,
-                                 CCA_ArrayTemplate<IG_PageObject*>&, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDLayer::EditParagraphText");
-    return false;
-}
-
 }  // namespace quire

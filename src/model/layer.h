@@ -26,14 +26,14 @@ public:
     bool SetOrder(OrderType order) override;
     // A view setting: nothing is marked modified.
     bool SetDisplay(bool show) override;
-    // Laying text out into the layer is not built yet: these log and return false.
-    virtual bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
-                         CC_TextParagraphData& paragraph,
-                         CCA_ArrayTemplate<IG_PageObject*>& created,
-                         QVSharedPtr<const QVJson> options);
-    virtual bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
-                                   CCA_ArrayTemplate<IG_PageObject*>& created,
-                                   QVSharedPtr<const QVJson> options);
+    // Laying text out into the layer is not built yet (layer_text_slots.cpp): these log and
+    // return false.
+    bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
+                 CC_TextParagraphData& paragraph, CCA_ArrayTemplate<IG_PageObject*>& created,
+                 QVSharedPtr<const QVJson> options) override;
+    bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
+                           CCA_ArrayTemplate<IG_PageObject*>& created,
+                           QVSharedPtr<const QVJson> options) override;
 
     COFD_Layer* GetOFDLayer() const { return layer_; }
     OFDPage* GetOFDPage() const { return page_; }

@@ -145,36 +145,6 @@ uint32_t OFDPage::PageID() const {
     return loaded_ ? page_->GetID() : 0;
 }
 
-void OFDPage::SelectTextObjectIDs(const CCA_GRect&, CCA_ArrayTemplate<unsigned int>&) {
-    IG_NotImplemented("quire::OFDPage::SelectTextObjectIDs");
-}
-
-bool OFDPage::AddText(const CCA_GRect&, const CCA_ObjArrayTemplate<G_TextUnit>&,
-                      CC_TextParagraphData&, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::AddText");
-    return false;
-}
-
-void OFDPage::ParagraphFromPoint(const CCA_GPoint&, CC_TextParagraphData&) {
-    IG_NotImplemented("quire::OFDPage::ParagraphFromPoint");
-}
-
-bool OFDPage::EditParagraphText(const CCA_GRect&, CC_TextParagraphData&,
-                                QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::EditParagraphText");
-    return false;
-}
-
-IG_TextEdit* OFDPage::CreateTextEdit(const CCA_GPoint&) {
-    IG_NotImplemented("quire::OFDPage::CreateTextEdit");
-    return nullptr;
-}
-
-IG_TextEdit* OFDPage::CreateTextEdit(const CCA_GRect&) {
-    IG_NotImplemented("quire::OFDPage::CreateTextEdit");
-    return nullptr;
-}
-
 CCA_Matrix OFDPage::DisplayMatrix(int x, int y, int width, int height, int rotate) const {
     if (!loaded_) return CCA_Matrix();
     const CCA_GRect box = CropBox();
@@ -211,11 +181,10 @@ CCA_Matrix OFDPage::DisplayMatrix(int x, int y, int width, int height, int rotat
     return m;
 }
 
-bool OFDPage::CustomTagByPoint(float, float, G_TreeNode*& node, G_PageObjInfo*& info) {
+bool OFDPage::CustomTagByPoint(float x, float y, G_TreeNode*& node, G_PageObjInfo*& info) {
     node = nullptr;
     info = nullptr;
-    IG_NotImplemented("quire::OFDPage::CustomTagByPoint");
-    return false;
+    return document_ && document_->CustomTagByPoint(this, x, y, node, info);
 }
 
 bool OFDPage::FlushToPackage() {
@@ -229,27 +198,6 @@ bool OFDPage::FlushToPackage() {
     }
     // Annotations are read and written by their own lists once they are loaded.
     return true;
-}
-
-bool OFDPage::InsertTextPage(IG_TextPage*, const CCA_GRect&, const CCA_Matrix&,
-                             QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::InsertTextPage");
-    return false;
-}
-
-bool OFDPage::InsertOCRResult(IG_OCRResult*, const CCA_GRect&, const CCA_GRect&, const CCA_Matrix&,
-                              QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::InsertOCRResult");
-    return false;
-}
-
-bool OFDPage::CropProtectedContent(const CCA_GRect&, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::CropProtectedContent");
-    return false;
-}
-
-void OFDPage::ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>&, bool, const CCA_WString&) {
-    IG_NotImplemented("quire::OFDPage::ReplaceAreaText");
 }
 
 bool OFDPage::_ParseContent() {
@@ -296,52 +244,6 @@ bool OFDPage::_RemoveLayer(int index) {
     page_->RemoveLayer(layer);
     MarkPageModified(this);
     return true;
-}
-
-bool OFDPage::_LoadAnnot() {
-    IG_NotImplemented("quire::OFDPage::_LoadAnnot");
-    return false;
-}
-
-int OFDPage::_AnnotCount() {
-    return 0;
-}
-
-IG_Annot* OFDPage::_Annot(int) {
-    return nullptr;
-}
-
-IG_Annot* OFDPage::_InsertAnnot(IG_Annot*, int, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::_InsertAnnot");
-    return nullptr;
-}
-
-IG_Annot* OFDPage::_InsertAnnot(G_AnnotType, const CCA_String&, int, bool,
-                                QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::_InsertAnnot");
-    return nullptr;
-}
-
-IG_Annot* OFDPage::_RemoveAnnot(int, bool) {
-    IG_NotImplemented("quire::OFDPage::_RemoveAnnot");
-    return nullptr;
-}
-
-IG_TextPage* OFDPage::_TextPage(QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::_TextPage");
-    return nullptr;
-}
-
-bool OFDPage::_InsertOCRResultStandard(IG_OCRResult*, const CCA_GRect&, const CCA_GRect&,
-                                       const CCA_Matrix&, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::_InsertOCRResultStandard");
-    return false;
-}
-
-bool OFDPage::_InsertOCRResultFontSize(IG_OCRResult*, const CCA_GRect&, const CCA_GRect&,
-                                       const CCA_Matrix&, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::_InsertOCRResultFontSize");
-    return false;
 }
 
 }  // namespace quire

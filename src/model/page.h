@@ -35,8 +35,10 @@ public:
     uint32_t TemplatePageID(int index) const override;
     bool IsModified() const override;
     bool LoadSuccessed() const override { return loaded_; }
-    virtual void UnloadTextPage();
-    virtual CCA_ArrayTemplate<G_Action*> Actions() const;
+    // Nothing to do while the page makes no text page.
+    void UnloadTextPage() override;
+    // The model's actions; converting them is not built yet (logged when there are any).
+    CCA_ArrayTemplate<G_Action*> Actions() const override;
     CCA_GSize CroppedSize() const override;
     // A4 (210 x 297) when the page has no size of its own and its document gives none.
     CCA_GSize PageSize() const override;
@@ -44,30 +46,34 @@ public:
     CCA_GRect CropBox() const override;
     uint32_t PageID() const override;
 
-    // Text selection and editing, text pages and recognition results on the page: not built
-    // yet. These log and return their empty result.
-    virtual void SelectTextObjectIDs(const CCA_GRect& rect, CCA_ArrayTemplate<unsigned int>& ids);
-    virtual bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
-                         CC_TextParagraphData& paragraph, QVSharedPtr<const QVJson> options);
-    virtual void ParagraphFromPoint(const CCA_GPoint& point, CC_TextParagraphData& paragraph);
-    virtual bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
-                                   QVSharedPtr<const QVJson> options);
-    virtual IG_TextEdit* CreateTextEdit(const CCA_GPoint& point);
-    virtual IG_TextEdit* CreateTextEdit(const CCA_GRect& box);
+    // Text selection and editing on the page: not built yet (page_text_slots.cpp). These log
+    // and return their empty result.
+    void SelectTextObjectIDs(const CCA_GRect& rect, CCA_ArrayTemplate<unsigned int>& ids) override;
+    bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
+                 CC_TextParagraphData& paragraph, QVSharedPtr<const QVJson> options) override;
+    void ParagraphFromPoint(const CCA_GPoint& point, CC_TextParagraphData& paragraph) override;
+    bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
+                           QVSharedPtr<const QVJson> options) override;
+    IG_TextEdit* CreateTextEdit(const CCA_GPoint& point) override;
+    IG_TextEdit* CreateTextEdit(const CCA_GRect& box) override;
 
     // Page millimetres into the device rectangle (x, y, width, height), turned by rotate
     // degrees on top of the page's own rotation; identity when not loaded.
     CCA_Matrix DisplayMatrix(int x, int y, int width, int height, int rotate) const override;
-    virtual bool CustomTagByPoint(float x, float y, G_TreeNode*& node, G_PageObjInfo*& info);
+    // What the document answers for this page and point; false without a document.
+    bool CustomTagByPoint(float x, float y, G_TreeNode*& node, G_PageObjInfo*& info) override;
     bool FlushToPackage() override;
-    virtual bool InsertTextPage(IG_TextPage* textPage, const CCA_GRect& rect,
-                                const CCA_Matrix& matrix, QVSharedPtr<const QVJson> options);
-    virtual bool InsertOCRResult(IG_OCRResult* result, const CCA_GRect& imageRect,
-                                 const CCA_GRect& pageRect, const CCA_Matrix& matrix,
-                                 QVSharedPtr<const QVJson> options);
-    virtual bool CropProtectedContent(const CCA_GRect& rect, QVSharedPtr<const QVJson> options);
-    virtual void ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>& areas, bool withText,
-                                 const CCA_WString& text);
+    // Placing text pages and recognition results: not built yet (page_processing_slots.cpp).
+    bool InsertTextPage(IG_TextPage* textPage, const CCA_GRect& rect, const CCA_Matrix& matrix,
+                        QVSharedPtr<const QVJson> options) override;
+    bool InsertOCRResult(IG_OCRResult* result, const CCA_GRect& imageRect,
+                         const CCA_GRect& pageRect, const CCA_Matrix& matrix,
+                         QVSharedPtr<const QVJson> options) override;
+    // Needs the document protector: not built yet (page_security_slots.cpp).
+    bool CropProtectedContent(const CCA_GRect& rect, QVSharedPtr<const QVJson> options) override;
+    // Not built yet (page_text_slots.cpp).
+    void ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>& areas, bool withText,
+                         const CCA_WString& text) override;
 
     COFD_Page* GetOFDPage() const { return page_.get(); }
     OFDDocument* GetOFDDocument() const { return document_; }

@@ -31,7 +31,7 @@ CRF_OECPlugin* OFD_Security::GetOecPlugin() {
 IG_SecType OFD_Security::GetSecType(COFD_Package* package) {
     // Telling the kind needs the document protector over the package's encryption list.
     if (!package) return IG_SecType_None;
-    IG_NotImplemented("OFD_Security::GetSecType");
+    IG_NotImplemented("quire::OFD_Security::GetSecType");
     return IG_SecType_None;
 }
 
@@ -44,7 +44,7 @@ bool OFD_Security::DecryptPackage(IQVApiContext* context, OFD_Security* security
     (void)context;
     (void)options;
     if (!security) return false;
-    IG_NotImplemented("OFD_Security::DecryptPackage");
+    IG_NotImplemented("quire::OFD_Security::DecryptPackage");
     return false;
 }
 
@@ -53,7 +53,7 @@ int OFD_Security::DecryptToFile(OFDDocument* document, ICA_StreamWriter* writer,
     (void)document;
     (void)options;
     if (!writer) return -1;
-    IG_NotImplemented("OFD_Security::DecryptToFile");
+    IG_NotImplemented("quire::OFD_Security::DecryptToFile");
     return -1;
 }
 
@@ -62,21 +62,21 @@ bool OFD_Security::SetSecParameter(IG_SecType type, const CCA_String& name,
     (void)name;
     (void)value;
     if (type == IG_SecType_BlockEncrypt || type == IG_SecType_Envelope) return false;
-    IG_NotImplemented("OFD_Security::SetSecParameter");
+    IG_NotImplemented("quire::OFD_Security::SetSecParameter");
     return false;
 }
 
 CCA_String OFD_Security::GetSecParameter(IG_SecType type, const CCA_String& name) {
     (void)type;
     (void)name;
-    IG_NotImplemented("OFD_Security::GetSecParameter");
+    IG_NotImplemented("quire::OFD_Security::GetSecParameter");
     return {};
 }
 
 bool OFD_Security::RemoveSecParameter(IG_SecType type, const CCA_String& name) {
     (void)type;
     (void)name;
-    IG_NotImplemented("OFD_Security::RemoveSecParameter");
+    IG_NotImplemented("quire::OFD_Security::RemoveSecParameter");
     return false;
 }
 

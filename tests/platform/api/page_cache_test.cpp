@@ -9,13 +9,14 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/api/ig_page_manager.h"
+#include "tests/platform/api/unbuilt_slots.h"
 
 namespace {
 
-class ListPage : public IG_Page {
+class ListPage : public quire_test::UnbuiltSlotsPage {
 public:
     ListPage(IG_Document* document, int index, uint32_t id, int* destroyed)
-        : IG_Page(document, index), id_(id), destroyed_(destroyed) {}
+        : UnbuiltSlotsPage(document, index), id_(id), destroyed_(destroyed) {}
     ~ListPage() override { ++*destroyed_; }
 
     float Width() const override { return 210; }
@@ -65,9 +66,9 @@ private:
     int* destroyed_;
 };
 
-class ListDocument : public IG_Document {
+class ListDocument : public quire_test::UnbuiltSlotsDocument {
 public:
-    explicit ListDocument(int pages) : IG_Document(0, -1) {
+    explicit ListDocument(int pages) : UnbuiltSlotsDocument(0, -1) {
         for (int i = 0; i < pages; ++i)
             ids.push_back(100 + i);
     }
