@@ -87,6 +87,16 @@ struct G_TextCode {
     CCA_ObjArrayTemplate<G_Transform> transforms;
 };
 
+// A run of text with one font, size, weight, slant and colour, as text is added to a page.
+struct G_TextUnit {
+    CCA_WString text;
+    CCA_WString fontName;
+    float fontSize = 0.0f;  // millimetres
+    int32_t weight = 0;
+    bool italic = false;
+    uint32_t colour = 0;
+};
+
 // The point of a page object or annotation that stays in place when it is scaled.
 enum G_OperateLocationType : int32_t {
     G_OperateLocation_Center = 0,
