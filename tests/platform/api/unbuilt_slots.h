@@ -4,6 +4,7 @@
 
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
+#include "platform/api/ig_page_object.h"
 
 namespace quire_test {
 
@@ -151,6 +152,106 @@ public:
     void ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>&, bool,
                          const CCA_WString&) override {}
     CCA_ArrayTemplate<G_Action*> Actions() const override { return {}; }
+};
+
+class UnbuiltSlotsPageObjectBase : public IG_PageObjectBase {
+public:
+    const IG_Appearance* Appearance() const override { return nullptr; }
+    IG_Appearance* Appearance() override { return nullptr; }
+    uint32_t PageObjectID() const override { return {}; }
+    G_PageObjType PageObjectType() const override { return {}; }
+    bool IsRuntime() const override { return false; }
+    CCA_String Name() const override { return {}; }
+    bool IsVisible() const override { return false; }
+    float LineWidth() const override { return {}; }
+    CA_LineCap LineCap() const override { return {}; }
+    CA_LineJoin LineJoin() const override { return {}; }
+    float MiterLimit() const override { return {}; }
+    float DashOffset() const override { return {}; }
+    CCA_ArrayTemplate<float> DashPattern() const override { return {}; }
+    uint8_t Alpha() const override { return {}; }
+    IG_Color* FillColor() const override { return nullptr; }
+    IG_Color* StrokeColor() const override { return nullptr; }
+    CCA_GRect Boundary() const override { return {}; }
+    CCA_Matrix CTM() const override { return {}; }
+    G_Clips Clips() const override { return {}; }
+    CCA_ArrayTemplate<G_Action*> Actions() const override { return {}; }
+    CA_BlendMode BlendMode() const override { return {}; }
+    bool HasBlendMode() const override { return false; }
+    uint32_t DrawParam() const override { return {}; }
+    void SetName(const char*) override {}
+    void SetVisible(bool) override {}
+    void SetLineWidth(float) override {}
+    void SetLineCap(CA_LineCap) override {}
+    void SetLineJoin(CA_LineJoin) override {}
+    void SetMiterLimit(float) override {}
+    void SetDashOffset(float) override {}
+    void SetDashPattern(const CCA_ArrayTemplate<float>&) override {}
+    void SetAlpha(uint8_t) override {}
+    void SetFillColor(const IG_Color*) override {}
+    void SetStrokeColor(const IG_Color*) override {}
+    void SetBoundary(const CCA_GRect&) override {}
+    void SetCTM(const CCA_Matrix&) override {}
+    void SetClips(const G_Clips&) override {}
+    void SetActions(const CCA_ArrayTemplate<G_Action*>&) override {}
+    void SetBlendMode(CA_BlendMode) override {}
+    void SetDrawParam(uint32_t) override {}
+    void Translate(float, float) override {}
+    void Scale(float, float, G_OperateLocationType) override {}
+    void Overturn(bool) override {}
+    void Rotate(int) override {}
+    bool IsPointOn(const CCA_GPoint&, float, float, QVSharedPtr<const QVJson>) override {
+        return false;
+    }
+    QVSharedPtr<QVJson> ToJson() override { return {}; }
+    void FromJson(QVSharedPtr<const QVJson>) override {}
+};
+
+class UnbuiltSlotsAnnot : public IG_Annot {
+public:
+    const IG_Page* Page() const override { return nullptr; }
+    IG_Page* Page() override { return nullptr; }
+    uint32_t AnnotID() const override { return {}; }
+    bool IsSignature() override { return false; }
+    uint32_t SignatureID() override { return {}; }
+    G_AnnotType AnnotType() const override { return {}; }
+    void SetAnnotSubType(const CCA_String&) override {}
+    CCA_String AnnotSubType() const override { return {}; }
+    bool IsRuntime() const override { return false; }
+    void SetCreator(const CCA_String&) override {}
+    CCA_String Creator() const override { return {}; }
+    void SetLastModDate(const CCA_String&) override {}
+    CCA_String LastModDate() const override { return {}; }
+    void SetVisible(const bool&, bool) override {}
+    bool IsVisible(bool) const override { return false; }
+    void SetPrint(const bool&) override {}
+    bool IsPrint() const override { return false; }
+    void SetNoZoom(const bool&) override {}
+    bool IsNoZoom() const override { return false; }
+    void SetNoRotate(const bool&) override {}
+    bool IsNoRotate() const override { return false; }
+    void SetReadOnly(const bool&) override {}
+    bool IsReadOnly() const override { return false; }
+    void SetRemark(const CCA_String&) override {}
+    CCA_String Remark() const override { return {}; }
+    void SetBoundary(const CCA_GRect&) override {}
+    CCA_GRect Boundary() const override { return {}; }
+    void SetAnnotVertices(const CCA_String&) override {}
+    CCA_String GetAnnotVertices() const override { return {}; }
+    IG_Appearance* CreateAppearance() override { return nullptr; }
+    IG_Appearance* Appearance() override { return nullptr; }
+    CCA_String AnnotParameter(const CCA_String&) const override { return {}; }
+    void SetAnnotParameter(const CCA_String&, const CCA_String&) override {}
+    bool RemoveParameter(const CCA_String&) override { return false; }
+    const CCA_ObjMapObj<CCA_String, CCA_String>* AnnotParameters() const override {
+        return nullptr;
+    }
+    void Flatten(IG_Layer*, bool) override {}
+    void Translate(float, float) override {}
+    void Scale(float, float, G_OperateLocationType) override {}
+    void Overturn(bool) override {}
+    void Rotate(int) override {}
+    bool HitTest(float, float, float, float) override { return false; }
 };
 
 }  // namespace quire_test
