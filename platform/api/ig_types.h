@@ -46,6 +46,15 @@ class CCA_Dib;
 // Values whose fields belong to the Parts that fill them (actions, text runs, paragraphs,
 // page-object descriptions). The interfaces here only pass them along.
 class G_Action;
+class G_ActionGoto;
+class G_ActionURI;
+class G_ActionSound;
+class G_ActionMovie;
+class G_ActionGotoA;
+class G_ActionScript;
+class G_ActionGoTo3DView;
+class G_ActionRestForm;
+class G_ActionSubmitForm;
 struct G_TextUnit;
 struct CC_TextParagraphData;
 struct G_PageObjInfo;

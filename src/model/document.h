@@ -35,21 +35,29 @@ public:
     uint32_t PageID(int index) const override;
     int PageIndex(uint32_t pageID) const override;
 
-    // Slots whose operations are not built yet log and return their empty result (or
-    // QVError::kNotImplemented); each group lives in its own document_*_slots.cpp.
+    // Slots of operations not built yet log that they are not implemented and return their
+    // empty result (QVError::kNotImplemented where they return a code). Each area has its own
+    // document_<area>_slots.cpp, named beside its slots.
+
+    // text
     IG_TextSearcher* CreateTextSearcher(const IG_TextSearcher::SearchConfig* config,
                                         QVSharedPtr<const QVJson> options) override;
+    // properties
     int TemplatePageCount() const override;
     uint32_t TemplatePageID(int index) const override;
     CCA_String TemplatePageName(uint32_t id) const override;
     CCA_String TemplatePageType(uint32_t id) const override;
     bool SetTemplatePageDisplay(uint32_t id, bool show) override;
+
     void SetMaxImageCacheSize(uint16_t size) override;
+
+    // outline
     bool CreateOutlines() override;
     G_TreeNode* Outlines() override;
     bool GenerateOutlines() override;
     bool CreateBookmarks() override;
     G_TreeNode* Bookmarks() override;
+    // custom_tag
     bool AddCustomTag(const char* name, const char* a, const char* b, const char* c) override;
     bool RemoveCustomTag(int index) override;
     bool ImportCustomTag(ICA_StreamReader* reader) override;
@@ -59,9 +67,13 @@ public:
     CCA_String CustomTagType(int index) override;
     G_TreeNode* CustomTag(int index) override;
     CCA_ArrayTemplate<G_PageObjInfo*> HighLightRegions(const G_CustomTagItem* item) override;
+
     bool IsSupportEditableMethod() const override { return true; }
     bool IsModified() const override;
+
+    // resource
     CCA_ObjArrayTemplate<G_Font> Fonts() override;
+    // properties
     CCA_ArrayTemplate<G_Action*> Actions() override;
     void SetActions(const CCA_ArrayTemplate<G_Action*>& actions) override;
     CCA_Dib* Cover() override;
@@ -86,6 +98,7 @@ public:
     bool SetSecProperty(IG_SecType type, QVSharedPtr<const QVJson> json) override;
     bool RemoveSecProperty(IG_SecType type, const CCA_String& name) override;
     QVSharedPtr<QVJson> SecProperty(IG_SecType type) override;
+    // resource
     int AttachmentCount() override;
     int AttachmentIndex(uint32_t id) override;
     G_AttachmentInfo GetAttachmentInfo(int index) override;
@@ -94,6 +107,7 @@ public:
     uint32_t AddAttachment(ICA_StreamReader* data, bool flag, const char* name, const char* format,
                            const char* fileName, const char* location, bool visible) override;
     void RemoveAttachment(int index) override;
+    // processing
     bool InsertPageFromImage(ICA_StreamReader* image, IG_OCRResult* ocr,
                              QVSharedPtr<const QVJson> options) override;
     bool MergePage(IG_Page* target, IG_Page* source, const CCA_GRect& rect,
@@ -102,6 +116,7 @@ public:
                               IG_TaskMonitor* monitor) override;
     QVErrorCode OptimizeDocument(QVSharedPtr<const QVJson> options,
                                  IG_TaskMonitor* monitor) override;
+    // resource
     uint32_t CreateMultiMediaRes(ICA_StreamReader* data, G_MultiMediaInfo::MultiMediaType type,
                                  bool flag) override;
     bool ReplaceMultiMediaRes(uint32_t id, ICA_StreamReader* data,
@@ -114,17 +129,21 @@ public:
     ICA_StreamReader* GetMultiMediaData(uint32_t id) override;
     ICA_StreamReader* GetFontRes(uint32_t id) override;
     IG_Color* CreateColor() override;
+    // signature
     void SignatureAnnots(uint32_t pageID, CCA_ArrayTemplate<IG_Annot*>& annots) override;
+    // text
     bool IsPointOnChar(const CCA_GPoint& point, int pageIndex) override;
     CCA_ObjArrayTemplate<G_SelectRects> LinesBoundaryBetweenPoints(
         const G_SelectPoint& from, const G_SelectPoint& to,
         QVSharedPtr<const QVJson> options) override;
     CCA_WString SelectedTextBetweenPoints(const G_SelectPoint& from, const G_SelectPoint& to,
                                           QVSharedPtr<const QVJson> options) override;
+    // form
     bool LoadForms() override;
     int FormCount() override;
     IG_Form* Form(int index) override;
     void FormObjects(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID) override;
+    // signature
     int SignatureCount() override;
 
     COFD_Document* GetOFDDocument() { return document_.get(); }
@@ -148,6 +167,7 @@ protected:
     bool _FlushToPackage() override;
 
 public:
+    // custom_tag
     bool CustomTagByPoint(IG_Page* page, float x, float y, G_TreeNode*& node,
                           G_PageObjInfo*& info) override;
 
