@@ -139,6 +139,7 @@ bool BmpDecoder::ReadHeader() {
     if (data_offset_ >= size) return Fail("pixel data is missing");
     if (!rle) {
         const uint64_t stride = ((uint64_t(width_) * bpp_ + 31) / 32) * 4;
+        if (stride > (uint64_t(1) << 62) / uint64_t(height_)) return Fail("size out of range");
         // The last row need not carry its padding.
         const uint64_t needed =
             stride * (uint64_t(height_) - 1) + (uint64_t(width_) * bpp_ + 7) / 8;

@@ -66,8 +66,8 @@ std::unique_ptr<CCA_Dib> CCA_Dib::Create(int32_t width, int32_t height, CA_DibFo
         return nullptr;
     }
     const int64_t stride = ((static_cast<int64_t>(width) * bpp + 31) / 32) * 4;
+    if (stride > std::numeric_limits<int64_t>::max() / height) return nullptr;
     const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
-    if (bytes > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return nullptr;
     auto* buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
     if (!buffer) {
         CA_LogError("out of memory for a bitmap of %d x %d pixels", width, height);

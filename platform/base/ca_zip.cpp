@@ -26,7 +26,8 @@ std::string FoldCase(std::string_view name) {
 
 bool IsValidUTF8(std::string_view text) {
     bool ascii = true;
-    for (char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
+    for (char c : text)
+        ascii &= static_cast<unsigned char>(c) < 0x80;
     if (ascii) return true;  // nearly every name: no conversion needed to know
     std::u16string ignored;
     return CA_UTF8ToUTF16(text, ignored);

@@ -196,6 +196,31 @@ void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
     repaired_ = true;
 }
 
+void COFD_Document::NoteObjectIDs(const std::unordered_set<uint32_t>& ids,
+                                  const std::string& part) {
+    uint32_t self = 0;
+    while (self < id_parts_.size() && id_parts_[self] != part)
+        ++self;
+    if (self == id_parts_.size()) id_parts_.push_back(part);
+    size_t clashes = 0;
+    uint32_t first = 0;
+    std::string other;
+    for (uint32_t id : ids) {
+        auto [it, added] = id_owner_.emplace(id, self);
+        if (added || it->second == self) continue;
+        if (clashes++ == 0) {
+            first = id;
+            other = id_parts_[it->second];
+        }
+    }
+    if (clashes)
+        AddProblem(OFD_Problem::kSharedID, part,
+                   std::to_string(clashes) +
+                       " object ID(s) also used elsewhere in the document, "
+                       "first " +
+                       std::to_string(first) + " in " + other + "; left as they are");
+}
+
 uint32_t COFD_Document::MakeIDForNextIndirectObject() {
     if (common_.GetMaxUnitID() == UINT32_MAX) {
         // Wrapping round would hand out IDs in use; a document this full gets no more.

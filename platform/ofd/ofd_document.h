@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/ca_string.h"
@@ -80,6 +81,9 @@ public:
     // Tells the document that an ID is in use; a MaxUnitID below it is raised (and the repair
     // recorded once per part).
     void NoteIDInUse(uint32_t id, const std::string& part);
+    // Records the object IDs a parsed part uses and reports each one that another part of
+    // this document uses too (reported, not changed: other parts may refer to it).
+    void NoteObjectIDs(const std::unordered_set<uint32_t>& ids, const std::string& part);
 
     COFD_ResourceContainer* GetResourceContainer() { return resources_.get(); }
     // The document's first PublicRes (is_public) or DocumentRes part, made (and named in the
@@ -145,4 +149,6 @@ private:
     std::unordered_map<std::string, int> path_uses_;  // folded page part path -> entries
     int next_page_number_ = 0;
     std::vector<std::string> repaired_parts_;
+    std::vector<std::string> id_parts_;                // parts that registered IDs
+    std::unordered_map<uint32_t, uint32_t> id_owner_;  // object ID -> index in id_parts_
 };

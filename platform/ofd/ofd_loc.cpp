@@ -13,10 +13,9 @@ std::optional<std::string> OFD_ResolveLoc(std::string_view dir, std::string_view
     if (!absolute) joined.assign(dir);
     joined.append(loc);
     std::vector<std::string_view> parts;
-    std::string_view rest = joined;
     for (char& c : joined)
         if (c == '\\') c = '/';
-    rest = joined;
+    std::string_view rest = joined;
     while (!rest.empty()) {
         const size_t slash = rest.find('/');
         std::string_view step = rest.substr(0, slash);

@@ -164,6 +164,8 @@ void COFD_Package::ClosePackage() {
     kept_ = COFD_KeptNodes();
     modified_ = false;
     entries_modified_ = false;
+    error_codes_.clear();
+    problems_.clear();
 }
 
 std::string COFD_Package::Fold(std::string_view s) {

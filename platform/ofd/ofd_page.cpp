@@ -158,6 +158,7 @@ int COFD_Page::ParseContents() {
             document_->GetPackage()->AddProblem(OFD_Problem::kBadValue, p.part, p.what, false);
     if (document_) {
         if (ctx.maxID) document_->NoteIDInUse(ctx.maxID, path_);
+        document_->NoteObjectIDs(ctx.seenIDs, path_);
         if (!ctx.needNewID.empty()) {
             uint32_t next = document_->GetCommonData()->GetMaxUnitID();
             const size_t n = ctx.ReassignIDs(next);

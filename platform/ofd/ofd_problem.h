@@ -14,6 +14,7 @@ constexpr int kBadValue = 130;        // a value refused (NaN, negative size, to
 constexpr int kBadLocation = 131;     // a location outside the package or pointing to itself
 constexpr int kIDRepaired = 132;      // an ID collision or a MaxUnitID below an ID in use
 constexpr int kUnreadablePart = 133;  // a part the zip layer cannot unpack (damaged, too big)
+constexpr int kSharedID = 134;        // an object ID that two parts of a document both use
 }  // namespace OFD_Problem
 
 struct COFD_ProblemRecord {

@@ -1,12 +1,8 @@
 #include "platform/ofd/ofd_xml.h"
 
-#include "platform/base/ca_xml.h"
-
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <limits>
 #include <sstream>
+
+#include "platform/base/ca_xml.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/ca_convert.h"
@@ -406,6 +407,34 @@ TEST(ZipTest, StreamsAndEmptyArchives) {
     auto reopened = CCA_ZipArchive::OpenFile((dir + "/empty.ofd").c_str());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->GetEntryCount(), 0);
+}
+
+TEST(ZipTest, ReadsFromSeveralThreadsAtOnce) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < 16; ++i)
+        entries.push_back({"part" + std::to_string(i) + ".xml",
+                           std::vector<uint8_t>(20000 + i * 1000, static_cast<uint8_t>('a' + i)),
+                           i % 3 ? CA_ZipMethod::Deflate : CA_ZipMethod::Store});
+    const std::string path = quire_test::TempDir() + "/threads.ofd";
+    WriteFile(path, BuildZip(entries));
+    auto archive = CCA_ZipArchive::OpenFile(path.c_str());
+    ASSERT_TRUE(archive);
+    std::vector<int> bad(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::vector<uint8_t> out;
+            for (int round = 0; round < 8; ++round)
+                for (const Entry& e : entries) {
+                    CA_ReaderPtr reader(archive->CreateEntryReader(e.name));
+                    if (!archive->ReadEntry(e.name, out) || out != e.data || !reader ||
+                        reader->GetSize() != static_cast<int64_t>(e.data.size()))
+                        ++bad[t];
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(bad, std::vector<int>(4, 0));
 }
 
 }  // namespace

@@ -191,6 +191,35 @@ TEST(PageContent, RepairsIDCollisionsAndRaisesMaxUnitID) {
     EXPECT_TRUE(o.page.IsModified());
 }
 
+TEST(PageContent, ReportsObjectIDsThatTwoPagesShare) {
+    const std::string layer = "<ofd:Layer ID=\"2\">" + std::string(kText) + "</ofd:Layer>";
+    Parts parts = {{"OFD.xml", EntryXML()},
+                   {"Doc_0/Document.xml", DocumentXML("<ofd:Page ID=\"1\" BaseLoc=\"a.xml\"/>"
+                                                      "<ofd:Page ID=\"8\" BaseLoc=\"b.xml\"/>")},
+                   {"Doc_0/a.xml", PageXML(layer)},
+                   {"Doc_0/b.xml", PageXML("<ofd:Layer ID=\"9\"/>")}};
+    Opened o;
+    Open(o, parts);
+    ASSERT_NE(o.page.ParseContents(), 0);
+    for (int round = 0; round < 2; ++round) {  // parsing a page again is no clash
+        COFD_Page again;
+        ASSERT_NE(again.LoadPage(&o.doc, o.doc.GetPage(0), -1), 0);
+        ASSERT_NE(again.ParseContents(), 0);
+    }
+    EXPECT_FALSE(HasProblem(o.package, OFD_Problem::kSharedID, "Doc_0/a.xml"));
+    COFD_Page second;
+    ASSERT_NE(second.LoadPage(&o.doc, o.doc.GetPage(1), -1), 0);
+    ASSERT_NE(second.ParseContents(), 0);
+    EXPECT_FALSE(HasProblem(o.package, OFD_Problem::kSharedID, "Doc_0/b.xml"));
+    // A third part whose object repeats an ID of the first one.
+    o.package.SetPartData("Doc_0/b.xml", PageXML(layer));
+    COFD_Page clash;
+    ASSERT_NE(clash.LoadPage(&o.doc, o.doc.GetPage(1), -1), 0);
+    ASSERT_NE(clash.ParseContents(), 0);
+    EXPECT_TRUE(HasProblem(o.package, OFD_Problem::kSharedID, "Doc_0/b.xml"));
+    EXPECT_EQ(clash.GetLayer(0)->GetPageObject(0)->GetID(), 5u);  // reported, not changed
+}
+
 TEST(PageLayers, InsertRemoveAndTypesRoundTrip) {
     Opened o;
     Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\">" + std::string(kText) + "</ofd:Layer>")));
@@ -297,11 +326,12 @@ TEST(TemplatePages, AreMadeLoadedAndReferencedLikePages) {
 
 TEST(PageArea, KeepsTheCropBoxAndUnknownBoxesRealFilesCarry) {
     Opened o;
-    Open(o, OnePagePackage(PageXML(
-                "", "<ofd:Area><ofd:PhysicalBox>0 0 210 140</ofd:PhysicalBox>"
-                    "<ofd:ApplicationBox>0 0 200 130</ofd:ApplicationBox>"
-                    "<ofd:CropBox>1 1 100 100</ofd:CropBox><ofd:TrimBox>0 0 5 5</ofd:TrimBox>"
-                    "</ofd:Area>")));
+    Open(o, OnePagePackage(
+                PageXML("",
+                        "<ofd:Area><ofd:PhysicalBox>0 0 210 140</ofd:PhysicalBox>"
+                        "<ofd:ApplicationBox>0 0 200 130</ofd:ApplicationBox>"
+                        "<ofd:CropBox>1 1 100 100</ofd:CropBox><ofd:TrimBox>0 0 5 5</ofd:TrimBox>"
+                        "</ofd:Area>")));
     ASSERT_NE(o.load, 0);
     EXPECT_FLOAT_EQ(o.page.GetCropBox().right, 101);
     o.page.SetModified(1);
