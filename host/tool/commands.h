@@ -23,5 +23,6 @@ const std::vector<Command>& AllCommands();
 int UsageError(const Command& command, const std::string& problem = "");
 
 int RunVersion(const Args& args);
+int RunInfo(const Args& args);
 
 }  // namespace quire_tool

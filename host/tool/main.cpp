@@ -10,6 +10,8 @@ namespace quire_tool {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands = {
         {"version", "version", "print the library version", &RunVersion},
+        {"info", "info FILE [--json]", "print the version, documents and page sizes of a package",
+         &RunInfo},
     };
     return commands;
 }
@@ -24,7 +26,8 @@ namespace {
 
 void PrintHelp(FILE* out) {
     std::fprintf(out, "usage: quire <command> [options]\n\ncommands:\n");
-    for (const auto& c : AllCommands()) std::fprintf(out, "  %-34s %s\n", c.synopsis, c.summary);
+    for (const auto& c : AllCommands())
+        std::fprintf(out, "  %-34s %s\n", c.synopsis, c.summary);
 }
 
 }  // namespace

@@ -1,0 +1,207 @@
+#include "src/frame/open_package.h"
+
+#include <memory>
+
+#include "platform/base/ca_convert.h"
+#include "platform/ofd/ofd_package.h"
+#include "platform/utility/qv_json.h"
+#include "src/frame/entry_points.h"
+#include "src/security/ofd_security.h"
+
+namespace quire {
+namespace {
+
+constexpr size_t kDecryptedCapacity = 0xA00000;
+
+bool IsEncryptedResult(int result) {
+    return result == -7 || result == -6 || result == -4 || result == -3;
+}
+
+void Trace(const char* line) {
+    if (g_Logger) g_Logger->Trace("%s", line);
+}
+
+void ClosePackage(COFD_Package* package) {
+    if (!package) return;
+    package->ClosePackage();
+    delete package;
+}
+
+// The decryption options are handed on as a mutable copy: the security object may add its
+// own working keys without touching the caller's object.
+std::shared_ptr<QVJson> DecryptionOptions(const QVSharedPtr<const QVJson>& options) {
+    return std::make_shared<QVJson>(QVJsonRef(options));
+}
+
+}  // namespace
+
+OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
+                         QVSharedPtr<const QVJson> options) {
+    Trace("quire::OpenFromFile");
+    const CCA_String utf8_path = CA_WideToUTF8(path);
+    COFD_Package* package = new COFD_Package();
+    const int result = package->LoadFromFile(path, nullptr, 0);
+    OFD_Security* security = nullptr;
+    if (result == 0) {
+        security = OFD_Security::CreateSecurity(context, package);
+    } else if (IsEncryptedResult(result)) {
+        security = OFD_Security::CreateSecurity(context, package);
+        if (!security) {
+            OFD_Security::RemoveSecurity(context);
+            if (g_Logger) g_Logger->Error("OFD_Security::CreateSecurity error ,security is null.");
+            if (context)
+                context->ReportErrorF(QVError::kLoadFailed,
+                                      "decryption failed, filepath(%s), errcode(%d)",
+                                      utf8_path.c_str(), result);
+            ClosePackage(package);
+            return nullptr;
+        }
+        if (!OFD_Security::DecryptPackage(context, security, DecryptionOptions(options))) {
+            OFD_Security::RemoveSecurity(context);
+            if (context)
+                context->ReportErrorF(QVError::kLoadFailed,
+                                      "decryption failed, filepath(%s), errcode(%d)",
+                                      utf8_path.c_str(), result);
+            ClosePackage(package);
+            return nullptr;
+        }
+        if (security->GetSecType() == IG_SecType_Envelope) {
+            if (!ReopenFromDecryptedStream(context, package, security)) {
+                ClosePackage(package);
+                return nullptr;
+            }
+            package->SetFilePath(path);
+        }
+    } else {
+        if (context)
+            context->ReportErrorF(QVError::kLoadFailed,
+                                  "LoadFromFile failed, filepath(%s), errcode(%d)",
+                                  utf8_path.c_str(), result);
+        ClosePackage(package);
+        return nullptr;
+    }
+    IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
+    return new OFDPackage(package, security, fonts);
+}
+
+OFDPackage* OpenFromStream(IQVApiContext* context, ICA_StreamReader* reader,
+                           QVSharedPtr<const QVJson> options) {
+    Trace("quire::OpenFromStream");
+    COFD_Package* package = new COFD_Package();
+    const int result = package->LoadFromStream(reader, 0);
+    OFD_Security* security = nullptr;
+    if (result == 0) {
+        security = OFD_Security::CreateSecurity(context, package);
+    } else if (IsEncryptedResult(result)) {
+        security = OFD_Security::CreateSecurity(context, package);
+        if (!security) {
+            OFD_Security::RemoveSecurity(context);
+            if (g_Logger) g_Logger->Error("OFD_Security::CreateSecurity error ,security is null.");
+            if (context)
+                context->ReportErrorF(QVError::kLoadFailed, "decryption failed, errcode(%d)",
+                                      result);
+            ClosePackage(package);
+            return nullptr;
+        }
+        if (!OFD_Security::DecryptPackage(context, security, DecryptionOptions(options))) {
+            OFD_Security::RemoveSecurity(context);
+            ClosePackage(package);
+            return nullptr;
+        }
+        if (security->GetSecType() == IG_SecType_Envelope &&
+            !ReopenFromDecryptedStream(context, package, security)) {
+            ClosePackage(package);
+            return nullptr;
+        }
+    } else {
+        if (context)
+            context->ReportErrorF(QVError::kNullHandleOrStreamLoad, "LoadFromStream error.");
+        ClosePackage(package);
+        return nullptr;
+    }
+    IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
+    return new OFDPackage(package, security, fonts);
+}
+
+OFDPackage* OpenFromNetStream(IQVApiContext* context, const void* handle, NetStreamReadFunc read,
+                              QVSharedPtr<const QVJson> options) {
+    (void)read;
+    (void)options;
+    if (context) {
+        if (handle)
+            context->ReportErrorF(QVError::kNotImplemented, "OpenFromNetStream not impl");
+        else
+            context->ReportErrorF(QVError::kNullHandleOrStreamLoad,
+                                  "LoadFromNetStream error.handle is null");
+    }
+    return nullptr;
+}
+
+namespace {
+
+OFDPackage* WrapNewPackage(IQVApiContext* context, COFD_Package* package,
+                           const QVSharedPtr<const QVJson>& options) {
+    const CCA_String version = QVJsonRef(options).GetString("Version", "1.3");
+    package->SetVersion(CA_UTF8ToWide(version.view()));
+    OFD_Security* security = OFD_Security::CreateSecurity(context, package);
+    IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
+    return new OFDPackage(package, security, fonts);
+}
+
+}  // namespace
+
+OFDPackage* CreateDocument(IQVApiContext* context, ICA_StreamWriter* writer,
+                           QVSharedPtr<const QVJson> options) {
+    Trace("quire::CreateDocument");
+    if (!options) options = QVJsonFactory::ParseJsonString("{}");
+    auto* package = new COFD_Package();
+    package->CreateNewPackage(writer);
+    return WrapNewPackage(context, package, options);
+}
+
+OFDPackage* CreateDocument(IQVApiContext* context, const CCA_WString& path,
+                           QVSharedPtr<const QVJson> options) {
+    Trace("quire::CreateDocument");
+    if (!options) options = QVJsonFactory::ParseJsonString("{}");
+    auto* package = new COFD_Package();
+    // Built in memory; the first flush writes it to path.
+    package->CreateNewPackage(CCA_WString());
+    package->SetFilePath(path);
+    return WrapNewPackage(context, package, options);
+}
+
+IWMFontMgr* CreateFontManagerFromOptions(QVSharedPtr<const QVJson> options) {
+    if (!options) return nullptr;
+    QVSharedPtr<const QVJson> info = options->GetObject("WMInfo");
+    if (!info) return nullptr;
+    const CCA_String code = info->GetString("WMCode", "");
+    const CCA_String password = info->GetString("Password", "");
+    if (code.IsEmpty() || !g_ApiContext) return nullptr;
+    return g_ApiContext->CreateFontManager(code.c_str(), password.c_str(), 0);
+}
+
+bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
+                               OFD_Security*& security) {
+    CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter(kDecryptedCapacity));
+    if (!writer || !security) return false;
+    if (security->DecryptToFile(nullptr, writer.get(), nullptr) != 0) return false;
+    writer->Flush();
+    const int64_t length = writer->GetLength();
+    uint8_t* buffer = writer->DetachBuffer();
+    writer.reset();
+    ICA_StreamReader* reader = ICA_StreamReader::CreateMemoryStreamReader(buffer, length, 1);
+    if (!reader) {
+        CA_FreeMemory(buffer);
+        return false;
+    }
+    ClosePackage(package);
+    package = nullptr;
+    OFD_Security::RemoveSecurity(context);
+    security = nullptr;
+    package = new COFD_Package();
+    if (package->LoadFromStream(reader, 1) != 0) return false;
+    security = OFD_Security::CreateSecurity(context, package);
+    return true;
+}
+
+}  // namespace quire

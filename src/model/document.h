@@ -1,0 +1,179 @@
+// quire::OFDDocument: the library's document, one version of one document of a package, and
+// the page factory for its base's page cache.
+#pragma once
+
+#include <memory>
+
+#include "platform/api/ig_document.h"
+#include "platform/host/font_manager.h"
+#include "platform/utility/qv_shared_ptr.h"
+
+namespace quire {
+
+class OFDPackage;
+
+class OFDDocument : public IG_Document {
+public:
+    // versionIndex -1 is the latest version. Never fails: a document that cannot be loaded
+    // has no model document (logged), and the package discards it.
+    OFDDocument(OFDPackage* package, int documentIndex, int versionIndex);
+    ~OFDDocument() override;
+    // A copy would delete the same model document twice.
+    OFDDocument(const OFDDocument&) = delete;
+    OFDDocument& operator=(const OFDDocument&) = delete;
+
+    QVDocType DocType() const override { return QVDocType_OFD; }
+    CCA_String DocTypeString() const override { return "OFD"; }
+    IG_Package* Package() override;
+    const IG_Package* Package() const override;
+    int VersionCount() const override;
+    void SetAutoAddVersionFlag(int flag) override;
+    // The package's file path in UTF-8; empty for a package opened from a stream.
+    CCA_String FilePath() const override;
+    // FilePath followed by "-<document index>-<version index>".
+    CCA_String DocumentURI() const override;
+    uint32_t PageID(int index) const override;
+    int PageIndex(uint32_t pageID) const override;
+
+    // Slots of operations not built yet log that they are not implemented and return their
+    // empty result (QVError::kNotImplemented where they return a code). Each area has its own
+    // document_<area>_slots.cpp, named beside its slots.
+
+    // text
+    IG_TextSearcher* CreateTextSearcher(const IG_TextSearcher::SearchConfig* config,
+                                        QVSharedPtr<const QVJson> options) override;
+    // properties
+    int TemplatePageCount() const override;
+    uint32_t TemplatePageID(int index) const override;
+    CCA_String TemplatePageName(uint32_t id) const override;
+    CCA_String TemplatePageType(uint32_t id) const override;
+    bool SetTemplatePageDisplay(uint32_t id, bool show) override;
+
+    void SetMaxImageCacheSize(uint16_t size) override;
+
+    // outline
+    bool CreateOutlines() override;
+    G_TreeNode* Outlines() override;
+    bool GenerateOutlines() override;
+    bool CreateBookmarks() override;
+    G_TreeNode* Bookmarks() override;
+    // custom_tag
+    bool AddCustomTag(const char* name, const char* a, const char* b, const char* c) override;
+    bool RemoveCustomTag(int index) override;
+    bool ImportCustomTag(ICA_StreamReader* reader) override;
+    bool ExportCustomTag(int index, ICA_StreamWriter* writer,
+                         QVSharedPtr<const QVJson> options) override;
+    int CustomTagsCount() override;
+    CCA_String CustomTagType(int index) override;
+    G_TreeNode* CustomTag(int index) override;
+    CCA_ArrayTemplate<G_PageObjInfo*> HighLightRegions(const G_CustomTagItem* item) override;
+
+    bool IsSupportEditableMethod() const override { return true; }
+    bool IsModified() const override;
+
+    // resource
+    CCA_ObjArrayTemplate<G_Font> Fonts() override;
+    // properties
+    CCA_ArrayTemplate<G_Action*> Actions() override;
+    void SetActions(const CCA_ArrayTemplate<G_Action*>& actions) override;
+    CCA_Dib* Cover() override;
+    bool ValidPeriod(CCA_String& start, CCA_String& end) override;
+    bool SetValidPeriod(CCA_String start, CCA_String end) override;
+    int Copies() override;
+    void SetCopies(int copies) override;
+    int InitAuthorityType() const override;
+    int AuthorityType(bool runtime) const override;
+    void SetAuthorityType(int mask, bool runtime) override;
+    G_Preferences InitViewPreferences() const override;
+    bool ViewPreferences(G_Preferences& preferences) const override;
+    void SetViewPreferences(const G_Preferences& preferences) override;
+    G_MetaDatas AllMetadatas() override;
+    CCA_String Metadata(const CCA_String& key) override;
+    void SetMetadata(const CCA_String& key, const CCA_String& value) override;
+    void RemoveMetadata(const CCA_String& key) override;
+    CCA_String ExtendProperty(const CCA_String& name) const override;
+    void SetExtendProperty(const CCA_String& name, const CCA_String& value) override;
+    bool SetSecExtendProperty(IG_SecType type, QVSharedPtr<const QVJson> json) override;
+    QVSharedPtr<QVJson> SecExtendProperty(IG_SecType type) override;
+    bool SetSecProperty(IG_SecType type, QVSharedPtr<const QVJson> json) override;
+    bool RemoveSecProperty(IG_SecType type, const CCA_String& name) override;
+    QVSharedPtr<QVJson> SecProperty(IG_SecType type) override;
+    // resource
+    int AttachmentCount() override;
+    int AttachmentIndex(uint32_t id) override;
+    G_AttachmentInfo GetAttachmentInfo(int index) override;
+    ICA_StreamReader* GetAttachmentData(int index) override;
+    bool ExportAttachment(int index, ICA_StreamWriter* writer) override;
+    uint32_t AddAttachment(ICA_StreamReader* data, bool flag, const char* name, const char* format,
+                           const char* fileName, const char* location, bool visible) override;
+    void RemoveAttachment(int index) override;
+    // processing
+    bool InsertPageFromImage(ICA_StreamReader* image, IG_OCRResult* ocr,
+                             QVSharedPtr<const QVJson> options) override;
+    bool MergePage(IG_Page* target, IG_Page* source, const CCA_GRect& rect,
+                   QVSharedPtr<const QVJson> options) override;
+    QVErrorCode MergeDocument(IG_Document* source, QVSharedPtr<const QVJson> options,
+                              IG_TaskMonitor* monitor) override;
+    QVErrorCode OptimizeDocument(QVSharedPtr<const QVJson> options,
+                                 IG_TaskMonitor* monitor) override;
+    // resource
+    uint32_t CreateMultiMediaRes(ICA_StreamReader* data, G_MultiMediaInfo::MultiMediaType type,
+                                 bool flag) override;
+    bool ReplaceMultiMediaRes(uint32_t id, ICA_StreamReader* data,
+                              G_MultiMediaInfo::MultiMediaType type) override;
+    uint32_t CreateFontRes(const char* fontName, const char* familyName, bool serif, bool bold,
+                           bool italic, bool fixedWidth) override;
+    int GetMultiMediaCount() override;
+    uint32_t MultiMediaId(int index) override;
+    G_MultiMediaInfo GetMultiMediaInfo(uint32_t id) override;
+    ICA_StreamReader* GetMultiMediaData(uint32_t id) override;
+    ICA_StreamReader* GetFontRes(uint32_t id) override;
+    IG_Color* CreateColor() override;
+    // signature
+    void SignatureAnnots(uint32_t pageID, CCA_ArrayTemplate<IG_Annot*>& annots) override;
+    // text
+    bool IsPointOnChar(const CCA_GPoint& point, int pageIndex) override;
+    CCA_ObjArrayTemplate<G_SelectRects> LinesBoundaryBetweenPoints(
+        const G_SelectPoint& from, const G_SelectPoint& to,
+        QVSharedPtr<const QVJson> options) override;
+    CCA_WString SelectedTextBetweenPoints(const G_SelectPoint& from, const G_SelectPoint& to,
+                                          QVSharedPtr<const QVJson> options) override;
+    // form
+    bool LoadForms() override;
+    int FormCount() override;
+    IG_Form* Form(int index) override;
+    void FormObjects(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID) override;
+    // signature
+    int SignatureCount() override;
+
+    COFD_Document* GetOFDDocument() { return document_.get(); }
+    const COFD_Document* GetOFDDocument() const { return document_.get(); }
+    OFDPackage* GetOFDPackage() const { return package_; }
+    void SetWMFontMgr(IWMFontMgr* manager);
+    // Writes the model document's own parts into the model package (not to storage) when it
+    // has changes; false when that fails.
+    bool WriteIntoPackage();
+
+protected:
+    bool _ParseDocument() override;
+    bool _LoadSignature() override;
+    int _PageCount() override;
+    IG_Page* _LoadPage(int index) override;
+    IG_Page* _InsertPage(int index, float width, float height) override;
+    bool _RemovePage(int index) override;
+    bool _RemovePages(int first, int last) override;
+    bool _SwapPage(int a, int b) override;
+    bool _MovePage(int from, int to) override;
+    bool _FlushToPackage() override;
+
+public:
+    // custom_tag
+    bool CustomTagByPoint(IG_Page* page, float x, float y, G_TreeNode*& node,
+                          G_PageObjInfo*& info) override;
+
+private:
+    std::unique_ptr<COFD_Document> document_;
+    OFDPackage* package_;
+};
+
+}  // namespace quire

@@ -1,0 +1,27 @@
+// Pages made from images, and merging pages and documents.
+// Not built yet: every slot logs that and returns its empty result.
+#include "src/model/document.h"
+
+#include "platform/api/ig_not_implemented.h"
+
+namespace quire {
+
+bool OFDDocument::InsertPageFromImage(ICA_StreamReader*, IG_OCRResult*, QVSharedPtr<const QVJson>) {
+    IG_NotImplemented("quire::OFDDocument::InsertPageFromImage");
+    return false;
+}
+
+bool OFDDocument::MergePage(IG_Page*, IG_Page*, const CCA_GRect&, QVSharedPtr<const QVJson>) {
+    IG_NotImplemented("quire::OFDDocument::MergePage");
+    return false;
+}
+
+QVErrorCode OFDDocument::MergeDocument(IG_Document*, QVSharedPtr<const QVJson>, IG_TaskMonitor*) {
+    return IG_NotImplemented("quire::OFDDocument::MergeDocument");
+}
+
+QVErrorCode OFDDocument::OptimizeDocument(QVSharedPtr<const QVJson>, IG_TaskMonitor*) {
+    return IG_NotImplemented("quire::OFDDocument::OptimizeDocument");
+}
+
+}  // namespace quire

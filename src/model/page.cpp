@@ -1,0 +1,249 @@
+#include "src/model/page.h"
+
+#include "platform/api/ig_not_implemented.h"
+#include "platform/base/ca_convert.h"
+#include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_page.h"
+#include "src/frame/entry_points.h"
+#include "src/model/change_tracking.h"
+#include "src/model/document.h"
+#include "src/model/layer.h"
+
+namespace quire {
+namespace {
+
+constexpr float kA4Width = 210.0f;
+constexpr float kA4Height = 297.0f;
+
+void Trace(const char* line) {
+    if (g_Logger) g_Logger->Trace("%s", line);
+}
+
+// The name Layers and SetLayerDisplay know a layer type by.
+const char* LayerTypeName(int type) {
+    switch (type) {
+        case 0:
+            return "Background";
+        case 1:
+            return "Body";
+        case 2:
+            return "Foreground";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+OFDPage::OFDPage(OFDDocument* document, COFD_Page* page, int pageIndex)
+    : IG_Page(document, pageIndex), page_(page), document_(document), loaded_(page != nullptr) {
+    if (!page_) page_ = std::make_unique<COFD_Page>();
+}
+
+OFDPage::~OFDPage() {
+    if (g_Logger) g_Logger->Trace("%s, pageindex(%d)", "quire::OFDPage::~OFDPage", PageIndex());
+    UnloadTextPage();
+    // The layer objects point into the model page.
+    ClearLayers();
+    page_.reset();
+}
+
+float OFDPage::Width() const {
+    return loaded_ ? page_->GetWidth() : 0.0f;
+}
+
+float OFDPage::Height() const {
+    return loaded_ ? page_->GetHeight() : 0.0f;
+}
+
+int OFDPage::Rotate() const {
+    return loaded_ ? page_->GetPageRotation() : 0;
+}
+
+bool OFDPage::SetRotate(int degrees) {
+    if (!loaded_) return false;
+    page_->SetPageRotation(degrees);
+    MarkPageModified(this);
+    return true;
+}
+
+CCA_ObjArrayTemplate<CCA_String> OFDPage::Layers() const {
+    CCA_ObjArrayTemplate<CCA_String> names;
+    if (!loaded_) return names;
+    // The model builds its layers when the content is parsed; parsing is a lazy read, not a
+    // change, so a const query may trigger it.
+    const_cast<OFDPage*>(this)->ParseContent();
+    for (int i = 0; i < page_->GetLayerCount(); ++i) {
+        const COFD_Layer* layer = page_->GetLayer(i);
+        if (!layer) continue;
+        CCA_String name = CA_WideToUTF8(layer->GetName());
+        if (name.IsEmpty()) {
+            if (const char* type = LayerTypeName(layer->GetLayerType())) name = type;
+        }
+        if (names.Find(name) < 0) names.Add(name);
+    }
+    return names;
+}
+
+void OFDPage::SetLayerDisplay(const CCA_String& name, bool show) {
+    if (!loaded_ || !ParseContent()) return;
+    for (int i = 0; i < page_->GetLayerCount(); ++i) {
+        COFD_Layer* layer = page_->GetLayer(i);
+        if (!layer) continue;
+        const char* type = LayerTypeName(layer->GetLayerType());
+        if (CA_WideToUTF8(layer->GetName()) == name || (type && name == type))
+            layer->SetDisplay(show ? 1 : 0);
+    }
+}
+
+int OFDPage::TemplatePageCount() const {
+    return loaded_ ? page_->GetTemplatePageCount() : 0;
+}
+
+uint32_t OFDPage::TemplatePageID(int index) const {
+    const COFD_TemplateRef* ref = loaded_ ? page_->GetTemplatePage(index) : nullptr;
+    return ref ? ref->template_id : 0;
+}
+
+bool OFDPage::IsModified() const {
+    // The model's flag counts whether or not the content was parsed: a rotation or a page
+    // area set on an unparsed page must be saved too.
+    if (!loaded_) return false;
+    return page_->IsModified() != 0;
+}
+
+void OFDPage::UnloadTextPage() {}
+
+CCA_ArrayTemplate<G_Action*> OFDPage::Actions() const {
+    if (loaded_ && page_->GetActions()) IG_NotImplemented("quire::OFDPage::Actions");
+    return {};
+}
+
+CCA_GSize OFDPage::CroppedSize() const {
+    const CCA_GRect box = CropBox();
+    if (!box.IsEmpty()) return CCA_GSize(box.Width(), box.Height());
+    return PageSize();
+}
+
+CCA_GSize OFDPage::PageSize() const {
+    if (!loaded_) return CCA_GSize(kA4Width, kA4Height);
+    // The model falls back from the page's own box to the document's.
+    const float width = page_->GetWidth();
+    const float height = page_->GetHeight();
+    if (CA_FloatEqual(width, 0.0) && CA_FloatEqual(height, 0.0))
+        return CCA_GSize(kA4Width, kA4Height);
+    return CCA_GSize(width, height);
+}
+
+CCA_GRect OFDPage::CropBox() const {
+    if (!loaded_) return CCA_GRect();
+    const CCA_GRect crop = page_->GetCropBox();
+    return crop.IsEmpty() ? page_->GetPhysicalBox() : crop;
+}
+
+uint32_t OFDPage::PageID() const {
+    return loaded_ ? page_->GetID() : 0;
+}
+
+CCA_Matrix OFDPage::DisplayMatrix(int x, int y, int width, int height, int rotate) const {
+    if (!loaded_) return CCA_Matrix();
+    const CCA_GRect box = CropBox();
+    const float l = box.left, t = box.top;
+    const float w = box.right - box.left, h = box.bottom - box.top;
+    if (w == 0.0f || h == 0.0f) return CCA_Matrix();
+    const int r = (rotate + page_->GetPageRotation()) % 360;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    float sx = l, sy = t;
+    switch (r) {
+        case 0:
+            x0 = x, y0 = y, x1 = x + width, y1 = y, x2 = x, y2 = y + height;
+            break;
+        case 90:
+            x0 = x + width, y0 = y, x1 = x + width, y1 = y + height, x2 = x, y2 = y;
+            sx = -t, sy = l;
+            break;
+        case 180:
+            x0 = x + width, y0 = y + height, x1 = x, y1 = y + height, x2 = x + width, y2 = y;
+            sx = -l, sy = -t;
+            break;
+        case 270:
+            x0 = x, y0 = y + height, x1 = x, y1 = y, x2 = x + width, y2 = y + height;
+            sx = t, sy = -l;
+            break;
+        default:
+            break;
+    }
+    CCA_Matrix m(static_cast<float>(x1 - x0) / w, static_cast<float>(y1 - y0) / w,
+                 static_cast<float>(x2 - x0) / h, static_cast<float>(y2 - y0) / h,
+                 static_cast<float>(x0), static_cast<float>(y0));
+    const float xu = m.GetXUnit(), yu = m.GetYUnit();
+    m.Translate(-sx * xu, -sy * yu);
+    return m;
+}
+
+bool OFDPage::CustomTagByPoint(float x, float y, G_TreeNode*& node, G_PageObjInfo*& info) {
+    node = nullptr;
+    info = nullptr;
+    return document_ && document_->CustomTagByPoint(this, x, y, node, info);
+}
+
+bool OFDPage::FlushToPackage() {
+    if (!loaded_) return false;
+    if (page_->IsModified()) {
+        if (!page_->FlushToPackage(0)) {
+            if (g_Logger) g_Logger->Error("page(%d) could not be written", PageIndex());
+            return false;
+        }
+        page_->SetModified(0);
+    }
+    // Annotations are read and written by their own lists once they are loaded.
+    return true;
+}
+
+bool OFDPage::_ParseContent() {
+    Trace("quire::OFDPage::_ParseContent");
+    if (!loaded_ || page_->ParseContents() == 0) return false;
+    ClearLayers();
+    int objects = 0;
+    for (int i = 0; i < page_->GetLayerCount(); ++i) {
+        COFD_Layer* layer = page_->GetLayer(i);
+        if (!layer) continue;
+        objects += layer->GetPageObjectCount();
+        LayerList().Add(std::make_unique<OFDLayer>(this, layer));
+    }
+    SetPageObjectCount(objects);
+    return true;
+}
+
+IG_Layer* OFDPage::_InsertLayer(int index) {
+    Trace("quire::OFDPage::_InsertLayer");
+    if (!loaded_ || !document_ || !document_->GetOFDDocument()) return nullptr;
+    // Layers are wrapped only once the content is parsed; insert into the parsed list.
+    if (!ParseContent()) return nullptr;
+    if (index < -1 || index > LayerList().GetSize()) return nullptr;
+    COFD_Layer* layer =
+        page_->InsertLayer(index, COFD_Layer::Create(document_->GetOFDDocument(), 0));
+    if (!layer) return nullptr;
+    MarkPageModified(this);
+    auto wrapper = std::make_unique<OFDLayer>(this, layer);
+    IG_Layer* raw = wrapper.get();
+    if (index == -1 || index >= LayerList().GetSize())
+        LayerList().Add(std::move(wrapper));
+    else
+        LayerList().InsertAt(index, std::move(wrapper));
+    return raw;
+}
+
+bool OFDPage::_RemoveLayer(int index) {
+    Trace("quire::OFDPage::_RemoveLayer");
+    if (!loaded_ || !ParseContent()) return false;
+    COFD_Layer* layer = page_->GetLayer(index);
+    if (!layer) return false;
+    // The wrapper goes first: it points at the model layer.
+    if (index >= 0 && index < LayerList().GetSize()) LayerList().RemoveAt(index);
+    page_->RemoveLayer(layer);
+    MarkPageModified(this);
+    return true;
+}
+
+}  // namespace quire

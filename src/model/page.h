@@ -1,0 +1,106 @@
+// quire::OFDPage: the library's page, over one model page it owns. It answers the page's
+// geometry, parses its content into layer objects, and writes itself back into its document.
+#pragma once
+
+#include <memory>
+
+#include "platform/api/g_tree_node.h"
+#include "platform/api/ig_page.h"
+#include "platform/utility/qv_shared_ptr.h"
+
+namespace quire {
+
+class OFDDocument;
+
+class OFDPage : public IG_Page {
+public:
+    // Takes the model page; null makes a page that failed to load (LoadSuccessed false),
+    // which answers every query with its empty result.
+    OFDPage(OFDDocument* document, COFD_Page* page, int pageIndex);
+    ~OFDPage() override;
+    // A copy would delete the same model page twice.
+    OFDPage(const OFDPage&) = delete;
+    OFDPage& operator=(const OFDPage&) = delete;
+
+    float Width() const override;
+    float Height() const override;
+    int Rotate() const override;
+    bool SetRotate(int degrees) override;
+    // Layer names in order, without repeats; an unnamed layer is named after its type.
+    CCA_ObjArrayTemplate<CCA_String> Layers() const override;
+    // Shows or hides the layers of that name, or of that type for "Background", "Body" and
+    // "Foreground". A view setting: nothing is marked modified.
+    void SetLayerDisplay(const CCA_String& name, bool show) override;
+    int TemplatePageCount() const override;
+    uint32_t TemplatePageID(int index) const override;
+    bool IsModified() const override;
+    bool LoadSuccessed() const override { return loaded_; }
+    // Nothing to do while the page makes no text page.
+    void UnloadTextPage() override;
+    // The model's actions; converting them is not built yet (logged when there are any).
+    CCA_ArrayTemplate<G_Action*> Actions() const override;
+    CCA_GSize CroppedSize() const override;
+    // A4 (210 x 297) when the page has no size of its own and its document gives none.
+    CCA_GSize PageSize() const override;
+    // The crop box, else the physical box; all zero when not loaded.
+    CCA_GRect CropBox() const override;
+    uint32_t PageID() const override;
+
+    // Text selection and editing on the page: not built yet (page_text_slots.cpp). These log
+    // and return their empty result.
+    void SelectTextObjectIDs(const CCA_GRect& rect, CCA_ArrayTemplate<unsigned int>& ids) override;
+    bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
+                 CC_TextParagraphData& paragraph, QVSharedPtr<const QVJson> options) override;
+    void ParagraphFromPoint(const CCA_GPoint& point, CC_TextParagraphData& paragraph) override;
+    bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
+                           QVSharedPtr<const QVJson> options) override;
+    IG_TextEdit* CreateTextEdit(const CCA_GPoint& point) override;
+    IG_TextEdit* CreateTextEdit(const CCA_GRect& box) override;
+
+    // Page millimetres into the device rectangle (x, y, width, height), turned by rotate
+    // degrees on top of the page's own rotation; identity when not loaded.
+    CCA_Matrix DisplayMatrix(int x, int y, int width, int height, int rotate) const override;
+    // What the document answers for this page and point; false without a document.
+    bool CustomTagByPoint(float x, float y, G_TreeNode*& node, G_PageObjInfo*& info) override;
+    bool FlushToPackage() override;
+    // Placing text pages and recognition results: not built yet (page_processing_slots.cpp).
+    bool InsertTextPage(IG_TextPage* textPage, const CCA_GRect& rect, const CCA_Matrix& matrix,
+                        QVSharedPtr<const QVJson> options) override;
+    bool InsertOCRResult(IG_OCRResult* result, const CCA_GRect& imageRect,
+                         const CCA_GRect& pageRect, const CCA_Matrix& matrix,
+                         QVSharedPtr<const QVJson> options) override;
+    // Needs the document protector: not built yet (page_security_slots.cpp).
+    bool CropProtectedContent(const CCA_GRect& rect, QVSharedPtr<const QVJson> options) override;
+    // Not built yet (page_text_slots.cpp).
+    void ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>& areas, bool withText,
+                         const CCA_WString& text) override;
+
+    COFD_Page* GetOFDPage() const { return page_.get(); }
+    OFDDocument* GetOFDDocument() const { return document_; }
+
+protected:
+    bool _ParseContent() override;
+    IG_Layer* _InsertLayer(int index) override;
+    bool _RemoveLayer(int index) override;
+    bool _LoadAnnot() override;
+    int _AnnotCount() override;
+    IG_Annot* _Annot(int index) override;
+    IG_Annot* _InsertAnnot(IG_Annot* annot, int index, QVSharedPtr<const QVJson> options) override;
+    IG_Annot* _InsertAnnot(G_AnnotType type, const CCA_String& subtype, int index, bool runtime,
+                           QVSharedPtr<const QVJson> options) override;
+    IG_Annot* _RemoveAnnot(int index, bool keepCopy) override;
+    IG_TextPage* _TextPage(QVSharedPtr<const QVJson> options) override;
+    virtual bool _InsertOCRResultStandard(IG_OCRResult* result, const CCA_GRect& imageRect,
+                                          const CCA_GRect& pageRect, const CCA_Matrix& matrix,
+                                          QVSharedPtr<const QVJson> options);
+    virtual bool _InsertOCRResultFontSize(IG_OCRResult* result, const CCA_GRect& imageRect,
+                                          const CCA_GRect& pageRect, const CCA_Matrix& matrix,
+                                          QVSharedPtr<const QVJson> options);
+
+private:
+    std::unique_ptr<COFD_Page> page_;
+    OFDDocument* document_;
+    bool loaded_;
+};
+
+}  // namespace quire

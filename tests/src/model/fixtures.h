@@ -1,0 +1,80 @@
+// Small packages made by code for the open, document and page tests, and the library set-up
+// they share.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/context/host_context.h"
+#include "platform/base/ca_convert.h"
+#include "src/frame/entry_points.h"
+#include "src/frame/open_package.h"
+
+namespace quire_test {
+
+// Writes a zip of the named parts (stored as given) to path; false when it cannot.
+inline bool WriteZip(const std::string& path, const std::map<std::string, std::string>& parts) {
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) return false;
+    for (const auto& [name, data] : parts) {
+        zip_source_t* source = zip_source_buffer(zip, data.data(), data.size(), 0);
+        if (!source || zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
+            if (source) zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
+inline std::string ReadFileBytes(const std::string& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            out.append(buffer, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+// A minimal entry part naming one document.
+inline const char* kEntryPart =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.0" DocType="OFD">
+  <ofd:DocBody><ofd:DocInfo><ofd:DocID>0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo>
+  <ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody>
+</ofd:OFD>)";
+
+// Initialises the library on a recording context for each test and closes it after.
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override { QVInitQuire(&context_); }
+    void TearDown() override { QVUninitQuire(); }
+
+    std::unique_ptr<quire::OFDPackage> Open(const std::string& path) {
+        return std::unique_ptr<quire::OFDPackage>(
+            quire::OpenFromFile(&context_, CA_UTF8ToWide(path), nullptr));
+    }
+    std::unique_ptr<quire::OFDPackage> Create(const std::string& path) {
+        return std::unique_ptr<quire::OFDPackage>(
+            quire::CreateDocument(&context_, CA_UTF8ToWide(path), nullptr));
+    }
+    // Reports other than the one every open makes while no crypto plug-in is installed.
+    std::vector<quire_host::RecordingContext::Report> Failures() const {
+        std::vector<quire_host::RecordingContext::Report> out;
+        for (const auto& r : context_.Reports())
+            if (r.code != 0x100000e) out.push_back(r);
+        return out;
+    }
+
+    quire_host::RecordingContext context_;
+};
+
+}  // namespace quire_test

@@ -1,0 +1,188 @@
+// Slots whose operations are not built yet must answer with their empty result, say so once in
+// the log under their full name, and leave the document as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/api/g_values.h"
+#include "platform/api/ig_document.h"
+#include "platform/api/ig_page.h"
+#include "platform/api/ig_text_searcher.h"
+#include "platform/host/logger.h"
+#include "src/model/document.h"
+#include "src/model/package.h"
+#include "src/model/page.h"
+#include "tests/src/model/fixtures.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+class UnbuiltSlotsTest : public quire_test::LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        package_ = Open(quire_test::SamplePath("hello.ofd"));
+        ASSERT_NE(package_, nullptr);
+        document_ = static_cast<quire::OFDDocument*>(package_->LoadDocument(0, -1));
+        ASSERT_NE(document_, nullptr);
+        page_ = document_->LoadPage(0);
+        ASSERT_NE(page_, nullptr);
+        ASSERT_TRUE(page_->LoadSuccessed());
+        ASSERT_TRUE(page_->ParseContent());
+        context_.Clear();
+    }
+    void TearDown() override {
+        package_.reset();
+        LibraryTest::TearDown();
+    }
+
+    // How many log lines read "<slot> is not implemented", and whether all are warnings.
+    int NotImplementedLines(const std::string& slot, bool* all_warnings) const {
+        const std::string text = slot + " is not implemented";
+        int count = 0;
+        *all_warnings = true;
+        for (const auto& line : context_.LogLines()) {
+            if (line.text.find(text) == std::string::npos) continue;
+            ++count;
+            if (line.level != Logger::LevelWarning) *all_warnings = false;
+        }
+        return count;
+    }
+
+    std::unique_ptr<quire::OFDPackage> package_;
+    quire::OFDDocument* document_ = nullptr;
+    IG_Page* page_ = nullptr;
+};
+
+struct SlotCase {
+    const char* slot;  // the name the log line gives
+    // Calls the slot and returns whether it answered with its empty result.
+    std::function<bool(quire::OFDDocument&, IG_Page&)> call;
+};
+
+const CCA_GRect kBox(10, 10, 50, 30);
+
+std::vector<SlotCase> Cases() {
+    using D = quire::OFDDocument&;
+    using P = IG_Page&;
+    return {
+        {"quire::OFDDocument::CreateTextSearcher",
+         [](D d, P) {
+             IG_TextSearcher::SearchConfig config;
+             return d.CreateTextSearcher(&config, nullptr) == nullptr;
+         }},
+        {"quire::OFDDocument::TemplatePageName",
+         [](D d, P) { return d.TemplatePageName(1).IsEmpty(); }},
+        {"quire::OFDDocument::SetTemplatePageDisplay",
+         [](D d, P) { return !d.SetTemplatePageDisplay(1, false); }},
+        {"quire::OFDDocument::Outlines", [](D d, P) { return d.Outlines() == nullptr; }},
+        {"quire::OFDDocument::CreateBookmarks", [](D d, P) { return !d.CreateBookmarks(); }},
+        {"quire::OFDDocument::GenerateOutlines", [](D d, P) { return !d.GenerateOutlines(); }},
+        {"quire::OFDDocument::CustomTagsCount", [](D d, P) { return d.CustomTagsCount() == 0; }},
+        {"quire::OFDDocument::HighLightRegions",
+         [](D d, P) { return d.HighLightRegions(nullptr).IsEmpty(); }},
+        {"quire::OFDDocument::Fonts", [](D d, P) { return d.Fonts().IsEmpty(); }},
+        {"quire::OFDDocument::Copies", [](D d, P) { return d.Copies() == -1; }},
+        {"quire::OFDDocument::ViewPreferences",
+         [](D d, P) {
+             G_Preferences preferences;
+             preferences.zoom = 7.0f;
+             return !d.ViewPreferences(preferences) && preferences.zoom == 7.0f;
+         }},
+        {"quire::OFDDocument::AllMetadatas",
+         [](D d, P) {
+             const G_MetaDatas all = d.AllMetadatas();
+             return all.title.IsEmpty() && all.customDatas.GetCount() == 0;
+         }},
+        {"quire::OFDDocument::SetMetadata",
+         [](D d, P) {
+             d.SetMetadata("Title", "x");
+             return !d.IsModified();
+         }},
+        {"quire::OFDDocument::SecProperty",
+         [](D d, P) { return d.SecProperty(IG_SecType_TakeAway) == nullptr; }},
+        {"quire::OFDDocument::AttachmentIndex", [](D d, P) { return d.AttachmentIndex(1) == -1; }},
+        {"quire::OFDDocument::AddAttachment",
+         [](D d, P) {
+             return d.AddAttachment(nullptr, false, "a", "txt", "a.txt", "", true) == 0 &&
+                    !d.IsModified();
+         }},
+        {"quire::OFDDocument::GetMultiMediaInfo",
+         [](D d, P) {
+             const G_MultiMediaInfo info = d.GetMultiMediaInfo(1);
+             return info.type == G_MultiMediaInfo::Unknown && info.mediaFile.IsEmpty();
+         }},
+        {"quire::OFDDocument::CreateColor", [](D d, P) { return d.CreateColor() == nullptr; }},
+        {"quire::OFDDocument::SignatureAnnots",
+         [](D d, P p) {
+             CCA_ArrayTemplate<IG_Annot*> annots;
+             d.SignatureAnnots(p.PageID(), annots);
+             return annots.IsEmpty();
+         }},
+        {"quire::OFDDocument::MergeDocument",
+         [](D d, P) { return d.MergeDocument(&d, nullptr, nullptr) == QVError::kNotImplemented; }},
+        {"quire::OFDDocument::OptimizeDocument",
+         [](D d, P) { return d.OptimizeDocument(nullptr, nullptr) == QVError::kNotImplemented; }},
+        {"quire::OFDDocument::SelectedTextBetweenPoints",
+         [](D d, P) {
+             G_SelectPoint from, to;
+             from.pageIndex = to.pageIndex = 0;
+             to.x = to.y = 100.0f;
+             return d.SelectedTextBetweenPoints(from, to, nullptr).IsEmpty();
+         }},
+        {"quire::OFDDocument::LoadForms", [](D d, P) { return !d.LoadForms(); }},
+        {"quire::OFDDocument::Form", [](D d, P) { return d.Form(0) == nullptr; }},
+        {"quire::OFDDocument::SignatureCount", [](D d, P) { return d.SignatureCount() == 0; }},
+        // Through the interface bases: the base calls the library's protected slot.
+        {"quire::OFDDocument::_LoadSignature",
+         [](D d, P) { return !d.LoadSignature() && !d.SignatureIsLoaded(); }},
+        {"quire::OFDPage::_LoadAnnot", [](D, P p) { return p.AnnotCount() == 0; }},
+        {"quire::OFDPage::_TextPage", [](D, P p) { return p.TextPage(nullptr) == nullptr; }},
+        {"IG_Page::FormObjectsByPoint",
+         [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},
+        // The page hands its custom-tag hit test to its document.
+        {"quire::OFDDocument::CustomTagByPoint",
+         [](D, P p) {
+             G_TreeNode* node = reinterpret_cast<G_TreeNode*>(&p);
+             G_PageObjInfo* info = reinterpret_cast<G_PageObjInfo*>(&p);
+             return !p.CustomTagByPoint(20, 20, node, info) && !node && !info;
+         }},
+        {"quire::OFDPage::SelectTextObjectIDs",
+         [](D, P p) {
+             CCA_ArrayTemplate<unsigned int> ids;
+             p.SelectTextObjectIDs(kBox, ids);
+             return ids.IsEmpty();
+         }},
+        {"quire::OFDPage::CreateTextEdit",
+         [](D, P p) { return p.CreateTextEdit(CCA_GPoint(20, 20)) == nullptr; }},
+        {"quire::OFDPage::InsertTextPage",
+         [](D, P p) { return !p.InsertTextPage(nullptr, kBox, CCA_Matrix(), nullptr); }},
+        {"quire::OFDPage::CropProtectedContent",
+         [](D, P p) { return !p.CropProtectedContent(kBox, nullptr) && !p.IsModified(); }},
+        {"quire::OFDPage::ReplaceAreaText",
+         [](D, P p) {
+             CCA_ObjArrayTemplate<CCA_GRect> areas;
+             areas.Add(kBox);
+             p.ReplaceAreaText(areas, true, u"x");
+             return !p.IsModified();
+         }},
+    };
+}
+
+TEST_F(UnbuiltSlotsTest, AnswerEmptyAndLogOnceUnderTheirFullName) {
+    for (const SlotCase& c : Cases()) {
+        SCOPED_TRACE(c.slot);
+        context_.Clear();
+        EXPECT_TRUE(c.call(*document_, *page_));
+        bool warnings = false;
+        EXPECT_EQ(NotImplementedLines(c.slot, &warnings), 1);
+        EXPECT_TRUE(warnings);
+        // A log line, not a report: the host's last error stays as it was.
+        EXPECT_TRUE(Failures().empty());
+    }
+    EXPECT_FALSE(document_->IsModified());
+}
+
+}  // namespace
