@@ -12,3 +12,9 @@ quire="$build/host/quire"
 sample="$build/samples/hello.ofd"
 echo "\$ quire version"
 "$quire" version
+echo
+echo "\$ quire info hello.ofd"
+"$quire" info "$sample"
+echo
+echo "\$ quire info --json hello.ofd"
+"$quire" info "$sample" --json
