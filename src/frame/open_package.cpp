@@ -33,50 +33,63 @@ std::shared_ptr<QVJson> DecryptionOptions(const QVSharedPtr<const QVJson>& optio
     return std::make_shared<QVJson>(QVJsonRef(options));
 }
 
-}  // namespace
+// The file and stream roads differ only in their reports and in the path an enveloped
+// package is re-opened under; path is null on the stream road.
+void ReportLoadFailure(IQVApiContext* context, const CCA_WString* path, int result) {
+    if (!context) return;
+    if (path)
+        context->ReportErrorF(QVError::kLoadFailed,
+                              "LoadFromFile failed, filepath(%s), errcode(%d)",
+                              CA_WideToUTF8(*path).c_str(), result);
+    else
+        context->ReportErrorF(QVError::kNullHandleOrStreamLoad, "LoadFromStream error.");
+}
 
-OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
-                         QVSharedPtr<const QVJson> options) {
-    Trace("quire::OpenFromFile");
-    const CCA_String utf8_path = CA_WideToUTF8(path);
-    COFD_Package* package = new COFD_Package();
-    const int result = package->LoadFromFile(path, nullptr, 0);
+void ReportDecryptionFailure(IQVApiContext* context, const CCA_WString* path, int result) {
+    if (!context) return;
+    if (path)
+        context->ReportErrorF(QVError::kLoadFailed, "decryption failed, filepath(%s), errcode(%d)",
+                              CA_WideToUTF8(*path).c_str(), result);
+    else
+        context->ReportErrorF(QVError::kLoadFailed, "decryption failed, errcode(%d)", result);
+}
+
+// Hands an encrypted package to its security object. On success the slots hold the package
+// to open (a new one for an envelope) and its security object; on failure the caller closes
+// whatever package is left.
+bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& security,
+             const CCA_WString* path, int result, const QVSharedPtr<const QVJson>& options) {
+    security = OFD_Security::CreateSecurity(context, package);
+    if (!security) {
+        OFD_Security::RemoveSecurity(context);
+        if (g_Logger) g_Logger->Error("OFD_Security::CreateSecurity error ,security is null.");
+        ReportDecryptionFailure(context, path, result);
+        return false;
+    }
+    if (!OFD_Security::DecryptPackage(context, security, DecryptionOptions(options))) {
+        OFD_Security::RemoveSecurity(context);
+        // The stream road leaves the report of this failure to the security object.
+        if (path) ReportDecryptionFailure(context, path, result);
+        return false;
+    }
+    if (security->GetSecType() != IG_SecType_Envelope) return true;
+    if (!ReopenFromDecryptedStream(context, package, security)) return false;
+    // The decrypted package came from memory; it still belongs to the file that was opened.
+    if (path) package->SetFilePath(*path);
+    return true;
+}
+
+// The road both opens take once the model has answered with result.
+OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result,
+                       const CCA_WString* path, const QVSharedPtr<const QVJson>& options) {
     OFD_Security* security = nullptr;
     if (result == 0) {
         security = OFD_Security::CreateSecurity(context, package);
-    } else if (IsEncryptedResult(result)) {
-        security = OFD_Security::CreateSecurity(context, package);
-        if (!security) {
-            OFD_Security::RemoveSecurity(context);
-            if (g_Logger) g_Logger->Error("OFD_Security::CreateSecurity error ,security is null.");
-            if (context)
-                context->ReportErrorF(QVError::kLoadFailed,
-                                      "decryption failed, filepath(%s), errcode(%d)",
-                                      utf8_path.c_str(), result);
-            ClosePackage(package);
-            return nullptr;
-        }
-        if (!OFD_Security::DecryptPackage(context, security, DecryptionOptions(options))) {
-            OFD_Security::RemoveSecurity(context);
-            if (context)
-                context->ReportErrorF(QVError::kLoadFailed,
-                                      "decryption failed, filepath(%s), errcode(%d)",
-                                      utf8_path.c_str(), result);
-            ClosePackage(package);
-            return nullptr;
-        }
-        if (security->GetSecType() == IG_SecType_Envelope) {
-            if (!ReopenFromDecryptedStream(context, package, security)) {
-                ClosePackage(package);
-                return nullptr;
-            }
-            package->SetFilePath(path);
-        }
-    } else {
-        if (context)
-            context->ReportErrorF(QVError::kLoadFailed,
-                                  "LoadFromFile failed, filepath(%s), errcode(%d)",
-                                  utf8_path.c_str(), result);
+    } else if (!IsEncryptedResult(result)) {
+        ReportLoadFailure(context, path, result);
+        ClosePackage(package);
+        return nullptr;
+    } else if (!Decrypt(context, package, security, path, result, options)) {
         ClosePackage(package);
         return nullptr;
     }
@@ -84,43 +97,22 @@ OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
     return new OFDPackage(package, security, fonts);
 }
 
+}  // namespace
+
+OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
+                         QVSharedPtr<const QVJson> options) {
+    Trace("quire::OpenFromFile");
+    auto* package = new COFD_Package();
+    const int result = package->LoadFromFile(path, nullptr, 0);
+    return FinishOpen(context, package, result, &path, options);
+}
+
 OFDPackage* OpenFromStream(IQVApiContext* context, ICA_StreamReader* reader,
                            QVSharedPtr<const QVJson> options) {
     Trace("quire::OpenFromStream");
-    COFD_Package* package = new COFD_Package();
+    auto* package = new COFD_Package();
     const int result = package->LoadFromStream(reader, 0);
-    OFD_Security* security = nullptr;
-    if (result == 0) {
-        security = OFD_Security::CreateSecurity(context, package);
-    } else if (IsEncryptedResult(result)) {
-        security = OFD_Security::CreateSecurity(context, package);
-        if (!security) {
-            OFD_Security::RemoveSecurity(context);
-            if (g_Logger) g_Logger->Error("OFD_Security::CreateSecurity error ,security is null.");
-            if (context)
-                context->ReportErrorF(QVError::kLoadFailed, "decryption failed, errcode(%d)",
-                                      result);
-            ClosePackage(package);
-            return nullptr;
-        }
-        if (!OFD_Security::DecryptPackage(context, security, DecryptionOptions(options))) {
-            OFD_Security::RemoveSecurity(context);
-            ClosePackage(package);
-            return nullptr;
-        }
-        if (security->GetSecType() == IG_SecType_Envelope &&
-            !ReopenFromDecryptedStream(context, package, security)) {
-            ClosePackage(package);
-            return nullptr;
-        }
-    } else {
-        if (context)
-            context->ReportErrorF(QVError::kNullHandleOrStreamLoad, "LoadFromStream error.");
-        ClosePackage(package);
-        return nullptr;
-    }
-    IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
-    return new OFDPackage(package, security, fonts);
+    return FinishOpen(context, package, result, nullptr, options);
 }
 
 OFDPackage* OpenFromNetStream(IQVApiContext* context, const void* handle, NetStreamReadFunc read,
