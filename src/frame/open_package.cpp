@@ -73,7 +73,12 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
         return false;
     }
     if (security->GetSecType() != IG_SecType_Envelope) return true;
-    if (!ReopenFromDecryptedStream(context, package, security)) return false;
+    if (!ReopenFromDecryptedStream(context, package, security)) {
+        // A re-open that failed before replacing the package leaves the old security object
+        // registered, pointing at the package the caller is about to delete.
+        if (security) OFD_Security::RemoveSecurity(context);
+        return false;
+    }
     // The decrypted package came from memory; it still belongs to the file that was opened.
     if (path) package->SetFilePath(*path);
     return true;
