@@ -172,6 +172,12 @@ IG_Page* IG_Document::CachedPage(int index) const {
     return it == pages_.end() ? nullptr : it->second.page.get();
 }
 
+int IG_Document::CachedPageIndex(const IG_Page* page) const {
+    for (const auto& [i, entry] : pages_)
+        if (entry.page.get() == page) return i;
+    return -1;
+}
+
 void IG_Document::Reindex(PageCache pages) {
     pages_ = std::move(pages);
     for (auto& [i, entry] : pages_)

@@ -189,6 +189,9 @@ public:
     void CloseAllPage();
     // The page of that index if it is cached; null otherwise. Loads nothing.
     IG_Page* CachedPage(int index) const;
+    // The index under which the cache holds this very page, or -1. The pointer is only
+    // compared, never followed, so it may name a page that is already gone.
+    int CachedPageIndex(const IG_Page* page) const;
     int CachedPageCount() const { return static_cast<int>(pages_.size()); }
 
 protected:

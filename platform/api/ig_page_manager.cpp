@@ -12,8 +12,8 @@ IG_PageManager::IG_PageManager(IG_Document* document, int pageIndex) : document_
 
 IG_PageManager::~IG_PageManager() {
     if (!loaded_here_ || !page_) return;
-    // The page may have moved while it was held; close it where it is now, and only if the
-    // cache still holds this very page.
-    const int index = page_->PageIndex();
-    if (document_->CachedPage(index) == page_) document_->ClosePage(index);
+    // While it was held the page may have moved, or gone with the cache limit, a removal or
+    // a ClosePage: find it by address, never through the pointer.
+    const int index = document_->CachedPageIndex(page_);
+    if (index >= 0) document_->ClosePage(index);
 }

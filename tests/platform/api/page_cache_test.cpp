@@ -249,4 +249,29 @@ TEST(PageManager, ClosesOnlyThePageItLoaded) {
     EXPECT_EQ(none.Page(), nullptr);
 }
 
+TEST(PageManager, NeverReachesAHeldPageThatWentWhileItWasHeld) {
+    struct Case {
+        const char* what;
+        void (*lose)(ListDocument&);
+    };
+    const Case cases[] = {
+        {"evicted by the cache limit", [](ListDocument& d) { d.LoadPage(1); }},
+        {"removed from the document", [](ListDocument& d) { ASSERT_TRUE(d.RemovePage(0)); }},
+        {"closed by hand", [](ListDocument& d) { d.ClosePage(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListDocument doc(3);
+        doc.SetMaxCacheCount(1);
+        {
+            IG_PageManager held(&doc, 0);
+            ASSERT_NE(held.Page(), nullptr);
+            c.lose(doc);
+            ASSERT_EQ(doc.destroyed, 1);
+        }
+        // Only the held page went; what the cache holds now is not the manager's.
+        EXPECT_EQ(doc.destroyed, 1);
+    }
+}
+
 }  // namespace
