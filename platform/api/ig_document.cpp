@@ -97,7 +97,7 @@ bool IG_Document::RemovePages(int first, int last) {
     if (last < first) return _RemovePages(first, last);
     if (first < 0 || last >= PageCount()) return false;
     for (int i = first; i <= last; ++i)
-        ClosePage(i);
+        DropPage(i);
     const bool removed = _RemovePages(first, last);
     if (removed) {
         const int n = last - first + 1;

@@ -15,8 +15,8 @@ namespace {
 
 class ListPage : public quire_test::UnbuiltSlotsPage {
 public:
-    ListPage(IG_Document* document, int index, uint32_t id, int* destroyed)
-        : UnbuiltSlotsPage(document, index), id_(id), destroyed_(destroyed) {}
+    ListPage(IG_Document* document, int index, uint32_t id, int* destroyed, int* written)
+        : UnbuiltSlotsPage(document, index), id_(id), destroyed_(destroyed), written_(written) {}
     ~ListPage() override { ++*destroyed_; }
 
     float Width() const override { return 210; }
@@ -36,6 +36,7 @@ public:
     CCA_Matrix DisplayMatrix(int, int, int, int, int) const override { return {}; }
     bool FlushToPackage() override {
         ++flushes;
+        ++*written_;
         modified = false;
         return flush_result;
     }
@@ -64,6 +65,7 @@ protected:
 private:
     uint32_t id_;
     int* destroyed_;
+    int* written_;
 };
 
 class ListDocument : public quire_test::UnbuiltSlotsDocument {
@@ -97,6 +99,7 @@ public:
 
     std::vector<uint32_t> ids;
     int destroyed = 0;
+    int pages_written = 0;  // page flushes, also of pages destroyed since
     int remove_pages_calls = 0;
     int flushes = 0;
 
@@ -105,12 +108,12 @@ protected:
     bool _LoadSignature() override { return true; }
     int _PageCount() override { return static_cast<int>(ids.size()); }
     IG_Page* _LoadPage(int index) override {
-        return new ListPage(this, index, PageID(index), &destroyed);
+        return new ListPage(this, index, PageID(index), &destroyed, &pages_written);
     }
     IG_Page* _InsertPage(int index, float, float) override {
         const uint32_t id = 500 + static_cast<uint32_t>(ids.size());
         ids.insert(ids.begin() + index, id);
-        return new ListPage(this, index, id, &destroyed);
+        return new ListPage(this, index, id, &destroyed, &pages_written);
     }
     bool _RemovePage(int index) override {
         ids.erase(ids.begin() + index);
@@ -204,6 +207,17 @@ TEST(DocumentPageCache, RemovePagesWithLastBelowFirstStillReachesTheDocument) {
     EXPECT_TRUE(doc.RemovePages(5, 3));
     EXPECT_EQ(doc.remove_pages_calls, 1);
     EXPECT_EQ(doc.PageCount(), 6);
+}
+
+TEST(DocumentPageCache, RemovedPagesAreDroppedWithoutWritingTheirChanges) {
+    ListDocument doc(5);
+    for (int i = 0; i < 5; ++i)
+        doc.Page(i)->modified = true;
+    ASSERT_TRUE(doc.RemovePage(4));
+    ASSERT_TRUE(doc.RemovePages(1, 2));
+    EXPECT_EQ(doc.pages_written, 0);
+    EXPECT_EQ(doc.destroyed, 3);
+    EXPECT_EQ(doc.CachedPageCount(), 2);
 }
 
 TEST(DocumentPageCache, CacheLimitClosesThePagesLoadedLongestAgo) {
