@@ -1,5 +1,7 @@
 #include "src/model/page.h"
 
+#include <cstdint>
+
 #include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/ofd_document.h"
@@ -145,14 +147,18 @@ uint32_t OFDPage::PageID() const {
     return loaded_ ? page_->GetID() : 0;
 }
 
-CCA_Matrix OFDPage::DisplayMatrix(int x, int y, int width, int height, int rotate) const {
+CCA_Matrix OFDPage::DisplayMatrix(int left, int top, int device_width, int device_height,
+                                  int rotate) const {
     if (!loaded_) return CCA_Matrix();
     const CCA_GRect box = CropBox();
     const float l = box.left, t = box.top;
     const float w = box.right - box.left, h = box.bottom - box.top;
     if (w == 0.0f || h == 0.0f) return CCA_Matrix();
-    const int r = (rotate + page_->GetPageRotation()) % 360;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // In 64 bits: the caller's turn and device rectangle may lie near the ends of int, and
+    // adding to them must not overflow.
+    const int64_t r = (static_cast<int64_t>(rotate) + page_->GetPageRotation()) % 360;
+    const int64_t x = left, y = top, width = device_width, height = device_height;
+    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     float sx = l, sy = t;
     switch (r) {
         case 0:

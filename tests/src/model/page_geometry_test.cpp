@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_layer.h"
@@ -46,7 +47,9 @@ TEST_F(PageGeometryTest, DisplayMatrixMapsThePageIntoTheDeviceRectangle) {
         float ox, oy;  // where the page origin lands
     };
     for (const Case& c : {Case{0, 90, 800, 0}, Case{0, 180, 800, 600}, Case{0, 270, 0, 600},
-                          Case{90, 270, 0, 0}, Case{0, 360, 0, 0}, Case{0, -90, 0, 0}}) {
+                          Case{90, 270, 0, 0}, Case{0, 360, 0, 0}, Case{0, -90, 0, 0},
+                          // The two turns add up past INT_MAX: a half turn.
+                          Case{270, INT_MAX - 217, 800, 600}}) {
         SCOPED_TRACE(testing::Message() << c.page_rotation << " + " << c.rotate);
         ASSERT_TRUE(page->SetRotate(c.page_rotation));
         const CCA_Matrix m = page->DisplayMatrix(0, 0, 800, 600, c.rotate);
@@ -55,6 +58,8 @@ TEST_F(PageGeometryTest, DisplayMatrixMapsThePageIntoTheDeviceRectangle) {
         EXPECT_NEAR(origin.y, c.oy, 1e-3);
     }
     ASSERT_TRUE(page->SetRotate(0));
+    // A device rectangle whose far edge lies past INT_MAX still has its scale.
+    EXPECT_NEAR(page->DisplayMatrix(INT_MAX - 100, 0, 800, 600, 0).a, 4, 1e-4);
     // Not a quarter turn (a negative turn included): everything lands on the device origin.
     ExpectMatrix(page->DisplayMatrix(0, 0, 800, 600, 45), {0, 0, 0, 0, 0, 0});
 }
