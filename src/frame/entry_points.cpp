@@ -74,6 +74,10 @@ const char* QuireTextpageVersion() {
     return quire::GetTextPageLibraryVersion();
 }
 
+void TraceEntry(const char* name) {
+    if (g_Logger) g_Logger->Trace("%s", name);
+}
+
 void DebugPrintf(const char* format, ...) {
     if (!format) return;
     va_list args;

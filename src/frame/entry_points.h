@@ -23,6 +23,8 @@ const char* QVGetQuireVersion(uint32_t* major, uint32_t* minor);
 extern IQVApiContext* g_ApiContext;
 extern Logger* g_Logger;
 
+// The trace line public operations write on entry, their full name, on g_Logger when set.
+void TraceEntry(const char* name);
 // printf to standard output, nothing added.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // head followed by tail; a null tail adds nothing.

@@ -17,10 +17,6 @@ bool IsEncryptedResult(int result) {
     return result == -7 || result == -6 || result == -4 || result == -3;
 }
 
-void Trace(const char* line) {
-    if (g_Logger) g_Logger->Trace("%s", line);
-}
-
 void ClosePackage(COFD_Package* package) {
     if (!package) return;
     package->ClosePackage();
@@ -106,7 +102,7 @@ OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result
 
 OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
                          QVSharedPtr<const QVJson> options) {
-    Trace("quire::OpenFromFile");
+    TraceEntry("quire::OpenFromFile");
     auto* package = new COFD_Package();
     const int result = package->LoadFromFile(path, nullptr, 0);
     return FinishOpen(context, package, result, &path, options);
@@ -114,7 +110,7 @@ OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
 
 OFDPackage* OpenFromStream(IQVApiContext* context, ICA_StreamReader* reader,
                            QVSharedPtr<const QVJson> options) {
-    Trace("quire::OpenFromStream");
+    TraceEntry("quire::OpenFromStream");
     auto* package = new COFD_Package();
     const int result = package->LoadFromStream(reader, 0);
     return FinishOpen(context, package, result, nullptr, options);
@@ -149,7 +145,7 @@ OFDPackage* WrapNewPackage(IQVApiContext* context, COFD_Package* package,
 
 OFDPackage* CreateDocument(IQVApiContext* context, ICA_StreamWriter* writer,
                            QVSharedPtr<const QVJson> options) {
-    Trace("quire::CreateDocument");
+    TraceEntry("quire::CreateDocument");
     if (!options) options = QVJsonFactory::ParseJsonString("{}");
     auto* package = new COFD_Package();
     package->CreateNewPackage(writer);
@@ -158,7 +154,7 @@ OFDPackage* CreateDocument(IQVApiContext* context, ICA_StreamWriter* writer,
 
 OFDPackage* CreateDocument(IQVApiContext* context, const CCA_WString& path,
                            QVSharedPtr<const QVJson> options) {
-    Trace("quire::CreateDocument");
+    TraceEntry("quire::CreateDocument");
     if (!options) options = QVJsonFactory::ParseJsonString("{}");
     auto* package = new COFD_Package();
     // Built in memory; the first flush writes it to path.

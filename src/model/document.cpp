@@ -11,17 +11,9 @@
 #include "src/model/page.h"
 
 namespace quire {
-namespace {
-
-void Trace(const char* line) {
-    if (g_Logger) g_Logger->Trace("%s", line);
-}
-
-}  // namespace
-
 OFDDocument::OFDDocument(OFDPackage* package, int documentIndex, int versionIndex)
     : IG_Document(documentIndex, versionIndex), package_(package) {
-    Trace("quire::OFDDocument::OFDDocument");
+    TraceEntry("quire::OFDDocument::OFDDocument");
     COFD_Package* model = package_ ? package_->GetOFDPackage() : nullptr;
     COFD_DocBody* entry = model ? model->GetDocument(documentIndex) : nullptr;
     if (!entry) return;
@@ -58,7 +50,7 @@ OFDDocument::OFDDocument(OFDPackage* package, int documentIndex, int versionInde
 }
 
 OFDDocument::~OFDDocument() {
-    Trace("quire::OFDDocument::~OFDDocument");
+    TraceEntry("quire::OFDDocument::~OFDDocument");
     // Pages point into the model document: they go first.
     CloseAllPage();
     if (document_) document_->ClearImageRenderCaches(0);
@@ -90,13 +82,13 @@ CCA_String OFDDocument::DocumentURI() const {
 }
 
 uint32_t OFDDocument::PageID(int index) const {
-    Trace("quire::OFDDocument::PageID");
+    TraceEntry("quire::OFDDocument::PageID");
     if (!document_ || index < 0 || index >= document_->GetPageCount()) return 0;
     return document_->GetPageID(index);
 }
 
 int OFDDocument::PageIndex(uint32_t pageID) const {
-    Trace("quire::OFDDocument::PageIndex");
+    TraceEntry("quire::OFDDocument::PageIndex");
     return document_ ? document_->GetPageIndexByID(pageID) : -1;
 }
 
@@ -113,17 +105,17 @@ void OFDDocument::SetWMFontMgr(IWMFontMgr* manager) {
 }
 
 bool OFDDocument::_ParseDocument() {
-    Trace("quire::OFDDocument::_ParseDocument");
+    TraceEntry("quire::OFDDocument::_ParseDocument");
     return document_ != nullptr;
 }
 
 int OFDDocument::_PageCount() {
-    Trace("quire::OFDDocument::_PageCount");
+    TraceEntry("quire::OFDDocument::_PageCount");
     return document_ ? document_->GetPageCount() : 0;
 }
 
 IG_Page* OFDDocument::_LoadPage(int index) {
-    Trace("quire::OFDDocument::_LoadPage");
+    TraceEntry("quire::OFDDocument::_LoadPage");
     COFD_PageNode* node = document_ ? document_->GetPage(index) : nullptr;
     if (!node) {
         if (g_Logger) g_Logger->Error("Page(%d) not exists", index);
@@ -138,7 +130,7 @@ IG_Page* OFDDocument::_LoadPage(int index) {
 }
 
 IG_Page* OFDDocument::_InsertPage(int index, float width, float height) {
-    Trace("quire::OFDDocument::_InsertPage");
+    TraceEntry("quire::OFDDocument::_InsertPage");
     if (!document_) return nullptr;
     COFD_PageNode* node = document_->InsertPage(index);
     if (!node) {
@@ -161,7 +153,7 @@ IG_Page* OFDDocument::_InsertPage(int index, float width, float height) {
 }
 
 bool OFDDocument::_RemovePage(int index) {
-    Trace("quire::OFDDocument::_RemovePage");
+    TraceEntry("quire::OFDDocument::_RemovePage");
     if (!document_) return false;
     const bool removed = document_->RemovePage(index);
     MarkDocumentModified(this);
@@ -169,7 +161,7 @@ bool OFDDocument::_RemovePage(int index) {
 }
 
 bool OFDDocument::_RemovePages(int first, int last) {
-    Trace("quire::OFDDocument::_RemovePages");
+    TraceEntry("quire::OFDDocument::_RemovePages");
     if (!document_) return false;
     bool removed = true;
     // From the last down, so that the lower indexes stay valid.
@@ -180,7 +172,7 @@ bool OFDDocument::_RemovePages(int first, int last) {
 }
 
 bool OFDDocument::_SwapPage(int a, int b) {
-    Trace("quire::OFDDocument::_SwapPage");
+    TraceEntry("quire::OFDDocument::_SwapPage");
     if (!document_) return false;
     const bool swapped = document_->SwapPage(a, b);
     if (!swapped && g_Logger) g_Logger->Error("SwapPage failed");
@@ -189,7 +181,7 @@ bool OFDDocument::_SwapPage(int a, int b) {
 }
 
 bool OFDDocument::_MovePage(int from, int to) {
-    Trace("quire::OFDDocument::_MovePage");
+    TraceEntry("quire::OFDDocument::_MovePage");
     if (!document_) return false;
     const bool moved = document_->MovePage(from, to);
     if (!moved && g_Logger) g_Logger->Error("MovePage failed");
@@ -209,7 +201,7 @@ bool OFDDocument::WriteIntoPackage() {
 }
 
 bool OFDDocument::_FlushToPackage() {
-    Trace("quire::OFDDocument::_FlushToPackage");
+    TraceEntry("quire::OFDDocument::_FlushToPackage");
     if (!document_ || !package_) return false;
     // The package's flush writes this document and every other loaded one, so that a change
     // to another document is never dropped by this one's save.

@@ -15,12 +15,12 @@ OFDPackage::OFDPackage(COFD_Package* package, OFD_Security* security, IWMFontMgr
       security_(security),
       security_share_(OFD_Security::Share(security)),
       font_manager_(fontManager) {
-    if (g_Logger) g_Logger->Trace("quire::OFDPackage::OFDPackage");
+    TraceEntry("quire::OFDPackage::OFDPackage");
     SetDocumentCount(package_ ? package_->GetDocumentCount() : 0);
 }
 
 OFDPackage::~OFDPackage() {
-    if (g_Logger) g_Logger->Trace("quire::OFDPackage::~OFDPackage");
+    TraceEntry("quire::OFDPackage::~OFDPackage");
     // Documents point into the model package: they go first.
     CloseAllDocument();
     // The registry may outlive us with this object; it must not reach a closed package.
@@ -87,7 +87,7 @@ bool OFDPackage::RemoveSecParameter(IG_SecType type, const CCA_String& name) {
 }
 
 bool OFDPackage::FlushToPackage() {
-    if (g_Logger) g_Logger->Trace("quire::OFDPackage::FlushToPackage");
+    TraceEntry("quire::OFDPackage::FlushToPackage");
     if (!package_) return false;
     bool ok = true;
     for (IG_Document* document : CachedDocuments()) {

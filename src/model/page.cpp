@@ -17,10 +17,6 @@ namespace {
 constexpr float kA4Width = 210.0f;
 constexpr float kA4Height = 297.0f;
 
-void Trace(const char* line) {
-    if (g_Logger) g_Logger->Trace("%s", line);
-}
-
 // The name Layers and SetLayerDisplay know a layer type by.
 const char* LayerTypeName(int type) {
     switch (type) {
@@ -207,7 +203,7 @@ bool OFDPage::FlushToPackage() {
 }
 
 bool OFDPage::_ParseContent() {
-    Trace("quire::OFDPage::_ParseContent");
+    TraceEntry("quire::OFDPage::_ParseContent");
     if (!loaded_ || page_->ParseContents() == 0) return false;
     ClearLayers();
     int objects = 0;
@@ -222,7 +218,7 @@ bool OFDPage::_ParseContent() {
 }
 
 IG_Layer* OFDPage::_InsertLayer(int index) {
-    Trace("quire::OFDPage::_InsertLayer");
+    TraceEntry("quire::OFDPage::_InsertLayer");
     if (!loaded_ || !document_ || !document_->GetOFDDocument()) return nullptr;
     // Layers are wrapped only once the content is parsed; insert into the parsed list.
     if (!ParseContent()) return nullptr;
@@ -241,7 +237,7 @@ IG_Layer* OFDPage::_InsertLayer(int index) {
 }
 
 bool OFDPage::_RemoveLayer(int index) {
-    Trace("quire::OFDPage::_RemoveLayer");
+    TraceEntry("quire::OFDPage::_RemoveLayer");
     if (!loaded_ || !ParseContent()) return false;
     COFD_Layer* layer = page_->GetLayer(index);
     if (!layer) return false;
