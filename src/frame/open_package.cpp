@@ -69,12 +69,7 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
         return false;
     }
     if (security->GetSecType() != IG_SecType_Envelope) return true;
-    if (!ReopenFromDecryptedStream(context, package, security)) {
-        // A re-open that failed before replacing the package leaves the old security object
-        // registered, pointing at the package the caller is about to delete.
-        if (security) OFD_Security::RemoveSecurity(context);
-        return false;
-    }
+    if (!ReopenFromDecryptedStream(context, package, security)) return false;
     // The decrypted package came from memory; it still belongs to the file that was opened.
     if (path) package->SetFilePath(*path);
     return true;
@@ -175,22 +170,23 @@ IWMFontMgr* CreateFontManagerFromOptions(QVSharedPtr<const QVJson> options) {
 
 bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
                                OFD_Security*& security) {
+    if (!security) return false;
+    ICA_StreamReader* reader = nullptr;
     CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter(kDecryptedCapacity));
-    if (!writer || !security) return false;
-    if (security->DecryptToFile(nullptr, writer.get(), nullptr) != 0) return false;
-    writer->Flush();
-    const int64_t length = writer->GetLength();
-    uint8_t* buffer = writer->DetachBuffer();
-    writer.reset();
-    ICA_StreamReader* reader = ICA_StreamReader::CreateMemoryStreamReader(buffer, length, 1);
-    if (!reader) {
-        CA_FreeMemory(buffer);
-        return false;
+    if (writer && security->DecryptToFile(nullptr, writer.get(), nullptr) == 0) {
+        writer->Flush();
+        const int64_t length = writer->GetLength();
+        uint8_t* buffer = writer->DetachBuffer();
+        writer.reset();
+        reader = ICA_StreamReader::CreateMemoryStreamReader(buffer, length, 1);
+        if (!reader) CA_FreeMemory(buffer);
     }
-    ClosePackage(package);
-    package = nullptr;
+    // The old object leaves the registry even when no bytes came: it points at the old
+    // package, which the caller deletes on failure.
     OFD_Security::RemoveSecurity(context);
     security = nullptr;
+    if (!reader) return false;
+    ClosePackage(package);
     package = new COFD_Package();
     if (package->LoadFromStream(reader, 1) != 0) return false;
     security = OFD_Security::CreateSecurity(context, package);

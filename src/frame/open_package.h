@@ -48,7 +48,8 @@ OFDPackage* CreateDocument(IQVApiContext* context, const CCA_WString& path,
 IWMFontMgr* CreateFontManagerFromOptions(QVSharedPtr<const QVJson> options);
 // Replaces an enveloped package by the package its security object decrypts: on success both
 // slots hold the new package and its new security object (which may be null). On failure the
-// package slot holds whatever package is left, for the caller to close.
+// package slot holds whatever package is left, for the caller to close, and the security slot
+// is null: the old object has left the registry in any case.
 bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
                                OFD_Security*& security);
 

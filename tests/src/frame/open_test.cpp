@@ -175,6 +175,23 @@ TEST_F(OpenTest, APackageCreatedWithoutAWriterRefusesToFlush) {
     EXPECT_FALSE(unnamed->FlushToPackage());
 }
 
+TEST_F(OpenTest, AReopenWithoutDecryptedBytesLeavesNothingRegisteredOnTheOldPackage) {
+    // The security object as a crypto plug-in would register it; it has no bytes to give.
+    auto* old_package = new COFD_Package();
+    ASSERT_EQ(old_package->CreateNewPackage(CCA_WString()), 0);
+    quire::OFD_Security* security = quire::OFD_Security::Register(
+        &context_, std::make_shared<quire::OFD_Security>(old_package));
+    ASSERT_NE(security, nullptr);
+    COFD_Package* package = old_package;
+    EXPECT_FALSE(quire::ReopenFromDecryptedStream(&context_, package, security));
+    // The old package is left for the caller to delete; nothing registered may reach it.
+    EXPECT_EQ(package, old_package);
+    EXPECT_EQ(security, nullptr);
+    EXPECT_EQ(quire::OFD_Security::GetSecurity(&context_), nullptr);
+    package->ClosePackage();
+    delete package;
+}
+
 // A host whose font managers can be counted.
 class FontCountingContext : public quire_host::RecordingContext {
 public:
