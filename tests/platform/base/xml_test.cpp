@@ -172,6 +172,15 @@ TEST(XmlTest, ReadsPartsInOtherEncodings) {
     EXPECT_NE(CCA_XMLFactory::SaveXMLDocToString(*doc).find("encoding=\"UTF-8\""),
               std::string::npos);
 
+    // Each spelling of Latin-1 reads its bytes as Latin-1, never as (invalid) UTF-8.
+    for (const char* name : {"ISO-8859-1", "latin1", "latin-1"}) {
+        SCOPED_TRACE(name);
+        auto latin = Parse(std::string("<?xml version=\"1.0\" encoding=\"") + name +
+                           "\"?><Name>caf\xE9</Name>");
+        ASSERT_TRUE(latin);
+        EXPECT_EQ(latin->GetRoot().GetContent(), "caf\u00E9");
+    }
+
     // UTF-16 with a byte-order mark, parsed in place as the model does.
     const std::u16string wide =
         u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><Name>文字</Name>";
