@@ -59,17 +59,19 @@ TEST(XmlTest, ChildrenAttributesAndIntegers) {
                      R"(<!-- a comment --><ofd:Other/>text)"
                      R"(<ofd:Page ID="+5" BaseLoc="Pages/Page_1/Content.xml"/>)"
                      R"(<ofd:Page ID="1e3"/><ofd:Page ID=""/><ofd:Page ID="99999999999999999999"/>)"
+                     R"(<ofd:Page ID="+-5"/><ofd:Page ID="+"/><ofd:Page ID="-3"/>)"
                      R"(<ofd:Page xmlns:q="urn:q" q:ID="7"/></ofd:Pages>)");
     ASSERT_TRUE(doc);
     ICA_XMLNode pages = doc->GetRoot();
-    EXPECT_EQ(pages.CountChildren("Page"), 6);
-    EXPECT_EQ(pages.CountChildren(), 7);
+    EXPECT_EQ(pages.CountChildren("Page"), 9);
+    EXPECT_EQ(pages.CountChildren(), 10);
     std::vector<std::string> ids;
     for (ICA_XMLNode page : pages.Children("Page")) {
         int64_t id = -1;
         ids.push_back(page.GetAttrInteger("ID", id) ? std::to_string(id) : "refused");
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"12", "5", "refused", "refused", "refused", "7"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"12", "5", "refused", "refused", "refused", "refused",
+                                             "refused", "-3", "7"}));
     ICA_XMLNode first = pages.GetChild("Page");
     EXPECT_EQ(first.GetAttr("BaseLoc"), "Pages/Page_0/Content.xml");
     EXPECT_EQ(first.GetAttr("Missing", "fallback"), "fallback");
