@@ -44,7 +44,6 @@ struct PageInfo {
 };
 
 struct DocumentInfo {
-    bool loaded = false;
     std::vector<PageInfo> pages;
 };
 
@@ -92,7 +91,6 @@ int RunInfo(const Args& args) {
             complete = false;
             continue;
         }
-        documents[d].loaded = true;
         const int count = document->PageCount();
         for (int i = 0; i < count; ++i) {
             IG_Page* page = document->LoadPage(i);
