@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -29,11 +28,11 @@ bool Fail(CA_XMLError* error, CA_XMLErrorCode code, std::string_view part, const
     return false;
 }
 
+// In ASCII, as encoding names are: std::tolower would follow whatever locale the host set.
 std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    CCA_String out(s);
+    out.MakeLower();
+    return std::move(out.str());
 }
 
 // The encoding named in the XML declaration, lower-cased; empty when there is none or a BOM
