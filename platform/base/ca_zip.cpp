@@ -643,9 +643,11 @@ bool CCA_ZipWriter::AddSource(const std::string& name, void* source_ptr, CA_ZipM
                     std::string("cannot add: ") + zip_strerror(zip_));
     }
     const zip_int32_t cm = method == CA_ZipMethod::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    if (zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), cm, 0) != 0)
-        return Fail(error, CA_ZipErrorCode::WriteFailed, name,
-                    std::string("cannot set method: ") + zip_strerror(zip_));
+    if (zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), cm, 0) != 0) {
+        const std::string why = zip_strerror(zip_);
+        zip_delete(zip_, static_cast<zip_uint64_t>(index));  // a refused entry is not written
+        return Fail(error, CA_ZipErrorCode::WriteFailed, name, "cannot set method: " + why);
+    }
     names_.emplace(name, static_cast<int>(index));
     return true;
 }
@@ -713,9 +715,13 @@ bool CCA_ZipWriter::CopyEntry(CCA_ZipArchive& source, int index, std::string_vie
     const auto at = static_cast<zip_uint64_t>(added);
     // Keeping the source's method lets libzip pass the compressed bytes through untouched.
     if (zip_set_file_compression(zip_, at, entry.method, 0) != 0 ||
-        zip_file_set_mtime(zip_, at, entry.mtime, 0) != 0)
+        zip_file_set_mtime(zip_, at, entry.mtime, 0) != 0) {
+        // A method libzip does not know, say: the entry is refused, not written half-made.
+        const std::string why = zip_strerror(zip_);
+        zip_delete(zip_, at);
         return Fail(error, CA_ZipErrorCode::WriteFailed, normal,
-                    std::string("cannot keep the entry's form: ") + zip_strerror(zip_));
+                    "cannot keep the entry's form: " + why);
+    }
     names_.emplace(normal, static_cast<int>(added));
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
         sources_.push_back(&source);
