@@ -34,7 +34,8 @@ struct Channel {
     }
     uint8_t Get(uint32_t v) const {
         if (!mask) return 0;
-        return static_cast<uint8_t>(((v & mask) >> shift) * 255 / max);
+        // In 64 bits: a channel wider than 24 bits would overflow the scaling.
+        return static_cast<uint8_t>(uint64_t((v & mask) >> shift) * 255 / max);
     }
 };
 

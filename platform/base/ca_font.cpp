@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/ca_convert.h"
 #include "platform/base/ca_font_cache.h"
 #include "platform/base/ca_font_face.h"
 #include "platform/base/ca_font_finder.h"
@@ -117,15 +118,9 @@ uint32_t CCA_Font::GlyphIndexFromCharCode(uint32_t code) const {
 
 CCA_WString CCA_Font::GetGlyphText(uint32_t code, uint32_t glyph) const {
     if (code == 0 && face_) code = face_->CodeOfGlyph(glyph);
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return CCA_WString();
+    const char32_t c = code;
     std::u16string text;
-    if (code < 0x10000) {
-        text.push_back(static_cast<char16_t>(code));
-    } else {
-        code -= 0x10000;
-        text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-        text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    }
+    if (code == 0 || !CA_UTF32ToUTF16(std::u32string_view(&c, 1), text)) return CCA_WString();
     return CCA_WString(std::move(text));
 }
 

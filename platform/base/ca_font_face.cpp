@@ -16,12 +16,17 @@
 
 namespace {
 
-// Names in the name table: UTF-16BE for the Unicode and Windows platforms; for Macintosh
-// only plain ASCII is taken, other Mac encodings are skipped.
+// Names in the name table: UTF-16BE for the Unicode platform and the Windows Unicode and
+// symbol encodings; for Macintosh only plain ASCII is taken. Other encodings are skipped:
+// the Windows code-page ones (PRC, Big5, ...) pack multi-byte text into 16-bit units, which
+// read as UTF-16 gives unrelated characters.
 bool DecodeName(const FT_SfntName& name, std::u16string& out) {
     out.clear();
-    if (name.platform_id == TT_PLATFORM_APPLE_UNICODE ||
-        name.platform_id == TT_PLATFORM_MICROSOFT) {
+    const bool windows_utf16 =
+        name.platform_id == TT_PLATFORM_MICROSOFT &&
+        (name.encoding_id == TT_MS_ID_SYMBOL_CS || name.encoding_id == TT_MS_ID_UNICODE_CS ||
+         name.encoding_id == TT_MS_ID_UCS_4);
+    if (name.platform_id == TT_PLATFORM_APPLE_UNICODE || windows_utf16) {
         for (FT_UInt i = 0; i + 1 < name.string_len; i += 2)
             out.push_back(static_cast<char16_t>((name.string[i] << 8) | name.string[i + 1]));
     } else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN) {

@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -29,11 +28,11 @@ bool Fail(CA_XMLError* error, CA_XMLErrorCode code, std::string_view part, const
     return false;
 }
 
+// In ASCII, as encoding names are: std::tolower would follow whatever locale the host set.
 std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    CCA_String out(s);
+    out.MakeLower();
+    return std::move(out.str());
 }
 
 // The encoding named in the XML declaration, lower-cased; empty when there is none or a BOM
@@ -62,9 +61,9 @@ std::string DeclaredEncoding(const char* data, size_t size) {
 
 // Encodings pugixml reads by itself (or that are byte-identical to UTF-8).
 bool PugiReadsEncoding(const std::string& enc) {
-    static const char* const kKnown[] = {
-        "utf-8",  "utf8",     "us-ascii", "ascii",      "utf-16", "utf-16le", "utf-16be",
-        "utf-32", "utf-32le", "utf-32be", "iso-8859-1", "latin1", "latin-1"};
+    static const char* const kKnown[] = {"utf-8",    "utf8",     "us-ascii",   "ascii",
+                                         "utf-16",   "utf-16le", "utf-16be",   "utf-32",
+                                         "utf-32le", "utf-32be", "iso-8859-1", "latin1"};
     for (const char* k : kKnown)
         if (enc == k) return true;
     return false;
@@ -145,8 +144,11 @@ bool Parse(pugi::xml_document& doc, void* data, size_t size, bool in_place, CA_X
     pugi::xml_parse_result result;
     const std::string declared = DeclaredEncoding(bytes, size);
     if (!declared.empty() && !PugiReadsEncoding(declared)) {
+        // pugixml would take the common spelling "latin-1" for UTF-8, and iconv knows it only
+        // as "latin1".
+        const std::string from = declared == "latin-1" ? "latin1" : declared;
         std::string converted;
-        if (!ConvertToUTF8(bytes, size, declared, converted))
+        if (!ConvertToUTF8(bytes, size, from, converted))
             return Fail(error, CA_XMLErrorCode::BadEncoding, part,
                         "text cannot be read in the declared encoding \"" + declared + "\"");
         result = doc.load_buffer(converted.data(), converted.size(), kCA_XMLParseOptions,

@@ -128,6 +128,24 @@ struct MallocSink {
     }
 };
 
+// libzip's error record, released on every path.
+struct LibzipError {
+    zip_error_t e;
+    LibzipError() { zip_error_init(&e); }
+    ~LibzipError() { zip_error_fini(&e); }
+    LibzipError(const LibzipError&) = delete;
+    LibzipError& operator=(const LibzipError&) = delete;
+};
+
+// Opens a read-only archive over source, which the archive owns from then on; a source the
+// open refuses is freed. Null (with error set) when source is null or not a zip archive.
+zip_t* OpenOver(zip_source_t* source, zip_error_t* error) {
+    if (!source) return nullptr;
+    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, error);
+    if (!zip) zip_source_free(source);
+    return zip;
+}
+
 constexpr uint64_t kScratchLimit = 1 << 20;
 
 constexpr uint8_t kEmptyArchive[22] = {'P', 'K', 5, 6};  // an end record and nothing else
@@ -192,24 +210,12 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenFile(const char* path, CA_Zi
         archive->Fail(error, CA_ZipErrorCode::NotAZip, {}, "too short to be a zip archive");
         return nullptr;
     }
-    zip_error_t zerr;
-    zip_error_init(&zerr);
+    LibzipError zerr;
     // pread keeps reading a part at two system calls, with no seeks in between.
-    zip_source_t* source = CA_CreateZipSourceFromFd(fd, archive->archive_size_, &zerr);
-    if (source) {
-        archive->zip_ = zip_open_from_source(source, ZIP_RDONLY, &zerr);
-        if (!archive->zip_) zip_source_free(source);
-    }
-    if (!archive->zip_) {
-        const int code = zip_error_code_zip(&zerr);
-        zip_error_fini(&zerr);
-        archive->Fail(error, CodeForLibzip(code), {},
-                      "not a readable zip archive: " + ZipErrorText(code));
-        return nullptr;
-    }
-    zip_error_fini(&zerr);
+    archive->zip_ =
+        OpenOver(CA_CreateZipSourceFromFd(fd, archive->archive_size_, &zerr.e), &zerr.e);
     archive->path_ = path;
-    return Finish(std::move(archive), error);
+    return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
 }
 
 std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenMemory(std::vector<uint8_t> data,
@@ -222,23 +228,11 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenMemory(std::vector<uint8_t> 
         archive->Fail(error, CA_ZipErrorCode::NotAZip, {}, "too short to be a zip archive");
         return nullptr;
     }
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t* source =
-        zip_source_buffer_create(archive->memory_.data(), archive->memory_.size(), 0, &zerr);
-    if (source) {
-        archive->zip_ = zip_open_from_source(source, ZIP_RDONLY, &zerr);
-        if (!archive->zip_) zip_source_free(source);
-    }
-    if (!archive->zip_) {
-        const int code = zip_error_code_zip(&zerr);
-        zip_error_fini(&zerr);
-        archive->Fail(error, CodeForLibzip(code), {},
-                      "not a readable zip archive: " + ZipErrorText(code));
-        return nullptr;
-    }
-    zip_error_fini(&zerr);
-    return Finish(std::move(archive), error);
+    LibzipError zerr;
+    archive->zip_ = OpenOver(
+        zip_source_buffer_create(archive->memory_.data(), archive->memory_.size(), 0, &zerr.e),
+        &zerr.e);
+    return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
 }
 
 std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenStream(CA_ReaderPtr reader,
@@ -256,26 +250,18 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenStream(CA_ReaderPtr reader,
         return nullptr;
     }
     archive->archive_size_ = static_cast<uint64_t>(size);
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t* source = CA_CreateZipSourceFromReader(std::move(reader), &zerr);
-    if (source) {
-        archive->zip_ = zip_open_from_source(source, ZIP_RDONLY, &zerr);
-        if (!archive->zip_) zip_source_free(source);
-    }
-    if (!archive->zip_) {
-        const int code = zip_error_code_zip(&zerr);
-        zip_error_fini(&zerr);
-        archive->Fail(error, CodeForLibzip(code), {},
-                      "not a readable zip archive: " + ZipErrorText(code));
-        return nullptr;
-    }
-    zip_error_fini(&zerr);
-    return Finish(std::move(archive), error);
+    LibzipError zerr;
+    archive->zip_ = OpenOver(CA_CreateZipSourceFromReader(std::move(reader), &zerr.e), &zerr.e);
+    return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
 }
 
 std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::Finish(std::unique_ptr<CCA_ZipArchive> archive,
-                                                       CA_ZipError* error) {
+                                                       int open_code, CA_ZipError* error) {
+    if (!archive->zip_) {
+        archive->Fail(error, CodeForLibzip(open_code), {},
+                      "not a readable zip archive: " + ZipErrorText(open_code));
+        return nullptr;
+    }
     if (!archive->BuildDirectory(error)) return nullptr;
     if (error) *error = CA_ZipError();
     return archive;
@@ -657,9 +643,11 @@ bool CCA_ZipWriter::AddSource(const std::string& name, void* source_ptr, CA_ZipM
                     std::string("cannot add: ") + zip_strerror(zip_));
     }
     const zip_int32_t cm = method == CA_ZipMethod::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    if (zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), cm, 0) != 0)
-        return Fail(error, CA_ZipErrorCode::WriteFailed, name,
-                    std::string("cannot set method: ") + zip_strerror(zip_));
+    if (zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), cm, 0) != 0) {
+        const std::string why = zip_strerror(zip_);
+        zip_delete(zip_, static_cast<zip_uint64_t>(index));  // a refused entry is not written
+        return Fail(error, CA_ZipErrorCode::WriteFailed, name, "cannot set method: " + why);
+    }
     names_.emplace(name, static_cast<int>(index));
     return true;
 }
@@ -727,9 +715,13 @@ bool CCA_ZipWriter::CopyEntry(CCA_ZipArchive& source, int index, std::string_vie
     const auto at = static_cast<zip_uint64_t>(added);
     // Keeping the source's method lets libzip pass the compressed bytes through untouched.
     if (zip_set_file_compression(zip_, at, entry.method, 0) != 0 ||
-        zip_file_set_mtime(zip_, at, entry.mtime, 0) != 0)
+        zip_file_set_mtime(zip_, at, entry.mtime, 0) != 0) {
+        // A method libzip does not know, say: the entry is refused, not written half-made.
+        const std::string why = zip_strerror(zip_);
+        zip_delete(zip_, at);
         return Fail(error, CA_ZipErrorCode::WriteFailed, normal,
-                    std::string("cannot keep the entry's form: ") + zip_strerror(zip_));
+                    "cannot keep the entry's form: " + why);
+    }
     names_.emplace(normal, static_cast<int>(added));
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
         sources_.push_back(&source);

@@ -128,8 +128,10 @@ public:
 
 private:
     CCA_ZipArchive() = default;
+    // Reports the failed open (libzip's open_code) when there is no handle, else reads the
+    // directory.
     static std::unique_ptr<CCA_ZipArchive> Finish(std::unique_ptr<CCA_ZipArchive> archive,
-                                                  CA_ZipError* error);
+                                                  int open_code, CA_ZipError* error);
     bool BuildDirectory(CA_ZipError* error);
     template <class Sink>
     bool ReadInto(int index, Sink& sink, CA_ZipError* error);

@@ -31,15 +31,6 @@ bool ReadNumber(std::string_view text, size_t& i, int64_t& value) {
     return i > start;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        if (x != b[i]) return false;
-    }
-    return true;
-}
-
 // Appends the indexes first..last (either direction) that lie inside 0..count-1.
 void AppendClipped(int64_t first, int64_t last, int count, std::vector<int>& out) {
     const int64_t top = int64_t{count} - 1;
@@ -63,7 +54,7 @@ bool ParseRange(const CCA_String& source, int count, int base, CCA_ArrayTemplate
     const std::string_view body = text.substr(begin, end - begin);
     std::vector<int> pages;
     if (body.empty()) return true;
-    if (EqualsNoCase(body, "all")) {
+    if (CCA_String(body).CompareNoCase("all") == 0) {
         if (count > 0) AppendClipped(0, count - 1, count, pages);
         list = CCA_ArrayTemplate<int>(std::move(pages));
         return true;

@@ -181,6 +181,14 @@ TEST(CodecTest, BmpDepthsOrientationsAndRunLengths) {
     ASSERT_TRUE(dib);
     EXPECT_EQ(dib->GetPixel(0, 0), 0xFFFF0000u);
 
+    // 32-bit bit fields (the masks sit where a palette would) with a 28-bit red channel.
+    auto fields = Bmp(2, 1, 32, 3, {0xFFFFFFF0, 0x0000000C, 0x00000003},
+                      {0xFF, 0xFF, 0xFF, 0xFF, /**/ 0x0C, 0x00, 0x00, 0x80});
+    dib = CA_DecodeImage(fields.data(), fields.size());
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib->GetPixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(dib->GetPixel(1, 0), 0xFF7FFF00u);
+
     // RLE8: a run, a literal run, end of line, a run that overflows the row, end of picture.
     auto rle = Bmp(4, 2, 8, 1, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
                    {2, 1, 0, 3, 2, 3, 2, 0, 0, 0, 200, 3, 0, 1});

@@ -185,6 +185,36 @@ TEST(FontNames, FullAndFamilyNames) {
     EXPECT_EQ(serif.GetFullName(2052).ToUTF8(), "Liberation Serif");
 }
 
+// Old Chinese fonts keep Windows names in the PRC code page, two bytes per 16-bit unit.
+TEST(FontNames, CodePageNamesAreNotReadAsUTF16) {
+    std::vector<uint8_t> bytes = ReadFile(kLiberationSerif);
+    ASSERT_FALSE(bytes.empty());
+    auto u16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] << 8 | bytes[at + 1]); };
+    auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) << 16 | u16(at + 2); };
+    size_t name_table = 0;
+    for (size_t i = 0; i < u16(4); ++i)
+        if (std::equal(bytes.begin() + 12 + 16 * i, bytes.begin() + 16 + 16 * i, "name"))
+            name_table = u32(12 + 16 * i + 8);
+    ASSERT_NE(name_table, 0u);
+    const size_t strings = name_table + u16(name_table + 4);
+    bool patched = false;
+    for (size_t r = 0; r < u16(name_table + 2) && !patched; ++r) {
+        const size_t rec = name_table + 6 + 12 * r;
+        if (u16(rec) != 3 || u16(rec + 6) != 1) continue;  // the Windows family name
+        bytes[rec + 3] = 3;                                // encoding: PRC
+        bytes[rec + 9] = 4;                                // length: 4 bytes
+        const size_t text = strings + u16(rec + 10);
+        const uint8_t song_ti[] = {0xCB, 0xCE, 0xCC, 0xE5};  // "宋体" in GB2312
+        std::copy(song_ti, song_ti + 4, bytes.begin() + text);
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    auto font = CCA_Font::CreateFromMemory(bytes, 0, "code-page names");
+    ASSERT_TRUE(font);
+    // The Macintosh name stands in, not the Hangul syllables U+CBCE U+CCE5.
+    EXPECT_EQ(font->GetFamilyName().ToUTF8(), "Liberation Serif");
+}
+
 TEST(FontGlyphText, CodesAndReverseMapping) {
     CCA_Font font = Load(u"宋体");
     const uint32_t song = font.GlyphIndexFromCharCode(0x5B8B);

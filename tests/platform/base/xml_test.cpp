@@ -59,17 +59,19 @@ TEST(XmlTest, ChildrenAttributesAndIntegers) {
                      R"(<!-- a comment --><ofd:Other/>text)"
                      R"(<ofd:Page ID="+5" BaseLoc="Pages/Page_1/Content.xml"/>)"
                      R"(<ofd:Page ID="1e3"/><ofd:Page ID=""/><ofd:Page ID="99999999999999999999"/>)"
+                     R"(<ofd:Page ID="+-5"/><ofd:Page ID="+"/><ofd:Page ID="-3"/>)"
                      R"(<ofd:Page xmlns:q="urn:q" q:ID="7"/></ofd:Pages>)");
     ASSERT_TRUE(doc);
     ICA_XMLNode pages = doc->GetRoot();
-    EXPECT_EQ(pages.CountChildren("Page"), 6);
-    EXPECT_EQ(pages.CountChildren(), 7);
+    EXPECT_EQ(pages.CountChildren("Page"), 9);
+    EXPECT_EQ(pages.CountChildren(), 10);
     std::vector<std::string> ids;
     for (ICA_XMLNode page : pages.Children("Page")) {
         int64_t id = -1;
         ids.push_back(page.GetAttrInteger("ID", id) ? std::to_string(id) : "refused");
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"12", "5", "refused", "refused", "refused", "7"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"12", "5", "refused", "refused", "refused", "refused",
+                                             "refused", "-3", "7"}));
     ICA_XMLNode first = pages.GetChild("Page");
     EXPECT_EQ(first.GetAttr("BaseLoc"), "Pages/Page_0/Content.xml");
     EXPECT_EQ(first.GetAttr("Missing", "fallback"), "fallback");
@@ -171,6 +173,15 @@ TEST(XmlTest, ReadsPartsInOtherEncodings) {
     EXPECT_EQ(doc->GetRoot().GetContent(), "中文目录");
     EXPECT_NE(CCA_XMLFactory::SaveXMLDocToString(*doc).find("encoding=\"UTF-8\""),
               std::string::npos);
+
+    // Each spelling of Latin-1 reads its bytes as Latin-1, never as (invalid) UTF-8.
+    for (const char* name : {"ISO-8859-1", "latin1", "latin-1"}) {
+        SCOPED_TRACE(name);
+        auto latin = Parse(std::string("<?xml version=\"1.0\" encoding=\"") + name +
+                           "\"?><Name>caf\xE9</Name>");
+        ASSERT_TRUE(latin);
+        EXPECT_EQ(latin->GetRoot().GetContent(), "caf\u00E9");
+    }
 
     // UTF-16 with a byte-order mark, parsed in place as the model does.
     const std::u16string wide =

@@ -325,6 +325,39 @@ TEST(ZipTest, CopiesEntriesWithoutRecompressing) {
     EXPECT_EQ(out, Bytes(xml));
 }
 
+// A copy the writer refuses leaves nothing of itself in the new archive.
+TEST(ZipTest, ARefusedCopyAddsNoEntry) {
+    std::vector<uint8_t> odd =
+        BuildZip({{"Doc_0/Odd.bin", Bytes("stored bytes"), CA_ZipMethod::Store}});
+    PatchHeaders(odd, 8, 10, 77);  // a compression method no one knows (and time 0)
+    auto source = CCA_ZipArchive::OpenMemory(odd);
+    ASSERT_TRUE(source);
+    ASSERT_EQ(source->GetEntry(0).method, 77);
+
+    auto writer = CCA_ZipWriter::CreateForMemory();
+    CA_ZipError error;
+    EXPECT_FALSE(writer->CopyEntry(*source, 0, {}, &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::WriteFailed);
+    EXPECT_FALSE(writer->HasEntry("Doc_0/Odd.bin"));
+    ASSERT_TRUE(writer->AddEntry("OFD.xml", Bytes("<ofd:OFD/>")));
+    ASSERT_TRUE(writer->Commit(&error)) << error.message.str();
+    auto written = CCA_ZipArchive::OpenMemory(writer->TakeBuffer());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->GetEntryCount(), 1);
+    EXPECT_LT(written->FindEntry("Doc_0/Odd.bin"), 0);
+
+    // The refused name stays free for an entry written afresh.
+    auto again = CCA_ZipWriter::CreateForMemory();
+    EXPECT_FALSE(again->CopyEntry(*source, 0));
+    ASSERT_TRUE(again->AddEntry("Doc_0/Odd.bin", Bytes("new bytes")));
+    ASSERT_TRUE(again->Commit());
+    written = CCA_ZipArchive::OpenMemory(again->TakeBuffer());
+    ASSERT_TRUE(written);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(written->ReadEntry("Doc_0/Odd.bin", out));
+    EXPECT_EQ(out, Bytes("new bytes"));
+}
+
 class FailingReader final : public ICA_StreamReader {
 public:
     int64_t GetSize() const override { return 1 << 20; }
