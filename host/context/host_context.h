@@ -2,6 +2,7 @@
 // last code and message, MD5 through OpenSSL and configuration values from the environment.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -30,7 +31,7 @@ public:
 
 private:
     FILE* stream_;
-    int max_level_;
+    std::atomic<int> max_level_;
     std::mutex mutex_;
 };
 

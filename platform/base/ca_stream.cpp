@@ -26,6 +26,8 @@ public:
         if (offset >= size_ || size == 0) return 0;
         size = std::min(size, size_ - offset);
         if (fseeko(file_, offset, SEEK_SET) != 0) return -1;
+        // A failed read must not poison every later read of the same stream.
+        std::clearerr(file_);
         const size_t n = std::fread(buffer, 1, static_cast<size_t>(size), file_);
         return std::ferror(file_) ? -1 : static_cast<int64_t>(n);
     }
