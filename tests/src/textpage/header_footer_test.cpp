@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/src/textpage/tp_fixtures.h"
 
 namespace {
@@ -156,6 +158,34 @@ TEST(DuplicateChars, OverprintsCollapseToTheLastCopy) {
     out->chars = {a1};
     RemoveDuplicateChars(page);
     EXPECT_EQ(out->chars, (std::vector<TPCharacterData*>{a1}));
+}
+
+TEST(DuplicateChars, CopiesAreFoundOnEitherSideAndLongRunsStay) {
+    CPB_TextPage page;
+    CharStore store;
+    auto line = std::make_unique<CPB_TextLine>();
+    // Three overprints, the later copies a little left of and larger than the first.
+    TPCharacterData* x1 = store.Add(Char(u'X', 10.3f, 10, 13.3f, 14));
+    TPCharacterData* x2 = store.Add(Char(u'X', 10.1f, 10, 13.3f, 14.2f));
+    TPCharacterData* x3 = store.Add(Char(u'X', 10, 10.1f, 13.4f, 14.3f));
+    // A box that is not a number overprints nothing and is kept.
+    TPCharacterData* broken = store.Add(Char(u'X', NAN, 10, 13.3f, 14));
+    std::vector<TPCharacterData*> expected{x3, broken};
+    for (TPCharacterData* c : {x1, x2, x3, broken})
+        line->AddChar(c);
+    // A dot leader: a thousand dots side by side, none over another.
+    for (int i = 0; i < 1000; ++i) {
+        const float x = 20 + 1.2f * static_cast<float>(i);
+        TPCharacterData* dot = store.Add(Char(u'.', x, 10, x + 1, 14));
+        line->AddChar(dot);
+        expected.push_back(dot);
+    }
+    auto area = std::make_unique<CPB_TextArea>();
+    area->AddLine(std::move(line));
+    page.areas.push_back(std::move(area));
+
+    RemoveDuplicateChars(page);
+    EXPECT_EQ(page.GetArea(0)->GetLine(0)->chars, expected);
 }
 
 }  // namespace
