@@ -114,15 +114,6 @@ std::vector<LineMetrics> TextLayoutBox::MeasureLines(const LayoutLines& lines) c
     return metrics;
 }
 
-bool TextLayoutBox::SkipIndent(size_t pos) {
-    const int32_t indent = std::min(settings.indent, kMaxLayoutIndent);
-    if (indent > indentSkipped_ && static_cast<int64_t>(indent) > static_cast<int64_t>(pos)) {
-        ++indentSkipped_;
-        return true;
-    }
-    return false;
-}
-
 void TextLayoutBox::Emit(const LayoutChar& ch) {
     output_.push_back(ch);
     if (settings.layoutRule != kLayoutShrinkToFit || !measurer) return;
@@ -134,7 +125,6 @@ void TextLayoutBox::Emit(const LayoutChar& ch) {
 }
 
 void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
-    indentSkipped_ = 0;
     if (lines.empty()) {
         paragraphEndFlags_.clear();
         return;
@@ -189,7 +179,7 @@ void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
             LayoutChar& ch = line[c];
             ch.x = x;
             ch.y = y;
-            if (!SkipIndent(c)) Emit(ch);
+            if (!ch.indentPlaceholder) Emit(ch);
             if (justified) {
                 x += gap + ch.advance;
                 if (std::fabs(charSpace) > kLayoutTolerance) x += charSpace;
@@ -203,7 +193,6 @@ void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
 }
 
 void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
-    indentSkipped_ = 0;
     if (lines.empty()) {
         paragraphEndFlags_.clear();
         return;
@@ -240,7 +229,7 @@ void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
             LayoutChar& ch = column[c];
             ch.x = x;
             ch.y = y;
-            if (!SkipIndent(c)) Emit(ch);
+            if (!ch.indentPlaceholder) Emit(ch);
             y += ch.emSize + charSpace + spread;
         }
         acc += m.columnWidth + lineSpace;

@@ -42,6 +42,7 @@ void TextLayoutBox::LayOutSingleLine(const std::vector<LayoutChar>& chars, Layou
             for (char32_t code : markCodes) {
                 LayoutChar m = ch;
                 m.code = code;
+                m.indentPlaceholder = false;
                 Measure(m);
                 markWidth += LengthAlongLine(m);
                 mark.push_back(std::move(m));
