@@ -44,6 +44,10 @@ struct LayoutChar {
     uint32_t code = 0;
     std::array<float, 4> fontBox{};   // left, top, right, bottom, font units
     std::array<float, 4> glyphBox{};  // left, top, right, bottom, font units
+
+    // An indent placeholder: measured and broken like the text, its advance taken by
+    // placement, never emitted.
+    bool indentPlaceholder = false;
 };
 
 // A line (or, for vertical text, a column) of characters in reading order.

@@ -51,6 +51,33 @@ float StartOffset(int32_t align, float available, float total, float spacing, si
     return std::max(0.0f, start);
 }
 
+// Where each line (row or column) begins across the lines: the block of lines aligned as a
+// whole, or, for a distributing alignment of more than one line, spread by an extra gap.
+struct CrossAxisPlan {
+    bool distribute = false;
+    float start = 0;
+    float extra = 0;
+    // acc: the sizes and line spaces of the lines before line l.
+    float Offset(size_t l, float acc) const {
+        return distribute ? static_cast<float>(l) * extra + acc : start + acc;
+    }
+};
+
+CrossAxisPlan PlanCrossAxis(const std::vector<float>& sizes, float available, float lineSpace,
+                            int32_t align) {
+    const size_t count = sizes.size();
+    float total = 0;
+    for (float size : sizes)
+        total += size;
+    const float spacing = static_cast<float>(count - 1) * lineSpace;
+    CrossAxisPlan plan;
+    plan.distribute =
+        (align == kAlignJustify || align == kAlignJustifyKeepParagraphEnds) && count > 1;
+    plan.start = StartOffset(align, available, total, spacing, count);
+    if (plan.distribute) plan.extra = DistributedGap(sizes, available, lineSpace, total);
+    return plan;
+}
+
 }  // namespace
 
 std::vector<LineMetrics> TextLayoutBox::MeasureLines(const LayoutLines& lines) const {
@@ -87,15 +114,6 @@ std::vector<LineMetrics> TextLayoutBox::MeasureLines(const LayoutLines& lines) c
     return metrics;
 }
 
-bool TextLayoutBox::SkipIndent(size_t pos) {
-    const int32_t indent = std::min(settings.indent, kMaxLayoutIndent);
-    if (indent > indentSkipped_ && static_cast<int64_t>(indent) > static_cast<int64_t>(pos)) {
-        ++indentSkipped_;
-        return true;
-    }
-    return false;
-}
-
 void TextLayoutBox::Emit(const LayoutChar& ch) {
     output_.push_back(ch);
     if (settings.layoutRule != kLayoutShrinkToFit || !measurer) return;
@@ -107,7 +125,6 @@ void TextLayoutBox::Emit(const LayoutChar& ch) {
 }
 
 void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
-    indentSkipped_ = 0;
     if (lines.empty()) {
         paragraphEndFlags_.clear();
         return;
@@ -120,22 +137,16 @@ void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
     const size_t L = lines.size();
 
     std::vector<float> heights(L);
-    float total = 0;
     for (size_t l = 0; l < L; ++l)
-        total += heights[l] = metrics[l].height;
-    const float spacing = static_cast<float>(L - 1) * lineSpace;
-    const int32_t va = settings.verticalAlign;
-    const bool distribute = (va == kAlignJustify || va == kAlignJustifyKeepParagraphEnds) && L > 1;
-    const float start = StartOffset(va, H, total, spacing, L);
-    const float extra = distribute ? DistributedGap(heights, H, lineSpace, total) : 0;
+        heights[l] = metrics[l].height;
+    const CrossAxisPlan rows = PlanCrossAxis(heights, H, lineSpace, settings.verticalAlign);
 
     const int32_t ha = settings.horizontalAlign;
     float acc = 0;
     for (size_t l = 0; l < L; ++l) {
         LayoutLine& line = lines[l];
         const LineMetrics& m = metrics[l];
-        const float y = distribute ? static_cast<float>(l) * extra + acc + m.maxAscent
-                                   : start + acc + m.maxAscent;
+        const float y = rows.Offset(l, acc) + m.maxAscent;
         float x = 0;
         switch (ha) {
             case kAlignCentre:
@@ -168,7 +179,7 @@ void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
             LayoutChar& ch = line[c];
             ch.x = x;
             ch.y = y;
-            if (!SkipIndent(c)) Emit(ch);
+            if (!ch.indentPlaceholder) Emit(ch);
             if (justified) {
                 x += gap + ch.advance;
                 if (std::fabs(charSpace) > kLayoutTolerance) x += charSpace;
@@ -182,7 +193,6 @@ void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
 }
 
 void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
-    indentSkipped_ = 0;
     if (lines.empty()) {
         paragraphEndFlags_.clear();
         return;
@@ -195,14 +205,9 @@ void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
     const size_t L = lines.size();
 
     std::vector<float> widths(L);
-    float total = 0;
     for (size_t l = 0; l < L; ++l)
-        total += widths[l] = metrics[l].columnWidth;
-    const float spacing = static_cast<float>(L - 1) * lineSpace;
-    const int32_t ha = settings.horizontalAlign;
-    const bool distribute = (ha == kAlignJustify || ha == kAlignJustifyKeepParagraphEnds) && L > 1;
-    const float start = StartOffset(ha, W, total, spacing, L);
-    const float extra = distribute ? DistributedGap(widths, W, lineSpace, total) : 0;
+        widths[l] = metrics[l].columnWidth;
+    const CrossAxisPlan columns = PlanCrossAxis(widths, W, lineSpace, settings.horizontalAlign);
 
     const int32_t va = settings.verticalAlign;
     float acc = 0;
@@ -210,7 +215,7 @@ void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
         LayoutLine& column = lines[l];
         const LineMetrics& m = metrics[l];
         const size_t n = column.size();
-        const float x = distribute ? static_cast<float>(l) * extra + acc : start + acc;
+        const float x = columns.Offset(l, acc);
         float y = m.maxAscent;
         if (va == kAlignCentre || (va == kAlignJustify && n == 1))
             y = (H - m.columnLength) * 0.5f + m.maxAscent;
@@ -224,7 +229,7 @@ void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
             LayoutChar& ch = column[c];
             ch.x = x;
             ch.y = y;
-            if (!SkipIndent(c)) Emit(ch);
+            if (!ch.indentPlaceholder) Emit(ch);
             y += ch.emSize + charSpace + spread;
         }
         acc += m.columnWidth + lineSpace;

@@ -41,7 +41,12 @@ void TextLayoutBox::ShrinkToFit(const std::vector<LayoutChar>& chars) {
             break;
         }
         bool moved = false;
+        bool shrinkable = false;
         for (LayoutChar& ch : trial) {
+            // A character already smaller than the floor keeps its size: raising it to the
+            // floor would make the text larger than it came in.
+            if (floorSize - ch.fontSize > kLayoutTolerance) continue;
+            shrinkable = true;
             float size = ch.fontSize - delta;
             if (floorSize - size > kLayoutTolerance) {
                 size = floorSize;
@@ -49,6 +54,11 @@ void TextLayoutBox::ShrinkToFit(const std::vector<LayoutChar>& chars) {
             }
             moved = moved || size != ch.fontSize;
             ch.fontSize = size;
+        }
+        if (!shrinkable) {
+            CA_LogInfo("layout: the text is already smaller than the floor %g, not shrunk",
+                       floorSize);
+            break;
         }
         if (!moved && !atFloor) {
             // The step is lost in the precision of the sizes: every further trial would

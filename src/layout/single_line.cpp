@@ -14,6 +14,9 @@ void TextLayoutBox::LayOutSingleLine(const std::vector<LayoutChar>& chars, Layou
 
     LayoutLine line;
     float sum = 0;
+    // Every line here is a whole paragraph, so it is flagged as a paragraph end and
+    // justification that spares paragraph ends leaves it unstretched; only the line that is
+    // cut short is flagged as full.
     auto finishLine = [&](LayoutLine&& finished, uint8_t paragraphEnd) {
         ++lineCount_;
         lines.push_back(std::move(finished));
@@ -39,6 +42,7 @@ void TextLayoutBox::LayOutSingleLine(const std::vector<LayoutChar>& chars, Layou
             for (char32_t code : markCodes) {
                 LayoutChar m = ch;
                 m.code = code;
+                m.indentPlaceholder = false;
                 Measure(m);
                 markWidth += LengthAlongLine(m);
                 mark.push_back(std::move(m));

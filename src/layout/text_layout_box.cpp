@@ -25,10 +25,14 @@ std::vector<LayoutChar> TextLayoutBox::ExpandRuns() const {
             ch.code = code;
             chars.push_back(std::move(ch));
             // The placeholders are copies of the first character, so that the indent is a
-            // whole number of its advances and breaks like the text does.
-            if (chars.size() == 1 && indent > 0) {
-                const LayoutChar first = chars[0];
-                chars.insert(chars.end(), static_cast<size_t>(indent), first);
+            // whole number of its advances and breaks like the text does; marked, so that
+            // placement skips them and nothing else, wherever the lines break. A text that
+            // starts with a line break has an empty first line with nothing to indent, and
+            // copies of the break would only add empty lines.
+            if (chars.size() == 1 && indent > 0 && code != 10 && code != 13) {
+                LayoutChar placeholder = chars[0];
+                placeholder.indentPlaceholder = true;
+                chars.insert(chars.begin(), static_cast<size_t>(indent), placeholder);
             }
         }
     }

@@ -81,8 +81,8 @@ public:
     TextLayoutSettings settings;
     QV_CharSize* measurer = nullptr;  // not owned
 
-    // The characters of all runs, unmeasured, with the indent placeholders (copies of the
-    // first character) right after the first character.
+    // The characters of all runs, unmeasured, with the indent placeholders (marked copies
+    // of the first character) right before the first character.
     std::vector<LayoutChar> ExpandRuns() const;
 
     // Runs the whole layout; the result replaces any earlier output. Repairs, with a
@@ -125,16 +125,12 @@ private:
     float AvailableLength() const;
     float LengthAlongLine(const LayoutChar& ch) const;
     void Place(LayoutLines& lines);
-    // Whether the character at position pos of its line is an indent placeholder that
-    // placement consumes without emitting; counts it when it is.
-    bool SkipIndent(size_t pos);
     void Emit(const LayoutChar& ch);
 
     std::vector<LayoutChar> output_;
     int32_t lineCount_ = 0;
     bool fits_ = true;
     int32_t shrinkTrials_ = 0;
-    int32_t indentSkipped_ = 0;
     bool reportedWideChar_ = false;
     std::vector<uint8_t> paragraphEndFlags_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "src/textpage/tp_char_class.h"
 
@@ -43,6 +42,64 @@ uint32_t ClassifyLine(const CPB_TextLine& line, float pageHeight) {
     return TP_LINE_BODY;
 }
 
+// Whether copy b of a character lies over copy a: same place and size, within a fifth of
+// the larger of their sides.
+bool Overprints(const CCA_GRect& a, const CCA_GRect& b) {
+    const double wa = a.right - a.left, ha = a.bottom - a.top;
+    const double wb = b.right - b.left, hb = b.bottom - b.top;
+    const double t = 0.2 * std::max({wa, wb, ha, hb});
+    return std::fabs(double(a.top) - b.top) < t && std::fabs(double(a.left) - b.left) < t &&
+           std::fabs(wa - wb) < t && std::fabs(ha - hb) < t;
+}
+
+// For each character, whether a later copy of it overprints it. Copies that overprint
+// differ in size by less than a fifth, so their left edges lie within a quarter of the
+// first one's larger side; sorted by code and left edge, each character is compared only
+// with the few inside that window, and a long line of one repeated character (a dot
+// leader, a rule of underscores) costs no more than any other line.
+std::vector<uint8_t> FindOverprintedChars(const std::vector<TPCharacterData*>& chars) {
+    constexpr double kWindow = 0.3;  // a little over the quarter, for rounding
+    struct Entry {
+        uint32_t code;
+        float left;
+        size_t index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const CCA_GRect& r = chars[i]->rect;
+        // A box that is not finite overprints nothing and is overprinted by nothing.
+        if (std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) &&
+            std::isfinite(r.bottom))
+            entries.push_back({chars[i]->code, r.left, i});
+    }
+    // Equal left edges in drawing order, so that the first later copy of a pile of exact
+    // overprints is the next entry.
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+        if (x.code != y.code) return x.code < y.code;
+        if (x.left != y.left) return x.left < y.left;
+        return x.index < y.index;
+    });
+    std::vector<uint8_t> dropped(chars.size(), 0);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const Entry& e = entries[k];
+        const CCA_GRect& r = chars[e.index]->rect;
+        const double reach = kWindow * std::max(double(r.right) - r.left, double(r.bottom) - r.top);
+        if (!(reach > 0)) continue;
+        auto overprinted = [&](const Entry& other) {
+            return other.index > e.index && Overprints(r, chars[other.index]->rect);
+        };
+        for (size_t j = k + 1; j < entries.size() && entries[j].code == e.code &&
+                               entries[j].left - double(e.left) <= reach && !dropped[e.index];
+             ++j)
+            if (overprinted(entries[j])) dropped[e.index] = 1;
+        for (size_t j = k; j-- > 0 && entries[j].code == e.code &&
+                           double(e.left) - entries[j].left <= reach && !dropped[e.index];)
+            if (overprinted(entries[j])) dropped[e.index] = 1;
+    }
+    return dropped;
+}
+
 }  // namespace
 
 void SplitHeaderFooter(const CPB_TextPage& page, TPAreaList& areas) {
@@ -75,33 +132,11 @@ void RemoveDuplicateChars(CPB_TextPage& page) {
             CPB_TextLine* line = area->GetLine(l);
             if (!line->unfilteredChars.empty()) continue;
             line->unfilteredChars = line->chars;
-            const std::vector<TPCharacterData*>& all = line->unfilteredChars;
-            // Only copies of the same code point can overprint each other.
-            std::unordered_map<uint32_t, std::vector<size_t>> byCode;
-            for (size_t i = 0; i < all.size(); ++i)
-                byCode[all[i]->code].push_back(i);
-            std::vector<uint8_t> dropped(all.size(), 0);
-            for (const auto& [code, positions] : byCode) {
-                for (size_t p = 0; p < positions.size(); ++p) {
-                    const CCA_GRect& a1 = all[positions[p]]->rect;
-                    const double w1 = a1.right - a1.left, h1 = a1.bottom - a1.top;
-                    for (size_t q = p + 1; q < positions.size(); ++q) {
-                        const CCA_GRect& a2 = all[positions[q]]->rect;
-                        const double w2 = a2.right - a2.left, h2 = a2.bottom - a2.top;
-                        const double t = 0.2 * std::max({w1, w2, h1, h2});
-                        if (std::fabs(double(a1.top) - a2.top) < t &&
-                            std::fabs(double(a1.left) - a2.left) < t && std::fabs(w1 - w2) < t &&
-                            std::fabs(h1 - h2) < t) {
-                            dropped[positions[p]] = 1;
-                            break;
-                        }
-                    }
-                }
-            }
+            const std::vector<uint8_t> dropped = FindOverprintedChars(line->unfilteredChars);
             std::vector<TPCharacterData*> kept;
-            kept.reserve(all.size());
-            for (size_t i = 0; i < all.size(); ++i)
-                if (!dropped[i]) kept.push_back(all[i]);
+            kept.reserve(line->unfilteredChars.size());
+            for (size_t i = 0; i < dropped.size(); ++i)
+                if (!dropped[i]) kept.push_back(line->unfilteredChars[i]);
             line->chars = std::move(kept);
         }
     }

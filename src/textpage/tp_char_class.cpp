@@ -44,6 +44,22 @@ constexpr std::array<char16_t, 5> kOpeningChars = {0x0022, 0x0028, 0x005B, 0x003
 
 constexpr std::u16string_view kLatinSentence{kLatinSentenceText, std::size(kLatinSentenceText) - 1};
 
+// The UTF-16 form of a code point: a pair above U+FFFF, U+FFFD beyond U+10FFFF, any other
+// value (a lone surrogate too) as one unit. Returns the number of units written.
+size_t EncodeUtf16(uint32_t code, char16_t (&units)[2]) {
+    if (code > 0x10FFFF) {
+        units[0] = 0xFFFD;
+        return 1;
+    }
+    if (code > 0xFFFF) {
+        units[0] = static_cast<char16_t>(0xD7C0 + (code >> 10));
+        units[1] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        return 2;
+    }
+    units[0] = static_cast<char16_t>(code);
+    return 1;
+}
+
 }  // namespace
 
 const std::u16string_view g_CjkPunctuation = View(kCjkPunctuation);
@@ -83,14 +99,8 @@ int32_t ClassifyChar(const char16_t* unit, int mode) {
 }
 
 void AppendCodePointUtf16(uint32_t code, std::u16string& out) {
-    if (code > 0x10FFFF) {
-        out.push_back(0xFFFD);
-    } else if (code > 0xFFFF) {
-        out.push_back(static_cast<char16_t>(0xD7C0 + (code >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(code));
-    }
+    char16_t units[2];
+    out.append(units, EncodeUtf16(code, units));
 }
 
 void AppendCodePointsUtf16(const uint32_t* codes, int n, CCA_WString& out) {
@@ -116,20 +126,11 @@ void DecodeUtf16ToCodePoints(const char16_t* units, int n, std::vector<uint32_t>
 
 bool IsCodePointInSet(std::u16string_view set, uint32_t code) {
     char16_t units[2];
-    size_t count = 1;
-    if (code > 0x10FFFF) {
-        units[0] = 0xFFFD;
-    } else if (code > 0xFFFF) {
-        units[0] = static_cast<char16_t>(0xD7C0 + (code >> 10));
-        units[1] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-        count = 2;
-    } else {
-        units[0] = static_cast<char16_t>(code);
-    }
-    return set.find(std::u16string_view(units, count)) != std::u16string_view::npos;
+    return set.find(std::u16string_view(units, EncodeUtf16(code, units))) !=
+           std::u16string_view::npos;
 }
 
-bool IsCharInSet(CCA_WString set, const TPCharacterData& c) {
+bool IsCharInSet(const CCA_WString& set, const TPCharacterData& c) {
     return IsCodePointInSet(set.view(), c.code);
 }
 

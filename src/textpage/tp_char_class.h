@@ -43,7 +43,7 @@ int32_t ClassifyChar(const char16_t* unit, int mode);
 
 // True when the UTF-16 form of the code point (one unit or a surrogate pair) occurs in set.
 bool IsCodePointInSet(std::u16string_view set, uint32_t code);
-bool IsCharInSet(CCA_WString set, const TPCharacterData& c);
+bool IsCharInSet(const CCA_WString& set, const TPCharacterData& c);
 
 // Appends n code points as UTF-16. Values beyond U+10FFFF cannot be written in UTF-16 and
 // become U+FFFD; a lone surrogate value is appended as it is. n < 1 appends nothing.

@@ -1,9 +1,11 @@
 #include "src/textpage/tp_page.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "src/textpage/tp_geometry.h"
+#include "src/textpage/tp_log.h"
 
 namespace quire {
 
@@ -12,8 +14,23 @@ CPB_TextPage::CPB_TextPage(textpage::IG_CharacterProvider* provider) {
     pathCount = provider->GetPathCount();
     const int charCount = provider->GetCharCount();
     if (charCount > 0) chars.reserve(static_cast<size_t>(charCount));
-    for (int i = 0; i < charCount; ++i)
-        if (const TPCharacterData* c = provider->GetChar(i)) chars.push_back(*c);
+    // The layout passes sort characters, lines and areas by their box edges; a NaN there
+    // would break the sorts' ordering, and a box that is not finite has no place on the
+    // page anyway.
+    int unplaced = 0;
+    for (int i = 0; i < charCount; ++i) {
+        const TPCharacterData* c = provider->GetChar(i);
+        if (!c) continue;
+        const CCA_GRect& r = c->rect;
+        if (!std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) ||
+            !std::isfinite(r.bottom)) {
+            ++unplaced;
+            continue;
+        }
+        chars.push_back(*c);
+    }
+    if (unplaced > 0)
+        TPLogWarning("%d character(s) without a finite glyph box left out of the page", unplaced);
     for (int i = 0; i < pathCount; ++i)
         if (const TPPathData* p = provider->GetPath(i)) paths.push_back(*p);
     const float width = provider->GetPageWidth();

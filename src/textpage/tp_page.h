@@ -20,8 +20,9 @@ namespace quire {
 
 class CPB_TextPage {
 public:
-    // Copies every non-null record of the provider (which may be destroyed afterwards);
-    // without a provider the page is empty. A page size not above 0 becomes 210 x 297.
+    // Copies every non-null record of the provider (which may be destroyed afterwards),
+    // leaving out characters whose glyph box is not finite, with a warning; without a
+    // provider the page is empty. A page size not above 0 becomes 210 x 297.
     explicit CPB_TextPage(textpage::IG_CharacterProvider* provider = nullptr);
     // Lines point into this page's records, so a page is not copied member by member.
     CPB_TextPage(const CPB_TextPage&) = delete;

@@ -174,6 +174,36 @@ TEST(Horizontal, IndentConsumesPlaceholderAdvancesOnTheFirstLineOnly) {
     EXPECT_NEAR(out[3].x, 0, 1e-4);
 }
 
+TEST(Horizontal, IndentBeforeALeadingLineBreakAddsNoLines) {
+    for (const char* text : {"\nab", "\rab"}) {
+        FixedMeasurer measurer;
+        TextLayoutBox box;
+        box.measurer = &measurer;
+        layout_test::SetText(box, text, 7);
+        layout_test::SetRect(box, 20, 100);
+        box.settings.indent = 2;
+        box.DoLayout();
+        EXPECT_EQ(box.LineCount(), 2) << text;
+        ASSERT_EQ(box.OutputChars().size(), 2u) << text;
+        EXPECT_NEAR(box.OutputChars()[0].x, 0, 1e-4);
+        EXPECT_NEAR(box.OutputChars()[0].y, 7 + 5.6f, 1e-4);  // below one empty line
+    }
+}
+
+TEST(Horizontal, IndentNeverSkipsTextWhenPlaceholdersAreTrimmed) {
+    // Space placeholders one to a line; trimming the trailing spaces of the lines after the
+    // first empties some of them, and the text after them is still all shown.
+    FixedMeasurer measurer;
+    TextLayoutBox box;
+    box.measurer = &measurer;
+    layout_test::SetText(box, " bc", 7);  // 3.5 mm each, one to a 5 mm line
+    layout_test::SetRect(box, 5, 100);
+    box.settings.indent = 2;
+    box.settings.horizontalAlign = quire::kAlignJustifyKeepParagraphEnds;
+    box.DoLayout();
+    EXPECT_EQ(layout_test::OutputRows(box), (std::vector<std::string>{"b", "c"}));
+}
+
 struct Column {
     float x;
     std::vector<float> ys;

@@ -147,4 +147,34 @@ TEST(ShrinkToFit, MixedSizesShrinkTogether) {
     EXPECT_FLOAT_EQ(s.box.OutputChars()[1].fontSize, 2);
 }
 
+TEST(ShrinkToFit, TextBelowTheFloorIsNeverEnlarged) {
+    // A 10 mm heading with a 1 mm note, the floor at 2 mm: the heading shrinks to the floor
+    // and the note keeps its own size instead of growing to the floor.
+    ShrinkSetup s("", 0, 5, 5);
+    quire::LayoutRun a, b;
+    a.fontName = b.fontName = u"Test";
+    a.fontSize = 10;
+    a.codes = {u'中'};
+    b.fontSize = 1;
+    b.codes = {u'文'};
+    s.box.runs = {a, b};
+    s.box.settings.deltaSize = 1;
+    s.box.settings.minFontSize = 2;
+    s.box.DoLayout();
+    ASSERT_EQ(s.box.OutputChars().size(), 2u);
+    EXPECT_FLOAT_EQ(s.box.OutputChars()[0].fontSize, 4);  // 4 + 1 mm fit one 5 mm row
+    EXPECT_FLOAT_EQ(s.box.OutputChars()[1].fontSize, 1);
+
+    // Text that is all below the floor is tried once, at its own size, fitting or not.
+    ShrinkSetup small("中", 1, 0.5f, 30);
+    small.box.settings.deltaSize = 1;
+    small.box.settings.minFontSize = 2;
+    auto& log = layout_test::FreshLog();
+    small.box.DoLayout();
+    EXPECT_EQ(small.box.ShrinkTrials(), 1);
+    EXPECT_FALSE(small.box.Fits());
+    EXPECT_EQ(small.OutputSizes(), std::set<float>{1});
+    EXPECT_TRUE(log.Logged("smaller than the floor"));
+}
+
 }  // namespace

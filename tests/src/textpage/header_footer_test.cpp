@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "tests/src/textpage/tp_fixtures.h"
 
 namespace {
@@ -156,6 +160,79 @@ TEST(DuplicateChars, OverprintsCollapseToTheLastCopy) {
     out->chars = {a1};
     RemoveDuplicateChars(page);
     EXPECT_EQ(out->chars, (std::vector<TPCharacterData*>{a1}));
+}
+
+TEST(DuplicateChars, CopiesAreFoundOnEitherSideAndLongRunsStay) {
+    CPB_TextPage page;
+    CharStore store;
+    auto line = std::make_unique<CPB_TextLine>();
+    // Three overprints, the later copies a little left of and larger than the first.
+    TPCharacterData* x1 = store.Add(Char(u'X', 10.3f, 10, 13.3f, 14));
+    TPCharacterData* x2 = store.Add(Char(u'X', 10.1f, 10, 13.3f, 14.2f));
+    TPCharacterData* x3 = store.Add(Char(u'X', 10, 10.1f, 13.4f, 14.3f));
+    // A box that is not a number overprints nothing and is kept.
+    TPCharacterData* broken = store.Add(Char(u'X', NAN, 10, 13.3f, 14));
+    std::vector<TPCharacterData*> expected{x3, broken};
+    for (TPCharacterData* c : {x1, x2, x3, broken})
+        line->AddChar(c);
+    // A dot leader: a thousand dots side by side, none over another.
+    for (int i = 0; i < 1000; ++i) {
+        const float x = 20 + 1.2f * static_cast<float>(i);
+        TPCharacterData* dot = store.Add(Char(u'.', x, 10, x + 1, 14));
+        line->AddChar(dot);
+        expected.push_back(dot);
+    }
+    auto area = std::make_unique<CPB_TextArea>();
+    area->AddLine(std::move(line));
+    page.areas.push_back(std::move(area));
+
+    RemoveDuplicateChars(page);
+    EXPECT_EQ(page.GetArea(0)->GetLine(0)->chars, expected);
+}
+
+// The plain rule, every character against every later one, on lines of jittered copies of
+// a few letters in all sizes: the windowed search must drop exactly the same characters.
+TEST(DuplicateChars, DropsWhatComparingEveryPairDrops) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> letter(0, 2), copies(1, 3);
+    std::uniform_real_distribution<float> size(0.5f, 6), jitter(-0.6f, 0.6f), step(0, 4);
+    for (int round = 0; round < 50; ++round) {
+        CPB_TextPage page;
+        CharStore store;
+        auto line = std::make_unique<CPB_TextLine>();
+        float x = 0;
+        for (int i = 0; i < 60; ++i) {
+            const uint32_t code = u'A' + static_cast<uint32_t>(letter(rng));
+            const float w = size(rng), h = size(rng);
+            for (int c = copies(rng); c > 0; --c) {
+                const float dx = jitter(rng), dy = jitter(rng);
+                line->AddChar(store.Add(Char(code, x + dx, dy, x + dx + w * (1 + jitter(rng) / 4),
+                                             dy + h * (1 + jitter(rng) / 4))));
+            }
+            x += step(rng);
+        }
+        const std::vector<TPCharacterData*> all = line->chars;
+        std::vector<TPCharacterData*> expected;
+        for (size_t i = 0; i < all.size(); ++i) {
+            bool over = false;
+            for (size_t j = i + 1; j < all.size() && !over; ++j) {
+                const CCA_GRect& a = all[i]->rect;
+                const CCA_GRect& b = all[j]->rect;
+                const double wa = a.right - a.left, ha = a.bottom - a.top;
+                const double wb = b.right - b.left, hb = b.bottom - b.top;
+                const double t = 0.2 * std::max({wa, wb, ha, hb});
+                over = all[i]->code == all[j]->code && std::fabs(double(a.top) - b.top) < t &&
+                       std::fabs(double(a.left) - b.left) < t && std::fabs(wa - wb) < t &&
+                       std::fabs(ha - hb) < t;
+            }
+            if (!over) expected.push_back(all[i]);
+        }
+        auto area = std::make_unique<CPB_TextArea>();
+        area->AddLine(std::move(line));
+        page.areas.push_back(std::move(area));
+        RemoveDuplicateChars(page);
+        ASSERT_EQ(page.GetArea(0)->GetLine(0)->chars, expected) << "round " << round;
+    }
 }
 
 }  // namespace

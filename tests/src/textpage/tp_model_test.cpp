@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "host/context/host_context.h"
 #include "src/frame/entry_points.h"
 #include "src/textpage/tp_area.h"
 #include "src/textpage/tp_char_class.h"
@@ -92,6 +95,24 @@ TEST(TextPage, CopiesProviderRecordsSkippingNullsAndDefaultsThePageSize) {
     EXPECT_EQ(page->param.reserved, 1);
     EXPECT_EQ(page->GetArea(0), nullptr);
     EXPECT_EQ(page->GetAreaRect(-1), CCA_GRect());
+}
+
+TEST(TextPage, LeavesOutCharactersWithoutAFiniteBox) {
+    quire_host::RecordingContext context;
+    QVInitQuire(&context);
+    FakeProvider provider;
+    const float inf = std::numeric_limits<float>::infinity();
+    provider.records = {Char(u'a', 0, 0, 1, 1), Char(u'b', NAN, 0, 1, 1), Char(u'c', 0, 0, inf, 1),
+                        Char(u'd', 2, 0, 3, 1)};
+    provider.missing.assign(provider.records.size(), false);
+    CPB_TextPage page(&provider);
+    ASSERT_EQ(page.chars.size(), 2u);
+    EXPECT_EQ(page.chars[0].code, u'a');
+    EXPECT_EQ(page.chars[1].code, u'd');
+    EXPECT_TRUE(context.Logged("TextPage: 2 character(s) without a finite glyph box"));
+    QVUninitQuire();
+    g_Logger = nullptr;  // the context is about to go
+    g_ApiContext = nullptr;
 }
 
 TEST(TextPage, GetTextJoinsTheLinesInsideAndLeavesTheOutputAloneWithoutLines) {
