@@ -14,10 +14,9 @@ constexpr std::array<char16_t, 6> kLineEndForbidden = {u'<', u'{', u'[', u'(', u
 
 template <size_t N>
 bool InSet(const std::array<char16_t, N>& set, uint32_t code) {
-    // The tables hold BMP characters only; a supplementary code point is compared by its
-    // low 16 bits, as the tables have always been matched.
-    const char16_t low = static_cast<char16_t>(code & 0xFFFF);
-    return std::find(set.begin(), set.end(), low) != set.end();
+    // Whole code points are compared: matching by the low 16 bits alone would treat
+    // ideographs of the supplementary planes, such as U+2002C, as commas.
+    return std::find(set.begin(), set.end(), code) != set.end();
 }
 
 }  // namespace

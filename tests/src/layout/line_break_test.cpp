@@ -255,8 +255,10 @@ TEST(CharClasses, Boundaries) {
     EXPECT_FALSE(quire::IsLineStartForbidden(u'《'));
     EXPECT_TRUE(quire::IsLineEndForbidden(u'（'));
     EXPECT_FALSE(quire::IsLineEndForbidden(u')'));
-    // Supplementary code points are matched by their low 16 bits.
-    EXPECT_TRUE(quire::IsLineStartForbidden(0x1FF0C));
+    // Supplementary code points never match a BMP punctuation mark by their low 16 bits.
+    EXPECT_FALSE(quire::IsLineStartForbidden(0x1FF0C));
+    EXPECT_FALSE(quire::IsLineStartForbidden(0x2002C));
+    EXPECT_FALSE(quire::IsLineEndForbidden(0x20028));
     EXPECT_TRUE(quire::IsBreakWhitespace('\t'));
     EXPECT_FALSE(quire::IsBreakWhitespace(' '));
     EXPECT_TRUE(quire::IsCjkIdeograph(0x9FA5));
