@@ -186,8 +186,7 @@ void COFD_Document::RepairPageIDs() {
 
 void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
     if (id <= common_.GetMaxUnitID()) return;
-    if (std::find(repaired_parts_.begin(), repaired_parts_.end(), part) == repaired_parts_.end()) {
-        repaired_parts_.push_back(part);
+    if (repaired_parts_.insert(part).second) {
         AddProblem(OFD_Problem::kIDRepaired, part,
                    "ID " + std::to_string(id) + " is above MaxUnitID " +
                        std::to_string(common_.GetMaxUnitID()) + "; MaxUnitID raised");
@@ -198,10 +197,10 @@ void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
 
 void COFD_Document::NoteObjectIDs(const std::unordered_set<uint32_t>& ids,
                                   const std::string& part) {
-    uint32_t self = 0;
-    while (self < id_parts_.size() && id_parts_[self] != part)
-        ++self;
-    if (self == id_parts_.size()) id_parts_.push_back(part);
+    const auto [at, first_time] =
+        id_part_index_.emplace(part, static_cast<uint32_t>(id_parts_.size()));
+    if (first_time) id_parts_.push_back(part);
+    const uint32_t self = at->second;
     size_t clashes = 0;
     uint32_t first = 0;
     std::string other;
