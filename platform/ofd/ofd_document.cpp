@@ -22,14 +22,28 @@ void COFD_Document::AddProblem(int code, const std::string& part, const std::str
 }
 
 int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int version_index) {
+    // A document loaded again starts over; only the host's settings stay.
     package_ = package;
     entry_ = entry;
+    root_path_.clear();
+    root_dir_.clear();
     pages_.clear();
     page_index_.clear();
+    index_dirty_ = true;
     path_uses_.clear();
+    next_page_number_ = 0;
     common_ = COFD_CommonData(this);
+    annotations_.clear();
+    custom_tags_.clear();
+    attachments_.clear();
+    extensions_.clear();
     kept_ = COFD_KeptNodes();
     resources_ = std::make_unique<COFD_ResourceContainer>(this);
+    modified_ = repaired_ = max_id_repaired_ = false;
+    repaired_parts_.clear();
+    id_parts_.clear();
+    id_part_index_.clear();
+    id_owner_.clear();
     if (!package || !entry) {
         CA_LogError("LoadDocument: no package or no document entry");
         return OFD_DocLoad::kNoEntry;

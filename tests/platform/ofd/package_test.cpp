@@ -290,9 +290,12 @@ TEST(DocumentLoad, LoadsAVersionByIndex) {
         "<ofd:DocRoot>Document.xml</ofd:DocRoot></ofd:DocVersion>";
     const std::string two_pages =
         DocumentXML("<ofd:Page ID=\"1\" BaseLoc=\"a.xml\"/><ofd:Page ID=\"2\" BaseLoc=\"b.xml\"/>");
+    std::string annotated = DocumentXML("");
+    annotated.insert(annotated.rfind("</ofd:Document>"),
+                     "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
     COFD_Package package;
     ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", entry},
-                                      {"Doc_0/Document.xml", DocumentXML("")},
+                                      {"Doc_0/Document.xml", annotated},
                                       {"Doc_0/Versions/V1/DocVersion.xml", version},
                                       {"Doc_0/Versions/V1/Document.xml", two_pages}})),
               0);
@@ -304,6 +307,12 @@ TEST(DocumentLoad, LoadsAVersionByIndex) {
     EXPECT_EQ(v0.GetRootPath(), "Doc_0/Versions/V1/Document.xml");
     EXPECT_EQ(v0.GetPageCount(), 2);
     EXPECT_EQ(bad.LoadDocument(&package, package.GetDocument(0), 1), OFD_DocLoad::kBadVersion);
+    // Loading another version into the same document leaves nothing of the first load.
+    EXPECT_EQ(base.GetAnnotationsLoc(), "Annots/Annotations.xml");
+    ASSERT_EQ(base.LoadDocument(&package, package.GetDocument(0), 0), 0);
+    EXPECT_EQ(base.GetPageCount(), 2);
+    EXPECT_EQ(base.GetAnnotationsLoc(), "");
+    EXPECT_EQ(base.SerialiseRoot(), v0.SerialiseRoot());
 }
 
 TEST(PackageRead, RefusesPartsOverTheLimits) {
