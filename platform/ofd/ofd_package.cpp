@@ -155,6 +155,11 @@ COFD_Package::~COFD_Package() {
 }
 
 void COFD_Package::ClosePackage() {
+    // Nothing of the closed package may carry over: its path above all, or the next flush of
+    // a package read from a stream would overwrite the closed one's file.
+    file_path_ = CCA_WString();
+    version_ = u"1.0";
+    doc_type_ = "OFD";
     bodies_.clear();
     archive_.reset();
     writer_ = nullptr;

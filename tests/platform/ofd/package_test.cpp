@@ -151,6 +151,18 @@ TEST(PackageLoad, ReadsFromAStreamItOwnsOrCopies) {
         EXPECT_EQ(doc.GetPageCount(), 1);
         EXPECT_TRUE(package.GetFilePath().IsEmpty());
     }
+    // A package that read a file before forgets it: a flush must not overwrite that file.
+    const std::string earlier = WriteZip(OnePagePackage(PageXML("<ofd:Layer ID=\"2\"/>")));
+    const std::string earlier_bytes = ReadFile(earlier);
+    COFD_Package package;
+    ASSERT_EQ(package.LoadFromFile(CA_UTF8ToWide(earlier)), 0);
+    ICA_StreamReader* reader =
+        ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size());
+    ASSERT_EQ(package.LoadFromStream(reader, 1), 0);
+    EXPECT_TRUE(package.GetFilePath().IsEmpty());
+    package.SetPartData("Doc_0/Extra.xml", "<x/>", 8);
+    EXPECT_FALSE(package.FlushToPackage());
+    EXPECT_EQ(ReadFile(earlier), earlier_bytes);
 }
 
 TEST(DocumentLoad, IsTolerantOfHowRealFilesAreWritten) {
