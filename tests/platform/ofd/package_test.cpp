@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ofd_fixture.h"
 #include "platform/base/ca_convert.h"
@@ -364,6 +365,15 @@ TEST(PackageSave, CopiesUnchangedPartsAsTheyAre) {
     EXPECT_NE(after.at("OFD.xml").find("新标题"), std::string::npos);
     EXPECT_EQ(quire_test::ComparePackages(source, target),
               std::vector<std::string>{"differs: OFD.xml"});
+}
+
+TEST(PackageCompare, PackagesThatCannotBeReadAreNeverEqual) {
+    const std::string missing = quire_test::TempDir() + "/no-such.ofd";
+    const std::string not_zip = quire_test::TempDir() + "/not-zip.ofd";
+    { std::ofstream(not_zip) << "not a zip"; }
+    EXPECT_EQ(quire_test::ComparePackages(missing, not_zip),
+              (std::vector<std::string>{"cannot read first: " + missing,
+                                        "cannot read second: " + not_zip}));
 }
 
 TEST(PackageSave, SavesOverItsOwnFileAndNeverLeavesAHalfWrittenOne) {
