@@ -54,6 +54,21 @@ std::vector<float> Positions(std::optional<float> start, const std::vector<float
     return out;
 }
 
+void WriteTransform(pugi::xml_node parent, const COFD_CGTransform& t) {
+    pugi::xml_node tn = OFD_AppendChild(parent, "CGTransform");
+    SetIntAttr(tn, "CodePosition", t.codePosition);
+    SetIntAttr(tn, "CodeCount", t.codeCount);
+    SetIntAttr(tn, "GlyphCount", t.glyphCount);
+    if (!t.glyphs.empty()) {
+        std::string g;
+        for (size_t i = 0; i < t.glyphs.size(); ++i) {
+            if (i) g += ' ';
+            g += std::to_string(t.glyphs[i]);
+        }
+        OFD_AppendChild(tn, "Glyphs").text().set(g.c_str());
+    }
+}
+
 }  // namespace
 
 bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<float>& out,
@@ -318,8 +333,18 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
         const char* utf8 = c.text().get();
         code.text = CA_UTF8ToWide(utf8);
         if (code.text.IsEmpty() && *utf8) {
-            // Keep the element as it is rather than lose its text.
+            // Keep the element as it is rather than lose its text, and the glyph transforms
+            // read for it just before, so that they neither go to the next text code nor
+            // lose their place in front of this one.
             ctx.Report("TextCode text is not valid UTF-8; the element is kept unparsed");
+            if (!pending_.empty()) {
+                pugi::xml_document kept;
+                for (const COFD_CGTransform& t : pending_)
+                    WriteTransform(kept, t);
+                for (pugi::xml_node k = kept.first_child(); k; k = k.next_sibling())
+                    Extras().KeepChild(k);
+                pending_.clear();
+            }
             return false;
         }
         // Real files repeat a few more deltas than there are characters; the bound only
@@ -392,20 +417,8 @@ void COFD_TextObject::WriteChildren(pugi::xml_node node) const {
     WriteColor(node, "FillColor", GetFillColor());
     WriteColor(node, "StrokeColor", GetStrokeColor());
     for (const COFD_TextCode& code : codes_) {
-        for (const COFD_CGTransform& t : code.transforms) {
-            pugi::xml_node tn = OFD_AppendChild(node, "CGTransform");
-            SetIntAttr(tn, "CodePosition", t.codePosition);
-            SetIntAttr(tn, "CodeCount", t.codeCount);
-            SetIntAttr(tn, "GlyphCount", t.glyphCount);
-            if (!t.glyphs.empty()) {
-                std::string g;
-                for (size_t i = 0; i < t.glyphs.size(); ++i) {
-                    if (i) g += ' ';
-                    g += std::to_string(t.glyphs[i]);
-                }
-                OFD_AppendChild(tn, "Glyphs").text().set(g.c_str());
-            }
-        }
+        for (const COFD_CGTransform& t : code.transforms)
+            WriteTransform(node, t);
         pugi::xml_node cn = OFD_AppendChild(node, "TextCode");
         if (code.x) SetAttr(cn, "X", *code.x);
         if (code.y) SetAttr(cn, "Y", *code.y);
