@@ -87,6 +87,7 @@ void BM_ParseEveryPageOfConverterAno(benchmark::State& state) {
         unpacked += bytes.size();
     }
     double peak = 0;
+    double retained = 0;
     for (auto _ : state) {
         const int64_t base = g_live.load();
         g_peak.store(base);
@@ -98,12 +99,15 @@ void BM_ParseEveryPageOfConverterAno(benchmark::State& state) {
             pages.push_back(std::move(page));
         }
         peak = static_cast<double>(g_peak.load() - base);
+        retained = static_cast<double>(g_live.load() - base);
         benchmark::DoNotOptimize(pages.data());
     }
     state.counters["pages"] = doc.GetPageCount();
     state.counters["unpacked_bytes"] = static_cast<double>(unpacked);
     state.counters["peak_heap_per_unpacked_byte"] =
         unpacked ? peak / static_cast<double>(unpacked) : 0;
+    state.counters["kept_heap_per_unpacked_byte"] =
+        unpacked ? retained / static_cast<double>(unpacked) : 0;
 }
 BENCHMARK(BM_ParseEveryPageOfConverterAno)->Unit(benchmark::kMillisecond);
 

@@ -78,9 +78,8 @@ bool COFD_ArchiveWriter::Fill(CCA_ZipWriter& zip, std::string& reason) {
     return true;
 }
 
-bool COFD_ArchiveWriter::WriteToFile(const std::string& path, std::string& reason) {
-    CA_ZipError e;
-    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForFile(path.c_str(), &e);
+bool COFD_ArchiveWriter::FillAndCommit(std::unique_ptr<CCA_ZipWriter> zip, CA_ZipError& e,
+                                       std::string& reason) {
     if (!zip) {
         reason = e.message.str();
         return false;
@@ -93,17 +92,12 @@ bool COFD_ArchiveWriter::WriteToFile(const std::string& path, std::string& reaso
     return true;
 }
 
+bool COFD_ArchiveWriter::WriteToFile(const std::string& path, std::string& reason) {
+    CA_ZipError e;
+    return FillAndCommit(CCA_ZipWriter::CreateForFile(path.c_str(), &e), e, reason);
+}
+
 bool COFD_ArchiveWriter::WriteToStream(ICA_StreamWriter* writer, std::string& reason) {
     CA_ZipError e;
-    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForStream(writer, &e);
-    if (!zip) {
-        reason = e.message.str();
-        return false;
-    }
-    if (!Fill(*zip, reason)) return false;
-    if (!zip->Commit(&e)) {
-        reason = e.message.str();
-        return false;
-    }
-    return true;
+    return FillAndCommit(CCA_ZipWriter::CreateForStream(writer, &e), e, reason);
 }

@@ -64,5 +64,7 @@ private:
         bool deflate = true;
     };
     bool Fill(CCA_ZipWriter& zip, std::string& reason);
+    // zip null: its creation failed with e.
+    bool FillAndCommit(std::unique_ptr<CCA_ZipWriter> zip, CA_ZipError& e, std::string& reason);
     std::vector<Item> items_;
 };

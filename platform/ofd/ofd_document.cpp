@@ -22,14 +22,28 @@ void COFD_Document::AddProblem(int code, const std::string& part, const std::str
 }
 
 int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int version_index) {
+    // A document loaded again starts over; only the host's settings stay.
     package_ = package;
     entry_ = entry;
+    root_path_.clear();
+    root_dir_.clear();
     pages_.clear();
     page_index_.clear();
+    index_dirty_ = true;
     path_uses_.clear();
+    next_page_number_ = 0;
     common_ = COFD_CommonData(this);
+    annotations_.clear();
+    custom_tags_.clear();
+    attachments_.clear();
+    extensions_.clear();
     kept_ = COFD_KeptNodes();
     resources_ = std::make_unique<COFD_ResourceContainer>(this);
+    modified_ = repaired_ = max_id_repaired_ = false;
+    repaired_parts_.clear();
+    id_parts_.clear();
+    id_part_index_.clear();
+    id_owner_.clear();
     if (!package || !entry) {
         CA_LogError("LoadDocument: no package or no document entry");
         return OFD_DocLoad::kNoEntry;
@@ -186,8 +200,7 @@ void COFD_Document::RepairPageIDs() {
 
 void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
     if (id <= common_.GetMaxUnitID()) return;
-    if (std::find(repaired_parts_.begin(), repaired_parts_.end(), part) == repaired_parts_.end()) {
-        repaired_parts_.push_back(part);
+    if (repaired_parts_.insert(part).second) {
         AddProblem(OFD_Problem::kIDRepaired, part,
                    "ID " + std::to_string(id) + " is above MaxUnitID " +
                        std::to_string(common_.GetMaxUnitID()) + "; MaxUnitID raised");
@@ -198,10 +211,10 @@ void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
 
 void COFD_Document::NoteObjectIDs(const std::unordered_set<uint32_t>& ids,
                                   const std::string& part) {
-    uint32_t self = 0;
-    while (self < id_parts_.size() && id_parts_[self] != part)
-        ++self;
-    if (self == id_parts_.size()) id_parts_.push_back(part);
+    const auto [at, first_time] =
+        id_part_index_.emplace(part, static_cast<uint32_t>(id_parts_.size()));
+    if (first_time) id_parts_.push_back(part);
+    const uint32_t self = at->second;
     size_t clashes = 0;
     uint32_t first = 0;
     std::string other;

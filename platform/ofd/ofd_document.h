@@ -148,7 +148,9 @@ private:
     mutable bool index_dirty_ = true;
     std::unordered_map<std::string, int> path_uses_;  // folded page part path -> entries
     int next_page_number_ = 0;
-    std::vector<std::string> repaired_parts_;
-    std::vector<std::string> id_parts_;                // parts that registered IDs
-    std::unordered_map<uint32_t, uint32_t> id_owner_;  // object ID -> index in id_parts_
+    // Looked up once per parsed part: sets and maps, as a document may have 10,000 pages.
+    std::unordered_set<std::string> repaired_parts_;
+    std::vector<std::string> id_parts_;                        // parts that registered IDs
+    std::unordered_map<std::string, uint32_t> id_part_index_;  // part -> index in id_parts_
+    std::unordered_map<uint32_t, uint32_t> id_owner_;          // object ID -> index in id_parts_
 };

@@ -155,6 +155,11 @@ COFD_Package::~COFD_Package() {
 }
 
 void COFD_Package::ClosePackage() {
+    // Nothing of the closed package may carry over: its path above all, or the next flush of
+    // a package read from a stream would overwrite the closed one's file.
+    file_path_ = CCA_WString();
+    version_ = u"1.0";
+    doc_type_ = "OFD";
     bodies_.clear();
     archive_.reset();
     writer_ = nullptr;
@@ -166,13 +171,6 @@ void COFD_Package::ClosePackage() {
     entries_modified_ = false;
     error_codes_.clear();
     problems_.clear();
-}
-
-std::string COFD_Package::Fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 int COFD_Package::LoadFromFile(const CCA_WString& path, const void*, int) {
@@ -356,7 +354,7 @@ COFD_DocBody* COFD_Package::InsertDocument(int index) {
         const std::string folder = "Doc_" + std::to_string(n) + "/";
         bool used = Exists(folder + "Document.xml");
         for (const auto& b : bodies_)
-            used = used || Fold(OFD_PartDir(b->GetDocRootPath())) == Fold(folder);
+            used = used || OFD_FoldCase(OFD_PartDir(b->GetDocRootPath())) == OFD_FoldCase(folder);
         if (!used) {
             body->SetDocRoot(folder + "Document.xml");
             break;
@@ -382,7 +380,7 @@ std::string COFD_Package::ResolveLocation(COFD_Document* document,
 }
 
 bool COFD_Package::Exists(const std::string& full_path) const {
-    const std::string key = Fold(full_path);
+    const std::string key = OFD_FoldCase(full_path);
     if (pending_.count(key)) return true;
     if (removed_.count(key)) return false;
     return archive_ && archive_->Find(full_path) >= 0;
@@ -394,7 +392,7 @@ bool COFD_Package::HasStream(COFD_Document* document, std::string_view location)
 }
 
 bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool record) {
-    const std::string key = Fold(full_path);
+    const std::string key = OFD_FoldCase(full_path);
     auto it = pending_.find(key);
     if (it != pending_.end()) {
         out = it->second.data;
@@ -444,7 +442,7 @@ std::unique_ptr<CCA_XMLDoc> COFD_Package::LoadXMLDoc(COFD_Document* document,
 }
 
 void COFD_Package::SetPartData(const std::string& full_path, std::string data, int method) {
-    const std::string key = Fold(full_path);
+    const std::string key = OFD_FoldCase(full_path);
     removed_.erase(key);
     auto it = pending_.find(key);
     if (it == pending_.end()) {
@@ -477,7 +475,7 @@ bool COFD_Package::SetRawStream(COFD_Document* document, std::string_view locati
 bool COFD_Package::RemoveStream(COFD_Document* document, std::string_view location, int) {
     const std::string path = ResolveLocation(document, location);
     if (path.empty() || !Exists(path)) return false;
-    const std::string key = Fold(path);
+    const std::string key = OFD_FoldCase(path);
     pending_.erase(key);
     pending_order_.erase(std::remove(pending_order_.begin(), pending_order_.end(), key),
                          pending_order_.end());
@@ -491,11 +489,12 @@ std::vector<std::string> COFD_Package::ListParts() const {
     if (archive_)
         for (int i = 0; i < archive_->GetEntryCount(); ++i) {
             const std::string& name = archive_->GetEntryName(i);
-            if (!removed_.count(Fold(name)) && !pending_.count(Fold(name))) out.push_back(name);
+            if (!removed_.count(OFD_FoldCase(name)) && !pending_.count(OFD_FoldCase(name)))
+                out.push_back(name);
         }
     for (const std::string& key : pending_order_)
         out.push_back(pending_.at(key).name);
-    if (entries_modified_ && !pending_.count(Fold(kEntryPart)) &&
+    if (entries_modified_ && !pending_.count(OFD_FoldCase(kEntryPart)) &&
         std::find(out.begin(), out.end(), kEntryPart) == out.end())
         out.push_back(kEntryPart);
     return out;
@@ -533,7 +532,7 @@ bool COFD_Package::FlushToPackage() {
     std::set<std::string> written;
     if (archive_) {
         for (int i = 0; i < archive_->GetEntryCount(); ++i) {
-            const std::string key = Fold(archive_->GetEntryName(i));
+            const std::string key = OFD_FoldCase(archive_->GetEntryName(i));
             if (removed_.count(key) || !written.insert(key).second) continue;
             auto it = pending_.find(key);
             if (it != pending_.end())

@@ -167,7 +167,6 @@ private:
     int ReadEntryPart();
     std::string SerialiseEntries() const;
     bool Exists(const std::string& full_path) const;
-    static std::string Fold(std::string_view s);
 
     std::unique_ptr<COFD_Archive> archive_;
     ICA_StreamWriter* writer_ = nullptr;

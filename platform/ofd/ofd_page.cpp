@@ -22,10 +22,19 @@ uint32_t COFD_Page::GetID() const {
 }
 
 int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
+    // A page loaded again starts over: what the last load read must not add to this one.
     document_ = document;
     node_ = node;
     loaded_ = parsed_ = modified_ = false;
+    rotation_ = 0;
+    area_.reset();
+    templates_.clear();
+    page_res_.clear();
+    page_res_paths_.clear();
     layers_.clear();
+    actions_.reset();
+    kept_.Clear();
+    content_extras_.Clear();
     source_.reset();
     source_bytes_.clear();
     if (!document || !node || !document->GetPackage()) return 0;

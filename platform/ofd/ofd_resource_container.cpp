@@ -50,7 +50,9 @@ void COFD_Resource::Touch() {
 }
 
 void COFD_Resource::SetID(uint32_t id) {
+    const uint32_t old_id = id_;
     id_ = id;
+    if (owner_) owner_->Rekey(this, old_id);
     pugi::xml_node e = GetElement();
     if (e) {
         if (!e.attribute("ID")) e.append_attribute("ID");
@@ -182,6 +184,13 @@ bool COFD_Res::Load() {
         }
     }
     return true;
+}
+
+void COFD_Res::Rekey(COFD_Resource* resource, uint32_t old_id) {
+    auto it = by_id_.find(old_id);
+    if (it != by_id_.end() && it->second == resource) by_id_.erase(it);
+    // An ID another entry already holds stays with that entry, as when the part is read.
+    if (resource->GetID() != 0) by_id_.emplace(resource->GetID(), resource);
 }
 
 COFD_Resource* COFD_Res::GetResource(int index) const {

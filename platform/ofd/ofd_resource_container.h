@@ -90,6 +90,10 @@ public:
     COFD_Document* GetDocument() const { return document_; }
 
 private:
+    friend class COFD_Resource;
+    // Keeps FindByID in step when an entry of this part takes another ID.
+    void Rekey(COFD_Resource* resource, uint32_t old_id);
+
     COFD_Document* document_;
     std::string path_;
     std::string base_loc_;

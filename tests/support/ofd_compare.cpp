@@ -46,30 +46,45 @@ void Canonical(const pugi::xml_node& node, int depth, std::ostringstream& out) {
     }
 }
 
-}  // namespace
-
-std::map<std::string, std::string> ReadPackageParts(const std::string& path) {
-    std::map<std::string, std::string> parts;
+// False when the archive or one of its entries cannot be read: two such packages must not
+// compare as equal.
+bool ReadParts(const std::string& path, std::map<std::string, std::string>& parts) {
     int error = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!zip) return parts;
+    if (!zip) return false;
+    bool ok = true;
     const zip_int64_t n = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
+    for (zip_int64_t i = 0; i < n && ok; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0) {
+            ok = false;
+            break;
+        }
         std::string name = st.name;
         if (name.empty() || name.back() == '/') continue;
         while (!name.empty() && name.front() == '/')
             name.erase(0, 1);
         zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-        if (!f) continue;
+        if (!f) {
+            ok = false;
+            break;
+        }
         std::string data(static_cast<size_t>(st.size), '\0');
         const zip_int64_t got = zip_fread(f, data.data(), st.size);
         zip_fclose(f);
-        if (got >= 0) data.resize(static_cast<size_t>(got));
+        ok = got == static_cast<zip_int64_t>(st.size);
         parts[name] = std::move(data);
     }
     zip_discard(zip);
+    if (!ok) parts.clear();
+    return ok;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ReadPackageParts(const std::string& path) {
+    std::map<std::string, std::string> parts;
+    ReadParts(path, parts);
     return parts;
 }
 
@@ -82,9 +97,11 @@ std::string CanonicalXML(const std::string& bytes) {
 }
 
 std::vector<std::string> ComparePackages(const std::string& first, const std::string& second) {
-    const auto a = ReadPackageParts(first);
-    const auto b = ReadPackageParts(second);
+    std::map<std::string, std::string> a, b;
     std::vector<std::string> diffs;
+    if (!ReadParts(first, a)) diffs.push_back("cannot read first: " + first);
+    if (!ReadParts(second, b)) diffs.push_back("cannot read second: " + second);
+    if (!diffs.empty()) return diffs;
     auto is_xml = [](const std::string& name) {
         return name.size() > 4 &&
                (name.substr(name.size() - 4) == ".xml" || name.substr(name.size() - 4) == ".XML");

@@ -44,14 +44,16 @@ void COFD_ClipArea::SetText(const COFD_TextObject* text) {
 bool COFD_ClipArea::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view n = OFD_LocalName(a);
+        const size_t problems = ctx.ProblemCount();
         if (n == "CTM") {
             hasCTM_ = ReadMatrix(a, ctm_, ctx);
             if (!hasCTM_) ctm_ = CCA_Matrix();
         } else if (n == "DrawParam") {
             ReadUInt(a, drawParam_, ctx);
-        } else {
-            extras_.KeepAttribute(a, node);
         }
+        // Unknown and refused values are kept as they were (see COFD_PageObject::Load).
+        if ((n != "CTM" && n != "DrawParam") || ctx.ProblemCount() != problems)
+            extras_.KeepAttribute(a, node);
     }
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         const std::string_view n = c.type() == pugi::node_element ? OFD_LocalName(c) : "";

@@ -50,6 +50,19 @@ bool ParseColorValue(std::string_view s, std::vector<float>& out) {
     return true;
 }
 
+// Refused values are kept as they were (see COFD_PageObject::Load): made before an attribute
+// is read, it keeps the attribute when reading it recorded a problem.
+struct KeepIfRefused {
+    size_t before;
+    COFD_ContentContext& ctx;
+    COFD_XmlExtras& extras;
+    const pugi::xml_attribute& a;
+    const pugi::xml_node& node;
+    ~KeepIfRefused() {
+        if (ctx.ProblemCount() != before) extras.KeepAttribute(a, node);
+    }
+};
+
 uint32_t Component(float v) {
     if (!(v > 0)) return 0;
     if (v >= 255) return 255;
@@ -83,6 +96,7 @@ bool COFD_Pattern::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     bool haveWidth = false, haveHeight = false;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view n = OFD_LocalName(a);
+        const KeepIfRefused keep{ctx.ProblemCount(), ctx, extras_, a, node};
         if (n == "Width") {
             haveWidth = ReadFloat(a, width_, ctx);
         } else if (n == "Height") {
@@ -196,6 +210,7 @@ bool COFD_Shading::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     bool haveStart = false, haveEnd = false, haveEndRadius = false, haveRows = false;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view n = OFD_LocalName(a);
+        const KeepIfRefused keep{ctx.ProblemCount(), ctx, extras_, a, node};
         if (axisKind && n == "MapType") {
             const std::string_view v = a.value();
             if (v == "Direct")
@@ -384,18 +399,7 @@ void COFD_Color::SetShading(std::unique_ptr<COFD_Shading> shading) {
 bool COFD_Color::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view n = OFD_LocalName(a);
-        const size_t problems = ctx.ProblemCount();
-        // Refused values are kept as they were (see COFD_PageObject::Load).
-        struct KeepIfRefused {
-            const size_t& before;
-            COFD_ContentContext& ctx;
-            COFD_XmlExtras& extras;
-            const pugi::xml_attribute& a;
-            const pugi::xml_node& node;
-            ~KeepIfRefused() {
-                if (ctx.ProblemCount() != before) extras.KeepAttribute(a, node);
-            }
-        } keep{problems, ctx, extras_, a, node};
+        const KeepIfRefused keep{ctx.ProblemCount(), ctx, extras_, a, node};
         if (n == "Value") {
             if (!ParseColorValue(a.value(), value_)) ReportBadValue(ctx, a, "a colour value");
         } else if (n == "Index") {

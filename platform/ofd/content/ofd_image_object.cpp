@@ -49,6 +49,7 @@ bool COFD_ImageObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& c
     if (OFD_LocalName(c) != "Border" || border_) return false;
     auto b = std::make_unique<COFD_ImageBorder>();
     bool keep = true;
+    const size_t problems = ctx.ProblemCount();
     for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view n = OFD_LocalName(a);
         if (n == "LineWidth") {
@@ -65,6 +66,8 @@ bool COFD_ImageObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& c
             keep = false;  // an attribute the model does not know: keep the element whole
         }
     }
+    // A refused value would be lost on a save: keep the element whole instead.
+    if (ctx.ProblemCount() != problems) keep = false;
     if (b->lineWidth && *b->lineWidth < 0) b->lineWidth = 0.0f;
     b->horizontalCornerRadius = std::max(b->horizontalCornerRadius, 0.0f);
     b->verticalCornerRadius = std::max(b->verticalCornerRadius, 0.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/content/ofd_content_util.h"
@@ -51,6 +52,21 @@ std::vector<float> Positions(std::optional<float> start, const std::vector<float
         out.push_back(static_cast<float>(v));
     }
     return out;
+}
+
+void WriteTransform(pugi::xml_node parent, const COFD_CGTransform& t) {
+    pugi::xml_node tn = OFD_AppendChild(parent, "CGTransform");
+    SetIntAttr(tn, "CodePosition", t.codePosition);
+    SetIntAttr(tn, "CodeCount", t.codeCount);
+    SetIntAttr(tn, "GlyphCount", t.glyphCount);
+    if (!t.glyphs.empty()) {
+        std::string g;
+        for (size_t i = 0; i < t.glyphs.size(); ++i) {
+            if (i) g += ' ';
+            g += std::to_string(t.glyphs[i]);
+        }
+        OFD_AppendChild(tn, "Glyphs").text().set(g.c_str());
+    }
 }
 
 }  // namespace
@@ -173,15 +189,28 @@ std::vector<COFD_GlyphRecord> COFD_TextObject::GetGlyphRecords(OFD_GlyphMapper m
         const std::vector<float> xs = placed.XPositions();
         const std::vector<float> ys = placed.YPositions();
         const size_t n = std::min({chars.size(), xs.size(), ys.size()});
-        // Which transform, if any, starts at or covers each character.
+        // Which transform, if any, starts at or covers each character; the first one listed
+        // wins. Each character is claimed once, skipping claimed runs through `unclaimed`, so
+        // many transforms over one long text cost no more than the text.
         std::vector<const COFD_CGTransform*> cover(n, nullptr);
+        std::vector<size_t> unclaimed(n + 1);  // the first unclaimed index at or after i
+        std::iota(unclaimed.begin(), unclaimed.end(), size_t{0});
+        const auto firstUnclaimed = [&unclaimed](size_t i) {
+            while (unclaimed[i] != i) {
+                unclaimed[i] = unclaimed[unclaimed[i]];
+                i = unclaimed[i];
+            }
+            return i;
+        };
         for (const COFD_CGTransform& t : code.transforms) {
             if (t.codePosition < 0 || static_cast<size_t>(t.codePosition) >= n || t.glyphs.empty())
                 continue;
             const size_t end = std::min(n, static_cast<size_t>(t.codePosition) +
                                                static_cast<size_t>(std::max(t.codeCount, 0)));
-            for (size_t i = static_cast<size_t>(t.codePosition); i < end; ++i) {
-                if (!cover[i]) cover[i] = &t;
+            for (size_t i = firstUnclaimed(static_cast<size_t>(t.codePosition)); i < end;
+                 i = firstUnclaimed(i + 1)) {
+                cover[i] = &t;
+                unclaimed[i] = i + 1;
             }
         }
         for (size_t i = 0; i < n;) {
@@ -304,8 +333,18 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
         const char* utf8 = c.text().get();
         code.text = CA_UTF8ToWide(utf8);
         if (code.text.IsEmpty() && *utf8) {
-            // Keep the element as it is rather than lose its text.
+            // Keep the element as it is rather than lose its text, and the glyph transforms
+            // read for it just before, so that they neither go to the next text code nor
+            // lose their place in front of this one.
             ctx.Report("TextCode text is not valid UTF-8; the element is kept unparsed");
+            if (!pending_.empty()) {
+                pugi::xml_document kept;
+                for (const COFD_CGTransform& t : pending_)
+                    WriteTransform(kept, t);
+                for (pugi::xml_node k = kept.first_child(); k; k = k.next_sibling())
+                    Extras().KeepChild(k);
+                pending_.clear();
+            }
             return false;
         }
         // Real files repeat a few more deltas than there are characters; the bound only
@@ -378,20 +417,8 @@ void COFD_TextObject::WriteChildren(pugi::xml_node node) const {
     WriteColor(node, "FillColor", GetFillColor());
     WriteColor(node, "StrokeColor", GetStrokeColor());
     for (const COFD_TextCode& code : codes_) {
-        for (const COFD_CGTransform& t : code.transforms) {
-            pugi::xml_node tn = OFD_AppendChild(node, "CGTransform");
-            SetIntAttr(tn, "CodePosition", t.codePosition);
-            SetIntAttr(tn, "CodeCount", t.codeCount);
-            SetIntAttr(tn, "GlyphCount", t.glyphCount);
-            if (!t.glyphs.empty()) {
-                std::string g;
-                for (size_t i = 0; i < t.glyphs.size(); ++i) {
-                    if (i) g += ' ';
-                    g += std::to_string(t.glyphs[i]);
-                }
-                OFD_AppendChild(tn, "Glyphs").text().set(g.c_str());
-            }
-        }
+        for (const COFD_CGTransform& t : code.transforms)
+            WriteTransform(node, t);
         pugi::xml_node cn = OFD_AppendChild(node, "TextCode");
         if (code.x) SetAttr(cn, "X", *code.x);
         if (code.y) SetAttr(cn, "Y", *code.y);

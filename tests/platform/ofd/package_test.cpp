@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ofd_fixture.h"
 #include "platform/base/ca_convert.h"
@@ -151,6 +152,18 @@ TEST(PackageLoad, ReadsFromAStreamItOwnsOrCopies) {
         EXPECT_EQ(doc.GetPageCount(), 1);
         EXPECT_TRUE(package.GetFilePath().IsEmpty());
     }
+    // A package that read a file before forgets it: a flush must not overwrite that file.
+    const std::string earlier = WriteZip(OnePagePackage(PageXML("<ofd:Layer ID=\"2\"/>")));
+    const std::string earlier_bytes = ReadFile(earlier);
+    COFD_Package package;
+    ASSERT_EQ(package.LoadFromFile(CA_UTF8ToWide(earlier)), 0);
+    ICA_StreamReader* reader =
+        ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size());
+    ASSERT_EQ(package.LoadFromStream(reader, 1), 0);
+    EXPECT_TRUE(package.GetFilePath().IsEmpty());
+    package.SetPartData("Doc_0/Extra.xml", "<x/>", 8);
+    EXPECT_FALSE(package.FlushToPackage());
+    EXPECT_EQ(ReadFile(earlier), earlier_bytes);
 }
 
 TEST(DocumentLoad, IsTolerantOfHowRealFilesAreWritten) {
@@ -290,9 +303,12 @@ TEST(DocumentLoad, LoadsAVersionByIndex) {
         "<ofd:DocRoot>Document.xml</ofd:DocRoot></ofd:DocVersion>";
     const std::string two_pages =
         DocumentXML("<ofd:Page ID=\"1\" BaseLoc=\"a.xml\"/><ofd:Page ID=\"2\" BaseLoc=\"b.xml\"/>");
+    std::string annotated = DocumentXML("");
+    annotated.insert(annotated.rfind("</ofd:Document>"),
+                     "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
     COFD_Package package;
     ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", entry},
-                                      {"Doc_0/Document.xml", DocumentXML("")},
+                                      {"Doc_0/Document.xml", annotated},
                                       {"Doc_0/Versions/V1/DocVersion.xml", version},
                                       {"Doc_0/Versions/V1/Document.xml", two_pages}})),
               0);
@@ -304,6 +320,12 @@ TEST(DocumentLoad, LoadsAVersionByIndex) {
     EXPECT_EQ(v0.GetRootPath(), "Doc_0/Versions/V1/Document.xml");
     EXPECT_EQ(v0.GetPageCount(), 2);
     EXPECT_EQ(bad.LoadDocument(&package, package.GetDocument(0), 1), OFD_DocLoad::kBadVersion);
+    // Loading another version into the same document leaves nothing of the first load.
+    EXPECT_EQ(base.GetAnnotationsLoc(), "Annots/Annotations.xml");
+    ASSERT_EQ(base.LoadDocument(&package, package.GetDocument(0), 0), 0);
+    EXPECT_EQ(base.GetPageCount(), 2);
+    EXPECT_EQ(base.GetAnnotationsLoc(), "");
+    EXPECT_EQ(base.SerialiseRoot(), v0.SerialiseRoot());
 }
 
 TEST(PackageRead, RefusesPartsOverTheLimits) {
@@ -343,6 +365,15 @@ TEST(PackageSave, CopiesUnchangedPartsAsTheyAre) {
     EXPECT_NE(after.at("OFD.xml").find("新标题"), std::string::npos);
     EXPECT_EQ(quire_test::ComparePackages(source, target),
               std::vector<std::string>{"differs: OFD.xml"});
+}
+
+TEST(PackageCompare, PackagesThatCannotBeReadAreNeverEqual) {
+    const std::string missing = quire_test::TempDir() + "/no-such.ofd";
+    const std::string not_zip = quire_test::TempDir() + "/not-zip.ofd";
+    { std::ofstream(not_zip) << "not a zip"; }
+    EXPECT_EQ(quire_test::ComparePackages(missing, not_zip),
+              (std::vector<std::string>{"cannot read first: " + missing,
+                                        "cannot read second: " + not_zip}));
 }
 
 TEST(PackageSave, SavesOverItsOwnFileAndNeverLeavesAHalfWrittenOne) {

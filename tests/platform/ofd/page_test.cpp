@@ -269,6 +269,23 @@ TEST(PageLoad, KeepsActionsAndUnknownChildrenThroughASave) {
     EXPECT_EQ(again.GetActions()->GetActionCount(), 1u);
 }
 
+TEST(PageLoad, LoadingAgainStartsOverRatherThanAddingToTheLastLoad) {
+    Opened o;
+    Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\">" + std::string(kText) + "</ofd:Layer>",
+                                   "<ofd:Template TemplateID=\"9\"/><ofd:Flourish/>"
+                                   "<ofd:PageRes>Res.xml</ofd:PageRes>")));
+    ASSERT_NE(o.load, 0);
+    ASSERT_NE(o.page.ParseContents(), 0);
+    ASSERT_NE(o.page.LoadPage(&o.doc, o.doc.GetPage(0), -1), 0);
+    ASSERT_NE(o.page.ParseContents(), 0);
+    EXPECT_EQ(o.page.GetTemplatePageCount(), 1);
+    EXPECT_EQ(o.page.GetPageResPaths().size(), 1u);
+    EXPECT_EQ(o.page.GetLayerCount(), 1);
+    const std::string written = o.page.Serialise();
+    EXPECT_EQ(written.find("Flourish"), written.rfind("Flourish"));
+    EXPECT_EQ(written.find("<ofd:PageRes>"), written.rfind("<ofd:PageRes>"));
+}
+
 TEST(PageArea, SetBoxesAndRotationSurviveASave) {
     Opened o;
     Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\"/>")));

@@ -97,6 +97,12 @@ TEST(Resources, AreReadLazilyAndWrittenOnlyWhenChanged) {
     COFD_Resource* added = container->GetResDoc(0)->AddResource(OFD_RES_DRAWPARAM, "DrawParam");
     added->SetAttribute("LineWidth", u"0.5");
     EXPECT_GT(added->GetID(), 40u);
+    // Taking another ID moves the entry in the lookup too.
+    const uint32_t first_id = added->GetID();
+    added->SetID(first_id + 100);
+    EXPECT_EQ(container->FindResource(first_id + 100), added);
+    EXPECT_EQ(container->FindResource(first_id), nullptr);
+    added->SetID(first_id);
     EXPECT_TRUE(container->IsModified());
     ASSERT_TRUE(doc.FlushToPackage());
     EXPECT_FALSE(container->IsModified());

@@ -122,4 +122,44 @@ TEST(TextCodes, GlyphRecordsFollowTransformsAndPositions) {
     EXPECT_EQ(g, expected);
 }
 
+TEST(TextCodes, TransformsOfATextCodeKeptUnparsedStayWithIt) {
+    COFD_ContentContext ctx;
+    auto block = LoadBlock(Layer("<ofd:TextObject ID=\"1\" Boundary=\"0 0 50 10\" Font=\"1\" "
+                                 "Size=\"3\"><ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\" "
+                                 "GlyphCount=\"1\"><ofd:Glyphs>7</ofd:Glyphs></ofd:CGTransform>"
+                                 "<ofd:TextCode X=\"0\" Y=\"0\">\xFF\xFE</ofd:TextCode>"
+                                 "<ofd:TextCode X=\"0\" Y=\"0\">ab</ofd:TextCode>"
+                                 "</ofd:TextObject>"),
+                           ctx);
+    const auto* text = static_cast<const COFD_TextObject*>(block->GetPageObject(0));
+    const std::vector<COFD_GlyphRecord> expected = {{'a', 'a' + 100, 0, 0}, {'b', 'b' + 100, 0, 0}};
+    EXPECT_EQ(text->GetGlyphRecords(PlusHundred, nullptr), expected);
+    const std::string written = WriteBlock(*block);
+    const size_t transform = written.find("<ofd:CGTransform");
+    ASSERT_NE(transform, std::string::npos) << written;
+    EXPECT_LT(transform, written.find("\xFF\xFE")) << written;
+    EXPECT_EQ(transform, written.rfind("<ofd:CGTransform")) << written;
+}
+
+TEST(TextCodes, OverlappingTransformsLeaveEachCharacterToTheFirstThatCoversIt) {
+    COFD_ContentContext ctx;
+    auto block = LoadBlock(Layer(R"(<ofd:TextObject ID="1" Boundary="0 0 50 10" Font="1" Size="3">
+        <ofd:CGTransform CodePosition="1" CodeCount="2" GlyphCount="1"><ofd:Glyphs>7</ofd:Glyphs></ofd:CGTransform>
+        <ofd:CGTransform CodePosition="0" CodeCount="5" GlyphCount="1"><ofd:Glyphs>8</ofd:Glyphs></ofd:CGTransform>
+        <ofd:CGTransform CodePosition="2" CodeCount="9" GlyphCount="1"><ofd:Glyphs>9</ofd:Glyphs></ofd:CGTransform>
+        <ofd:TextCode X="0" Y="0" DeltaX="g 5 1">abcdef</ofd:TextCode>
+      </ofd:TextObject>)"),
+                           ctx);
+    const auto* text = static_cast<const COFD_TextObject*>(block->GetPageObject(0));
+    const uint32_t T = OFD_kGlyphFromTransform;
+    // "bc" is the first transform's. The second starts at "a" and takes "a", "d" and "e"
+    // around it, but draws only its run from "a"; the third starts on a claimed character
+    // and draws nothing. "f" is past every claim but the third's, which lost its start.
+    const std::vector<COFD_GlyphRecord> expected = {
+        {'a', 8 | T, 0, 0},     {'b', 7 | T, 1, 0},     {'d', 'd' + 100, 3, 0},
+        {'e', 'e' + 100, 4, 0}, {'f', 'f' + 100, 5, 0},
+    };
+    EXPECT_EQ(text->GetGlyphRecords(PlusHundred, nullptr), expected);
+}
+
 }  // namespace

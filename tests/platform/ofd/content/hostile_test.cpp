@@ -90,6 +90,37 @@ TEST(HostileContent, BadNumbersAreReportedAndRepaired) {
     EXPECT_TRUE(HasProblem(ctx, "font size"));
 }
 
+TEST(HostileContent, RefusedValuesInsideAnObjectSurviveASave) {
+    const char* const kPath = R"(<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData>)";
+    const std::string cases[] = {
+        // A clip area's own attributes.
+        std::string(R"(<ofd:PathObject ID="1" Boundary="0 0 1 1"><ofd:Clips><ofd:Clip>)"
+                    R"(<ofd:Area CTM="1 0 0 bad 0 0"><ofd:Path Boundary="0 0 1 1">)") +
+            kPath + "</ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>" + kPath + "</ofd:PathObject>",
+        // A pattern's and a shading's.
+        std::string(R"(<ofd:PathObject ID="1" Boundary="0 0 1 1"><ofd:FillColor>)"
+                    R"(<ofd:Pattern Width="1" Height="1" XStep="bad"><ofd:CellContent/>)"
+                    R"(</ofd:Pattern></ofd:FillColor>)") +
+            kPath + "</ofd:PathObject>",
+        std::string(R"(<ofd:PathObject ID="1" Boundary="0 0 1 1"><ofd:FillColor>)"
+                    R"(<ofd:AxialShd StartPoint="0 0" EndPoint="1 1" Extend="bad">)"
+                    R"(<ofd:Segment><ofd:Color Value="0 0 0"/></ofd:Segment>)"
+                    R"(<ofd:Segment><ofd:Color Value="9 9 9"/></ofd:Segment>)"
+                    R"(</ofd:AxialShd></ofd:FillColor>)") +
+            kPath + "</ofd:PathObject>",
+        // An image border's.
+        R"(<ofd:ImageObject ID="1" Boundary="0 0 1 1" ResourceID="3">)"
+        R"(<ofd:Border LineWidth="bad"/></ofd:ImageObject>)",
+    };
+    for (const std::string& c : cases) {
+        COFD_ContentContext ctx;
+        auto block = LoadBlock(Layer(c), ctx);
+        ASSERT_EQ(block->GetPageObjectCount(), 1) << c;
+        EXPECT_TRUE(HasProblem(ctx, "bad")) << c << "\n" << AllProblems(ctx);
+        EXPECT_NE(WriteBlock(*block).find("bad"), std::string::npos) << c;
+    }
+}
+
 TEST(HostileContent, GarbagePathDataIsKeptVerbatimAndDrawsNothing) {
     COFD_ContentContext ctx;
     auto block = LoadBlock(
