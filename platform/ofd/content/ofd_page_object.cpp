@@ -39,8 +39,6 @@ COFD_PageObject::COFD_PageObject(const COFD_PageObject& o)
       seldom_(o.CopySeldom()),
       fillColor_(o.fillColor_ ? o.fillColor_->Clone() : nullptr),
       strokeColor_(o.strokeColor_ ? o.strokeColor_->Clone() : nullptr),
-      clips_(o.clips_ ? o.clips_->Clone() : nullptr),
-      actions_(o.actions_ ? o.actions_->Clone() : nullptr),
       extras_(o.extras_) {}
 
 void COFD_PageObject::AssignCommon(const COFD_PageObject& o) {
@@ -58,8 +56,6 @@ void COFD_PageObject::AssignCommon(const COFD_PageObject& o) {
     seldom_ = o.CopySeldom();
     fillColor_ = o.fillColor_ ? o.fillColor_->Clone() : nullptr;
     strokeColor_ = o.strokeColor_ ? o.strokeColor_->Clone() : nullptr;
-    clips_ = o.clips_ ? o.clips_->Clone() : nullptr;
-    actions_ = o.actions_ ? o.actions_->Clone() : nullptr;
     extras_ = o.extras_;
 }
 
@@ -234,17 +230,17 @@ bool COFD_PageObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx,
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element) {
             const std::string_view n = OFD_LocalName(c);
-            if (n == "Actions" && !actions_) {
+            if (n == "Actions" && !GetActions()) {
                 auto actions = std::make_unique<COFD_Actions>();
                 actions->Load(c, ctx);
-                actions_ = std::move(actions);
+                SetActions(std::move(actions));
                 continue;
             }
             // Clip areas hold objects that may have clips again: they count as nesting.
-            if (n == "Clips" && !clips_ && ctx.EnterBlock()) {
+            if (n == "Clips" && !GetClips() && ctx.EnterBlock()) {
                 auto clips = std::make_unique<COFD_Clips>();
                 clips->Load(c, ctx);
-                clips_ = std::move(clips);
+                SetClips(std::move(clips));
                 ctx.LeaveBlock();
                 continue;
             }
@@ -282,8 +278,10 @@ void COFD_PageObject::Write(pugi::xml_node node, bool withID) const {
     if (alpha_) SetIntAttr(node, "Alpha", *alpha_);
     WriteAttributes(node);
     extras_.WriteAttributes(node);
-    if (actions_ && !actions_->IsEmpty()) actions_->Write(OFD_AppendChild(node, "Actions"));
-    if (clips_ && clips_->GetClipCount() > 0) clips_->Write(OFD_AppendChild(node, "Clips"), ctm_);
+    if (const COFD_Actions* actions = GetActions(); actions && !actions->IsEmpty())
+        actions->Write(OFD_AppendChild(node, "Actions"));
+    if (const COFD_Clips* clips = GetClips(); clips && clips->GetClipCount() > 0)
+        clips->Write(OFD_AppendChild(node, "Clips"), ctm_);
     WriteChildren(node);
     extras_.WriteChildren(node);
 }

@@ -124,10 +124,14 @@ public:
     void SetFillColor(const COFD_Color* color);
     void SetStrokeColor(const COFD_Color* color);
 
-    COFD_Clips* GetClips() const { return clips_.get(); }
-    void SetClips(std::unique_ptr<COFD_Clips> clips) { clips_ = std::move(clips); }
-    COFD_Actions* GetActions() const { return actions_.get(); }
-    void SetActions(std::unique_ptr<COFD_Actions> actions) { actions_ = std::move(actions); }
+    COFD_Clips* GetClips() const { return seldom_ ? seldom_->clips.get() : nullptr; }
+    void SetClips(std::unique_ptr<COFD_Clips> clips) {
+        if (clips || seldom_) Seldom().clips = std::move(clips);
+    }
+    COFD_Actions* GetActions() const { return seldom_ ? seldom_->actions.get() : nullptr; }
+    void SetActions(std::unique_ptr<COFD_Actions> actions) {
+        if (actions || seldom_) Seldom().actions = std::move(actions);
+    }
 
     // Kept in memory and copied with the object; the part vocabulary has no attribute for it.
     bool HasBlendMode() const { return seldom_ && seldom_->blendMode.has_value(); }
@@ -191,6 +195,21 @@ private:
         std::optional<CA_LineCap> cap;
         std::optional<CA_LineJoin> join;
         std::optional<CA_BlendMode> blendMode;
+        std::unique_ptr<COFD_Clips> clips;
+        std::unique_ptr<COFD_Actions> actions;
+
+        SeldomFields() = default;
+        SeldomFields(const SeldomFields& o)
+            : name(o.name),
+              dashPattern(o.dashPattern),
+              lineWidth(o.lineWidth),
+              miterLimit(o.miterLimit),
+              dashOffset(o.dashOffset),
+              cap(o.cap),
+              join(o.join),
+              blendMode(o.blendMode),
+              clips(o.clips ? o.clips->Clone() : nullptr),
+              actions(o.actions ? o.actions->Clone() : nullptr) {}
     };
     SeldomFields& Seldom() {
         if (!seldom_) seldom_ = std::make_unique<SeldomFields>();
@@ -216,7 +235,5 @@ private:
     std::unique_ptr<SeldomFields> seldom_;
     std::unique_ptr<COFD_Color> fillColor_;
     std::unique_ptr<COFD_Color> strokeColor_;
-    std::unique_ptr<COFD_Clips> clips_;
-    std::unique_ptr<COFD_Actions> actions_;
     COFD_XmlExtras extras_;
 };
