@@ -118,6 +118,8 @@ bool COFD_PageBlock::Load(const pugi::xml_node& node, COFD_ContentContext& ctx, 
     keepUnparsed_ = !entered;
     COFD_PageObject::Load(node, ctx, withID);
     keepUnparsed_ = false;
+    // A loaded block rarely grows: drop the slack the list grew by while reading.
+    objects_.shrink_to_fit();
     if (!entered) {
         NoteKeptIDs(Extras().Children(), ctx);
         return false;

@@ -12,32 +12,33 @@ using namespace ofd_content;
 
 COFD_PageObject::~COFD_PageObject() = default;
 
+const CCA_WString& COFD_PageObject::GetName() const {
+    static const CCA_WString kNone;
+    return seldom_ ? seldom_->name : kNone;
+}
+
+const std::vector<float>& COFD_PageObject::GetDashPattern() const {
+    static const std::vector<float> kNone;
+    return seldom_ ? seldom_->dashPattern : kNone;
+}
+
 COFD_PageObject::COFD_PageObject(const COFD_PageObject& o)
     : kind_(o.kind_),
+      id_(o.id_),
       document_(o.document_),
       parent_(nullptr),
-      id_(o.id_),
+      boundary_(o.boundary_),
+      ctm_(o.ctm_),
+      drawParam_(o.drawParam_),
       runtime_(o.runtime_),
       hasName_(o.hasName_),
-      name_(o.name_),
-      visible_(o.visible_),
-      boundary_(o.boundary_),
       hasBoundary_(o.hasBoundary_),
-      ctm_(o.ctm_),
       hasCTM_(o.hasCTM_),
-      drawParam_(o.drawParam_),
-      lineWidth_(o.lineWidth_),
-      cap_(o.cap_),
-      join_(o.join_),
-      miterLimit_(o.miterLimit_),
-      dashOffset_(o.dashOffset_),
-      dashPattern_(o.dashPattern_),
+      visible_(o.visible_),
       alpha_(o.alpha_),
-      blendMode_(o.blendMode_),
+      seldom_(o.CopySeldom()),
       fillColor_(o.fillColor_ ? o.fillColor_->Clone() : nullptr),
       strokeColor_(o.strokeColor_ ? o.strokeColor_->Clone() : nullptr),
-      clips_(o.clips_ ? o.clips_->Clone() : nullptr),
-      actions_(o.actions_ ? o.actions_->Clone() : nullptr),
       extras_(o.extras_) {}
 
 void COFD_PageObject::AssignCommon(const COFD_PageObject& o) {
@@ -45,25 +46,16 @@ void COFD_PageObject::AssignCommon(const COFD_PageObject& o) {
     document_ = o.document_;
     runtime_ = o.runtime_;
     hasName_ = o.hasName_;
-    name_ = o.name_;
     visible_ = o.visible_;
     boundary_ = o.boundary_;
     hasBoundary_ = o.hasBoundary_;
     ctm_ = o.ctm_;
     hasCTM_ = o.hasCTM_;
     drawParam_ = o.drawParam_;
-    lineWidth_ = o.lineWidth_;
-    cap_ = o.cap_;
-    join_ = o.join_;
-    miterLimit_ = o.miterLimit_;
-    dashOffset_ = o.dashOffset_;
-    dashPattern_ = o.dashPattern_;
     alpha_ = o.alpha_;
-    blendMode_ = o.blendMode_;
+    seldom_ = o.CopySeldom();
     fillColor_ = o.fillColor_ ? o.fillColor_->Clone() : nullptr;
     strokeColor_ = o.strokeColor_ ? o.strokeColor_->Clone() : nullptr;
-    clips_ = o.clips_ ? o.clips_->Clone() : nullptr;
-    actions_ = o.actions_ ? o.actions_->Clone() : nullptr;
     extras_ = o.extras_;
 }
 
@@ -113,8 +105,9 @@ bool COFD_PageObject::CommonAttribute(const pugi::xml_attribute& a, COFD_Content
             ReportBadValue(ctx, a, "a box of four finite numbers with sizes from 0 to 1e6");
         }
     } else if (n == "Name") {
-        name_ = CA_UTF8ToWide(a.value());
-        hasName_ = !name_.IsEmpty() || !*a.value();
+        CCA_WString name = CA_UTF8ToWide(a.value());
+        hasName_ = !name.IsEmpty() || !*a.value();
+        if (hasName_ || seldom_) Seldom().name = std::move(name);
         if (!hasName_) ReportBadValue(ctx, a, "valid UTF-8");  // kept as it was
     } else if (n == "Visible") {
         ReadBool(a, visible_, ctx);
@@ -127,45 +120,46 @@ bool COFD_PageObject::CommonAttribute(const pugi::xml_attribute& a, COFD_Content
         float w = 0;
         if (ReadFloat(a, w, ctx)) {
             if (w >= 0)
-                lineWidth_ = w;
+                Seldom().lineWidth = w;
             else
                 ReportBadValue(ctx, a, "a line width of 0 or more");
         }
     } else if (n == "Cap") {
         const std::string_view v = a.value();
         if (v == "Butt")
-            cap_ = CA_LINECAP_BUTT;
+            Seldom().cap = CA_LINECAP_BUTT;
         else if (v == "Round")
-            cap_ = CA_LINECAP_ROUND;
+            Seldom().cap = CA_LINECAP_ROUND;
         else if (v == "Square")
-            cap_ = CA_LINECAP_SQUARE;
+            Seldom().cap = CA_LINECAP_SQUARE;
         else
             ReportBadValue(ctx, a, "Butt, Round or Square");
     } else if (n == "Join") {
         const std::string_view v = a.value();
         if (v == "Miter")
-            join_ = CA_LINEJOIN_MITER;
+            Seldom().join = CA_LINEJOIN_MITER;
         else if (v == "Round")
-            join_ = CA_LINEJOIN_ROUND;
+            Seldom().join = CA_LINEJOIN_ROUND;
         else if (v == "Bevel")
-            join_ = CA_LINEJOIN_BEVEL;
+            Seldom().join = CA_LINEJOIN_BEVEL;
         else
             ReportBadValue(ctx, a, "Miter, Round or Bevel");
     } else if (n == "MiterLimit") {
         float m = 0;
         if (ReadFloat(a, m, ctx)) {
             if (m >= 0)
-                miterLimit_ = m;
+                Seldom().miterLimit = m;
             else
                 ReportBadValue(ctx, a, "a miter limit of 0 or more");
         }
     } else if (n == "DashOffset") {
-        ReadFloat(a, dashOffset_, ctx);
+        float v = 0;
+        if (ReadFloat(a, v, ctx)) Seldom().dashOffset = v;
     } else if (n == "DashPattern") {
         std::vector<float> d;
         if (ReadList(a, d, ctx)) {
             if (std::all_of(d.begin(), d.end(), [](float v) { return v >= 0; }))
-                dashPattern_ = std::move(d);
+                Seldom().dashPattern = std::move(d);
             else
                 ReportBadValue(ctx, a, "a dash pattern of lengths 0 or more");
         }
@@ -236,17 +230,17 @@ bool COFD_PageObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx,
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element) {
             const std::string_view n = OFD_LocalName(c);
-            if (n == "Actions" && !actions_) {
+            if (n == "Actions" && !GetActions()) {
                 auto actions = std::make_unique<COFD_Actions>();
                 actions->Load(c, ctx);
-                actions_ = std::move(actions);
+                SetActions(std::move(actions));
                 continue;
             }
             // Clip areas hold objects that may have clips again: they count as nesting.
-            if (n == "Clips" && !clips_ && ctx.EnterBlock()) {
+            if (n == "Clips" && !GetClips() && ctx.EnterBlock()) {
                 auto clips = std::make_unique<COFD_Clips>();
                 clips->Load(c, ctx);
-                clips_ = std::move(clips);
+                SetClips(std::move(clips));
                 ctx.LeaveBlock();
                 continue;
             }
@@ -267,23 +261,27 @@ void COFD_PageObject::Write(pugi::xml_node node, bool withID) const {
     if (withID) SetIntAttr(node, "ID", id_);
     if (hasBoundary_ || kind_ != OFD_PAGEOBJ_BLOCK)
         SetAttr(node, "Boundary", OFD_FormatBox(boundary_));
-    if (hasName_) SetAttr(node, "Name", CA_WideToUTF8(name_).view());
+    if (hasName_) SetAttr(node, "Name", CA_WideToUTF8(GetName()).view());
     if (visible_) SetBoolAttr(node, "Visible", *visible_);
     if (hasCTM_) SetAttr(node, "CTM", OFD_FormatMatrix(ctm_));
     if (drawParam_) SetIntAttr(node, "DrawParam", drawParam_);
-    if (lineWidth_) SetAttr(node, "LineWidth", *lineWidth_);
+    const SeldomFields* s = seldom_.get();
+    if (s && s->lineWidth) SetAttr(node, "LineWidth", *s->lineWidth);
     static const char* const kCap[] = {"Butt", "Round", "Square"};
     static const char* const kJoin[] = {"Miter", "Round", "Bevel"};
-    if (cap_ && *cap_ >= 0 && *cap_ <= 2) SetAttr(node, "Cap", kCap[*cap_]);
-    if (join_ && *join_ >= 0 && *join_ <= 2) SetAttr(node, "Join", kJoin[*join_]);
-    if (miterLimit_) SetAttr(node, "MiterLimit", *miterLimit_);
-    if (dashOffset_) SetAttr(node, "DashOffset", *dashOffset_);
-    if (!dashPattern_.empty()) SetAttr(node, "DashPattern", OFD_FormatNumberList(dashPattern_));
+    if (s && s->cap && *s->cap >= 0 && *s->cap <= 2) SetAttr(node, "Cap", kCap[*s->cap]);
+    if (s && s->join && *s->join >= 0 && *s->join <= 2) SetAttr(node, "Join", kJoin[*s->join]);
+    if (s && s->miterLimit) SetAttr(node, "MiterLimit", *s->miterLimit);
+    if (s && s->dashOffset) SetAttr(node, "DashOffset", *s->dashOffset);
+    if (s && !s->dashPattern.empty())
+        SetAttr(node, "DashPattern", OFD_FormatNumberList(s->dashPattern));
     if (alpha_) SetIntAttr(node, "Alpha", *alpha_);
     WriteAttributes(node);
     extras_.WriteAttributes(node);
-    if (actions_ && !actions_->IsEmpty()) actions_->Write(OFD_AppendChild(node, "Actions"));
-    if (clips_ && clips_->GetClipCount() > 0) clips_->Write(OFD_AppendChild(node, "Clips"), ctm_);
+    if (const COFD_Actions* actions = GetActions(); actions && !actions->IsEmpty())
+        actions->Write(OFD_AppendChild(node, "Actions"));
+    if (const COFD_Clips* clips = GetClips(); clips && clips->GetClipCount() > 0)
+        clips->Write(OFD_AppendChild(node, "Clips"), ctm_);
     WriteChildren(node);
     extras_.WriteChildren(node);
 }

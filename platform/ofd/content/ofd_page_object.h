@@ -58,9 +58,9 @@ public:
     bool IsRuntime() const { return runtime_; }
     void SetRuntime(bool runtime) { runtime_ = runtime; }
 
-    const CCA_WString& GetName() const { return name_; }
+    const CCA_WString& GetName() const;
     void SetName(const CCA_WString& name) {
-        name_ = name;
+        Seldom().name = name;
         hasName_ = true;
     }
     bool IsVisible() const { return visible_.value_or(true); }
@@ -85,23 +85,32 @@ public:
 
     // The drawing attributes. Each reads its default while not set; a set value overrides
     // the draw parameter's (Has* says whether the object sets it).
-    float GetLineWidth() const { return lineWidth_.value_or(OFD_kDefaultLineWidth); }
-    void SetLineWidth(float w) { lineWidth_ = w; }
-    bool HasLineWidth() const { return lineWidth_.has_value(); }
-    CA_LineCap GetLineCap() const { return cap_.value_or(CA_LINECAP_BUTT); }
-    void SetLineCap(CA_LineCap cap) { cap_ = cap; }
-    bool HasLineCap() const { return cap_.has_value(); }
-    CA_LineJoin GetLineJoin() const { return join_.value_or(CA_LINEJOIN_MITER); }
-    void SetLineJoin(CA_LineJoin join) { join_ = join; }
-    bool HasLineJoin() const { return join_.has_value(); }
-    float GetMiterLimit() const { return miterLimit_.value_or(OFD_kDefaultMiterLimit); }
-    void SetMiterLimit(float v) { miterLimit_ = v; }
-    bool HasMiterLimit() const { return miterLimit_.has_value(); }
-    float GetDashOffset() const { return dashOffset_.value_or(0.0f); }
-    void SetDashOffset(float v) { dashOffset_ = v; }
-    bool HasDashOffset() const { return dashOffset_.has_value(); }
-    const std::vector<float>& GetDashPattern() const { return dashPattern_; }
-    void SetDashPattern(const std::vector<float>& pattern) { dashPattern_ = pattern; }
+    float GetLineWidth() const {
+        return seldom_ ? seldom_->lineWidth.value_or(OFD_kDefaultLineWidth) : OFD_kDefaultLineWidth;
+    }
+    void SetLineWidth(float w) { Seldom().lineWidth = w; }
+    bool HasLineWidth() const { return seldom_ && seldom_->lineWidth.has_value(); }
+    CA_LineCap GetLineCap() const {
+        return seldom_ ? seldom_->cap.value_or(CA_LINECAP_BUTT) : CA_LINECAP_BUTT;
+    }
+    void SetLineCap(CA_LineCap cap) { Seldom().cap = cap; }
+    bool HasLineCap() const { return seldom_ && seldom_->cap.has_value(); }
+    CA_LineJoin GetLineJoin() const {
+        return seldom_ ? seldom_->join.value_or(CA_LINEJOIN_MITER) : CA_LINEJOIN_MITER;
+    }
+    void SetLineJoin(CA_LineJoin join) { Seldom().join = join; }
+    bool HasLineJoin() const { return seldom_ && seldom_->join.has_value(); }
+    float GetMiterLimit() const {
+        return seldom_ ? seldom_->miterLimit.value_or(OFD_kDefaultMiterLimit)
+                       : OFD_kDefaultMiterLimit;
+    }
+    void SetMiterLimit(float v) { Seldom().miterLimit = v; }
+    bool HasMiterLimit() const { return seldom_ && seldom_->miterLimit.has_value(); }
+    float GetDashOffset() const { return seldom_ ? seldom_->dashOffset.value_or(0.0f) : 0.0f; }
+    void SetDashOffset(float v) { Seldom().dashOffset = v; }
+    bool HasDashOffset() const { return seldom_ && seldom_->dashOffset.has_value(); }
+    const std::vector<float>& GetDashPattern() const;
+    void SetDashPattern(const std::vector<float>& pattern) { Seldom().dashPattern = pattern; }
     uint8_t GetAlpha() const { return alpha_.value_or(255); }
     void SetAlpha(uint8_t alpha) { alpha_ = alpha; }
     bool HasAlpha() const { return alpha_.has_value(); }
@@ -115,16 +124,24 @@ public:
     void SetFillColor(const COFD_Color* color);
     void SetStrokeColor(const COFD_Color* color);
 
-    COFD_Clips* GetClips() const { return clips_.get(); }
-    void SetClips(std::unique_ptr<COFD_Clips> clips) { clips_ = std::move(clips); }
-    COFD_Actions* GetActions() const { return actions_.get(); }
-    void SetActions(std::unique_ptr<COFD_Actions> actions) { actions_ = std::move(actions); }
+    COFD_Clips* GetClips() const { return seldom_ ? seldom_->clips.get() : nullptr; }
+    void SetClips(std::unique_ptr<COFD_Clips> clips) {
+        if (clips || seldom_) Seldom().clips = std::move(clips);
+    }
+    COFD_Actions* GetActions() const { return seldom_ ? seldom_->actions.get() : nullptr; }
+    void SetActions(std::unique_ptr<COFD_Actions> actions) {
+        if (actions || seldom_) Seldom().actions = std::move(actions);
+    }
 
     // Kept in memory and copied with the object; the part vocabulary has no attribute for it.
-    bool HasBlendMode() const { return blendMode_.has_value(); }
-    CA_BlendMode GetBlendMode() const { return blendMode_.value_or(CA_BLEND_NORMAL); }
-    void SetBlendMode(CA_BlendMode mode) { blendMode_ = mode; }
-    void ClearBlendMode() { blendMode_.reset(); }
+    bool HasBlendMode() const { return seldom_ && seldom_->blendMode.has_value(); }
+    CA_BlendMode GetBlendMode() const {
+        return seldom_ ? seldom_->blendMode.value_or(CA_BLEND_NORMAL) : CA_BLEND_NORMAL;
+    }
+    void SetBlendMode(CA_BlendMode mode) { Seldom().blendMode = mode; }
+    void ClearBlendMode() {
+        if (seldom_) seldom_->blendMode.reset();
+    }
 
     // Tells a block (and the blocks inside it) which page it is drawn on.
     static void SetPage(COFD_PageBlock* block, COFD_Page* page);
@@ -167,30 +184,56 @@ protected:
 
 private:
     friend class COFD_PageBlock;
+    // What few objects set, made on the first of them set: a page holds thousands of objects
+    // that name only a box, a transform and their kind's attributes.
+    struct SeldomFields {
+        CCA_WString name;
+        std::vector<float> dashPattern;
+        std::optional<float> lineWidth;
+        std::optional<float> miterLimit;
+        std::optional<float> dashOffset;
+        std::optional<CA_LineCap> cap;
+        std::optional<CA_LineJoin> join;
+        std::optional<CA_BlendMode> blendMode;
+        std::unique_ptr<COFD_Clips> clips;
+        std::unique_ptr<COFD_Actions> actions;
+
+        SeldomFields() = default;
+        SeldomFields(const SeldomFields& o)
+            : name(o.name),
+              dashPattern(o.dashPattern),
+              lineWidth(o.lineWidth),
+              miterLimit(o.miterLimit),
+              dashOffset(o.dashOffset),
+              cap(o.cap),
+              join(o.join),
+              blendMode(o.blendMode),
+              clips(o.clips ? o.clips->Clone() : nullptr),
+              actions(o.actions ? o.actions->Clone() : nullptr) {}
+    };
+    SeldomFields& Seldom() {
+        if (!seldom_) seldom_ = std::make_unique<SeldomFields>();
+        return *seldom_;
+    }
+    std::unique_ptr<SeldomFields> CopySeldom() const {
+        return seldom_ ? std::make_unique<SeldomFields>(*seldom_) : nullptr;
+    }
+
     OFD_PageObjectKind kind_;
+    uint32_t id_ = 0;
     COFD_Document* document_ = nullptr;
     COFD_PageBlock* parent_ = nullptr;
-    uint32_t id_ = 0;
+    CCA_GRect boundary_;
+    CCA_Matrix ctm_;
+    uint32_t drawParam_ = 0;
     bool runtime_ = false;
     bool hasName_ = false;
-    CCA_WString name_;
-    std::optional<bool> visible_;
-    CCA_GRect boundary_;
     bool hasBoundary_ = false;
-    CCA_Matrix ctm_;
     bool hasCTM_ = false;
-    uint32_t drawParam_ = 0;
-    std::optional<float> lineWidth_;
-    std::optional<CA_LineCap> cap_;
-    std::optional<CA_LineJoin> join_;
-    std::optional<float> miterLimit_;
-    std::optional<float> dashOffset_;
-    std::vector<float> dashPattern_;
+    std::optional<bool> visible_;
     std::optional<uint8_t> alpha_;
-    std::optional<CA_BlendMode> blendMode_;
+    std::unique_ptr<SeldomFields> seldom_;
     std::unique_ptr<COFD_Color> fillColor_;
     std::unique_ptr<COFD_Color> strokeColor_;
-    std::unique_ptr<COFD_Clips> clips_;
-    std::unique_ptr<COFD_Actions> actions_;
     COFD_XmlExtras extras_;
 };

@@ -76,6 +76,7 @@ bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<floa
     std::vector<float> values;
     bool cut = false;
     const std::vector<std::string_view> t = Tokens(text);
+    values.reserve(std::min(t.size(), maxCount));
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] == "g") {
             int32_t n = 0;
@@ -95,6 +96,8 @@ bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<floa
             values.push_back(v);
         }
     }
+    // A page holds thousands of these lists: keep none of the growth slack.
+    if (values.capacity() > values.size()) values.shrink_to_fit();
     out = std::move(values);
     if (truncated) *truncated = cut;
     return true;
@@ -152,6 +155,25 @@ void COFD_TextCode::SetPositions(const std::vector<float>& xs, const std::vector
     if (std::all_of(deltaY.begin(), deltaY.end(), [](float v) { return v == 0; })) deltaY.clear();
 }
 
+COFD_TextObject::COFD_TextObject(const COFD_TextObject& o)
+    : COFD_PageObject(o),
+      font_(o.font_),
+      size_(o.size_),
+      hasFont_(o.hasFont_),
+      hasSize_(o.hasSize_),
+      stroke_(o.stroke_),
+      fill_(o.fill_),
+      seldom_(o.seldom_ ? std::make_unique<SeldomFields>(*o.seldom_) : nullptr),
+      codes_(o.codes_) {}
+
+bool COFD_TextObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx, bool withID) {
+    std::vector<COFD_CGTransform> pending;
+    pending_ = &pending;
+    const bool ok = COFD_PageObject::Load(node, ctx, withID);
+    pending_ = nullptr;
+    return ok;
+}
+
 void COFD_TextObject::Copy(COFD_TextObject* dst, const COFD_TextObject* src) {
     if (!dst || !src || dst == src) return;
     dst->AssignCommon(*src);
@@ -161,11 +183,7 @@ void COFD_TextObject::Copy(COFD_TextObject* dst, const COFD_TextObject* src) {
     dst->hasSize_ = src->hasSize_;
     dst->stroke_ = src->stroke_;
     dst->fill_ = src->fill_;
-    dst->italic_ = src->italic_;
-    dst->hScale_ = src->hScale_;
-    dst->readDirection_ = src->readDirection_;
-    dst->charDirection_ = src->charDirection_;
-    dst->weight_ = src->weight_;
+    dst->seldom_ = src->seldom_ ? std::make_unique<SeldomFields>(*src->seldom_) : nullptr;
     dst->codes_ = src->codes_;
 }
 
@@ -260,15 +278,15 @@ bool COFD_TextObject::LoadAttribute(const pugi::xml_attribute& a, COFD_ContentCo
     } else if (n == "Fill") {
         ReadBool(a, fill_, ctx);
     } else if (n == "HScale") {
-        ReadFloat(a, hScale_, ctx);
+        ReadFloat(a, Seldom().hScale, ctx);
     } else if (n == "ReadDirection") {
-        ReadInt(a, readDirection_, ctx);
+        ReadInt(a, Seldom().readDirection, ctx);
     } else if (n == "CharDirection") {
-        ReadInt(a, charDirection_, ctx);
+        ReadInt(a, Seldom().charDirection, ctx);
     } else if (n == "Weight") {
-        ReadInt(a, weight_, ctx);
+        ReadInt(a, Seldom().weight, ctx);
     } else if (n == "Italic") {
-        ReadBool(a, italic_, ctx);
+        ReadBool(a, Seldom().italic, ctx);
     } else {
         return false;
     }
@@ -279,7 +297,7 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
     const std::string_view n = OFD_LocalName(c);
     if (n == "FillColor") return LoadColor(c, FillColorSlot(), ctx);
     if (n == "StrokeColor") return LoadColor(c, StrokeColorSlot(), ctx);
-    if (n == "CGTransform") {
+    if (n == "CGTransform" && pending_) {
         COFD_CGTransform t;
         bool ok = true;
         bool havePosition = false;
@@ -297,10 +315,21 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
             havePosition = havePosition || an == "CodePosition";
         }
         if (pugi::xml_node g = OFD_FindChild(c, "Glyphs")) {
-            // Glyph lists are the bulk of many parts: read them in place.
+            // Glyph lists are the bulk of many parts: read them in place, into a list of
+            // the size the text names rather than one grown by doubling.
             const std::string_view list = g.child_value();
             const char* p = list.data();
             const char* end = p + list.size();
+            size_t count = 0;
+            for (const char* q = p; q < end;) {
+                while (q < end && IsSpace(*q))
+                    ++q;
+                if (q == end) break;
+                ++count;
+                while (q < end && !IsSpace(*q))
+                    ++q;
+            }
+            t.glyphs.reserve(count);
             while (p < end) {
                 while (p < end && IsSpace(*p))
                     ++p;
@@ -325,25 +354,26 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
             if (!havePosition) ctx.Report("CGTransform without CodePosition");
             return false;  // kept as an unknown child, unchanged
         }
-        pending_.push_back(std::move(t));
+        pending_->push_back(std::move(t));
         return true;
     }
     if (n == "TextCode") {
         COFD_TextCode code;
         const char* utf8 = c.text().get();
         code.text = CA_UTF8ToWide(utf8);
+        code.text.str().shrink_to_fit();  // the conversion reserves a unit per UTF-8 byte
         if (code.text.IsEmpty() && *utf8) {
             // Keep the element as it is rather than lose its text, and the glyph transforms
             // read for it just before, so that they neither go to the next text code nor
             // lose their place in front of this one.
             ctx.Report("TextCode text is not valid UTF-8; the element is kept unparsed");
-            if (!pending_.empty()) {
+            if (pending_ && !pending_->empty()) {
                 pugi::xml_document kept;
-                for (const COFD_CGTransform& t : pending_)
+                for (const COFD_CGTransform& t : *pending_)
                     WriteTransform(kept, t);
                 for (pugi::xml_node k = kept.first_child(); k; k = k.next_sibling())
                     Extras().KeepChild(k);
-                pending_.clear();
+                pending_->clear();
             }
             return false;
         }
@@ -375,8 +405,10 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
                 code.extras.KeepAttribute(a, c);
             }
         }
-        code.transforms = std::move(pending_);
-        pending_.clear();
+        if (pending_) {
+            code.transforms = std::move(*pending_);
+            pending_->clear();
+        }
         codes_.push_back(std::move(code));
         return true;
     }
@@ -386,18 +418,18 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
 void COFD_TextObject::FinishLoad(const pugi::xml_node&, COFD_ContentContext& ctx) {
     if (!hasFont_) ctx.Report("TextObject without a valid Font");
     if (!hasSize_) ctx.Report("TextObject without a valid Size");
-    if (!pending_.empty()) {
+    if (pending_ && !pending_->empty()) {
         // Glyph transforms after the last text code: keep them with it.
         if (!codes_.empty()) {
-            for (auto& t : pending_)
+            for (auto& t : *pending_)
                 codes_.back().transforms.push_back(std::move(t));
         } else {
             ctx.Report("TextObject has glyph transforms but no text code");
             COFD_TextCode empty;
-            empty.transforms = std::move(pending_);
+            empty.transforms = std::move(*pending_);
             codes_.push_back(std::move(empty));
         }
-        pending_.clear();
+        pending_->clear();
     }
 }
 
@@ -406,11 +438,13 @@ void COFD_TextObject::WriteAttributes(pugi::xml_node node) const {
     if (hasSize_ || size_ != 0) SetAttr(node, "Size", size_);
     if (stroke_) SetBoolAttr(node, "Stroke", *stroke_);
     if (fill_) SetBoolAttr(node, "Fill", *fill_);
-    if (hScale_) SetAttr(node, "HScale", *hScale_);
-    if (readDirection_) SetIntAttr(node, "ReadDirection", *readDirection_);
-    if (charDirection_) SetIntAttr(node, "CharDirection", *charDirection_);
-    if (weight_) SetIntAttr(node, "Weight", *weight_);
-    if (italic_) SetBoolAttr(node, "Italic", *italic_);
+    if (const SeldomFields* s = seldom_.get()) {
+        if (s->hScale) SetAttr(node, "HScale", *s->hScale);
+        if (s->readDirection) SetIntAttr(node, "ReadDirection", *s->readDirection);
+        if (s->charDirection) SetIntAttr(node, "CharDirection", *s->charDirection);
+        if (s->weight) SetIntAttr(node, "Weight", *s->weight);
+        if (s->italic) SetBoolAttr(node, "Italic", *s->italic);
+    }
 }
 
 void COFD_TextObject::WriteChildren(pugi::xml_node node) const {

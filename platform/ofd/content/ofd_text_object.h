@@ -66,7 +66,7 @@ class COFD_TextObject : public COFD_PageObject {
 public:
     COFD_TextObject(COFD_Document* document, bool runtime)
         : COFD_PageObject(OFD_PAGEOBJ_TEXT, document, runtime) {}
-    COFD_TextObject(const COFD_TextObject& other) = default;
+    COFD_TextObject(const COFD_TextObject& other);
     static std::unique_ptr<COFD_TextObject> Create(COFD_Document* document, bool runtime) {
         return std::make_unique<COFD_TextObject>(document, runtime);
     }
@@ -91,16 +91,16 @@ public:
     void SetStroke(bool v) { stroke_ = v; }
     bool IsFill() const { return fill_.value_or(true); }
     void SetFill(bool v) { fill_ = v; }
-    float GetHScale() const { return hScale_.value_or(1.0f); }
-    void SetHScale(float v) { hScale_ = v; }
-    int32_t GetReadDirection() const { return readDirection_.value_or(0); }
-    void SetReadDirection(int32_t v) { readDirection_ = v; }
-    int32_t GetCharDirection() const { return charDirection_.value_or(0); }
-    void SetCharDirection(int32_t v) { charDirection_ = v; }
-    int32_t GetWeight() const { return weight_.value_or(400); }
-    void SetWeight(int32_t v) { weight_ = v; }
-    bool IsItalic() const { return italic_.value_or(false); }
-    void SetItalic(bool v) { italic_ = v; }
+    float GetHScale() const { return seldom_ ? seldom_->hScale.value_or(1.0f) : 1.0f; }
+    void SetHScale(float v) { Seldom().hScale = v; }
+    int32_t GetReadDirection() const { return seldom_ ? seldom_->readDirection.value_or(0) : 0; }
+    void SetReadDirection(int32_t v) { Seldom().readDirection = v; }
+    int32_t GetCharDirection() const { return seldom_ ? seldom_->charDirection.value_or(0) : 0; }
+    void SetCharDirection(int32_t v) { Seldom().charDirection = v; }
+    int32_t GetWeight() const { return seldom_ ? seldom_->weight.value_or(400) : 400; }
+    void SetWeight(int32_t v) { Seldom().weight = v; }
+    bool IsItalic() const { return seldom_ && seldom_->italic.value_or(false); }
+    void SetItalic(bool v) { Seldom().italic = v; }
 
     const std::vector<COFD_TextCode>& GetTextCodeArray() const { return codes_; }
     std::vector<COFD_TextCode>& GetTextCodeArray() { return codes_; }
@@ -114,6 +114,8 @@ public:
     // A null mapper gives glyph 0 to every mapped character.
     std::vector<COFD_GlyphRecord> GetGlyphRecords(OFD_GlyphMapper mapper, void* context) const;
 
+    bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx, bool withID = true) override;
+
 protected:
     bool LoadAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx) override;
     bool LoadChild(const pugi::xml_node& child, COFD_ContentContext& ctx) override;
@@ -122,12 +124,23 @@ protected:
     void WriteChildren(pugi::xml_node node) const override;
 
 private:
+    // The attributes most text leaves at their defaults, made when one is set.
+    struct SeldomFields {
+        std::optional<float> hScale;
+        std::optional<int32_t> readDirection, charDirection, weight;
+        std::optional<bool> italic;
+    };
+    SeldomFields& Seldom() {
+        if (!seldom_) seldom_ = std::make_unique<SeldomFields>();
+        return *seldom_;
+    }
+
     uint32_t font_ = 0;
     float size_ = 0;
     bool hasFont_ = false, hasSize_ = false;
-    std::optional<bool> stroke_, fill_, italic_;
-    std::optional<float> hScale_;
-    std::optional<int32_t> readDirection_, charDirection_, weight_;
+    std::optional<bool> stroke_, fill_;
+    std::unique_ptr<SeldomFields> seldom_;
     std::vector<COFD_TextCode> codes_;
-    std::vector<COFD_CGTransform> pending_;  // read, waiting for their text code
+    // While Load runs: the glyph transforms read, waiting for their text code.
+    std::vector<COFD_CGTransform>* pending_ = nullptr;
 };

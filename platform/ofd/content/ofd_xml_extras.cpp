@@ -121,11 +121,14 @@ bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr) {
     return std::strcmp(n, "xmlns") == 0 || std::strncmp(n, "xmlns:", 6) == 0;
 }
 
-COFD_XmlExtras::COFD_XmlExtras(const COFD_XmlExtras& other)
-    : attributes_(other.attributes_), prefixes_(other.prefixes_) {
-    if (other.children_) {
-        children_ = std::make_unique<pugi::xml_document>();
-        children_->reset(*other.children_);
+COFD_XmlExtras::COFD_XmlExtras(const COFD_XmlExtras& other) {
+    if (!other.store_) return;
+    store_ = std::make_unique<Store>();
+    store_->attributes = other.store_->attributes;
+    store_->prefixes = other.store_->prefixes;
+    if (other.store_->children) {
+        store_->children = std::make_unique<pugi::xml_document>();
+        store_->children->reset(*other.store_->children);
     }
 }
 
@@ -139,48 +142,60 @@ COFD_XmlExtras& COFD_XmlExtras::operator=(const COFD_XmlExtras& other) {
 
 COFD_XmlExtras::~COFD_XmlExtras() = default;
 
+COFD_XmlExtras::Store& COFD_XmlExtras::MadeStore() {
+    if (!store_) store_ = std::make_unique<Store>();
+    return *store_;
+}
+
+const std::vector<std::pair<std::string, std::string>>& COFD_XmlExtras::Attributes() const {
+    static const std::vector<std::pair<std::string, std::string>> kNone;
+    return store_ ? store_->attributes : kNone;
+}
+
 void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr, const pugi::xml_node& owner) {
     if (OFD_IsNamespaceDeclaration(attr)) return;
+    Store& s = MadeStore();
     const std::string_view prefix = PrefixOf(attr.name());
     // Each prefix is resolved once, and only a few of them: an element with a hundred
     // thousand prefixed attributes must not cost a hundred thousand ancestor walks.
     constexpr size_t kMaxPrefixes = 32;
-    if (owner && !prefix.empty() && prefix != "xml" && prefixes_.size() < kMaxPrefixes &&
-        std::find(prefixes_.begin(), prefixes_.end(), prefix) == prefixes_.end()) {
-        prefixes_.emplace_back(prefix);
+    if (owner && !prefix.empty() && prefix != "xml" && s.prefixes.size() < kMaxPrefixes &&
+        std::find(s.prefixes.begin(), s.prefixes.end(), prefix) == s.prefixes.end()) {
+        s.prefixes.emplace_back(prefix);
         const std::string_view uri = ResolvePrefix(owner, prefix);
         if (!uri.empty())
-            attributes_.emplace_back("xmlns:" + std::string(prefix), std::string(uri));
+            s.attributes.emplace_back("xmlns:" + std::string(prefix), std::string(uri));
     }
-    attributes_.emplace_back(attr.name(), attr.value());
+    s.attributes.emplace_back(attr.name(), attr.value());
 }
 
 void COFD_XmlExtras::KeepChild(const pugi::xml_node& child) {
-    if (!children_) children_ = std::make_unique<pugi::xml_document>();
-    pugi::xml_node copy = children_->append_copy(child);
+    Store& s = MadeStore();
+    if (!s.children) s.children = std::make_unique<pugi::xml_document>();
+    pugi::xml_node copy = s.children->append_copy(child);
     if (copy.type() == pugi::node_element) Normalise(copy, child);
 }
 
 pugi::xml_node COFD_XmlExtras::Children() const {
-    return children_ ? pugi::xml_node(*children_) : pugi::xml_node();
+    return store_ && store_->children ? pugi::xml_node(*store_->children) : pugi::xml_node();
 }
 
 size_t COFD_XmlExtras::ChildCount() const {
-    if (!children_) return 0;
+    if (!store_ || !store_->children) return 0;
     size_t n = 0;
-    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling())
+    for (pugi::xml_node c = store_->children->first_child(); c; c = c.next_sibling())
         ++n;
     return n;
 }
 
 void COFD_XmlExtras::WriteAttributes(pugi::xml_node node) const {
-    if (attributes_.empty()) return;
+    if (!store_ || store_->attributes.empty()) return;
     // The names the model wrote, taken before appending (a lookup in the growing node
     // would make many kept attributes quadratic).
     std::vector<std::string> written;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
         written.emplace_back(a.name());
-    for (const auto& [name, value] : attributes_) {
+    for (const auto& [name, value] : store_->attributes) {
         // A kept attribute never overrides one the model wrote.
         if (std::find(written.begin(), written.end(), name) != written.end()) continue;
         node.append_attribute(name.c_str()).set_value(value.c_str());
@@ -188,13 +203,11 @@ void COFD_XmlExtras::WriteAttributes(pugi::xml_node node) const {
 }
 
 void COFD_XmlExtras::WriteChildren(pugi::xml_node node) const {
-    if (!children_) return;
-    for (pugi::xml_node c = children_->first_child(); c; c = c.next_sibling())
+    if (!store_ || !store_->children) return;
+    for (pugi::xml_node c = store_->children->first_child(); c; c = c.next_sibling())
         node.append_copy(c);
 }
 
 void COFD_XmlExtras::Clear() {
-    attributes_.clear();
-    prefixes_.clear();
-    children_.reset();
+    store_.reset();
 }

@@ -41,10 +41,8 @@ public:
     // back with the "ofd" prefix; a foreign prefix keeps its declaration.
     void KeepChild(const pugi::xml_node& child);
 
-    bool IsEmpty() const { return attributes_.empty() && !children_; }
-    const std::vector<std::pair<std::string, std::string>>& Attributes() const {
-        return attributes_;
-    }
+    bool IsEmpty() const { return !store_ || (store_->attributes.empty() && !store_->children); }
+    const std::vector<std::pair<std::string, std::string>>& Attributes() const;
     // The kept children, in order, as elements of a private document (empty when none).
     pugi::xml_node Children() const;
     size_t ChildCount() const;
@@ -54,7 +52,13 @@ public:
     void Clear();
 
 private:
-    std::vector<std::pair<std::string, std::string>> attributes_;
-    std::vector<std::string> prefixes_;  // foreign prefixes already resolved for attributes
-    std::unique_ptr<pugi::xml_document> children_;  // made on the first kept child
+    // Almost every element holds nothing unknown, and every object and text code carries
+    // one of these: the store is made on the first kept attribute or child.
+    struct Store {
+        std::vector<std::pair<std::string, std::string>> attributes;
+        std::vector<std::string> prefixes;  // foreign prefixes already resolved for attributes
+        std::unique_ptr<pugi::xml_document> children;  // made on the first kept child
+    };
+    Store& MadeStore();
+    std::unique_ptr<Store> store_;
 };
