@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/base/ca_line_style.h"
 #include "platform/base/ca_string.h"
 
 class QVJson;
@@ -63,10 +64,6 @@ struct G_Bookmark;
 struct G_CustomTagItem;
 struct G_FormStyle;
 
-// Drawing attributes of page objects; the document model gives their values.
-enum CA_LineCap : int32_t;
-enum CA_LineJoin : int32_t;
-enum CA_BlendMode : uint32_t;
 
 // The kind of a package's protection.
 enum IG_SecType : int32_t {

@@ -9,7 +9,7 @@
 #include "platform/ofd/content/ofd_content_context.h"
 #include "platform/ofd/content/ofd_content_serialize.h"
 #include "platform/ofd/content/ofd_image_object.h"
-#include "platform/ofd/content/ofd_line_style.h"
+#include "platform/base/ca_line_style.h"
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/content/ofd_page_object.h"
 #include "platform/ofd/content/ofd_path_data.h"

@@ -15,7 +15,7 @@
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_color.h"
 #include "platform/ofd/content/ofd_content_context.h"
-#include "platform/ofd/content/ofd_line_style.h"
+#include "platform/base/ca_line_style.h"
 #include "platform/ofd/content/ofd_xml_extras.h"
 
 class COFD_Document;

@@ -1,4 +1,4 @@
-// Stroke styles and blend modes of page objects.
+// Stroke styles and blend modes, shared by the document model, the interfaces and rendering.
 #pragma once
 
 #include <cstdint>
