@@ -797,15 +797,7 @@ bool CCA_ZipWriter::CommitFile(CA_ZipError* error) {
         if (fd >= 0) ::close(fd);
         if (!written) return Fail(error, CA_ZipErrorCode::WriteFailed, {}, std::strerror(errno));
     } else {
-        int closed = 0;
-        {
-            SourceLocks locks(sources_);
-            closed = zip_close(zip_);
-        }
-        if (closed != 0)
-            return Fail(error, CA_ZipErrorCode::WriteFailed, {},
-                        std::string("writing failed: ") + zip_strerror(zip_));
-        zip_ = nullptr;  // zip_close freed it
+        if (!CloseArchive(error)) return false;
     }
 
     // The new file takes the old one's permissions, or the usual ones for a new file.
@@ -834,20 +826,26 @@ bool CCA_ZipWriter::CommitFile(CA_ZipError* error) {
     return true;
 }
 
+bool CCA_ZipWriter::CloseArchive(CA_ZipError* error) {
+    int closed = 0;
+    {
+        // Copied entries read from their source archives while libzip writes.
+        SourceLocks locks(sources_);
+        closed = zip_close(zip_);
+    }
+    if (closed != 0)
+        return Fail(error, CA_ZipErrorCode::WriteFailed, {},
+                    std::string("writing failed: ") + zip_strerror(zip_));
+    zip_ = nullptr;  // zip_close freed it
+    return true;
+}
+
 bool CCA_ZipWriter::CommitMemory(CA_ZipError* error) {
     result_.clear();
     if (names_.empty()) {
         result_.assign(kEmptyArchive, kEmptyArchive + sizeof(kEmptyArchive));
     } else {
-        int closed = 0;
-        {
-            SourceLocks locks(sources_);
-            closed = zip_close(zip_);
-        }
-        if (closed != 0)
-            return Fail(error, CA_ZipErrorCode::WriteFailed, {},
-                        std::string("writing failed: ") + zip_strerror(zip_));
-        zip_ = nullptr;
+        if (!CloseArchive(error)) return false;
         auto* source = static_cast<zip_source_t*>(buffer_source_);
         zip_stat_t st;
         if (zip_source_stat(source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||

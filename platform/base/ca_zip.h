@@ -200,6 +200,8 @@ private:
               const std::string& what) const;
     bool PrepareName(std::string_view name, std::string& normal, CA_ZipError* error);
     bool AddSource(const std::string& name, void* source, CA_ZipMethod method, CA_ZipError* error);
+    // Writes the archive through libzip; the zip handle is gone afterwards on success.
+    bool CloseArchive(CA_ZipError* error);
     bool CommitFile(CA_ZipError* error);
     bool CommitMemory(CA_ZipError* error);
     void Discard();

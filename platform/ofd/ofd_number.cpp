@@ -7,20 +7,6 @@
 
 namespace {
 
-bool IsXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string_view Trim(std::string_view s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && IsXmlSpace(s[b]))
-        ++b;
-    while (e > b && IsXmlSpace(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
 // One number token, no surrounding space. from_chars already refuses a leading '+', hex and
 // most garbage, but it reads "inf" and "nan", which no part may carry.
 bool ParseToken(std::string_view t, double& out) {
@@ -54,11 +40,11 @@ bool ForEachToken(std::string_view s, Fn&& fn) {
     size_t i = 0;
     const size_t n = s.size();
     while (i < n) {
-        while (i < n && IsXmlSpace(s[i]))
+        while (i < n && OFD_IsXmlSpace(s[i]))
             ++i;
         if (i == n) break;
         size_t j = i;
-        while (j < n && !IsXmlSpace(s[j]))
+        while (j < n && !OFD_IsXmlSpace(s[j]))
             ++j;
         if (!fn(s.substr(i, j - i))) return false;
         i = j;
@@ -94,16 +80,16 @@ void AppendShortest(std::string& out, T value) {
 }  // namespace
 
 bool OFD_ParseDouble(std::string_view text, double& out) {
-    return ParseToken(Trim(text), out);
+    return ParseToken(OFD_TrimXmlSpace(text), out);
 }
 
 bool OFD_ParseFloat(std::string_view text, float& out) {
     double v = 0;
-    return ParseToken(Trim(text), v) && ToFloat(v, out);
+    return ParseToken(OFD_TrimXmlSpace(text), v) && ToFloat(v, out);
 }
 
 bool OFD_ParseInt(std::string_view text, int32_t& out) {
-    std::string_view t = Trim(text);
+    std::string_view t = OFD_TrimXmlSpace(text);
     if (!t.empty() && t[0] == '+') {
         t.remove_prefix(1);
         if (t.empty() || t[0] == '-') return false;
@@ -117,7 +103,7 @@ bool OFD_ParseInt(std::string_view text, int32_t& out) {
 }
 
 bool OFD_ParseUInt(std::string_view text, uint32_t& out) {
-    std::string_view t = Trim(text);
+    std::string_view t = OFD_TrimXmlSpace(text);
     if (t.empty() || t[0] < '0' || t[0] > '9') return false;
     uint32_t v = 0;
     const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, 10);
@@ -127,7 +113,7 @@ bool OFD_ParseUInt(std::string_view text, uint32_t& out) {
 }
 
 bool OFD_ParseBool(std::string_view text, bool& out) {
-    const std::string_view t = Trim(text);
+    const std::string_view t = OFD_TrimXmlSpace(text);
     if (t == "true" || t == "1") {
         out = true;
         return true;
@@ -137,6 +123,23 @@ bool OFD_ParseBool(std::string_view text, bool& out) {
         return true;
     }
     return false;
+}
+
+std::string_view OFD_TrimXmlSpace(std::string_view s) {
+    while (!s.empty() && OFD_IsXmlSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && OFD_IsXmlSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> OFD_SplitXmlTokens(std::string_view text) {
+    std::vector<std::string_view> out;
+    ForEachToken(text, [&](std::string_view t) {
+        out.push_back(t);
+        return true;
+    });
+    return out;
 }
 
 bool OFD_ParseNumberList(std::string_view text, std::vector<float>& out) {

@@ -18,6 +18,14 @@
 // page is a kilometre wide, and such values overflow the arithmetic of everything downstream.
 inline constexpr double OFD_kMaxBoxExtent = 1.0e6;
 
+// XML white space, which separates the items of every list an OFD part writes.
+inline bool OFD_IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+std::string_view OFD_TrimXmlSpace(std::string_view s);
+// The items of a white-space separated list, as views into text.
+std::vector<std::string_view> OFD_SplitXmlTokens(std::string_view text);
+
 bool OFD_ParseDouble(std::string_view text, double& out);
 // Refused when the value would round to a float infinity; tiny values round to zero.
 bool OFD_ParseFloat(std::string_view text, float& out);

@@ -17,18 +17,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string_view LocalName(const pugi::xml_node& node) {
     std::string_view name = node.name();
     const size_t colon = name.find(':');
@@ -59,7 +47,7 @@ pugi::xml_attribute OFD_Attr(const pugi::xml_node& node, std::string_view name) 
 }
 
 std::string OFD_Text(const pugi::xml_node& node) {
-    return std::string(Trim(node.child_value()));
+    return std::string(OFD_TrimXmlSpace(node.child_value()));
 }
 
 pugi::xml_node OFD_AppendElement(pugi::xml_node parent, std::string_view name) {
@@ -88,9 +76,12 @@ std::string OFD_SavePart(const pugi::xml_document& doc) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
 }
 
-bool OFD_ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, std::string& reason) {
-    CA_XMLError error;
-    if (!CA_ParseXMLInPlace(doc, bytes.data(), bytes.size(), &error)) {
+namespace {
+
+// A part must parse and have a root element.
+bool CheckParsedPart(bool parsed, const pugi::xml_document& doc, const CA_XMLError& error,
+                     std::string& reason) {
+    if (!parsed) {
         reason = error.message.str();
         return false;
     }
@@ -101,18 +92,19 @@ bool OFD_ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, std::stri
     return true;
 }
 
+}  // namespace
+
+bool OFD_ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, std::string& reason) {
+    CA_XMLError error;
+    const bool parsed = CA_ParseXMLInPlace(doc, bytes.data(), bytes.size(), &error);
+    return CheckParsedPart(parsed, doc, error, reason);
+}
+
 bool OFD_ParsePart(pugi::xml_document& doc, const void* data, size_t size, std::string& reason) {
     // The base layer's parser refuses entity declarations and nesting past the depth limit.
     CA_XMLError error;
-    if (!CA_ParseXML(doc, data, size, &error)) {
-        reason = error.message.str();
-        return false;
-    }
-    if (!doc.document_element()) {
-        reason = "no root element";
-        return false;
-    }
-    return true;
+    const bool parsed = CA_ParseXML(doc, data, size, &error);
+    return CheckParsedPart(parsed, doc, error, reason);
 }
 
 void COFD_KeptNodes::WriteChildren(pugi::xml_node parent, std::string_view name) const {

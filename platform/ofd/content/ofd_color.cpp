@@ -16,22 +16,10 @@ std::unique_ptr<COFD_Color> CloneColor(const std::unique_ptr<COFD_Color>& c) {
     return c ? std::make_unique<COFD_Color>(*c) : nullptr;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Colour values: numbers, or "#hh" hexadecimal components as some writers emit.
 bool ParseColorValue(std::string_view s, std::vector<float>& out) {
     std::vector<float> values;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && IsSpace(s[i]))
-            ++i;
-        if (i == s.size()) break;
-        size_t j = i;
-        while (j < s.size() && !IsSpace(s[j]))
-            ++j;
-        std::string_view t = s.substr(i, j - i);
+    for (std::string_view t : OFD_SplitXmlTokens(s)) {
         if (t[0] == '#') {
             uint32_t v = 0;
             const char* first = t.data() + 1;
@@ -44,7 +32,6 @@ bool ParseColorValue(std::string_view s, std::vector<float>& out) {
             if (!OFD_ParseFloat(t, f)) return false;
             values.push_back(f);
         }
-        i = j;
     }
     out = std::move(values);
     return true;

@@ -12,26 +12,6 @@ using namespace ofd_content;
 
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::vector<std::string_view> Tokens(std::string_view s) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && IsSpace(s[i]))
-            ++i;
-        if (i == s.size()) break;
-        size_t j = i;
-        while (j < s.size() && !IsSpace(s[j]))
-            ++j;
-        out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
 bool ParseCount(std::string_view t, int32_t& out) {
     if (OFD_ParseInt(t, out)) return true;
     double d = 0;  // "2.0" as some writers emit
@@ -75,7 +55,7 @@ bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<floa
                         bool* truncated) {
     std::vector<float> values;
     bool cut = false;
-    const std::vector<std::string_view> t = Tokens(text);
+    const std::vector<std::string_view> t = OFD_SplitXmlTokens(text);
     values.reserve(std::min(t.size(), maxCount));
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] == "g") {
@@ -322,23 +302,23 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
             const char* end = p + list.size();
             size_t count = 0;
             for (const char* q = p; q < end;) {
-                while (q < end && IsSpace(*q))
+                while (q < end && OFD_IsXmlSpace(*q))
                     ++q;
                 if (q == end) break;
                 ++count;
-                while (q < end && !IsSpace(*q))
+                while (q < end && !OFD_IsXmlSpace(*q))
                     ++q;
             }
             t.glyphs.reserve(count);
             while (p < end) {
-                while (p < end && IsSpace(*p))
+                while (p < end && OFD_IsXmlSpace(*p))
                     ++p;
                 if (p == end) break;
                 uint32_t id = 0;
                 const auto [next, ec] = std::from_chars(p, end, id, 10);
-                if (ec != std::errc() || next == p || (next < end && !IsSpace(*next))) {
+                if (ec != std::errc() || next == p || (next < end && !OFD_IsXmlSpace(*next))) {
                     const char* stop = p;
-                    while (stop < end && !IsSpace(*stop))
+                    while (stop < end && !OFD_IsXmlSpace(*stop))
                         ++stop;
                     ctx.Report("CGTransform glyph \"" +
                                std::string(p, std::min<size_t>(stop - p, 20)) +
