@@ -12,8 +12,8 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_convert.h"
-#include "src/frame/entry_points.h"
-#include "src/frame/open_package.h"
+#include "quire/entry_points.h"
+#include "quire/open.h"
 
 namespace quire_tool {
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "host/tool/commands.h"
-#include "src/frame/entry_points.h"
+#include "quire/entry_points.h"
 
 namespace quire_tool {
 

@@ -1,11 +1,12 @@
-#include "src/frame/open_package.h"
+#include "quire/open.h"
 
 #include <memory>
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
-#include "src/frame/entry_points.h"
+#include "src/process/process_state.h"
 #include "src/security/ofd_security.h"
 
 namespace quire {
@@ -58,7 +59,7 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
     security = OFD_Security::CreateSecurity(context, package);
     if (!security) {
         OFD_Security::RemoveSecurity(context);
-        if (g_Logger) g_Logger->Error("OFD_Security::CreateSecurity error ,security is null.");
+        CA_LogError("OFD_Security::CreateSecurity error ,security is null.");
         ReportDecryptionFailure(context, path, result);
         return false;
     }

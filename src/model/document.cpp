@@ -2,13 +2,14 @@
 
 #include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
-#include "src/frame/entry_points.h"
 #include "src/model/change_tracking.h"
 #include "src/model/package.h"
 #include "src/model/page.h"
+#include "src/process/process_state.h"
 
 namespace quire {
 OFDDocument::OFDDocument(OFDPackage* package, int documentIndex, int versionIndex)
@@ -22,7 +23,7 @@ OFDDocument::OFDDocument(OFDPackage* package, int documentIndex, int versionInde
     // Versions are told apart only once the entry's own root is read.
     const int result = document->LoadDocument(model, entry, -1);
     if (result != 0) {
-        if (g_Logger) g_Logger->Error("LoadDocument error, error code %d", result);
+        CA_LogError("LoadDocument error, error code %d", result);
         return;
     }
     const int versions = document->GetVersionCount();
@@ -33,7 +34,7 @@ OFDDocument::OFDDocument(OFDPackage* package, int documentIndex, int versionInde
         document = std::make_unique<COFD_Document>();
         const int latest = document->LoadDocument(model, entry, versions - 1);
         if (latest != 0) {
-            if (g_Logger) g_Logger->Error("LoadDocument error, error code %d", latest);
+            CA_LogError("LoadDocument error, error code %d", latest);
             return;
         }
         accepted = true;
@@ -42,7 +43,7 @@ OFDDocument::OFDDocument(OFDPackage* package, int documentIndex, int versionInde
         accepted = document->LoadDocument(model, entry, versionIndex) == 0;
     }
     if (!accepted) {
-        if (g_Logger) g_Logger->Error("LoadDocument error, error verIndex %d", versionIndex);
+        CA_LogError("LoadDocument error, error verIndex %d", versionIndex);
         return;
     }
     if (!document->GetMetadata()) document->CreateMetadata();
@@ -118,12 +119,12 @@ IG_Page* OFDDocument::_LoadPage(int index) {
     TraceEntry("quire::OFDDocument::_LoadPage");
     COFD_PageNode* node = document_ ? document_->GetPage(index) : nullptr;
     if (!node) {
-        if (g_Logger) g_Logger->Error("Page(%d) not exists", index);
+        CA_LogError("Page(%d) not exists", index);
         return new OFDPage(this, nullptr, index);
     }
     auto page = std::make_unique<COFD_Page>();
     if (page->LoadPage(document_.get(), node, -1) == 0) {
-        if (g_Logger) g_Logger->Error("Load page(%d) error", index);
+        CA_LogError("Load page(%d) error", index);
         return new OFDPage(this, nullptr, index);
     }
     return new OFDPage(this, page.release(), index);
@@ -134,14 +135,14 @@ IG_Page* OFDDocument::_InsertPage(int index, float width, float height) {
     if (!document_) return nullptr;
     COFD_PageNode* node = document_->InsertPage(index);
     if (!node) {
-        if (g_Logger) g_Logger->Error("InsertPage failed");
+        CA_LogError("InsertPage failed");
         return nullptr;
     }
     MarkDocumentModified(this);
     const int at = document_->GetPageIndex(node);
     auto page = std::make_unique<COFD_Page>();
     if (page->LoadPage(document_.get(), node, -1) == 0) {
-        if (g_Logger) g_Logger->Error("LoadPage failed");
+        CA_LogError("LoadPage failed");
         document_->RemovePage(at);
         return nullptr;
     }
@@ -175,7 +176,7 @@ bool OFDDocument::_SwapPage(int a, int b) {
     TraceEntry("quire::OFDDocument::_SwapPage");
     if (!document_) return false;
     const bool swapped = document_->SwapPage(a, b);
-    if (!swapped && g_Logger) g_Logger->Error("SwapPage failed");
+    if (!swapped) CA_LogError("SwapPage failed");
     MarkDocumentModified(this);
     return swapped;
 }
@@ -184,7 +185,7 @@ bool OFDDocument::_MovePage(int from, int to) {
     TraceEntry("quire::OFDDocument::_MovePage");
     if (!document_) return false;
     const bool moved = document_->MovePage(from, to);
-    if (!moved && g_Logger) g_Logger->Error("MovePage failed");
+    if (!moved) CA_LogError("MovePage failed");
     MarkDocumentModified(this);
     return moved;
 }
@@ -192,8 +193,7 @@ bool OFDDocument::_MovePage(int from, int to) {
 bool OFDDocument::WriteIntoPackage() {
     if (!document_) return false;
     if (!document_->FlushToPackage()) {
-        if (g_Logger)
-            g_Logger->Error("OFDDocument::FlushToPackage: the document could not be written");
+        CA_LogError("OFDDocument::FlushToPackage: the document could not be written");
         return false;
     }
     document_->SetModified(0);

@@ -3,9 +3,9 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_package.h"
-#include "src/frame/entry_points.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
+#include "src/process/process_state.h"
 #include "src/security/ofd_security.h"
 
 namespace quire {
@@ -61,8 +61,7 @@ void OFDPackage::CloseDocument(int documentIndex) {
 
 bool OFDPackage::SetSecParameter(IG_SecType type, const CCA_String& name, const CCA_String& value) {
     if (!security_) {
-        if (g_Logger)
-            g_Logger->Error("OFDPackage::SetSecParameter: the package has no security object");
+        CA_LogError("OFDPackage::SetSecParameter: the package has no security object");
         return false;
     }
     return security_->SetSecParameter(type, name, value);
@@ -70,8 +69,7 @@ bool OFDPackage::SetSecParameter(IG_SecType type, const CCA_String& name, const 
 
 CCA_String OFDPackage::GetSecParameter(IG_SecType type, const CCA_String& name) {
     if (!security_) {
-        if (g_Logger)
-            g_Logger->Error("OFDPackage::GetSecParameter: the package has no security object");
+        CA_LogError("OFDPackage::GetSecParameter: the package has no security object");
         return {};
     }
     return security_->GetSecParameter(type, name);
@@ -79,8 +77,7 @@ CCA_String OFDPackage::GetSecParameter(IG_SecType type, const CCA_String& name) 
 
 bool OFDPackage::RemoveSecParameter(IG_SecType type, const CCA_String& name) {
     if (!security_) {
-        if (g_Logger)
-            g_Logger->Error("OFDPackage::RemoveSecParameter: the package has no security object");
+        CA_LogError("OFDPackage::RemoveSecParameter: the package has no security object");
         return false;
     }
     return security_->RemoveSecParameter(type, name);

@@ -4,12 +4,13 @@
 
 #include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_page.h"
-#include "src/frame/entry_points.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
 #include "src/model/layer.h"
+#include "src/process/process_state.h"
 
 namespace quire {
 namespace {
@@ -39,7 +40,7 @@ OFDPage::OFDPage(OFDDocument* document, COFD_Page* page, int pageIndex)
 }
 
 OFDPage::~OFDPage() {
-    if (g_Logger) g_Logger->Trace("%s, pageindex(%d)", "quire::OFDPage::~OFDPage", PageIndex());
+    CA_LogTrace("%s, pageindex(%d)", "quire::OFDPage::~OFDPage", PageIndex());
     UnloadTextPage();
     // The layer objects point into the model page.
     ClearLayers();
@@ -193,7 +194,7 @@ bool OFDPage::FlushToPackage() {
     if (!loaded_) return false;
     if (page_->IsModified()) {
         if (!page_->FlushToPackage(0)) {
-            if (g_Logger) g_Logger->Error("page(%d) could not be written", PageIndex());
+            CA_LogError("page(%d) could not be written", PageIndex());
             return false;
         }
         page_->SetModified(0);

@@ -3,18 +3,16 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/host/logger.h"
-#include "src/frame/entry_points.h"
+#include "platform/base/ca_log.h"
 
 namespace quire {
 namespace {
 
-void Forward(int level, const char* format, va_list args) {
-    Logger* logger = g_Logger;
-    if (!logger || !format) return;
+void Forward(CA_LogLevel level, const char* format, va_list args) {
+    if (!format) return;
     std::string line = "TextPage: ";
     line += format;
-    logger->LogV(level, line.c_str(), args);
+    CA_LogV(level, line.c_str(), args);
 }
 
 }  // namespace
@@ -22,14 +20,14 @@ void Forward(int level, const char* format, va_list args) {
 void TPLogWarning(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    Forward(Logger::LevelWarning, format, args);
+    Forward(CA_LogLevel::Warning, format, args);
     va_end(args);
 }
 
 void TPLogTrace(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    Forward(Logger::LevelTrace, format, args);
+    Forward(CA_LogLevel::Trace, format, args);
     va_end(args);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "src/frame/entry_points.h"
+#include "quire/entry_points.h"
 #include "tests/support/paths.h"
 
 extern char** environ;

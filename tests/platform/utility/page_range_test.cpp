@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/context/host_context.h"
-#include "src/frame/entry_points.h"
+#include "quire/entry_points.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "src/frame/entry_points.h"
+#include "quire/entry_points.h"
+#include "src/process/process_state.h"
+#include "src/process/text_routines.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,8 @@ TEST(InitQuire, KeepsContextLoggerAndDigestAndTracesStartUp) {
     EXPECT_TRUE(context.Logged("ofdtextpage library version: 5.0.23.1228.1710"));
     ASSERT_NE(COFD_ResourceContainer::GetMD5DigestFunc(), nullptr);
     const uint8_t abc[] = {'a', 'b', 'c'};
-    EXPECT_EQ(COFD_ResourceContainer::GetMD5DigestFunc()(abc, 3), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(COFD_ResourceContainer::GetMD5DigestFunc()(abc, 3),
+              "900150983cd24fb0d6963f7d28e17f72");
     QVUninitQuire();
     EXPECT_TRUE(context.Logged("QVUninitQuire"));
 }

@@ -1,6 +1,6 @@
 // Opening and creating packages: the load-result table, the stream road, the reports, the
 // font manager options, and every real file of the corpus.
-#include "src/frame/open_package.h"
+#include "quire/open.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "host/context/host_context.h"
 #include "platform/base/ca_convert.h"
-#include "src/frame/entry_points.h"
+#include "quire/entry_points.h"
 #include "src/layout/char_size.h"
 #include "src/layout/text_layout_box.h"
 

@@ -11,8 +11,8 @@
 
 #include "host/context/host_context.h"
 #include "platform/base/ca_convert.h"
-#include "src/frame/entry_points.h"
-#include "src/frame/open_package.h"
+#include "quire/entry_points.h"
+#include "quire/open.h"
 
 namespace quire_test {
 

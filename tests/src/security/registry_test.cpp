@@ -8,7 +8,7 @@
 
 #include "host/context/host_context.h"
 #include "platform/ofd/ofd_package.h"
-#include "src/frame/entry_points.h"
+#include "quire/entry_points.h"
 #include "src/model/package.h"
 
 namespace {

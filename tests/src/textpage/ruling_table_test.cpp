@@ -7,7 +7,9 @@
 
 #include "host/context/host_context.h"
 #include "platform/base/ca_path.h"
-#include "src/frame/entry_points.h"
+#include "quire/entry_points.h"
+#include "src/process/process_state.h"
+#include "src/process/text_routines.h"
 #include "src/textpage/tp_page.h"
 
 namespace {

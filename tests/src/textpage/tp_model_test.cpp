@@ -6,7 +6,9 @@
 #include <string>
 
 #include "host/context/host_context.h"
-#include "src/frame/entry_points.h"
+#include "quire/entry_points.h"
+#include "src/process/process_state.h"
+#include "src/process/text_routines.h"
 #include "src/textpage/tp_area.h"
 #include "src/textpage/tp_char_class.h"
 #include "src/textpage/tp_geometry.h"
