@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host/context/host_context.h"
 #include "host/tool/commands.h"
+#include "host/tool/tool_context.h"
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_convert.h"
@@ -23,20 +23,6 @@ const Command& InfoCommand() {
         if (std::string(c.name) == "info") return c;
     return AllCommands().front();
 }
-
-// Keeps the reports for the tool to print when the open fails: a plain package that opens
-// without a crypto plug-in is no error to the user.
-class ToolContext : public quire_host::HostContext {
-public:
-    QVErrorCode code = 0;
-    std::string message;
-
-protected:
-    void OnReport(QVErrorCode c, const std::string& m) override {
-        code = c;
-        message = m;
-    }
-};
 
 struct PageInfo {
     double width;
@@ -75,8 +61,7 @@ int RunInfo(const Args& args) {
     std::unique_ptr<quire::OFDPackage> package(
         quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
     if (!package) {
-        std::fprintf(stderr, "quire info: %s: error 0x%x: %s\n", path.c_str(), context.code,
-                     context.message.c_str());
+        context.PrintFailure("info", path);
         QVUninitQuire();
         return 1;
     }

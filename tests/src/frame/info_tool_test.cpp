@@ -4,6 +4,7 @@
 #include <json/json.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -21,8 +22,9 @@ struct ToolRun {
 };
 
 // Runs the tool with the arguments (already quoted) and standard error folded into the output.
-ToolRun RunTool(const std::string& args) {
-    const std::string command = quire_test::BinaryPath("host/quire") + " " + args + " 2>&1";
+ToolRun RunTool(const std::string& args, const std::string& environment = "") {
+    const std::string command =
+        environment + quire_test::BinaryPath("host/quire") + " " + args + " 2>&1";
     ToolRun run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -78,15 +80,31 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
     EXPECT_NE(text.out.find("page 2: 148.50 x 105.00 mm"), std::string::npos) << text.out;
 }
 
-TEST(InfoTool, AFileThatDoesNotOpenPrintsTheReportAndExitsOne) {
-    const std::string path = quire_test::TempDir() + "/nothing.ofd";
-    ASSERT_TRUE(quire_test::WriteZip(path, {{"readme.txt", "no entry part"}}));
-    const ToolRun run = RunTool("info " + Quote(path));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("0x200000e"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("LoadFromFile failed, filepath(" + path + "), errcode(-5)"),
-              std::string::npos)
-        << run.out;
+TEST(InfoTool, AFileThatDoesNotOpenPrintsOneLineWithTheReportAndExitsOne) {
+    const std::string dir = quire_test::TempDir();
+    const std::string not_ofd = dir + "/nothing.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(not_ofd, {{"readme.txt", "no entry part"}}));
+    const std::string missing = dir + "/missing.ofd";
+    struct Case {
+        std::string path;
+        std::string report;
+        std::string cause;
+    };
+    for (const Case& c : {Case{not_ofd, "errcode(-5)", "OFD.xml"},
+                          Case{missing, "errcode(-1)", "No such file or directory"}}) {
+        SCOPED_TRACE(c.path);
+        const ToolRun run = RunTool("info " + Quote(c.path));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+        EXPECT_EQ(run.out.rfind("quire info: " + c.path + ": error 0x200000e: ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("LoadFromFile failed, filepath(" + c.path + "), " + c.report),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(c.cause), std::string::npos) << run.out;
+        // The library's own lines are there when asked for.
+        const ToolRun verbose = RunTool("info " + Quote(c.path), "QUIRE_LOG=warning ");
+        EXPECT_GT(std::count(verbose.out.begin(), verbose.out.end(), '\n'), 1) << verbose.out;
+    }
 }
 
 TEST(InfoTool, WrongUsageExitsTwo) {

@@ -1,0 +1,66 @@
+#include "host/tool/tool_context.h"
+
+#include <cstdlib>
+
+namespace quire_tool {
+
+ToolContext::QuietLogger::QuietLogger()
+    : quire_host::StreamLogger(stderr, LevelFromEnvironment()),
+      streaming_(std::getenv("QUIRE_LOG") != nullptr) {}
+
+void ToolContext::QuietLogger::LogV(int level, const char* format, va_list args) {
+    if (!format) return;
+    if (level == LevelError) {
+        std::lock_guard lock(mutex_);
+        if (first_error_.empty()) {
+            va_list copy;
+            va_copy(copy, args);
+            first_error_ = CCA_String::FormatV(format, copy).str();
+            va_end(copy);
+        }
+    }
+    if (streaming_) quire_host::StreamLogger::LogV(level, format, args);
+}
+
+std::string ToolContext::QuietLogger::FirstError() const {
+    std::lock_guard lock(mutex_);
+    return first_error_;
+}
+
+ToolContext::ToolContext() = default;
+
+void ToolContext::OnReport(QVErrorCode code, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    code_ = code;
+    message_ = message;
+}
+
+QVErrorCode ToolContext::code() const {
+    std::lock_guard lock(mutex_);
+    return code_;
+}
+
+std::string ToolContext::message() const {
+    std::lock_guard lock(mutex_);
+    return message_;
+}
+
+void ToolContext::PrintFailure(const char* command, const std::string& subject) const {
+    std::string line = "quire ";
+    line += command;
+    line += ": " + subject;
+    const QVErrorCode reported = code();
+    if (reported != 0) {
+        char code_text[32];
+        std::snprintf(code_text, sizeof code_text, ": error 0x%x", reported);
+        line += code_text;
+    }
+    const std::string text = message();
+    if (!text.empty()) line += ": " + text;
+    const std::string cause = logger_.FirstError();
+    if (!cause.empty() && cause != text)
+        line += reported != 0 || !text.empty() ? " (" + cause + ")" : ": " + cause;
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace quire_tool

@@ -1,0 +1,52 @@
+// The tool's API context: one message per failure. The library's log lines stay quiet unless
+// QUIRE_LOG asks for them; the first error line is kept to explain the failure the tool
+// prints, with the code and text of the library's last report.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "host/context/host_context.h"
+
+namespace quire_tool {
+
+class ToolContext : public quire_host::HostContext {
+public:
+    ToolContext();
+
+    Logger* GetLogger() override { return &logger_; }
+
+    // Writes "quire <command>: <subject>: error 0x<code>: <message> (<first error line>)" to
+    // standard error, the parts that are known.
+    void PrintFailure(const char* command, const std::string& subject) const;
+
+    QVErrorCode code() const;
+    std::string message() const;
+
+protected:
+    // Reports are kept for PrintFailure, not logged: a plain package that opens without a
+    // crypto plug-in is no error to the user.
+    void OnReport(QVErrorCode code, const std::string& message) override;
+
+private:
+    // Streams lines when QUIRE_LOG is set and keeps the first error line in any case.
+    class QuietLogger : public quire_host::StreamLogger {
+    public:
+        QuietLogger();
+        void LogV(int level, const char* format, va_list args) override;
+        std::string FirstError() const;
+
+    private:
+        bool streaming_;
+        mutable std::mutex mutex_;
+        std::string first_error_;
+    };
+
+    QuietLogger logger_;
+    mutable std::mutex mutex_;
+    QVErrorCode code_ = 0;
+    std::string message_;
+};
+
+}  // namespace quire_tool
