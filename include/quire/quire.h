@@ -13,6 +13,7 @@
 #include "platform/api/ig_page_object.h"
 #include "platform/api/ig_text_searcher.h"
 #include "platform/api/ig_types.h"
+#include "platform/base/ca_convert.h"
 #include "platform/host/api_context.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"

@@ -1,0 +1,24 @@
+# The headers a host includes: the front door, the IG_* interfaces and G_* values, what a host
+# hands the library, and the base types those name. They are installed under
+# <prefix>/include/quire with their paths kept; tests/install checks that each compiles alone
+# from the installed tree, so a public header that reaches an uninstalled one fails there.
+file(GLOB QUIRE_PUBLIC_HEADERS CONFIGURE_DEPENDS
+    RELATIVE ${PROJECT_SOURCE_DIR}
+    ${PROJECT_SOURCE_DIR}/include/quire/*.h
+    ${PROJECT_SOURCE_DIR}/platform/api/*.h
+    ${PROJECT_SOURCE_DIR}/platform/host/*.h)
+# The not-implemented report is the library's own business.
+list(REMOVE_ITEM QUIRE_PUBLIC_HEADERS platform/api/ig_not_implemented.h)
+list(APPEND QUIRE_PUBLIC_HEADERS
+    src/model/package.h
+    src/process/text_routines.h
+    platform/utility/qv_json.h
+    platform/utility/qv_shared_ptr.h
+    platform/base/ca_array.h
+    platform/base/ca_convert.h
+    platform/base/ca_geometry.h
+    platform/base/ca_line_style.h
+    platform/base/ca_map.h
+    platform/base/ca_path.h
+    platform/base/ca_stream.h
+    platform/base/ca_string.h)
