@@ -63,14 +63,17 @@ struct CrossAxisPlan {
     }
 };
 
-CrossAxisPlan PlanCrossAxis(const std::vector<float>& sizes, float available, float lineSpace,
-                            int32_t align) {
-    const size_t count = sizes.size();
-    float total = 0;
-    for (float size : sizes)
-        total += size;
-    const float spacing = static_cast<float>(count - 1) * lineSpace;
+// The plan across lines whose size across (a row's height, a column's width) is `size`.
+CrossAxisPlan PlanCrossAxis(const std::vector<LineMetrics>& metrics, float LineMetrics::*size,
+                            float available, float lineSpace, int32_t align) {
+    const size_t count = metrics.size();
     CrossAxisPlan plan;
+    if (count == 0) return plan;
+    std::vector<float> sizes(count);
+    float total = 0;
+    for (size_t l = 0; l < count; ++l)
+        total += sizes[l] = metrics[l].*size;
+    const float spacing = static_cast<float>(count - 1) * lineSpace;
     plan.distribute =
         (align == kAlignJustify || align == kAlignJustifyKeepParagraphEnds) && count > 1;
     plan.start = StartOffset(align, available, total, spacing, count);
@@ -125,21 +128,13 @@ void TextLayoutBox::Emit(const LayoutChar& ch) {
 }
 
 void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
-    if (lines.empty()) {
-        paragraphEndFlags_.clear();
-        return;
-    }
     const std::vector<LineMetrics> metrics = MeasureLines(lines);
     const float W = settings.right - settings.left;
     const float H = settings.bottom - settings.top;
     const float charSpace = settings.charSpace;
-    const float lineSpace = settings.lineSpace;
     const size_t L = lines.size();
-
-    std::vector<float> heights(L);
-    for (size_t l = 0; l < L; ++l)
-        heights[l] = metrics[l].height;
-    const CrossAxisPlan rows = PlanCrossAxis(heights, H, lineSpace, settings.verticalAlign);
+    const CrossAxisPlan rows =
+        PlanCrossAxis(metrics, &LineMetrics::height, H, settings.lineSpace, settings.verticalAlign);
 
     const int32_t ha = settings.horizontalAlign;
     float acc = 0;
@@ -187,27 +182,19 @@ void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
                 x += ch.advance + charSpace;
             }
         }
-        acc += m.height + lineSpace;
+        acc += m.height + settings.lineSpace;
     }
     paragraphEndFlags_.clear();
 }
 
 void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
-    if (lines.empty()) {
-        paragraphEndFlags_.clear();
-        return;
-    }
     const std::vector<LineMetrics> metrics = MeasureLines(lines);
     const float W = settings.right - settings.left;
     const float H = settings.bottom - settings.top;
     const float charSpace = settings.charSpace;
-    const float lineSpace = settings.lineSpace;
     const size_t L = lines.size();
-
-    std::vector<float> widths(L);
-    for (size_t l = 0; l < L; ++l)
-        widths[l] = metrics[l].columnWidth;
-    const CrossAxisPlan columns = PlanCrossAxis(widths, W, lineSpace, settings.horizontalAlign);
+    const CrossAxisPlan columns = PlanCrossAxis(metrics, &LineMetrics::columnWidth, W,
+                                                settings.lineSpace, settings.horizontalAlign);
 
     const int32_t va = settings.verticalAlign;
     float acc = 0;
@@ -232,7 +219,7 @@ void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
             if (!ch.indentPlaceholder) Emit(ch);
             y += ch.emSize + charSpace + spread;
         }
-        acc += m.columnWidth + lineSpace;
+        acc += m.columnWidth + settings.lineSpace;
     }
     paragraphEndFlags_.clear();
 }

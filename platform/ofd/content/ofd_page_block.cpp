@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/ca_xml_walk.h"
 #include "platform/ofd/content/ofd_composite_object.h"
 #include "platform/ofd/content/ofd_image_object.h"
 #include "platform/ofd/content/ofd_path_object.h"
@@ -11,27 +12,15 @@
 
 namespace {
 
-// Counts the IDs inside content kept unparsed, so that new IDs never repeat them. Iterative:
-// such content is by definition deeply nested.
+// Counts the IDs inside content kept unparsed, so that new IDs never repeat them.
 void NoteKeptIDs(const pugi::xml_node& root, COFD_ContentContext& ctx) {
-    pugi::xml_node n = root;
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            uint32_t id = 0;
-            if (OFD_ParseUInt(n.attribute("ID").value(), id)) {
-                ctx.maxID = std::max(ctx.maxID, id);
-                ctx.seenIDs.insert(id);
-            }
+    CA_ForEachElement(root, [&](pugi::xml_node n) {
+        uint32_t id = 0;
+        if (OFD_ParseUInt(n.attribute("ID").value(), id)) {
+            ctx.maxID = std::max(ctx.maxID, id);
+            ctx.seenIDs.insert(id);
         }
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != root && !n.next_sibling())
-            n = n.parent();
-        if (!n || n == root) break;
-        n = n.next_sibling();
-    }
+    });
 }
 
 }  // namespace
