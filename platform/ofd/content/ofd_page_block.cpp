@@ -29,7 +29,7 @@ COFD_PageBlock::COFD_PageBlock(const COFD_PageBlock& o) : COFD_PageObject(o), pa
     objects_.reserve(o.objects_.size());
     for (const auto& obj : o.objects_) {
         std::unique_ptr<COFD_PageObject> c = obj->Clone();
-        c->parent_ = this;
+        c->parent_.block = this;
         objects_.push_back(std::move(c));
     }
 }
@@ -67,7 +67,7 @@ COFD_PageObject* COFD_PageBlock::FindPageObjectByID(uint32_t id) const {
 
 COFD_PageObject* COFD_PageBlock::Insert(int index, std::unique_ptr<COFD_PageObject> object) {
     if (!object) return nullptr;
-    object->parent_ = this;
+    object->parent_.block = this;
     if (object->GetType() == OFD_PAGEOBJ_BLOCK)
         SetPage(static_cast<COFD_PageBlock*>(object.get()), page_);
     COFD_PageObject* raw = object.get();
@@ -86,7 +86,7 @@ std::unique_ptr<COFD_PageObject> COFD_PageBlock::TakePageObject(int index) {
     if (index < 0 || index >= GetPageObjectCount()) return nullptr;
     std::unique_ptr<COFD_PageObject> o = std::move(objects_[static_cast<size_t>(index)]);
     objects_.erase(objects_.begin() + index);
-    o->parent_ = nullptr;
+    o->parent_.block = nullptr;
     return o;
 }
 
@@ -121,7 +121,7 @@ bool COFD_PageBlock::LoadChild(const pugi::xml_node& child, COFD_ContentContext&
     if (keepUnparsed_) return false;
     std::unique_ptr<COFD_PageObject> object = CreateForElement(OFD_LocalName(child), ctx.document);
     if (!object) return false;
-    object->parent_ = this;
+    object->parent_.block = this;
     object->Load(child, ctx, true);
     objects_.push_back(std::move(object));
     return true;

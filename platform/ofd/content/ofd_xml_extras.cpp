@@ -106,23 +106,15 @@ bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr) {
     return std::strcmp(n, "xmlns") == 0 || std::strncmp(n, "xmlns:", 6) == 0;
 }
 
-COFD_XmlExtras::COFD_XmlExtras(const COFD_XmlExtras& other) {
-    if (!other.store_) return;
-    store_ = std::make_unique<Store>();
-    store_->attributes = other.store_->attributes;
-    store_->prefixes = other.store_->prefixes;
-    if (other.store_->children) {
-        store_->children = std::make_unique<pugi::xml_document>();
-        store_->children->reset(*other.store_->children);
+std::unique_ptr<COFD_XmlExtras::Store> COFD_XmlExtras::Store::Clone() const {
+    auto copy = std::make_unique<Store>();
+    copy->attributes = attributes;
+    copy->prefixes = prefixes;
+    if (children) {
+        copy->children = std::make_unique<pugi::xml_document>();
+        copy->children->reset(*children);
     }
-}
-
-COFD_XmlExtras& COFD_XmlExtras::operator=(const COFD_XmlExtras& other) {
-    if (this != &other) {
-        COFD_XmlExtras copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
+    return copy;
 }
 
 COFD_XmlExtras::~COFD_XmlExtras() = default;
