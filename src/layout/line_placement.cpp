@@ -81,6 +81,29 @@ CrossAxisPlan PlanCrossAxis(const std::vector<LineMetrics>& metrics, float LineM
     return plan;
 }
 
+// What placing rows and placing columns both start from: the lines' metrics, the size of the
+// rectangle and where each line begins across the lines. Rows stack down the height by the
+// vertical alignment; columns stack across the width by the horizontal one.
+struct PlacementFrame {
+    std::vector<LineMetrics> metrics;
+    float width = 0;
+    float height = 0;
+    CrossAxisPlan across;
+};
+
+PlacementFrame FrameLines(const TextLayoutBox& box, const LayoutLines& lines, bool columns) {
+    const TextLayoutSettings& s = box.settings;
+    PlacementFrame frame;
+    frame.metrics = box.MeasureLines(lines);
+    frame.width = s.right - s.left;
+    frame.height = s.bottom - s.top;
+    frame.across = columns ? PlanCrossAxis(frame.metrics, &LineMetrics::columnWidth, frame.width,
+                                           s.lineSpace, s.horizontalAlign)
+                           : PlanCrossAxis(frame.metrics, &LineMetrics::height, frame.height,
+                                           s.lineSpace, s.verticalAlign);
+    return frame;
+}
+
 }  // namespace
 
 std::vector<LineMetrics> TextLayoutBox::MeasureLines(const LayoutLines& lines) const {
@@ -128,20 +151,17 @@ void TextLayoutBox::Emit(const LayoutChar& ch) {
 }
 
 void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
-    const std::vector<LineMetrics> metrics = MeasureLines(lines);
-    const float W = settings.right - settings.left;
-    const float H = settings.bottom - settings.top;
+    const PlacementFrame rows = FrameLines(*this, lines, false);
+    const float W = rows.width;
     const float charSpace = settings.charSpace;
     const size_t L = lines.size();
-    const CrossAxisPlan rows =
-        PlanCrossAxis(metrics, &LineMetrics::height, H, settings.lineSpace, settings.verticalAlign);
 
     const int32_t ha = settings.horizontalAlign;
     float acc = 0;
     for (size_t l = 0; l < L; ++l) {
         LayoutLine& line = lines[l];
-        const LineMetrics& m = metrics[l];
-        const float y = rows.Offset(l, acc) + m.maxAscent;
+        const LineMetrics& m = rows.metrics[l];
+        const float y = rows.across.Offset(l, acc) + m.maxAscent;
         float x = 0;
         switch (ha) {
             case kAlignCentre:
@@ -188,21 +208,18 @@ void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
 }
 
 void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
-    const std::vector<LineMetrics> metrics = MeasureLines(lines);
-    const float W = settings.right - settings.left;
-    const float H = settings.bottom - settings.top;
+    const PlacementFrame columns = FrameLines(*this, lines, true);
+    const float H = columns.height;
     const float charSpace = settings.charSpace;
     const size_t L = lines.size();
-    const CrossAxisPlan columns = PlanCrossAxis(metrics, &LineMetrics::columnWidth, W,
-                                                settings.lineSpace, settings.horizontalAlign);
 
     const int32_t va = settings.verticalAlign;
     float acc = 0;
     for (size_t l = 0; l < L; ++l) {
         LayoutLine& column = lines[l];
-        const LineMetrics& m = metrics[l];
+        const LineMetrics& m = columns.metrics[l];
         const size_t n = column.size();
-        const float x = columns.Offset(l, acc);
+        const float x = columns.across.Offset(l, acc);
         float y = m.maxAscent;
         if (va == kAlignCentre || (va == kAlignJustify && n == 1))
             y = (H - m.columnLength) * 0.5f + m.maxAscent;
