@@ -190,9 +190,7 @@ int COFD_Package::LoadFromFile(const CCA_WString& path, const void*, int) {
     }
     file_path_ = path;
     const int result = OpenArchive(std::move(archive));
-    if (result != OFD_Load::kOK && result != OFD_Load::kEnvelope &&
-        result != OFD_Load::kEncrypted && result != OFD_Load::kEncryptedEntry &&
-        result != OFD_Load::kEncryptedUnreadable)
+    if (result != OFD_Load::kOK && !OFD_Load::IsEncrypted(result))
         CA_LogError("LoadFromFile: %s is not a readable package (%d)", utf8.c_str(), result);
     return result;
 }

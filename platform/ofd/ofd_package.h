@@ -39,6 +39,12 @@ constexpr int kEncryptedUnreadable = -7;  // an encryption list and an "OFD.xml"
 constexpr int kBadEntry = -8;             // "OFD.xml" is not well-formed or its root is not "OFD"
 constexpr int kNoDocument = -9;           // "OFD.xml" names no document
 constexpr int kBadArgument = -10;         // no path or no reader
+
+// The results that hand the package on to decryption instead of failing the open.
+constexpr bool IsEncrypted(int result) {
+    return result == kEnvelope || result == kEncrypted || result == kEncryptedEntry ||
+           result == kEncryptedUnreadable;
+}
 }  // namespace OFD_Load
 
 // A version of a document, as "OFD.xml" lists it.

@@ -7,6 +7,17 @@
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
 
+namespace {
+
+// The content model logged its problems already; the package keeps the records.
+void KeepContentProblems(COFD_Document* document, const COFD_ContentContext& ctx) {
+    if (!document || !document->GetPackage()) return;
+    for (const COFD_ContentProblem& p : ctx.problems)
+        document->GetPackage()->AddProblem(OFD_Problem::kBadValue, p.part, p.what, false);
+}
+
+}  // namespace
+
 COFD_Page::COFD_Page() = default;
 COFD_Page::~COFD_Page() = default;
 
@@ -127,10 +138,7 @@ void COFD_Page::ReadPart(const pugi::xml_node& root) {
             ctx.document = document_;
             auto actions = std::make_unique<COFD_Actions>();
             actions->Load(c, ctx);
-            if (document_ && document_->GetPackage())
-                for (const COFD_ContentProblem& p : ctx.problems)
-                    document_->GetPackage()->AddProblem(OFD_Problem::kBadValue, p.part, p.what,
-                                                        false);
+            KeepContentProblems(document_, ctx);
             actions_ = std::move(actions);
         } else {
             kept_.KeepChild(c);
@@ -161,10 +169,7 @@ int COFD_Page::ParseContents() {
         COFD_PageObject::SetPage(layer.get(), this);
         layers_.push_back(std::move(layer));
     }
-    // The content model logged its problems already; the package keeps the records.
-    if (document_ && document_->GetPackage())
-        for (const COFD_ContentProblem& p : ctx.problems)
-            document_->GetPackage()->AddProblem(OFD_Problem::kBadValue, p.part, p.what, false);
+    KeepContentProblems(document_, ctx);
     if (document_) {
         if (ctx.maxID) document_->NoteIDInUse(ctx.maxID, path_);
         document_->NoteObjectIDs(ctx.seenIDs, path_);

@@ -14,10 +14,6 @@ namespace {
 
 constexpr size_t kDecryptedCapacity = 0xA00000;
 
-bool IsEncryptedResult(int result) {
-    return result == -7 || result == -6 || result == -4 || result == -3;
-}
-
 void ClosePackage(COFD_Package* package) {
     if (!package) return;
     package->ClosePackage();
@@ -80,9 +76,9 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
 OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result,
                        const CCA_WString* path, const QVSharedPtr<const QVJson>& options) {
     OFD_Security* security = nullptr;
-    if (result == 0) {
+    if (result == OFD_Load::kOK) {
         security = OFD_Security::CreateSecurity(context, package);
-    } else if (!IsEncryptedResult(result)) {
+    } else if (!OFD_Load::IsEncrypted(result)) {
         ReportLoadFailure(context, path, result);
         ClosePackage(package);
         return nullptr;
@@ -189,7 +185,7 @@ bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
     if (!reader) return false;
     ClosePackage(package);
     package = new COFD_Package();
-    if (package->LoadFromStream(reader, 1) != 0) return false;
+    if (package->LoadFromStream(reader, 1) != OFD_Load::kOK) return false;
     security = OFD_Security::CreateSecurity(context, package);
     return true;
 }

@@ -63,19 +63,45 @@ struct CrossAxisPlan {
     }
 };
 
-CrossAxisPlan PlanCrossAxis(const std::vector<float>& sizes, float available, float lineSpace,
-                            int32_t align) {
-    const size_t count = sizes.size();
-    float total = 0;
-    for (float size : sizes)
-        total += size;
-    const float spacing = static_cast<float>(count - 1) * lineSpace;
+// The plan across lines whose size across (a row's height, a column's width) is `size`.
+CrossAxisPlan PlanCrossAxis(const std::vector<LineMetrics>& metrics, float LineMetrics::*size,
+                            float available, float lineSpace, int32_t align) {
+    const size_t count = metrics.size();
     CrossAxisPlan plan;
+    if (count == 0) return plan;
+    std::vector<float> sizes(count);
+    float total = 0;
+    for (size_t l = 0; l < count; ++l)
+        total += sizes[l] = metrics[l].*size;
+    const float spacing = static_cast<float>(count - 1) * lineSpace;
     plan.distribute =
         (align == kAlignJustify || align == kAlignJustifyKeepParagraphEnds) && count > 1;
     plan.start = StartOffset(align, available, total, spacing, count);
     if (plan.distribute) plan.extra = DistributedGap(sizes, available, lineSpace, total);
     return plan;
+}
+
+// What placing rows and placing columns both start from: the lines' metrics, the size of the
+// rectangle and where each line begins across the lines. Rows stack down the height by the
+// vertical alignment; columns stack across the width by the horizontal one.
+struct PlacementFrame {
+    std::vector<LineMetrics> metrics;
+    float width = 0;
+    float height = 0;
+    CrossAxisPlan across;
+};
+
+PlacementFrame FrameLines(const TextLayoutBox& box, const LayoutLines& lines, bool columns) {
+    const TextLayoutSettings& s = box.settings;
+    PlacementFrame frame;
+    frame.metrics = box.MeasureLines(lines);
+    frame.width = s.right - s.left;
+    frame.height = s.bottom - s.top;
+    frame.across = columns ? PlanCrossAxis(frame.metrics, &LineMetrics::columnWidth, frame.width,
+                                           s.lineSpace, s.horizontalAlign)
+                           : PlanCrossAxis(frame.metrics, &LineMetrics::height, frame.height,
+                                           s.lineSpace, s.verticalAlign);
+    return frame;
 }
 
 }  // namespace
@@ -125,28 +151,17 @@ void TextLayoutBox::Emit(const LayoutChar& ch) {
 }
 
 void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
-    if (lines.empty()) {
-        paragraphEndFlags_.clear();
-        return;
-    }
-    const std::vector<LineMetrics> metrics = MeasureLines(lines);
-    const float W = settings.right - settings.left;
-    const float H = settings.bottom - settings.top;
+    const PlacementFrame rows = FrameLines(*this, lines, false);
+    const float W = rows.width;
     const float charSpace = settings.charSpace;
-    const float lineSpace = settings.lineSpace;
     const size_t L = lines.size();
-
-    std::vector<float> heights(L);
-    for (size_t l = 0; l < L; ++l)
-        heights[l] = metrics[l].height;
-    const CrossAxisPlan rows = PlanCrossAxis(heights, H, lineSpace, settings.verticalAlign);
 
     const int32_t ha = settings.horizontalAlign;
     float acc = 0;
     for (size_t l = 0; l < L; ++l) {
         LayoutLine& line = lines[l];
-        const LineMetrics& m = metrics[l];
-        const float y = rows.Offset(l, acc) + m.maxAscent;
+        const LineMetrics& m = rows.metrics[l];
+        const float y = rows.across.Offset(l, acc) + m.maxAscent;
         float x = 0;
         switch (ha) {
             case kAlignCentre:
@@ -187,35 +202,24 @@ void TextLayoutBox::PlaceHorizontal(LayoutLines& lines) {
                 x += ch.advance + charSpace;
             }
         }
-        acc += m.height + lineSpace;
+        acc += m.height + settings.lineSpace;
     }
     paragraphEndFlags_.clear();
 }
 
 void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
-    if (lines.empty()) {
-        paragraphEndFlags_.clear();
-        return;
-    }
-    const std::vector<LineMetrics> metrics = MeasureLines(lines);
-    const float W = settings.right - settings.left;
-    const float H = settings.bottom - settings.top;
+    const PlacementFrame columns = FrameLines(*this, lines, true);
+    const float H = columns.height;
     const float charSpace = settings.charSpace;
-    const float lineSpace = settings.lineSpace;
     const size_t L = lines.size();
-
-    std::vector<float> widths(L);
-    for (size_t l = 0; l < L; ++l)
-        widths[l] = metrics[l].columnWidth;
-    const CrossAxisPlan columns = PlanCrossAxis(widths, W, lineSpace, settings.horizontalAlign);
 
     const int32_t va = settings.verticalAlign;
     float acc = 0;
     for (size_t l = 0; l < L; ++l) {
         LayoutLine& column = lines[l];
-        const LineMetrics& m = metrics[l];
+        const LineMetrics& m = columns.metrics[l];
         const size_t n = column.size();
-        const float x = columns.Offset(l, acc);
+        const float x = columns.across.Offset(l, acc);
         float y = m.maxAscent;
         if (va == kAlignCentre || (va == kAlignJustify && n == 1))
             y = (H - m.columnLength) * 0.5f + m.maxAscent;
@@ -232,7 +236,7 @@ void TextLayoutBox::PlaceVertical(LayoutLines& lines) {
             if (!ch.indentPlaceholder) Emit(ch);
             y += ch.emSize + charSpace + spread;
         }
-        acc += m.columnWidth + lineSpace;
+        acc += m.columnWidth + settings.lineSpace;
     }
     paragraphEndFlags_.clear();
 }

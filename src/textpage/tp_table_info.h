@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/ca_clone_ptr.h"
 #include "platform/base/ca_geometry.h"
 #include "src/textpage/tp_area.h"
 
@@ -29,14 +30,14 @@ public:
     CCA_GRect rect;
     std::vector<CPB_TextLine*> children;  // the lines of a text-table cell
     std::vector<CPB_TextArea*> areas;     // the areas assigned to a ruled cell
-    std::unique_ptr<CPB_TableInfo> nestedTable;
+    CA_ClonePtr<CPB_TableInfo> nestedTable;
 };
 
 class CPB_TableLineInfo {
 public:
     CPB_TableLineInfo() = default;
-    CPB_TableLineInfo(const CPB_TableLineInfo& other);
-    CPB_TableLineInfo& operator=(const CPB_TableLineInfo& other);
+    CPB_TableLineInfo(const CPB_TableLineInfo& other) = default;
+    CPB_TableLineInfo& operator=(const CPB_TableLineInfo& other) = default;
     virtual ~CPB_TableLineInfo() = default;
 
     virtual int GetChildCount() const { return static_cast<int>(children.size()); }
@@ -44,14 +45,14 @@ public:
     virtual CCA_GRect GetRect() const { return rect; }
 
     CCA_GRect rect;
-    std::vector<std::unique_ptr<CPB_TableColumnInfo>> children;  // cells in column order
+    std::vector<CA_ClonePtr<CPB_TableColumnInfo>> children;  // cells in column order
 };
 
 class CPB_TableInfo {
 public:
     CPB_TableInfo() = default;
-    CPB_TableInfo(const CPB_TableInfo& other);
-    CPB_TableInfo& operator=(const CPB_TableInfo& other);
+    CPB_TableInfo(const CPB_TableInfo& other) = default;
+    CPB_TableInfo& operator=(const CPB_TableInfo& other) = default;
     virtual ~CPB_TableInfo() = default;
 
     virtual int GetChildCount() const { return static_cast<int>(children.size()); }
@@ -59,7 +60,7 @@ public:
     virtual CCA_GRect GetRect() const { return rect; }
 
     CCA_GRect rect;
-    std::vector<std::unique_ptr<CPB_TableLineInfo>> children;  // the rows
+    std::vector<CA_ClonePtr<CPB_TableLineInfo>> children;  // the rows
     int32_t containsOtherTable = 0;
 };
 

@@ -9,13 +9,7 @@ using namespace ofd_content;
 COFD_ClipArea::COFD_ClipArea() = default;
 COFD_ClipArea::~COFD_ClipArea() = default;
 
-COFD_ClipArea::COFD_ClipArea(const COFD_ClipArea& o)
-    : ctm_(o.ctm_),
-      hasCTM_(o.hasCTM_),
-      drawParam_(o.drawParam_),
-      path_(o.path_ ? std::make_unique<COFD_PathObject>(*o.path_) : nullptr),
-      text_(o.text_ ? std::make_unique<COFD_TextObject>(*o.text_) : nullptr),
-      extras_(o.extras_) {}
+COFD_ClipArea::COFD_ClipArea(const COFD_ClipArea&) = default;
 
 void COFD_ClipArea::SetPath(std::unique_ptr<COFD_PathObject> path) {
     path_ = std::move(path);
@@ -86,12 +80,6 @@ void COFD_ClipArea::Write(pugi::xml_node node, const CCA_Matrix* ctmOverride) co
     extras_.WriteChildren(node);
 }
 
-COFD_ClipRegion::COFD_ClipRegion(const COFD_ClipRegion& o) : extras_(o.extras_) {
-    areas_.reserve(o.areas_.size());
-    for (const auto& a : o.areas_)
-        areas_.push_back(std::make_unique<COFD_ClipArea>(*a));
-}
-
 bool COFD_ClipRegion::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
         extras_.KeepAttribute(a, node);
@@ -122,12 +110,6 @@ void COFD_ClipRegion::Write(pugi::xml_node node, const CCA_Matrix* toRelative) c
         }
     }
     extras_.WriteChildren(node);
-}
-
-COFD_Clips::COFD_Clips(const COFD_Clips& o) : relative_(o.relative_), extras_(o.extras_) {
-    regions_.reserve(o.regions_.size());
-    for (const auto& r : o.regions_)
-        regions_.push_back(std::make_unique<COFD_ClipRegion>(*r));
 }
 
 bool COFD_Clips::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/base/ca_clone_ptr.h"
 #include "platform/base/ca_geometry.h"
 #include "platform/ofd/content/ofd_content_context.h"
 #include "platform/ofd/content/ofd_xml_extras.h"
@@ -47,15 +48,15 @@ private:
     CCA_Matrix ctm_;
     bool hasCTM_ = false;
     uint32_t drawParam_ = 0;
-    std::unique_ptr<COFD_PathObject> path_;
-    std::unique_ptr<COFD_TextObject> text_;
+    CA_ClonePtr<COFD_PathObject> path_;
+    CA_ClonePtr<COFD_TextObject> text_;
     COFD_XmlExtras extras_;
 };
 
 class COFD_ClipRegion {
 public:
     COFD_ClipRegion() = default;
-    COFD_ClipRegion(const COFD_ClipRegion& other);
+    COFD_ClipRegion(const COFD_ClipRegion& other) = default;
     COFD_ClipRegion& operator=(const COFD_ClipRegion&) = delete;
 
     size_t GetAreaCount() const { return areas_.size(); }
@@ -67,7 +68,7 @@ public:
     void Write(pugi::xml_node node, const CCA_Matrix* toRelative) const;
 
 private:
-    std::vector<std::unique_ptr<COFD_ClipArea>> areas_;
+    std::vector<CA_ClonePtr<COFD_ClipArea>> areas_;
     COFD_XmlExtras extras_;
 };
 
@@ -78,7 +79,7 @@ private:
 class COFD_Clips {
 public:
     COFD_Clips() = default;
-    COFD_Clips(const COFD_Clips& other);
+    COFD_Clips(const COFD_Clips& other) = default;
     COFD_Clips& operator=(const COFD_Clips&) = delete;
     std::unique_ptr<COFD_Clips> Clone() const { return std::make_unique<COFD_Clips>(*this); }
 
@@ -98,6 +99,6 @@ public:
 
 private:
     bool relative_ = true;
-    std::vector<std::unique_ptr<COFD_ClipRegion>> regions_;
+    std::vector<CA_ClonePtr<COFD_ClipRegion>> regions_;
     COFD_XmlExtras extras_;
 };

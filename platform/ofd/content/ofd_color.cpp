@@ -12,10 +12,6 @@ using namespace ofd_content;
 
 namespace {
 
-std::unique_ptr<COFD_Color> CloneColor(const std::unique_ptr<COFD_Color>& c) {
-    return c ? std::make_unique<COFD_Color>(*c) : nullptr;
-}
-
 // Colour values: numbers, or "#hh" hexadecimal components as some writers emit.
 bool ParseColorValue(std::string_view s, std::vector<float>& out) {
     std::vector<float> values;
@@ -63,17 +59,7 @@ uint32_t Component(float v) {
 COFD_Pattern::COFD_Pattern() = default;
 COFD_Pattern::~COFD_Pattern() = default;
 
-COFD_Pattern::COFD_Pattern(const COFD_Pattern& other)
-    : width_(other.width_),
-      height_(other.height_),
-      xStep_(other.xStep_),
-      yStep_(other.yStep_),
-      reflect_(other.reflect_),
-      relative_(other.relative_),
-      ctm_(other.ctm_),
-      hasCTM_(other.hasCTM_),
-      cell_(other.cell_ ? std::make_unique<COFD_PageBlock>(*other.cell_) : nullptr),
-      extras_(other.extras_) {}
+COFD_Pattern::COFD_Pattern(const COFD_Pattern&) = default;
 
 void COFD_Pattern::SetCellContent(std::unique_ptr<COFD_PageBlock> block) {
     cell_ = std::move(block);
@@ -156,27 +142,7 @@ void COFD_Pattern::Write(pugi::xml_node node) const {
 
 COFD_Shading::~COFD_Shading() = default;
 
-COFD_Shading::COFD_Shading(const COFD_Shading& o)
-    : mapType(o.mapType),
-      mapUnit(o.mapUnit),
-      extend(o.extend),
-      startPoint(o.startPoint),
-      endPoint(o.endPoint),
-      eccentricity(o.eccentricity),
-      angle(o.angle),
-      startRadius(o.startRadius),
-      endRadius(o.endRadius),
-      verticesPerRow(o.verticesPerRow),
-      backColor(CloneColor(o.backColor)),
-      type_(o.type_),
-      extras_(o.extras_) {
-    segments.reserve(o.segments.size());
-    for (const auto& s : o.segments)
-        segments.push_back({s.position, CloneColor(s.color)});
-    points.reserve(o.points.size());
-    for (const auto& p : o.points)
-        points.push_back({p.x, p.y, p.edgeFlag, CloneColor(p.color)});
-}
+COFD_Shading::COFD_Shading(const COFD_Shading&) = default;
 
 const char* COFD_Shading::ElementName(OFD_ShadingType type) {
     switch (type) {
@@ -315,28 +281,9 @@ void COFD_Shading::Write(pugi::xml_node node) const {
 
 COFD_Color::~COFD_Color() = default;
 
-COFD_Color::COFD_Color(const COFD_Color& o)
-    : value_(o.value_),
-      index_(o.index_),
-      colorSpace_(o.colorSpace_),
-      alpha_(o.alpha_),
-      pattern_(o.pattern_ ? std::make_unique<COFD_Pattern>(*o.pattern_) : nullptr),
-      shading_(o.shading_ ? std::make_unique<COFD_Shading>(*o.shading_) : nullptr),
-      extras_(o.extras_) {}
-
-COFD_Color& COFD_Color::operator=(const COFD_Color& o) {
-    if (this != &o) {
-        COFD_Color copy(o);
-        value_ = std::move(copy.value_);
-        index_ = copy.index_;
-        colorSpace_ = copy.colorSpace_;
-        alpha_ = copy.alpha_;
-        pattern_ = std::move(copy.pattern_);
-        shading_ = std::move(copy.shading_);
-        extras_ = std::move(copy.extras_);
-    }
-    return *this;
-}
+COFD_Color::COFD_Color(const COFD_Color&) = default;
+COFD_Color::COFD_Color(COFD_Color&&) noexcept = default;
+COFD_Color& COFD_Color::operator=(COFD_Color&&) noexcept = default;
 
 std::unique_ptr<COFD_Color> COFD_Color::Black() {
     auto c = std::make_unique<COFD_Color>();

@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/base/ca_clone_ptr.h"
 #include "platform/base/ca_geometry.h"
 #include "platform/ofd/content/ofd_content_context.h"
 #include "platform/ofd/content/ofd_xml_extras.h"
@@ -72,7 +73,7 @@ private:
     OFD_PatternRelative relative_ = OFD_PATTERN_RELATIVE_OBJECT;
     CCA_Matrix ctm_;
     bool hasCTM_ = false;
-    std::unique_ptr<COFD_PageBlock> cell_;
+    CA_ClonePtr<COFD_PageBlock> cell_;
     COFD_XmlExtras extras_;
 };
 
@@ -91,14 +92,14 @@ enum OFD_ShadingMapType : int32_t {
 
 struct COFD_ShadingSegment {
     std::optional<float> position;
-    std::unique_ptr<COFD_Color> color;  // never null after a load
+    CA_ClonePtr<COFD_Color> color;  // never null after a load
 };
 
 struct COFD_ShadingPoint {
     float x = 0;
     float y = 0;
     std::optional<int32_t> edgeFlag;  // Gouraud only: 0, 1 or 2
-    std::unique_ptr<COFD_Color> color;
+    CA_ClonePtr<COFD_Color> color;
 };
 
 // Axial and radial shadings use the segments and the axis fields; the two Gouraud kinds use
@@ -124,7 +125,7 @@ public:
     std::vector<COFD_ShadingSegment> segments;
     std::vector<COFD_ShadingPoint> points;
     int32_t verticesPerRow = 0;
-    std::unique_ptr<COFD_Color> backColor;
+    CA_ClonePtr<COFD_Color> backColor;
 
     // The element names: "AxialShd", "RadialShd", "GouraudShd", "LaGourandShd".
     static const char* ElementName(OFD_ShadingType type);
@@ -143,7 +144,10 @@ class COFD_Color {
 public:
     COFD_Color() = default;
     COFD_Color(const COFD_Color& other);
-    COFD_Color& operator=(const COFD_Color& other);
+    COFD_Color(COFD_Color&&) noexcept;
+    // Copies before it replaces: the source may sit inside this colour's own pattern.
+    COFD_Color& operator=(const COFD_Color& other) { return *this = COFD_Color(other); }
+    COFD_Color& operator=(COFD_Color&&) noexcept;
     ~COFD_Color();
 
     static std::unique_ptr<COFD_Color> Black();  // value "0 0 0", default colour space
@@ -182,7 +186,7 @@ private:
     std::optional<int32_t> index_;
     uint32_t colorSpace_ = 0;
     std::optional<uint8_t> alpha_;
-    std::unique_ptr<COFD_Pattern> pattern_;
-    std::unique_ptr<COFD_Shading> shading_;
+    CA_ClonePtr<COFD_Pattern> pattern_;
+    CA_ClonePtr<COFD_Shading> shading_;
     COFD_XmlExtras extras_;
 };

@@ -6,22 +6,6 @@
 
 using namespace ofd_content;
 
-COFD_ImageBorder::COFD_ImageBorder(const COFD_ImageBorder& o)
-    : lineWidth(o.lineWidth),
-      horizontalCornerRadius(o.horizontalCornerRadius),
-      verticalCornerRadius(o.verticalCornerRadius),
-      dashOffset(o.dashOffset),
-      dashPattern(o.dashPattern),
-      borderColor(o.borderColor ? o.borderColor->Clone() : nullptr) {}
-
-COFD_ImageObject::COFD_ImageObject(const COFD_ImageObject& o)
-    : COFD_PageObject(o),
-      resourceID_(o.resourceID_),
-      substitution_(o.substitution_),
-      imageMask_(o.imageMask_),
-      hasResource_(o.hasResource_),
-      border_(o.border_ ? std::make_unique<COFD_ImageBorder>(*o.border_) : nullptr) {}
-
 void COFD_ImageObject::Copy(COFD_ImageObject* dst, const COFD_ImageObject* src) {
     if (!dst || !src || dst == src) return;
     dst->AssignCommon(*src);
@@ -29,7 +13,7 @@ void COFD_ImageObject::Copy(COFD_ImageObject* dst, const COFD_ImageObject* src) 
     dst->substitution_ = src->substitution_;
     dst->imageMask_ = src->imageMask_;
     dst->hasResource_ = src->hasResource_;
-    dst->border_ = src->border_ ? std::make_unique<COFD_ImageBorder>(*src->border_) : nullptr;
+    dst->border_ = src->border_;
 }
 
 bool COFD_ImageObject::LoadAttribute(const pugi::xml_attribute& a, COFD_ContentContext& ctx) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/ca_clone_ptr.h"
 #include "platform/ofd/content/ofd_page_object.h"
 
 struct COFD_ImageBorder {
@@ -14,10 +15,8 @@ struct COFD_ImageBorder {
     float verticalCornerRadius = 0;
     float dashOffset = 0;
     std::vector<float> dashPattern;
-    std::unique_ptr<COFD_Color> borderColor;
+    CA_ClonePtr<COFD_Color> borderColor;
 
-    COFD_ImageBorder() = default;
-    COFD_ImageBorder(const COFD_ImageBorder& other);
     float GetLineWidth() const { return lineWidth.value_or(0.353f); }
 };
 
@@ -25,7 +24,7 @@ class COFD_ImageObject : public COFD_PageObject {
 public:
     COFD_ImageObject(COFD_Document* document, bool runtime)
         : COFD_PageObject(OFD_PAGEOBJ_IMAGE, document, runtime) {}
-    COFD_ImageObject(const COFD_ImageObject& other);
+    COFD_ImageObject(const COFD_ImageObject& other) = default;
     static std::unique_ptr<COFD_ImageObject> Create(COFD_Document* document, bool runtime) {
         return std::make_unique<COFD_ImageObject>(document, runtime);
     }
@@ -65,7 +64,7 @@ private:
     uint32_t substitution_ = 0;
     uint32_t imageMask_ = 0;
     bool hasResource_ = false;
-    std::unique_ptr<COFD_ImageBorder> border_;
+    CA_ClonePtr<COFD_ImageBorder> border_;
 };
 
 // A video: the image object's attributes over a video resource. Element "VideoObject".

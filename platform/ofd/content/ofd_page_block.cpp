@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/ca_xml_walk.h"
 #include "platform/ofd/content/ofd_composite_object.h"
 #include "platform/ofd/content/ofd_image_object.h"
 #include "platform/ofd/content/ofd_path_object.h"
@@ -11,27 +12,15 @@
 
 namespace {
 
-// Counts the IDs inside content kept unparsed, so that new IDs never repeat them. Iterative:
-// such content is by definition deeply nested.
+// Counts the IDs inside content kept unparsed, so that new IDs never repeat them.
 void NoteKeptIDs(const pugi::xml_node& root, COFD_ContentContext& ctx) {
-    pugi::xml_node n = root;
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            uint32_t id = 0;
-            if (OFD_ParseUInt(n.attribute("ID").value(), id)) {
-                ctx.maxID = std::max(ctx.maxID, id);
-                ctx.seenIDs.insert(id);
-            }
+    CA_ForEachElement(root, [&](pugi::xml_node n) {
+        uint32_t id = 0;
+        if (OFD_ParseUInt(n.attribute("ID").value(), id)) {
+            ctx.maxID = std::max(ctx.maxID, id);
+            ctx.seenIDs.insert(id);
         }
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != root && !n.next_sibling())
-            n = n.parent();
-        if (!n || n == root) break;
-        n = n.next_sibling();
-    }
+    });
 }
 
 }  // namespace
@@ -40,7 +29,7 @@ COFD_PageBlock::COFD_PageBlock(const COFD_PageBlock& o) : COFD_PageObject(o), pa
     objects_.reserve(o.objects_.size());
     for (const auto& obj : o.objects_) {
         std::unique_ptr<COFD_PageObject> c = obj->Clone();
-        c->parent_ = this;
+        c->parent_.block = this;
         objects_.push_back(std::move(c));
     }
 }
@@ -78,7 +67,7 @@ COFD_PageObject* COFD_PageBlock::FindPageObjectByID(uint32_t id) const {
 
 COFD_PageObject* COFD_PageBlock::Insert(int index, std::unique_ptr<COFD_PageObject> object) {
     if (!object) return nullptr;
-    object->parent_ = this;
+    object->parent_.block = this;
     if (object->GetType() == OFD_PAGEOBJ_BLOCK)
         SetPage(static_cast<COFD_PageBlock*>(object.get()), page_);
     COFD_PageObject* raw = object.get();
@@ -97,7 +86,7 @@ std::unique_ptr<COFD_PageObject> COFD_PageBlock::TakePageObject(int index) {
     if (index < 0 || index >= GetPageObjectCount()) return nullptr;
     std::unique_ptr<COFD_PageObject> o = std::move(objects_[static_cast<size_t>(index)]);
     objects_.erase(objects_.begin() + index);
-    o->parent_ = nullptr;
+    o->parent_.block = nullptr;
     return o;
 }
 
@@ -132,7 +121,7 @@ bool COFD_PageBlock::LoadChild(const pugi::xml_node& child, COFD_ContentContext&
     if (keepUnparsed_) return false;
     std::unique_ptr<COFD_PageObject> object = CreateForElement(OFD_LocalName(child), ctx.document);
     if (!object) return false;
-    object->parent_ = this;
+    object->parent_.block = this;
     object->Load(child, ctx, true);
     objects_.push_back(std::move(object));
     return true;

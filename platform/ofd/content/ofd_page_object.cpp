@@ -22,25 +22,6 @@ const std::vector<float>& COFD_PageObject::GetDashPattern() const {
     return seldom_ ? seldom_->dashPattern : kNone;
 }
 
-COFD_PageObject::COFD_PageObject(const COFD_PageObject& o)
-    : kind_(o.kind_),
-      id_(o.id_),
-      document_(o.document_),
-      parent_(nullptr),
-      boundary_(o.boundary_),
-      ctm_(o.ctm_),
-      drawParam_(o.drawParam_),
-      runtime_(o.runtime_),
-      hasName_(o.hasName_),
-      hasBoundary_(o.hasBoundary_),
-      hasCTM_(o.hasCTM_),
-      visible_(o.visible_),
-      alpha_(o.alpha_),
-      seldom_(o.CopySeldom()),
-      fillColor_(o.fillColor_ ? o.fillColor_->Clone() : nullptr),
-      strokeColor_(o.strokeColor_ ? o.strokeColor_->Clone() : nullptr),
-      extras_(o.extras_) {}
-
 void COFD_PageObject::AssignCommon(const COFD_PageObject& o) {
     if (&o == this) return;
     document_ = o.document_;
@@ -53,9 +34,9 @@ void COFD_PageObject::AssignCommon(const COFD_PageObject& o) {
     hasCTM_ = o.hasCTM_;
     drawParam_ = o.drawParam_;
     alpha_ = o.alpha_;
-    seldom_ = o.CopySeldom();
-    fillColor_ = o.fillColor_ ? o.fillColor_->Clone() : nullptr;
-    strokeColor_ = o.strokeColor_ ? o.strokeColor_->Clone() : nullptr;
+    seldom_ = o.seldom_;
+    fillColor_ = o.fillColor_;
+    strokeColor_ = o.strokeColor_;
     extras_ = o.extras_;
 }
 
@@ -186,7 +167,7 @@ void COFD_PageObject::FinishLoad(const pugi::xml_node&, COFD_ContentContext&) {}
 void COFD_PageObject::WriteAttributes(pugi::xml_node) const {}
 void COFD_PageObject::WriteChildren(pugi::xml_node) const {}
 
-bool COFD_PageObject::LoadColor(const pugi::xml_node& child, std::unique_ptr<COFD_Color>& slot,
+bool COFD_PageObject::LoadColor(const pugi::xml_node& child, CA_ClonePtr<COFD_Color>& slot,
                                 COFD_ContentContext& ctx) {
     if (slot) return false;  // a second one is kept as an unknown child
     auto c = std::make_unique<COFD_Color>();

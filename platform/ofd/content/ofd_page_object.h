@@ -9,13 +9,14 @@
 
 #include <pugixml.hpp>
 
+#include "platform/base/ca_clone_ptr.h"
 #include "platform/base/ca_geometry.h"
+#include "platform/base/ca_line_style.h"
 #include "platform/base/ca_string.h"
 #include "platform/ofd/content/ofd_actions.h"
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_color.h"
 #include "platform/ofd/content/ofd_content_context.h"
-#include "platform/base/ca_line_style.h"
 #include "platform/ofd/content/ofd_xml_extras.h"
 
 class COFD_Document;
@@ -50,7 +51,7 @@ public:
     COFD_Document* GetDocument() const { return document_; }
     void SetDocument(COFD_Document* document) { document_ = document; }
     // The block holding this object, null for a top-level block or a free object.
-    COFD_PageBlock* GetParent() const { return parent_; }
+    COFD_PageBlock* GetParent() const { return parent_.block; }
 
     uint32_t GetID() const { return id_; }
     void SetID(uint32_t id) { id_ = id; }
@@ -161,7 +162,8 @@ public:
 protected:
     COFD_PageObject(OFD_PageObjectKind kind, COFD_Document* document, bool runtime)
         : kind_(kind), document_(document), runtime_(runtime) {}
-    COFD_PageObject(const COFD_PageObject& other);
+    // A copy has the ID but sits in no block until one takes it.
+    COFD_PageObject(const COFD_PageObject& other) = default;
 
     // The kind's own attributes and children; true when consumed.
     virtual bool LoadAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx);
@@ -173,12 +175,12 @@ protected:
     virtual void WriteChildren(pugi::xml_node node) const;
     // Kinds that write the fill and stroke colours as children.
     void WriteColor(pugi::xml_node node, const char* name, const COFD_Color* color) const;
-    bool LoadColor(const pugi::xml_node& child, std::unique_ptr<COFD_Color>& slot,
+    bool LoadColor(const pugi::xml_node& child, CA_ClonePtr<COFD_Color>& slot,
                    COFD_ContentContext& ctx);
 
     bool CommonAttribute(const pugi::xml_attribute& attr, COFD_ContentContext& ctx);
-    std::unique_ptr<COFD_Color>& FillColorSlot() { return fillColor_; }
-    std::unique_ptr<COFD_Color>& StrokeColorSlot() { return strokeColor_; }
+    CA_ClonePtr<COFD_Color>& FillColorSlot() { return fillColor_; }
+    CA_ClonePtr<COFD_Color>& StrokeColorSlot() { return strokeColor_; }
     // Copies every common field of `src` but the ID and the place in a block.
     void AssignCommon(const COFD_PageObject& src);
 
@@ -195,34 +197,25 @@ private:
         std::optional<CA_LineCap> cap;
         std::optional<CA_LineJoin> join;
         std::optional<CA_BlendMode> blendMode;
-        std::unique_ptr<COFD_Clips> clips;
-        std::unique_ptr<COFD_Actions> actions;
-
-        SeldomFields() = default;
-        SeldomFields(const SeldomFields& o)
-            : name(o.name),
-              dashPattern(o.dashPattern),
-              lineWidth(o.lineWidth),
-              miterLimit(o.miterLimit),
-              dashOffset(o.dashOffset),
-              cap(o.cap),
-              join(o.join),
-              blendMode(o.blendMode),
-              clips(o.clips ? o.clips->Clone() : nullptr),
-              actions(o.actions ? o.actions->Clone() : nullptr) {}
+        CA_ClonePtr<COFD_Clips> clips;
+        CA_ClonePtr<COFD_Actions> actions;
     };
     SeldomFields& Seldom() {
         if (!seldom_) seldom_ = std::make_unique<SeldomFields>();
         return *seldom_;
     }
-    std::unique_ptr<SeldomFields> CopySeldom() const {
-        return seldom_ ? std::make_unique<SeldomFields>(*seldom_) : nullptr;
-    }
+    // The block the object sits in. The link is not copied: a copy sits in no block.
+    struct BlockLink {
+        COFD_PageBlock* block = nullptr;
+        BlockLink() = default;
+        BlockLink(const BlockLink&) {}
+        BlockLink& operator=(const BlockLink&) { return *this; }
+    };
 
     OFD_PageObjectKind kind_;
     uint32_t id_ = 0;
     COFD_Document* document_ = nullptr;
-    COFD_PageBlock* parent_ = nullptr;
+    BlockLink parent_;
     CCA_GRect boundary_;
     CCA_Matrix ctm_;
     uint32_t drawParam_ = 0;
@@ -232,8 +225,8 @@ private:
     bool hasCTM_ = false;
     std::optional<bool> visible_;
     std::optional<uint8_t> alpha_;
-    std::unique_ptr<SeldomFields> seldom_;
-    std::unique_ptr<COFD_Color> fillColor_;
-    std::unique_ptr<COFD_Color> strokeColor_;
+    CA_ClonePtr<SeldomFields> seldom_;
+    CA_ClonePtr<COFD_Color> fillColor_;
+    CA_ClonePtr<COFD_Color> strokeColor_;
     COFD_XmlExtras extras_;
 };

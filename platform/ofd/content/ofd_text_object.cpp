@@ -135,17 +135,6 @@ void COFD_TextCode::SetPositions(const std::vector<float>& xs, const std::vector
     if (std::all_of(deltaY.begin(), deltaY.end(), [](float v) { return v == 0; })) deltaY.clear();
 }
 
-COFD_TextObject::COFD_TextObject(const COFD_TextObject& o)
-    : COFD_PageObject(o),
-      font_(o.font_),
-      size_(o.size_),
-      hasFont_(o.hasFont_),
-      hasSize_(o.hasSize_),
-      stroke_(o.stroke_),
-      fill_(o.fill_),
-      seldom_(o.seldom_ ? std::make_unique<SeldomFields>(*o.seldom_) : nullptr),
-      codes_(o.codes_) {}
-
 bool COFD_TextObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx, bool withID) {
     std::vector<COFD_CGTransform> pending;
     pending_ = &pending;
@@ -163,7 +152,7 @@ void COFD_TextObject::Copy(COFD_TextObject* dst, const COFD_TextObject* src) {
     dst->hasSize_ = src->hasSize_;
     dst->stroke_ = src->stroke_;
     dst->fill_ = src->fill_;
-    dst->seldom_ = src->seldom_ ? std::make_unique<SeldomFields>(*src->seldom_) : nullptr;
+    dst->seldom_ = src->seldom_;
     dst->codes_ = src->codes_;
 }
 

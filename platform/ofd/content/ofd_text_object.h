@@ -66,7 +66,7 @@ class COFD_TextObject : public COFD_PageObject {
 public:
     COFD_TextObject(COFD_Document* document, bool runtime)
         : COFD_PageObject(OFD_PAGEOBJ_TEXT, document, runtime) {}
-    COFD_TextObject(const COFD_TextObject& other);
+    COFD_TextObject(const COFD_TextObject& other) = default;
     static std::unique_ptr<COFD_TextObject> Create(COFD_Document* document, bool runtime) {
         return std::make_unique<COFD_TextObject>(document, runtime);
     }
@@ -139,7 +139,7 @@ private:
     float size_ = 0;
     bool hasFont_ = false, hasSize_ = false;
     std::optional<bool> stroke_, fill_;
-    std::unique_ptr<SeldomFields> seldom_;
+    CA_ClonePtr<SeldomFields> seldom_;
     std::vector<COFD_TextCode> codes_;
     // While Load runs: the glyph transforms read, waiting for their text code.
     std::vector<COFD_CGTransform>* pending_ = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/ca_xml_walk.h"
+
 namespace {
 
 std::string_view LocalOf(const char* name) {
@@ -32,26 +34,9 @@ std::string_view ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
     return {};
 }
 
-// Visits the elements of a subtree in document order, without recursion.
-template <typename Fn>
-void ForEachElement(pugi::xml_node root, Fn&& fn) {
-    pugi::xml_node n = root;
-    while (n) {
-        if (n.type() == pugi::node_element) fn(n);
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != root && !n.next_sibling())
-            n = n.parent();
-        if (!n || n == root) break;
-        n = n.next_sibling();
-    }
-}
-
 bool DeclaresNamespaces(pugi::xml_node root) {
     bool any = false;
-    ForEachElement(root, [&](pugi::xml_node e) {
+    CA_ForEachElement(root, [&](pugi::xml_node e) {
         for (pugi::xml_attribute a = e.first_attribute(); a && !any; a = a.next_attribute())
             any = OFD_IsNamespaceDeclaration(a);
     });
@@ -74,9 +59,9 @@ void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
     };
     std::vector<std::string> declared;  // foreign prefixes already declared on the copy
     std::vector<pugi::xml_node> sources;
-    ForEachElement(source, [&](pugi::xml_node e) { sources.push_back(e); });
+    CA_ForEachElement(source, [&](pugi::xml_node e) { sources.push_back(e); });
     size_t i = 0;
-    ForEachElement(copy, [&](pugi::xml_node c) {
+    CA_ForEachElement(copy, [&](pugi::xml_node c) {
         const pugi::xml_node s = i < sources.size() ? sources[i++] : source;
         const std::string_view prefix = PrefixOf(c.name());
         const std::string uri = resolve(s, prefix);
@@ -121,23 +106,15 @@ bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr) {
     return std::strcmp(n, "xmlns") == 0 || std::strncmp(n, "xmlns:", 6) == 0;
 }
 
-COFD_XmlExtras::COFD_XmlExtras(const COFD_XmlExtras& other) {
-    if (!other.store_) return;
-    store_ = std::make_unique<Store>();
-    store_->attributes = other.store_->attributes;
-    store_->prefixes = other.store_->prefixes;
-    if (other.store_->children) {
-        store_->children = std::make_unique<pugi::xml_document>();
-        store_->children->reset(*other.store_->children);
+std::unique_ptr<COFD_XmlExtras::Store> COFD_XmlExtras::Store::Clone() const {
+    auto copy = std::make_unique<Store>();
+    copy->attributes = attributes;
+    copy->prefixes = prefixes;
+    if (children) {
+        copy->children = std::make_unique<pugi::xml_document>();
+        copy->children->reset(*children);
     }
-}
-
-COFD_XmlExtras& COFD_XmlExtras::operator=(const COFD_XmlExtras& other) {
-    if (this != &other) {
-        COFD_XmlExtras copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
+    return copy;
 }
 
 COFD_XmlExtras::~COFD_XmlExtras() = default;

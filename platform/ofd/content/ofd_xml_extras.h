@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/ca_clone_ptr.h"
+
 // The prefix and namespace written on every element.
 inline constexpr const char* OFD_kPrefix = "ofd";
 inline constexpr const char* OFD_kNamespace = "http://www.ofdspec.org/2016";
@@ -28,8 +30,8 @@ bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr);
 class COFD_XmlExtras {
 public:
     COFD_XmlExtras() = default;
-    COFD_XmlExtras(const COFD_XmlExtras& other);
-    COFD_XmlExtras& operator=(const COFD_XmlExtras& other);
+    COFD_XmlExtras(const COFD_XmlExtras& other) = default;
+    COFD_XmlExtras& operator=(const COFD_XmlExtras& other) = default;
     COFD_XmlExtras(COFD_XmlExtras&&) noexcept = default;
     COFD_XmlExtras& operator=(COFD_XmlExtras&&) noexcept = default;
     ~COFD_XmlExtras();
@@ -58,7 +60,9 @@ private:
         std::vector<std::pair<std::string, std::string>> attributes;
         std::vector<std::string> prefixes;  // foreign prefixes already resolved for attributes
         std::unique_ptr<pugi::xml_document> children;  // made on the first kept child
+        // A pugixml document does not copy itself; its tree is copied into a new one.
+        std::unique_ptr<Store> Clone() const;
     };
     Store& MadeStore();
-    std::unique_ptr<Store> store_;
+    CA_ClonePtr<Store> store_;
 };

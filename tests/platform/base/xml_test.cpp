@@ -6,6 +6,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_xml.h"
+#include "platform/base/ca_xml_walk.h"
 
 namespace {
 
@@ -244,6 +245,34 @@ TEST(XmlTest, RefusesHostileAndBrokenParts) {
     auto doctype = Parse(R"(<!DOCTYPE r><r/>)");
     ASSERT_TRUE(doctype);
     EXPECT_NE(CCA_XMLFactory::SaveXMLDocToString(*doctype).find("<!DOCTYPE r>"), std::string::npos);
+}
+
+// The walk covers the subtree it starts at, root first and in document order, never its
+// root's siblings or parent, and its own stack: a deep kept subtree must not overflow ours.
+TEST(XmlTest, ElementWalkIsPreOrderAndStaysInsideItsSubtree) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<top><a><b>text<c/></b><!--x--><d/></a><e><f/></e></top>"));
+    std::string seen;
+    CA_ForEachElement(doc.document_element().first_child(),
+                      [&](pugi::xml_node n) { seen += n.name(); });
+    EXPECT_EQ(seen, "abcd");
+    seen.clear();
+    CA_ForEachElement(doc.document_element(), [&](pugi::xml_node n) { seen += n.name(); });
+    EXPECT_EQ(seen, "topabcdef");
+    seen.clear();
+    CA_ForEachElement(doc.document_element().last_child().first_child(),
+                      [&](pugi::xml_node n) { seen += n.name(); });
+    EXPECT_EQ(seen, "f");
+    int count = 0;
+    CA_ForEachElement(pugi::xml_node(), [&](pugi::xml_node) { ++count; });
+    EXPECT_EQ(count, 0);
+
+    pugi::xml_document deep;
+    pugi::xml_node n = deep.append_child("r");
+    for (int i = 0; i < 200000; ++i)
+        n = n.append_child("n");
+    CA_ForEachElement(deep.document_element(), [&](pugi::xml_node) { ++count; });
+    EXPECT_EQ(count, 200001);
 }
 
 }  // namespace

@@ -59,21 +59,26 @@ TEST(PackageLoad, GivesADistinctCodeForEachKindOfFailure) {
         const char* what;
         Parts parts;
         int expected;
+        bool handedToDecryption = false;
     };
     const std::vector<Case> cases = {
         {"no OFD.xml", {{"Doc_0/Document.xml", DocumentXML("")}}, OFD_Load::kNoEntry},
         {"password envelope",
          {{"Envelope.xml", "<Envelope/>"}, {"_Content.dat", "x"}},
-         OFD_Load::kEnvelope},
+         OFD_Load::kEnvelope,
+         true},
         {"encryption list",
          {{"OFD.xml", entry}, {"EncryptList.xml", "<EncryptList/>"}},
-         OFD_Load::kEncrypted},
+         OFD_Load::kEncrypted,
+         true},
         {"encryption list, entry encrypted",
          {{"EncryptList.xml", "<x/>"}, {"OFD_Sec_0.xml", "?"}},
-         OFD_Load::kEncryptedEntry},
+         OFD_Load::kEncryptedEntry,
+         true},
         {"encryption list, entry not XML",
          {{"OFD.xml", "\x01\x02"}, {"EncryptList.xml", "<x/>"}},
-         OFD_Load::kEncryptedUnreadable},
+         OFD_Load::kEncryptedUnreadable,
+         true},
         {"entry not XML", {{"OFD.xml", "<ofd:OFD"}}, OFD_Load::kBadEntry},
         {"entry root wrong", {{"OFD.xml", "<Document/>"}}, OFD_Load::kBadEntry},
         {"no document",
@@ -83,7 +88,9 @@ TEST(PackageLoad, GivesADistinctCodeForEachKindOfFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         COFD_Package package;
-        EXPECT_EQ(Load(package, WriteZip(c.parts)), c.expected);
+        const int result = Load(package, WriteZip(c.parts));
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(OFD_Load::IsEncrypted(result), c.handedToDecryption);
     }
     const std::string dir = quire_test::TempDir();
     const std::string garbage = dir + "/garbage.ofd";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ca_xml_walk.h"
 #include "platform/ofd/ofd_number.h"
 #include "tests/platform/ofd/content/content_test_util.h"
 #include "tests/support/paths.h"
@@ -62,31 +63,20 @@ struct Summary {
 };
 
 void Summarise(pugi::xml_node root, Summary& s) {
-    for (pugi::xml_node n = root; n;) {
-        if (n.type() == pugi::node_element) {
-            const std::string_view local = OFD_LocalName(n);
-            s.elements[std::string(local)]++;
-            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-                if (!OFD_IsNamespaceDeclaration(a)) s.attributes++;
-            if (IsObject(local))
-                s.objects.insert(std::string(local) + "#" + n.attribute("ID").value());
-            if (local == "TextCode") {
-                float x = 0, y = 0;
-                OFD_ParseFloat(n.attribute("X").value(), x);
-                OFD_ParseFloat(n.attribute("Y").value(), y);
-                s.textCodes.push_back(OFD_FormatNumber(x) + " " + OFD_FormatNumber(y) + "|" +
-                                      n.text().get());
-            }
+    CA_ForEachElement(root, [&](pugi::xml_node n) {
+        const std::string_view local = OFD_LocalName(n);
+        s.elements[std::string(local)]++;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (!OFD_IsNamespaceDeclaration(a)) s.attributes++;
+        if (IsObject(local)) s.objects.insert(std::string(local) + "#" + n.attribute("ID").value());
+        if (local == "TextCode") {
+            float x = 0, y = 0;
+            OFD_ParseFloat(n.attribute("X").value(), x);
+            OFD_ParseFloat(n.attribute("Y").value(), y);
+            s.textCodes.push_back(OFD_FormatNumber(x) + " " + OFD_FormatNumber(y) + "|" +
+                                  n.text().get());
         }
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != root && !n.next_sibling())
-            n = n.parent();
-        if (!n || n == root) break;
-        n = n.next_sibling();
-    }
+    });
 }
 
 TEST(ContentCorpus, EveryContentPartSurvivesARoundTrip) {

@@ -273,6 +273,15 @@ TEST(PageBlock, CloneCopyInsertAndRemove) {
     auto* copyBlock = static_cast<COFD_PageBlock*>(copy.get());
     EXPECT_EQ(WriteBlock(*copyBlock), WriteBlock(*block));
     EXPECT_EQ(copyBlock->GetPageObject(6)->GetParent(), copyBlock);
+    EXPECT_EQ(block->GetPageObject(0)->Clone()->GetParent(), nullptr) << "a copy sits in no block";
+    // A copy owns all it holds (clips, colours, shadings, patterns, borders, kept XML): it
+    // writes the same once its source is gone.
+    std::unique_ptr<COFD_PageObject> orphan;
+    {
+        auto source = block->Clone();
+        orphan = source->Clone();
+    }
+    EXPECT_EQ(WriteBlock(*static_cast<COFD_PageBlock*>(orphan.get())), WriteBlock(*block));
 
     COFD_TextObject fresh(nullptr, false);
     fresh.SetID(99);

@@ -2,10 +2,8 @@
 // open prints.
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -13,37 +11,17 @@
 #include "platform/utility/qv_json.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
-// Runs the tool with the arguments (already quoted) and standard error folded into the output.
-ToolRun RunTool(const std::string& args, const std::string& environment = "") {
-    const std::string command =
-        environment + quire_test::BinaryPath("host/quire") + " " + args + " 2>&1";
-    ToolRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
+using quire_test::RunQuire;
+using quire_test::ToolRun;
 
 TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
     const std::string dir = quire_test::TempDir();
-    const std::string path = dir + "/two pages.ofd";
+    // Spaces, quotes and shell signs reach the tool as they are.
+    const std::string path = dir + "/it's two pages; $(true).ofd";
     {
         quire_host::HostContext context;
         QVInitQuire(&context);
@@ -58,8 +36,9 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
         package.reset();
         QVUninitQuire();
     }
-    const ToolRun run = RunTool("info --json " + Quote(path));
-    ASSERT_EQ(run.status, 0) << run.out;
+    const ToolRun run = RunQuire({"info", "--json", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
     Json::Value root;
     std::istringstream in(run.out);
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr)) << run.out;
@@ -73,8 +52,8 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
     EXPECT_DOUBLE_EQ(doc["pages"][1]["width"].asDouble(), 148.5);
     EXPECT_DOUBLE_EQ(doc["pages"][1]["height"].asDouble(), 105.0);
 
-    const ToolRun text = RunTool("info " + Quote(path));
-    ASSERT_EQ(text.status, 0);
+    const ToolRun text = RunQuire({"info", path});
+    ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("version: 1.0\ndocuments: 1\ndocument 0: 2 pages\n"), std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("page 2: 148.50 x 105.00 mm"), std::string::npos) << text.out;
@@ -93,26 +72,30 @@ TEST(InfoTool, AFileThatDoesNotOpenPrintsOneLineWithTheReportAndExitsOne) {
     for (const Case& c : {Case{not_ofd, "errcode(-5)", "OFD.xml"},
                           Case{missing, "errcode(-1)", "No such file or directory"}}) {
         SCOPED_TRACE(c.path);
-        const ToolRun run = RunTool("info " + Quote(c.path));
+        const ToolRun run = RunQuire({"info", c.path});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
-        EXPECT_EQ(run.out.rfind("quire info: " + c.path + ": error 0x200000e: ", 0), 0u) << run.out;
-        EXPECT_NE(run.out.find("LoadFromFile failed, filepath(" + c.path + "), " + c.report),
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("quire info: " + c.path + ": error 0x200000e: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("LoadFromFile failed, filepath(" + c.path + "), " + c.report),
                   std::string::npos)
-            << run.out;
-        EXPECT_NE(run.out.find(c.cause), std::string::npos) << run.out;
+            << run.err;
+        EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err;
         // The library's own lines are there when asked for.
-        const ToolRun verbose = RunTool("info " + Quote(c.path), "QUIRE_LOG=warning ");
-        EXPECT_GT(std::count(verbose.out.begin(), verbose.out.end(), '\n'), 1) << verbose.out;
+        const ToolRun verbose = RunQuire({"info", c.path}, {"QUIRE_LOG=warning"});
+        EXPECT_GT(std::count(verbose.err.begin(), verbose.err.end(), '\n'), 1) << verbose.err;
     }
 }
 
 TEST(InfoTool, WrongUsageExitsTwo) {
-    for (const char* args : {"info", "info a.ofd b.ofd", "info --pretty a.ofd"}) {
-        SCOPED_TRACE(args);
-        const ToolRun run = RunTool(args);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info"}, std::vector<std::string>{"info", "a.ofd", "b.ofd"},
+          std::vector<std::string>{"info", "--pretty", "a.ofd"}}) {
+        SCOPED_TRACE(args.size());
+        const ToolRun run = RunQuire(args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.out.find("usage: quire info FILE [--json]"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("usage: quire info FILE [--json]"), std::string::npos) << run.err;
     }
 }
 

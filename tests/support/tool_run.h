@@ -1,0 +1,21 @@
+// Runs the built quire tool as a user would, without a shell: the arguments reach it as
+// they are, whatever spaces or quotes a path holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quire_test {
+
+struct ToolRun {
+    int status = -1;  // the exit status, or -1 when the tool did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs build/host/quire with the arguments. Each "NAME=value" of environment is set for the
+// run in place of the test's own value of NAME. A tool that cannot be started fails the test.
+ToolRun RunQuire(const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment = {});
+
+}  // namespace quire_test
