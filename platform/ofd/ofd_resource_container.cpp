@@ -1,5 +1,6 @@
 #include "platform/ofd/ofd_resource_container.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/base/ca_convert.h"
@@ -251,6 +252,10 @@ bool COFD_Res::FlushToPackage(int) {
     COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
     if (!package) return false;
     package->SetPartData(path_, Serialise(), 8);
+    uint32_t max_id = 0;
+    for (const auto& r : items_)
+        max_id = std::max(max_id, r->GetID());
+    document_->NoteIDsWritten(max_id);
     modified_ = false;
     return true;
 }

@@ -239,9 +239,12 @@ TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {
     EXPECT_EQ(ids.size(), 4u);
     EXPECT_EQ(doc.GetPageID(0), 7u);
     EXPECT_GE(doc.GetCommonData()->GetMaxUnitID(), *ids.rbegin());
-    EXPECT_GT(doc.MakeIDForNextIndirectObject(), *ids.rbegin());
     EXPECT_TRUE(HasProblem(package, OFD_Problem::kIDRepaired, "Doc_0/Document.xml"));
-    // The repair reaches the saved root part even though nobody changed the document.
+    // The repair stays in memory until the root part is written for a change of its own.
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(package.IsModified());
+    EXPECT_GT(doc.MakeIDForNextIndirectObject(), *ids.rbegin());
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_NE(doc.SerialiseRoot().find("<ofd:MaxUnitID>11</ofd:MaxUnitID>"), std::string::npos);
 }
 
