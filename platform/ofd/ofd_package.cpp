@@ -533,7 +533,15 @@ bool COFD_Package::FlushToPackage() {
     COFD_ArchiveWriter out;
     std::set<std::string> written;
     if (archive_) {
+        // Folder entries come along in their places, so that the entry list stays as it was.
+        const std::vector<CA_ZipFolderInfo>& folders = archive_->Zip().GetFolders();
+        size_t folder = 0;
+        auto folders_before = [&](int entry) {
+            for (; folder < folders.size() && folders[folder].before <= entry; ++folder)
+                out.AddFolderCopy(archive_.get(), static_cast<int>(folder));
+        };
         for (int i = 0; i < archive_->GetEntryCount(); ++i) {
+            folders_before(i);
             const std::string key = OFD_FoldCase(archive_->GetEntryName(i));
             if (removed_.count(key) || !written.insert(key).second) continue;
             auto it = pending_.find(key);
@@ -542,6 +550,7 @@ bool COFD_Package::FlushToPackage() {
             else
                 out.AddCopy(archive_.get(), i);
         }
+        folders_before(archive_->GetEntryCount());
     }
     for (const std::string& key : pending_order_) {
         if (!written.insert(key).second) continue;
