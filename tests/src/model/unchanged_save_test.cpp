@@ -145,6 +145,23 @@ TEST_F(UnchangedSaveTest, EveryCorpusFileComesBackByteForByte) {
     EXPECT_GT(repaired_files, 0);
 }
 
+TEST_F(UnchangedSaveTest, AChangeToOnePageOfASignedFileRewritesThatPageOnly) {
+    QUIRE_REQUIRE_CORPUS();
+    const std::string source = quire_test::CorpusDir() + "/sign-DigitalSign.ofd";
+    const std::string target = quire_test::TempDir() + "/one-page-changed.ofd";
+    std::string part;
+    {
+        auto package = Open(source);
+        ASSERT_NE(package, nullptr);
+        LoadEverything(package.get());
+        IG_Page* page = package->LoadDocument(0, -1)->LoadPage(0);
+        ASSERT_TRUE(page->SetRotate(90));
+        part = static_cast<quire::OFDPage*>(page)->GetOFDPage()->GetPartPath();
+        ASSERT_TRUE(SaveAs(package.get(), target));
+    }
+    EXPECT_EQ(ChangedEntries(source, target), std::vector<std::string>{part});
+}
+
 // A package whose pages hold objects without IDs and an ID above the document's MaxUnitID.
 class RepairedPackageTest : public UnchangedSaveTest {
 protected:
