@@ -380,8 +380,8 @@ TEST(PackageSave, KeepsElementsThatWereReadEmpty) {
         "<ofd:Creator>c</ofd:Creator><ofd:CreatorVersion/>"
         "<ofd:CustomDatas><ofd:CustomData Name=\"k\"/></ofd:CustomDatas></ofd:DocInfo>"
         "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot><ofd:Signatures/></ofd:DocBody></ofd:OFD>";
-    const std::string root =
-        DocumentXML("<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>");
+    const std::string root = DocumentXML(
+        "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>", "<ofd:DefaultCS/>");
     const std::string with_attachments =
         root.substr(0, root.find("</ofd:Document>")) + "<ofd:Attachments/></ofd:Document>";
     const std::string page =
@@ -427,6 +427,7 @@ TEST(PackageSave, KeepsElementsThatWereReadEmpty) {
                           {"OFD.xml", "Signatures", ""},
                           {"OFD.xml", "Author", "a"},
                           {"Doc_0/Document.xml", "Attachments", ""},
+                          {"Doc_0/Document.xml", "DefaultCS", ""},
                           {"Doc_0/Pages/Page_0/Content.xml", "Note", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(text_of(c.part, c.element), c.text) << c.part << ": " << c.element;
