@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_limits.h"
@@ -277,6 +278,7 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
     entries_.reserve(static_cast<size_t>(count));
     by_name_.reserve(static_cast<size_t>(count));
     std::string normal;
+    std::unordered_set<std::string> folder_names;
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
         const char* raw = zip_get_name(zip_, index, ZIP_FL_ENC_RAW);
@@ -298,8 +300,21 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
             refused_.emplace_back(name);
             continue;
         }
-        if (is_dir) continue;
         zip_stat_t st;
+        if (is_dir) {
+            if (folder_names.insert(normal).second) {
+                CA_ZipFolderInfo folder;
+                folder.entry.name = normal + "/";
+                folder.entry.zip_index = index;
+                if (zip_stat_index(zip_, index, ZIP_FL_UNCHANGED, &st) == 0) {
+                    folder.entry.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+                    folder.entry.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+                }
+                folder.before = static_cast<int>(entries_.size());
+                folders_.push_back(std::move(folder));
+            }
+            continue;
+        }
         if (zip_stat_index(zip_, index, ZIP_FL_UNCHANGED, &st) != 0) {
             CA_LogWarning("%s: entry \"%s\" has an unreadable header; skipped", label_.c_str(),
                           name.c_str());
@@ -697,6 +712,26 @@ bool CCA_ZipWriter::CopyEntry(CCA_ZipArchive& source, int index, std::string_vie
     if (!PrepareName(new_name.empty() ? entry.name.view() : new_name, normal, error)) return false;
     if (entry.encrypted)
         return Fail(error, CA_ZipErrorCode::Encrypted, entry.name.view(), "entry is encrypted");
+    return CopyStored(source, entry, normal, error);
+}
+
+bool CCA_ZipWriter::CopyFolder(CCA_ZipArchive& source, int index, CA_ZipError* error) {
+    if (index < 0 || index >= static_cast<int>(source.GetFolders().size()))
+        return Fail(error, CA_ZipErrorCode::InvalidArgument, {},
+                    "no source folder at index " + std::to_string(index));
+    const CA_ZipEntryInfo& entry = source.GetFolders()[static_cast<size_t>(index)].entry;
+    if (committed_ || !zip_)
+        return Fail(error, CA_ZipErrorCode::InvalidArgument, entry.name.view(),
+                    "the archive is already written");
+    // The name was normalised at open; its slash keeps it apart from the file names.
+    const std::string normal = entry.name.str();
+    if (names_.count(normal))
+        return Fail(error, CA_ZipErrorCode::DuplicateName, normal, "entry already added");
+    return CopyStored(source, entry, normal, error);
+}
+
+bool CCA_ZipWriter::CopyStored(CCA_ZipArchive& source, const CA_ZipEntryInfo& entry,
+                               const std::string& normal, CA_ZipError* error) {
     zip_source_t* copy = nullptr;
     {
         std::lock_guard<std::mutex> lock(source.GetMutex());

@@ -80,6 +80,13 @@ struct CA_ZipEntryInfo {
     bool encrypted = false;
 };
 
+// A folder entry: it carries no data, and is listed so that a copy of the archive lists it
+// too, in its place.
+struct CA_ZipFolderInfo {
+    CA_ZipEntryInfo entry;  // name normalised, with its trailing "/"
+    int before = 0;         // how many file entries come before it
+};
+
 // Normalises an entry name as the archive does; false (out empty) for a name that is empty,
 // absolute ("/x", "\\x", "C:/x") or climbs with "..".
 bool CA_NormalizeZipName(std::string_view name, std::string& out);
@@ -112,6 +119,8 @@ public:
     // is allowed and means the root), or -1.
     int FindEntry(std::string_view name) const;
     bool HasEntry(std::string_view name) const { return FindEntry(name) >= 0; }
+    // The folder entries, in archive order.
+    const std::vector<CA_ZipFolderInfo>& GetFolders() const { return folders_; }
     // Names the archive carries that were refused at open (absolute, "..", duplicates).
     const std::vector<CCA_String>& GetRefusedNames() const { return refused_; }
 
@@ -146,6 +155,7 @@ private:
     uint64_t archive_size_ = 0;
     std::vector<uint8_t> memory_;  // bytes of an archive opened from memory
     std::vector<CA_ZipEntryInfo> entries_;
+    std::vector<CA_ZipFolderInfo> folders_;
     std::unordered_map<std::string, int> by_name_;
     std::unordered_map<std::string, int> by_folded_name_;
     std::vector<CCA_String> refused_;
@@ -185,6 +195,8 @@ public:
     // time), under new_name when one is given. source must stay open until Commit is done.
     bool CopyEntry(CCA_ZipArchive& source, int index, std::string_view new_name = {},
                    CA_ZipError* error = nullptr);
+    // Copies folder entry index of source (see GetFolders) as it is stored.
+    bool CopyFolder(CCA_ZipArchive& source, int index, CA_ZipError* error = nullptr);
     bool HasEntry(std::string_view name) const;
     int GetEntryCount() const { return static_cast<int>(names_.size()); }
 
@@ -200,6 +212,9 @@ private:
               const std::string& what) const;
     bool PrepareName(std::string_view name, std::string& normal, CA_ZipError* error);
     bool AddSource(const std::string& name, void* source, CA_ZipMethod method, CA_ZipError* error);
+    // Adds entry of source under name (already checked) with its stored bytes, method and time.
+    bool CopyStored(CCA_ZipArchive& source, const CA_ZipEntryInfo& entry, const std::string& name,
+                    CA_ZipError* error);
     // Writes the archive through libzip; the zip handle is gone afterwards on success.
     bool CloseArchive(CA_ZipError* error);
     bool CommitFile(CA_ZipError* error);

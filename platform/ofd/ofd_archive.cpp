@@ -54,6 +54,15 @@ void COFD_ArchiveWriter::AddCopy(COFD_Archive* source, int index) {
     items_.push_back(std::move(item));
 }
 
+void COFD_ArchiveWriter::AddFolderCopy(COFD_Archive* source, int folder_index) {
+    Item item;
+    item.name = source->Zip().GetFolders()[static_cast<size_t>(folder_index)].entry.name.str();
+    item.source = source;
+    item.source_index = folder_index;
+    item.folder = true;
+    items_.push_back(std::move(item));
+}
+
 void COFD_ArchiveWriter::AddData(std::string name, std::string data, bool deflate) {
     Item item;
     item.name = std::move(name);
@@ -66,7 +75,8 @@ bool COFD_ArchiveWriter::Fill(CCA_ZipWriter& zip, std::string& reason) {
     CA_ZipError e;
     for (Item& item : items_) {
         const bool ok =
-            item.source
+            item.folder ? zip.CopyFolder(item.source->Zip(), item.source_index, &e)
+            : item.source
                 ? zip.CopyEntry(item.source->Zip(), item.source_index, item.name, &e)
                 : zip.AddEntry(item.name, item.data.data(), item.data.size(),
                                item.deflate ? CA_ZipMethod::Deflate : CA_ZipMethod::Store, &e);

@@ -48,6 +48,8 @@ public:
     // Copies an entry of an open archive as it is stored. The source must stay open until
     // the write.
     void AddCopy(COFD_Archive* source, int index);
+    // Copies a folder entry of an open archive (by its index in Zip().GetFolders()).
+    void AddFolderCopy(COFD_Archive* source, int folder_index);
     void AddData(std::string name, std::string data, bool deflate);
 
     // Writes beside path and renames into place: the file at path is either the old one or
@@ -60,6 +62,7 @@ private:
         std::string name;
         COFD_Archive* source = nullptr;
         int source_index = -1;
+        bool folder = false;
         std::string data;
         bool deflate = true;
     };

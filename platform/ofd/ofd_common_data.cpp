@@ -69,7 +69,11 @@ void COFD_CommonData::Read(const pugi::xml_node& node, std::string& problems) {
                 t->Kept().KeepChild(k);
             templates_.push_back(std::move(t));
         } else if (OFD_NameIs(c, "DefaultCS")) {
-            if (!OFD_ParseUInt(OFD_Text(c), default_cs_)) default_cs_ = 0;
+            // One we cannot read (an empty one, say) is kept as it stands; it comes last.
+            if (!OFD_ParseUInt(OFD_Text(c), default_cs_)) {
+                default_cs_ = 0;
+                kept_.KeepChild(c);
+            }
         } else {
             kept_.KeepChild(c);
         }

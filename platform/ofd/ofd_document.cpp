@@ -33,13 +33,14 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     path_uses_.clear();
     next_page_number_ = 0;
     common_ = COFD_CommonData(this);
-    annotations_.clear();
-    custom_tags_.clear();
-    attachments_.clear();
-    extensions_.clear();
+    annotations_ = COFD_LocElement();
+    custom_tags_ = COFD_LocElement();
+    attachments_ = COFD_LocElement();
+    extensions_ = COFD_LocElement();
     kept_ = COFD_KeptNodes();
     resources_ = std::make_unique<COFD_ResourceContainer>(this);
-    modified_ = repaired_ = max_id_repaired_ = false;
+    modified_ = false;
+    stored_max_unit_id_ = 0;
     repaired_parts_.clear();
     id_parts_.clear();
     id_part_index_.clear();
@@ -99,6 +100,7 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
         return OFD_DocLoad::kBadPart;
     }
     if (!ReadRoot(doc.document_element())) return OFD_DocLoad::kBadPart;
+    stored_max_unit_id_ = common_.GetMaxUnitID();
     for (const std::string& r : common_.PublicRes()) {
         const std::string path = OFD_ResolvePart(root_dir_, r);
         if (!path.empty()) resources_->AddResDoc(path);
@@ -144,13 +146,13 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
                 pages_.push_back(std::move(node));
             }
         } else if (OFD_NameIs(c, "Annotations")) {
-            annotations_ = OFD_Text(c);
+            annotations_.Read(c);
         } else if (OFD_NameIs(c, "CustomTags")) {
-            custom_tags_ = OFD_Text(c);
+            custom_tags_.Read(c);
         } else if (OFD_NameIs(c, "Attachments")) {
-            attachments_ = OFD_Text(c);
+            attachments_.Read(c);
         } else if (OFD_NameIs(c, "Extensions")) {
-            extensions_ = OFD_Text(c);
+            extensions_.Read(c);
         } else {
             kept_.KeepChild(c);
         }
@@ -171,7 +173,6 @@ void COFD_Document::RepairPageIDs() {
                    "MaxUnitID " + std::to_string(common_.GetMaxUnitID()) +
                        " is below an ID in use; raised to " + std::to_string(max_id));
         common_.SetMaxUnitID(max_id);
-        repaired_ = true;
     }
     std::unordered_set<uint32_t> seen;
     for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
@@ -193,7 +194,6 @@ void COFD_Document::RepairPageIDs() {
                        (old_id ? "the ID " + std::to_string(old_id) + " of another entry"
                                : std::string("no usable ID")) +
                        "; given " + std::to_string(p->GetID()));
-        repaired_ = true;
     }
     index_dirty_ = true;
 }
@@ -206,7 +206,10 @@ void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
                        std::to_string(common_.GetMaxUnitID()) + "; MaxUnitID raised");
     }
     common_.SetMaxUnitID(id);
-    repaired_ = true;
+}
+
+void COFD_Document::NoteIDsWritten(uint32_t max_id) {
+    if (max_id > stored_max_unit_id_) SetModified(1);
 }
 
 void COFD_Document::NoteObjectIDs(const std::unordered_set<uint32_t>& ids,
@@ -267,19 +270,19 @@ void COFD_Document::SetModified(int modified) {
 }
 
 void COFD_Document::SetAnnotationsLoc(std::string loc) {
-    annotations_ = std::move(loc);
+    annotations_.Set(std::move(loc));
     SetModified(1);
 }
 void COFD_Document::SetCustomTagsLoc(std::string loc) {
-    custom_tags_ = std::move(loc);
+    custom_tags_.Set(std::move(loc));
     SetModified(1);
 }
 void COFD_Document::SetAttachmentsLoc(std::string loc) {
-    attachments_ = std::move(loc);
+    attachments_.Set(std::move(loc));
     SetModified(1);
 }
 void COFD_Document::SetExtensionsLoc(std::string loc) {
-    extensions_ = std::move(loc);
+    extensions_.Set(std::move(loc));
     SetModified(1);
 }
 
@@ -424,10 +427,10 @@ std::string COFD_Document::SerialiseRoot() const {
     }
     for (const char* name : {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"})
         kept_.WriteChildren(root, name);
-    if (!annotations_.empty()) OFD_AppendTextElement(root, "Annotations", annotations_);
-    if (!custom_tags_.empty()) OFD_AppendTextElement(root, "CustomTags", custom_tags_);
-    if (!attachments_.empty()) OFD_AppendTextElement(root, "Attachments", attachments_);
-    if (!extensions_.empty()) OFD_AppendTextElement(root, "Extensions", extensions_);
+    annotations_.Write(root, "Annotations");
+    custom_tags_.Write(root, "CustomTags");
+    attachments_.Write(root, "Attachments");
+    extensions_.Write(root, "Extensions");
     kept_.WriteOtherChildren(root,
                              {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"});
     return OFD_SavePart(doc);
@@ -452,11 +455,11 @@ bool COFD_Document::FlushToPackage() {
         give_part(node.get());
     for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
         give_part(common_.GetTemplatePage(i));
-    if (modified_ || repaired_) {
+    if (modified_) {
         package_->SetPartData(root_path_, SerialiseRoot(), 8);
+        stored_max_unit_id_ = common_.GetMaxUnitID();
         if (entry_) entry_->SetNew(false);
         modified_ = false;
-        repaired_ = false;
     }
     return ok;
 }

@@ -79,8 +79,11 @@ public:
     // MaxUnitID has reached the largest ID, rather than wrap round onto IDs in use.
     uint32_t MakeIDForNextIndirectObject();
     // Tells the document that an ID is in use; a MaxUnitID below it is raised (and the repair
-    // recorded once per part).
+    // recorded once per part). The raise stays in memory: it does not mark the document.
     void NoteIDInUse(uint32_t id, const std::string& part);
+    // Tells the document that a part is being written with IDs up to max_id: when they pass
+    // the MaxUnitID of the stored root part, the root part must be written too.
+    void NoteIDsWritten(uint32_t max_id);
     // Records the object IDs a parsed part uses and reports each one that another part of
     // this document uses too (reported, not changed: other parts may refer to it).
     void NoteObjectIDs(const std::unordered_set<uint32_t>& ids, const std::string& part);
@@ -94,10 +97,10 @@ public:
     COFD_Metadata* CreateMetadata();
 
     // Locations of the document's other parts, as written (empty when absent).
-    const std::string& GetAnnotationsLoc() const { return annotations_; }
-    const std::string& GetCustomTagsLoc() const { return custom_tags_; }
-    const std::string& GetAttachmentsLoc() const { return attachments_; }
-    const std::string& GetExtensionsLoc() const { return extensions_; }
+    const std::string& GetAnnotationsLoc() const { return annotations_.loc; }
+    const std::string& GetCustomTagsLoc() const { return custom_tags_.loc; }
+    const std::string& GetAttachmentsLoc() const { return attachments_.loc; }
+    const std::string& GetExtensionsLoc() const { return extensions_.loc; }
     void SetAnnotationsLoc(std::string loc);
     void SetCustomTagsLoc(std::string loc);
     void SetAttachmentsLoc(std::string loc);
@@ -105,8 +108,9 @@ public:
 
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified);
-    // Writes "Document.xml" (when changed or repaired) and the changed resource parts into the
-    // package. The package's own flush writes the archive.
+    // Writes "Document.xml" (when changed, or when a written part uses IDs past its stored
+    // MaxUnitID) and the changed resource parts into the package; load-time repairs go out
+    // only with such a write. The package's own flush writes the archive.
     bool FlushToPackage();
     // The serialised root part, as the next flush would write it.
     std::string SerialiseRoot() const;
@@ -136,12 +140,12 @@ private:
     COFD_CommonData common_;
     std::vector<std::unique_ptr<COFD_PageNode>> pages_;
     mutable std::unordered_map<uint32_t, size_t> page_index_;
-    std::string annotations_, custom_tags_, attachments_, extensions_;
+    COFD_LocElement annotations_, custom_tags_, attachments_, extensions_;
     COFD_KeptNodes kept_;
     std::unique_ptr<COFD_ResourceContainer> resources_;
     bool modified_ = false;
-    bool repaired_ = false;  // written on the next flush, though nobody changed it
-    bool max_id_repaired_ = false;
+    // MaxUnitID as the stored root part says it; repairs raise the one in memory only.
+    uint32_t stored_max_unit_id_ = 0;
     IWMFontMgr* font_manager_ = nullptr;
     int auto_add_version_ = 0;
     uint16_t image_cache_max_ = 0;

@@ -27,15 +27,19 @@ CCA_WString COFD_Metadata::GetField(std::string_view name) const {
 }
 
 bool COFD_Metadata::SetField(std::string_view name, const CCA_WString& value) {
+    if (!InitField(name, value)) return false;
+    Touch();
+    return true;
+}
+
+bool COFD_Metadata::InitField(std::string_view name, const CCA_WString& value) {
     if (FieldIndex(name) < 0) return false;
     for (auto& [n, v] : fields_)
         if (n == name) {
             v = value;
-            Touch();
             return true;
         }
     fields_.emplace_back(std::string(name), value);
-    Touch();
     return true;
 }
 
@@ -105,9 +109,11 @@ void COFD_Metadata::Read(const pugi::xml_node& node) {
 void COFD_Metadata::Write(pugi::xml_node parent) const {
     pugi::xml_node info = OFD_AppendElement(parent, "DocInfo");
     auto write_field = [&](std::string_view name) {
-        const CCA_WString value = GetField(name);
-        // DocID is required; the others are written only when they say something.
-        if (value.IsEmpty() && name != "DocID") return;
+        // DocID is required; the others are written when present, empty ones too.
+        auto it = std::find_if(fields_.begin(), fields_.end(),
+                               [&](const auto& f) { return f.first == name; });
+        if (it == fields_.end() && name != "DocID") return;
+        const CCA_WString value = it == fields_.end() ? CCA_WString() : it->second;
         OFD_AppendTextElement(info, name, CA_WideToUTF8(value).view());
     };
     for (size_t i = 0; i < kFields.size(); ++i) {

@@ -19,9 +19,12 @@ public:
 
     // The simple fields by their element name: "DocID", "Title", "Author", "Subject",
     // "Abstract", "CreationDate", "ModDate", "DocUsage", "Cover", "Creator", "CreatorVersion".
-    // Unknown names give the empty string / false.
+    // Unknown names give the empty string / false. A field that is set, or was read, is
+    // written even when empty: an empty element says something of its own.
     CCA_WString GetField(std::string_view name) const;
     bool SetField(std::string_view name, const CCA_WString& value);
+    // The same without marking the package: for metadata made to stand in for missing one.
+    bool InitField(std::string_view name, const CCA_WString& value);
 
     const std::vector<CCA_WString>& GetKeywords() const { return keywords_; }
     void SetKeywords(std::vector<CCA_WString> keywords);

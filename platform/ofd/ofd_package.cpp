@@ -66,9 +66,11 @@ COFD_Determinism& OFD_Determinism() {
 
 COFD_Metadata* COFD_DocBody::CreateDocInfo() {
     if (!doc_info_) {
+        // Made for a new entry, or in memory for one read without any: it is written when
+        // "OFD.xml" is, not on its own account.
         doc_info_ = std::make_unique<COFD_Metadata>(package_);
-        doc_info_->SetField("DocID", CA_UTF8ToWide(NewDocID()));
-        doc_info_->SetField("CreationDate", CA_UTF8ToWide(Today()));
+        doc_info_->InitField("DocID", CA_UTF8ToWide(NewDocID()));
+        doc_info_->InitField("CreationDate", CA_UTF8ToWide(Today()));
     }
     return doc_info_.get();
 }
@@ -88,7 +90,7 @@ void COFD_DocBody::SetVersions(std::vector<COFD_VersionEntry> versions) {
 }
 
 void COFD_DocBody::SetSignatures(std::string loc) {
-    signatures_ = std::move(loc);
+    signatures_.Set(std::move(loc));
     if (package_) package_->MarkEntriesModified();
 }
 
@@ -103,7 +105,7 @@ void COFD_DocBody::Read(const pugi::xml_node& node) {
         } else if (OFD_NameIs(c, "DocRoot")) {
             doc_root_ = OFD_Text(c);
         } else if (OFD_NameIs(c, "Signatures")) {
-            signatures_ = OFD_Text(c);
+            signatures_.Read(c);
         } else if (OFD_NameIs(c, "Versions")) {
             for (pugi::xml_node v = c.first_child(); v; v = v.next_sibling()) {
                 if (!OFD_NameIs(v, "Version")) continue;
@@ -140,7 +142,7 @@ void COFD_DocBody::Write(pugi::xml_node parent) const {
             v.append_attribute("BaseLoc") = e.base_loc.c_str();
         }
     }
-    if (!signatures_.empty()) OFD_AppendTextElement(body, "Signatures", signatures_);
+    signatures_.Write(body, "Signatures");
     kept_.WriteAllChildren(body);
     kept_.WriteAttributes(body);
 }
@@ -529,7 +531,15 @@ bool COFD_Package::FlushToPackage() {
     COFD_ArchiveWriter out;
     std::set<std::string> written;
     if (archive_) {
+        // Folder entries come along in their places, so that the entry list stays as it was.
+        const std::vector<CA_ZipFolderInfo>& folders = archive_->Zip().GetFolders();
+        size_t folder = 0;
+        auto folders_before = [&](int entry) {
+            for (; folder < folders.size() && folders[folder].before <= entry; ++folder)
+                out.AddFolderCopy(archive_.get(), static_cast<int>(folder));
+        };
         for (int i = 0; i < archive_->GetEntryCount(); ++i) {
+            folders_before(i);
             const std::string key = OFD_FoldCase(archive_->GetEntryName(i));
             if (removed_.count(key) || !written.insert(key).second) continue;
             auto it = pending_.find(key);
@@ -538,6 +548,7 @@ bool COFD_Package::FlushToPackage() {
             else
                 out.AddCopy(archive_.get(), i);
         }
+        folders_before(archive_->GetEntryCount());
     }
     for (const std::string& key : pending_order_) {
         if (!written.insert(key).second) continue;

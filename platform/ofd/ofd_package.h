@@ -70,7 +70,7 @@ public:
     void SetDocRoot(std::string loc);
     const std::vector<COFD_VersionEntry>& GetVersions() const { return versions_; }
     void SetVersions(std::vector<COFD_VersionEntry> versions);
-    const std::string& GetSignatures() const { return signatures_; }
+    const std::string& GetSignatures() const { return signatures_.loc; }
     void SetSignatures(std::string loc);
 
     // An entry made in this session: its root part does not exist until a flush.
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<COFD_Metadata> doc_info_;
     std::string doc_root_;
     std::vector<COFD_VersionEntry> versions_;
-    std::string signatures_;
+    COFD_LocElement signatures_;
     COFD_KeptNodes kept_;
 };
 

@@ -37,6 +37,7 @@ int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
     document_ = document;
     node_ = node;
     loaded_ = parsed_ = modified_ = false;
+    parsed_max_id_ = 0;
     rotation_ = 0;
     area_.reset();
     templates_.clear();
@@ -179,8 +180,8 @@ int COFD_Page::ParseContents() {
             document_->NoteIDInUse(next, path_);
             Report(OFD_Problem::kIDRepaired,
                    std::to_string(n) + " object(s) without a usable or unique ID given new IDs");
-            modified_ = true;
         }
+        parsed_max_id_ = ctx.maxID;
     }
     source_.reset();
     std::string().swap(source_bytes_);
@@ -331,7 +332,8 @@ std::string COFD_Page::Serialise() const {
     bool any_layer = false;
     for (const auto& layer : layers_)
         any_layer = any_layer || !layer->IsRuntime();
-    if (any_layer) {
+    // What the content held besides layers comes back even when no layer is left.
+    if (any_layer || !content_extras_.IsEmpty()) {
         pugi::xml_node content = OFD_AppendElement(root, "Content");
         content_extras_.WriteAttributes(content);
         for (const auto& layer : layers_) {
@@ -349,6 +351,7 @@ bool COFD_Page::FlushToPackage(int) {
     if (!loaded_ || !document_ || !document_->GetPackage() || path_.empty()) return false;
     ParseContents();
     document_->GetPackage()->SetPartData(path_, Serialise(), 8);
+    document_->NoteIDsWritten(parsed_max_id_);
     if (node_) node_->SetNew(false);
     modified_ = false;
     return true;

@@ -39,7 +39,8 @@ public:
     // or not a page (each recorded as a problem of that part).
     int LoadPage(COFD_Document* document, COFD_PageNode* node, int flags = -1);
     // Builds the layers; non-zero on success (also when already parsed). Objects that cannot
-    // be read are reported and repaired or dropped by the content model.
+    // be read are reported and repaired or dropped by the content model; the repairs (fresh
+    // IDs among them) stay in memory until a change of the host's has the part written.
     int ParseContents();
     bool IsLoaded() const { return loaded_; }
     bool IsParsed() const { return parsed_; }
@@ -104,6 +105,7 @@ private:
     bool loaded_ = false;
     bool parsed_ = false;
     bool modified_ = false;
+    uint32_t parsed_max_id_ = 0;  // the largest object ID the parse saw or handed out
     int rotation_ = 0;
     std::unique_ptr<COFD_PageArea> area_;
     std::vector<COFD_TemplateRef> templates_;

@@ -1,5 +1,6 @@
 #include "platform/ofd/ofd_resource_container.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/base/ca_convert.h"
@@ -45,8 +46,7 @@ CCA_String COFD_ResourceContainer::MD5Digest(const uint8_t* data, int length) {
 COFD_Resource::COFD_Resource(OFD_ResourceKind kind, COFD_Res* owner) : kind_(kind), owner_(owner) {}
 
 void COFD_Resource::Touch() {
-    if (owner_) owner_->SetModified(1);
-    if (owner_ && owner_->GetDocument()) owner_->GetDocument()->SetModified(1);
+    if (owner_) owner_->MarkChanged();
 }
 
 void COFD_Resource::SetID(uint32_t id) {
@@ -120,8 +120,13 @@ std::string COFD_Res::GetBaseDir() const {
 
 void COFD_Res::SetBaseLoc(std::string loc) {
     base_loc_ = std::move(loc);
+    MarkChanged();
+}
+
+void COFD_Res::MarkChanged() {
+    // The part changed, not the root part that names it.
     modified_ = true;
-    if (document_) document_->SetModified(1);
+    if (document_ && document_->GetPackage()) document_->GetPackage()->SetModified(1);
 }
 
 void COFD_Res::MarkNew() {
@@ -222,8 +227,7 @@ bool COFD_Res::RemoveResource(uint32_t id) {
         if (items_[i]->GetID() != id) continue;
         if (by_id_[id] == items_[i].get()) by_id_.erase(id);
         items_.erase(items_.begin() + static_cast<long>(i));
-        modified_ = true;
-        if (document_) document_->SetModified(1);
+        MarkChanged();
         return true;
     }
     return false;
@@ -251,6 +255,10 @@ bool COFD_Res::FlushToPackage(int) {
     COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
     if (!package) return false;
     package->SetPartData(path_, Serialise(), 8);
+    uint32_t max_id = 0;
+    for (const auto& r : items_)
+        max_id = std::max(max_id, r->GetID());
+    document_->NoteIDsWritten(max_id);
     modified_ = false;
     return true;
 }

@@ -93,6 +93,8 @@ private:
     friend class COFD_Resource;
     // Keeps FindByID in step when an entry of this part takes another ID.
     void Rekey(COFD_Resource* resource, uint32_t old_id);
+    // Marks this part (and the package) as changed.
+    void MarkChanged();
 
     COFD_Document* document_;
     std::string path_;

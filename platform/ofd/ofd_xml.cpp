@@ -62,6 +62,20 @@ pugi::xml_node OFD_AppendTextElement(pugi::xml_node parent, std::string_view nam
     return e;
 }
 
+void COFD_LocElement::Read(const pugi::xml_node& node) {
+    loc = OFD_Text(node);
+    present = true;
+}
+
+void COFD_LocElement::Set(std::string value) {
+    loc = std::move(value);
+    present = !loc.empty();
+}
+
+void COFD_LocElement::Write(pugi::xml_node parent, std::string_view name) const {
+    if (present || !loc.empty()) OFD_AppendTextElement(parent, name, loc);
+}
+
 pugi::xml_node OFD_StartPart(pugi::xml_document& doc, std::string_view root_name) {
     doc.reset();  // OFD_SavePart writes the declaration
     pugi::xml_node root = OFD_AppendElement(doc, root_name);

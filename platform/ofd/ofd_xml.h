@@ -38,6 +38,17 @@ bool OFD_ParsePart(pugi::xml_document& doc, const void* data, size_t size, std::
 // The same without a copy: the tree points into bytes, which must outlive it unchanged.
 bool OFD_ParsePartInPlace(pugi::xml_document& doc, std::string& bytes, std::string& reason);
 
+// A location element (Signatures, Annotations, ...): its text, and whether the element was
+// read, so that an empty one comes back on save. Setting an empty location removes it.
+struct COFD_LocElement {
+    std::string loc;
+    bool present = false;
+
+    void Read(const pugi::xml_node& node);
+    void Set(std::string value);
+    void Write(pugi::xml_node parent, std::string_view name) const;
+};
+
 // What a typed object of the package parts keeps of its element beyond what it understood,
 // written back on save; the content model's store, with writers that put kept children in
 // their schema place.

@@ -23,7 +23,8 @@ void MarkDocumentModified(OFDDocument* document) {
 void MarkPageModified(OFDPage* page) {
     if (!page) return;
     if (COFD_Page* model = page->GetOFDPage()) model->SetModified(1);
-    MarkDocumentModified(page->GetOFDDocument());
+    if (OFDDocument* document = page->GetOFDDocument())
+        MarkPackageModified(document->GetOFDPackage());
 }
 
 void MarkLayerModified(OFDLayer* layer) {

@@ -1,7 +1,9 @@
 // The routines every mutator of the wrapper objects ends with. Each sets the modified flag of
-// the nearest model object saved as a part of its own, then the model document's flag and the
-// model package's modified state, so that IsModified of page, document and package tell what
-// a flush would write. The flushes clear the flags.
+// the model object saved as the part that changed, then the model package's modified state,
+// so that IsModified of page, document and package tell what a flush would write and a flush
+// writes only the parts that changed: a page change leaves "Document.xml" as it is stored
+// (the model marks it itself when the page needs a raised MaxUnitID). The flushes clear the
+// flags.
 #pragma once
 
 namespace quire {
@@ -15,7 +17,7 @@ class OFDLayer;
 void MarkPackageModified(OFDPackage* package);
 // The model document, then its package.
 void MarkDocumentModified(OFDDocument* document);
-// The page's content, then its document and package.
+// The page's part, then its package.
 void MarkPageModified(OFDPage* page);
 // The layer's page, as MarkPageModified.
 void MarkLayerModified(OFDLayer* layer);

@@ -325,6 +325,56 @@ TEST(ZipTest, CopiesEntriesWithoutRecompressing) {
     EXPECT_EQ(out, Bytes(xml));
 }
 
+// The names of every entry as libzip lists them, folders included.
+std::vector<std::string> RawNames(const std::vector<uint8_t>& bytes) {
+    std::vector<std::string> out;
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+    zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+    EXPECT_TRUE(za);
+    if (!za) return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        out.emplace_back(zip_get_name(za, static_cast<zip_uint64_t>(i), 0));
+    zip_close(za);
+    zip_error_fini(&err);
+    return out;
+}
+
+// Folder entries carry no data but are entries: a copy lists them in their places.
+TEST(ZipTest, CopiesFolderEntriesInTheirPlaces) {
+    const std::vector<uint8_t> bytes = BuildZipRaw({{"Doc_0/", false},
+                                                    {"Doc_0/Document.xml", false},
+                                                    {"Doc_0/Pages/", false},
+                                                    {"Doc_0/Pages/Content.xml", false},
+                                                    {"Res/", false}});
+    auto source = CCA_ZipArchive::OpenMemory(bytes);
+    ASSERT_TRUE(source);
+    ASSERT_EQ(source->GetEntryCount(), 2);
+    const std::vector<CA_ZipFolderInfo>& folders = source->GetFolders();
+    ASSERT_EQ(folders.size(), 3u);
+    EXPECT_EQ(folders[0].entry.name, "Doc_0/");
+    EXPECT_EQ(folders[0].before, 0);
+    EXPECT_EQ(folders[1].before, 1);
+    EXPECT_EQ(folders[2].entry.name, "Res/");
+    EXPECT_EQ(folders[2].before, 2);
+
+    auto writer = CCA_ZipWriter::CreateForMemory();
+    size_t folder = 0;
+    for (int i = 0; i <= source->GetEntryCount(); ++i) {
+        for (; folder < folders.size() && folders[folder].before <= i; ++folder)
+            ASSERT_TRUE(writer->CopyFolder(*source, static_cast<int>(folder)));
+        if (i < source->GetEntryCount()) ASSERT_TRUE(writer->CopyEntry(*source, i));
+    }
+    CA_ZipError e;
+    EXPECT_FALSE(writer->CopyFolder(*source, 0, &e));
+    EXPECT_EQ(e.code, CA_ZipErrorCode::DuplicateName);
+    EXPECT_FALSE(writer->CopyFolder(*source, 3, &e));
+    EXPECT_EQ(e.code, CA_ZipErrorCode::InvalidArgument);
+    ASSERT_TRUE(writer->Commit());
+    EXPECT_EQ(RawNames(writer->TakeBuffer()), RawNames(bytes));
+}
+
 // A copy the writer refuses leaves nothing of itself in the new archive.
 TEST(ZipTest, ARefusedCopyAddsNoEntry) {
     std::vector<uint8_t> odd =

@@ -246,9 +246,12 @@ TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {
     EXPECT_EQ(ids.size(), 4u);
     EXPECT_EQ(doc.GetPageID(0), 7u);
     EXPECT_GE(doc.GetCommonData()->GetMaxUnitID(), *ids.rbegin());
-    EXPECT_GT(doc.MakeIDForNextIndirectObject(), *ids.rbegin());
     EXPECT_TRUE(HasProblem(package, OFD_Problem::kIDRepaired, "Doc_0/Document.xml"));
-    // The repair reaches the saved root part even though nobody changed the document.
+    // The repair stays in memory until the root part is written for a change of its own.
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(package.IsModified());
+    EXPECT_GT(doc.MakeIDForNextIndirectObject(), *ids.rbegin());
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_NE(doc.SerialiseRoot().find("<ofd:MaxUnitID>11</ofd:MaxUnitID>"), std::string::npos);
 }
 
@@ -372,6 +375,69 @@ TEST(PackageSave, CopiesUnchangedPartsAsTheyAre) {
     EXPECT_NE(after.at("OFD.xml").find("新标题"), std::string::npos);
     EXPECT_EQ(quire_test::ComparePackages(source, target),
               std::vector<std::string>{"differs: OFD.xml"});
+}
+
+// An element read empty says something of its own (an empty version string, an empty
+// location): written again for another change, it comes back, empty.
+TEST(PackageSave, KeepsElementsThatWereReadEmpty) {
+    const std::string entry =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\" Version=\"1.0\" DocType=\"OFD\">"
+        "<ofd:DocBody><ofd:DocInfo><ofd:DocID>d</ofd:DocID><ofd:Title></ofd:Title>"
+        "<ofd:Creator>c</ofd:Creator><ofd:CreatorVersion/>"
+        "<ofd:CustomDatas><ofd:CustomData Name=\"k\"/></ofd:CustomDatas></ofd:DocInfo>"
+        "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot><ofd:Signatures/></ofd:DocBody></ofd:OFD>";
+    const std::string root = DocumentXML(
+        "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>", "<ofd:DefaultCS/>");
+    const std::string with_attachments =
+        root.substr(0, root.find("</ofd:Document>")) + "<ofd:Attachments/></ofd:Document>";
+    const std::string page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page "
+        "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content><x:Note xmlns:x=\"urn:x\"/>"
+        "</ofd:Content></ofd:Page>";
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", entry},
+                                      {"Doc_0/Document.xml", with_attachments},
+                                      {"Doc_0/Pages/Page_0/Content.xml", page}})),
+              0);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    COFD_Page p;
+    ASSERT_NE(p.LoadPage(&doc, doc.GetPage(0), -1), 0);
+    // A change to each part, none to the empty elements.
+    package.GetDocument(0)->GetDocInfo()->SetField("Author", u"a");
+    ASSERT_NE(doc.InsertPage(-1), nullptr);
+    p.SetPageRotation(90);
+    ASSERT_TRUE(p.FlushToPackage());
+    ASSERT_TRUE(doc.FlushToPackage());
+    const std::string target = quire_test::TempDir() + "/empty-kept.ofd";
+    package.SetFilePath(CA_UTF8ToWide(target));
+    ASSERT_TRUE(package.FlushToPackage());
+    const auto parts = quire_test::ReadPackageParts(target);
+    // The element's text, or "absent".
+    auto text_of = [&](const std::string& part, const char* name) {
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_string(parts.at(part).c_str())) << part;
+        const pugi::xml_node e = doc.find_node([&](const pugi::xml_node& n) {
+            return n.type() == pugi::node_element && OFD_NameIs(n, name);
+        });
+        return e ? std::string(e.text().get()) : std::string("absent");
+    };
+    struct Case {
+        const char* part;
+        const char* element;
+        const char* text;
+    };
+    const Case cases[] = {{"OFD.xml", "Title", ""},
+                          {"OFD.xml", "CreatorVersion", ""},
+                          {"OFD.xml", "CustomData", ""},
+                          {"OFD.xml", "Signatures", ""},
+                          {"OFD.xml", "Author", "a"},
+                          {"Doc_0/Document.xml", "Attachments", ""},
+                          {"Doc_0/Document.xml", "DefaultCS", ""},
+                          {"Doc_0/Pages/Page_0/Content.xml", "Note", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(text_of(c.part, c.element), c.text) << c.part << ": " << c.element;
 }
 
 TEST(PackageCompare, PackagesThatCannotBeReadAreNeverEqual) {

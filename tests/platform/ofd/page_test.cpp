@@ -187,8 +187,21 @@ TEST(PageContent, RepairsIDCollisionsAndRaisesMaxUnitID) {
     EXPECT_GT(layer->GetPageObject(1)->GetID(), 500u);
     EXPECT_GE(o.doc.GetCommonData()->GetMaxUnitID(), layer->GetPageObject(1)->GetID());
     EXPECT_TRUE(HasProblem(o.package, OFD_Problem::kIDRepaired, kPagePart));
-    // The repaired page must be saved with its new IDs.
-    EXPECT_TRUE(o.page.IsModified());
+    // The repair stays in memory: nothing changed the page, so nothing is to be written.
+    EXPECT_FALSE(o.page.IsModified());
+    EXPECT_FALSE(o.doc.IsModified());
+    EXPECT_FALSE(o.package.IsModified());
+    // Once written for a change of its own, the page carries the new IDs, and the root part
+    // a MaxUnitID that covers them.
+    o.page.SetPageRotation(90);
+    ASSERT_TRUE(o.page.FlushToPackage());
+    ASSERT_TRUE(o.doc.FlushToPackage());
+    std::string page, root;
+    ASSERT_TRUE(o.package.ReadPart(kPagePart, page));
+    ASSERT_TRUE(o.package.ReadPart("Doc_0/Document.xml", root));
+    const std::string id = std::to_string(layer->GetPageObject(1)->GetID());
+    EXPECT_NE(page.find("ID=\"" + id + "\""), std::string::npos) << page;
+    EXPECT_NE(root.find("<ofd:MaxUnitID>" + id + "</ofd:MaxUnitID>"), std::string::npos) << root;
 }
 
 TEST(PageContent, ReportsObjectIDsThatTwoPagesShare) {

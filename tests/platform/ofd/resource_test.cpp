@@ -93,6 +93,11 @@ TEST(Resources, AreReadLazilyAndWrittenOnlyWhenChanged) {
         missing |= p.code == OFD_Problem::kMissingPart && p.part == "Doc_0/Missing.xml";
     EXPECT_TRUE(missing);
     EXPECT_FALSE(container->IsModified());
+    // A change to an entry changes its part, not the root part that names the part.
+    container->FindResource(40)->SetAttribute("Format", u"PNG");
+    EXPECT_TRUE(container->IsModified());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(package.IsModified());
 
     COFD_Resource* added = container->GetResDoc(0)->AddResource(OFD_RES_DRAWPARAM, "DrawParam");
     added->SetAttribute("LineWidth", u"0.5");
