@@ -217,6 +217,21 @@ COFD_Resource* COFD_Res::AddResource(OFD_ResourceKind kind, const std::string& e
     return raw;
 }
 
+std::string COFD_Res::AddMediaFile(const std::string& bytes, bool image,
+                                   std::string_view extension) {
+    COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
+    if (!package) return {};
+    Load();
+    const std::string dir = GetBaseDir();
+    for (;;) {
+        std::string name = (image ? "Image_" : "Media_") + std::to_string(next_media_++);
+        if (!extension.empty()) name += "." + std::string(extension);
+        if (package->HasStream(nullptr, "/" + dir + name)) continue;
+        package->SetPartData(dir + name, bytes, 8);
+        return name;
+    }
+}
+
 bool COFD_Res::RemoveResource(uint32_t id) {
     for (size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->GetID() != id) continue;
@@ -232,7 +247,8 @@ bool COFD_Res::RemoveResource(uint32_t id) {
 std::string COFD_Res::Serialise() const {
     pugi::xml_document doc;
     pugi::xml_node root = OFD_StartPart(doc, "Res");
-    root.append_attribute("BaseLoc") = base_loc_.empty() ? "Res" : base_loc_.c_str();
+    // A part read without a BaseLoc keeps its files beside it; writing "Res" would move them.
+    root.append_attribute("BaseLoc") = base_loc_.c_str();
     kept_.WriteAttributes(root);
     for (const KindInfo& k : kKinds) {
         pugi::xml_node list;
