@@ -92,20 +92,10 @@ bool COFD_Attachments::Load() {
     if (loaded_) return true;
     loaded_ = true;
     COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
-    if (!package) return false;
-    if (!package->HasStream(nullptr, "/" + path_)) {
-        package->AddProblem(OFD_Problem::kMissingPart, path_,
-                            "the attachments part is not in the package");
-        return false;
-    }
-    std::unique_ptr<CCA_XMLDoc> doc = package->LoadXMLDoc(nullptr, "/" + path_, 0);
+    std::unique_ptr<CCA_XMLDoc> doc =
+        package ? package->LoadPartWithRoot(path_, "Attachments", "attachments") : nullptr;
     if (!doc) return false;
     const pugi::xml_node root = doc->Pugi().document_element();
-    if (!OFD_NameIs(root, "Attachments")) {
-        package->AddProblem(OFD_Problem::kMalformedPart, path_,
-                            "the root element is not \"Attachments\"");
-        return false;
-    }
     for (const pugi::xml_attribute& a : root.attributes())
         kept_.KeepAttribute(a, root);
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {

@@ -134,20 +134,11 @@ bool COFD_Res::Load() {
     if (loaded_) return true;
     loaded_ = true;
     COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
-    if (!package) return false;
-    if (!package->HasStream(nullptr, "/" + path_)) {
-        // Made in this session, or named by a document that lacks it: an empty list either way.
-        package->AddProblem(OFD_Problem::kMissingPart, path_,
-                            "the resource part is not in the package");
-        return false;
-    }
-    std::unique_ptr<CCA_XMLDoc> doc = package->LoadXMLDoc(nullptr, "/" + path_, 0);
+    // A part made in this session, or named by a document that lacks it, is an empty list.
+    std::unique_ptr<CCA_XMLDoc> doc =
+        package ? package->LoadPartWithRoot(path_, "Res", "resource") : nullptr;
     if (!doc) return false;
     const pugi::xml_node root = doc->Pugi().document_element();
-    if (!OFD_NameIs(root, "Res")) {
-        package->AddProblem(OFD_Problem::kMalformedPart, path_, "the root element is not \"Res\"");
-        return false;
-    }
     for (const pugi::xml_attribute& a : root.attributes()) {
         if (std::string_view(a.name()) == "BaseLoc")
             base_loc_ = a.value();

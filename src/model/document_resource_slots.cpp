@@ -127,9 +127,11 @@ bool OFDDocument::ReplaceMultiMediaRes(uint32_t id, ICA_StreamReader* data,
     r->SetAttribute("Type", CA_UTF8ToWide(MultiMediaTypeName(type)));
     r->SetAttribute("Format", CA_UTF8ToWide(CA_ImageFormatName(format)));
     r->SetChildText("MediaFile", CA_UTF8ToWide(location));
-    // The old file goes only when nothing else uses it, and the image map forgets it.
+    // The old file goes only when the new picture was stored anew and nothing else uses the
+    // old one; the image map then forgets it.
     const std::string new_path = r->GetFilePath("MediaFile");
-    if (!old_path.empty() && OFD_FoldCase(old_path) != OFD_FoldCase(new_path) &&
+    if (result != ImageStoreResult::Found && !old_path.empty() &&
+        OFD_FoldCase(old_path) != OFD_FoldCase(new_path) &&
         !FileStillUsed(document_.get(), old_path, r)) {
         document_->GetPackage()->RemoveStream(nullptr, "/" + old_path, 1);
         auto& map = document_->GetResourceContainer()->GetImageMultiMediaMap();

@@ -122,10 +122,10 @@ TEST_F(Attachments, LocationsThatLeaveTheDocumentOrHitAPartAreRefused) {
         const char* file_name;
         const char* location;
     };
-    for (const Case& c : {Case{nullptr, "../../x"}, Case{nullptr, "/etc/passwd"},
-                          Case{nullptr, "../../../x"}, Case{nullptr, "/Doc_0/Document.xml"},
-                          Case{nullptr, "../Document.xml"}, Case{"../evil", nullptr},
-                          Case{"a/b.txt", nullptr}, Case{"..", nullptr}}) {
+    for (const Case& c :
+         {Case{nullptr, "../../x"}, Case{nullptr, "/etc/passwd"}, Case{nullptr, "../../../x"},
+          Case{nullptr, "/Doc_0/Document.xml"}, Case{nullptr, "../Document.xml"},
+          Case{"../evil", nullptr}, Case{"a/b.txt", nullptr}, Case{"..", nullptr}}) {
         SCOPED_TRACE(std::string(c.file_name ? c.file_name : "") + "|" +
                      (c.location ? c.location : ""));
         EXPECT_EQ(document->AddAttachment(Reader("data").get(), false, "n", nullptr, c.file_name,
@@ -144,12 +144,12 @@ TEST_F(Attachments, TheWrittenPartValidates) {
     if (!quire_test::CanValidate()) GTEST_SKIP() << "xmllint or the schemas are missing";
     auto package = Open(quire_test::SamplePath("hello.ofd"));
     quire::OFDDocument* document = FirstDocument(package.get());
-    ASSERT_NE(document->AddAttachment(Reader("<a/>").get(), false, "a", "xml", "a.xml", nullptr,
-                                      false),
-              0u);
-    ASSERT_NE(document->AddAttachment(Reader("b").get(), false, "b", nullptr, nullptr, nullptr,
-                                      true),
-              0u);
+    ASSERT_NE(
+        document->AddAttachment(Reader("<a/>").get(), false, "a", "xml", "a.xml", nullptr, false),
+        0u);
+    ASSERT_NE(
+        document->AddAttachment(Reader("b").get(), false, "b", nullptr, nullptr, nullptr, true),
+        0u);
     COFD_Attachments* list = document->GetOFDDocument()->GetAttachments(false);
     ASSERT_NE(list, nullptr);
     // Numeric IDs are what real files carry; the schema's xs:ID refuses them, and only them.
