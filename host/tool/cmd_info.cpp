@@ -18,12 +18,6 @@
 namespace quire_tool {
 namespace {
 
-const Command& InfoCommand() {
-    for (const auto& c : AllCommands())
-        if (std::string(c.name) == "info") return c;
-    return AllCommands().front();
-}
-
 struct PageInfo {
     double width;
     double height;
@@ -47,14 +41,14 @@ int RunInfo(const Args& args) {
         if (arg == "--json") {
             json = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError(InfoCommand(), "unknown option " + arg);
+            return UsageError(FindCommand("info"), "unknown option " + arg);
         } else if (path.empty()) {
             path = arg;
         } else {
-            return UsageError(InfoCommand(), "takes one file");
+            return UsageError(FindCommand("info"), "takes one file");
         }
     }
-    if (path.empty()) return UsageError(InfoCommand(), "no file given");
+    if (path.empty()) return UsageError(FindCommand("info"), "no file given");
 
     ToolContext context;
     QVInitQuire(&context);

@@ -18,11 +18,14 @@ struct Command {
 
 // Every command, in the order --help lists them.
 const std::vector<Command>& AllCommands();
+// The command of that name; it must be one of AllCommands().
+const Command& FindCommand(const std::string& name);
 
 // Prints "usage: quire <synopsis>" to standard error and returns 2.
 int UsageError(const Command& command, const std::string& problem = "");
 
 int RunVersion(const Args& args);
 int RunInfo(const Args& args);
+int RunAttachments(const Args& args);
 
 }  // namespace quire_tool

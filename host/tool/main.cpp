@@ -12,8 +12,16 @@ const std::vector<Command>& AllCommands() {
         {"version", "version", "print the library version", &RunVersion},
         {"info", "info FILE [--json]", "print the version, documents and page sizes of a package",
          &RunInfo},
+        {"attachments", "attachments FILE [--save N -o PATH]",
+         "list the attachments of a package, or write attachment N to PATH", &RunAttachments},
     };
     return commands;
+}
+
+const Command& FindCommand(const std::string& name) {
+    for (const auto& c : AllCommands())
+        if (name == c.name) return c;
+    return AllCommands().front();
 }
 
 int UsageError(const Command& command, const std::string& problem) {
@@ -27,7 +35,7 @@ namespace {
 void PrintHelp(FILE* out) {
     std::fprintf(out, "usage: quire <command> [options]\n\ncommands:\n");
     for (const auto& c : AllCommands())
-        std::fprintf(out, "  %-34s %s\n", c.synopsis, c.summary);
+        std::fprintf(out, "  %-38s %s\n", c.synopsis, c.summary);
 }
 
 }  // namespace

@@ -27,7 +27,21 @@ std::string ToolContext::QuietLogger::FirstError() const {
     return first_error_;
 }
 
+void ToolContext::QuietLogger::Clear() {
+    std::lock_guard lock(mutex_);
+    first_error_.clear();
+}
+
 ToolContext::ToolContext() = default;
+
+void ToolContext::ClearReport() {
+    {
+        std::lock_guard lock(mutex_);
+        code_ = 0;
+        message_.clear();
+    }
+    logger_.Clear();
+}
 
 void ToolContext::OnReport(QVErrorCode code, const std::string& message) {
     std::lock_guard lock(mutex_);

@@ -21,6 +21,10 @@ public:
     // standard error, the parts that are known.
     void PrintFailure(const char* command, const std::string& subject) const;
 
+    // Forgets the last report and the first error line, once an operation has got past them
+    // (a plain package reports that no crypto plug-in is loaded).
+    void ClearReport();
+
     QVErrorCode code() const;
     std::string message() const;
 
@@ -36,6 +40,7 @@ private:
         QuietLogger();
         void LogV(int level, const char* format, va_list args) override;
         std::string FirstError() const;
+        void Clear();
 
     private:
         bool streaming_;

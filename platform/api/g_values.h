@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_array.h"
@@ -69,6 +70,10 @@ struct G_Font {
     bool italic = false;
     bool fixedWidth = false;
     CCA_String fontFile;
+
+    // Sets the field a Font element's attribute (or "FontFile") names; other names are
+    // ignored. Flags are true for "true" or "1".
+    void SetFont(std::string_view name, const CCA_String& value);
 };
 
 // Which glyphs stand for a run of characters of a text code.

@@ -36,6 +36,7 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     annotations_ = COFD_LocElement();
     custom_tags_ = COFD_LocElement();
     attachments_ = COFD_LocElement();
+    attachment_list_.reset();
     extensions_ = COFD_LocElement();
     kept_ = COFD_KeptNodes();
     resources_ = std::make_unique<COFD_ResourceContainer>(this);
@@ -259,6 +260,35 @@ COFD_Res* COFD_Document::GetOrCreateResDoc(bool is_public) {
     return resources_->CreateResDoc(OFD_ResolvePart(root_dir_, loc));
 }
 
+namespace {
+constexpr char kNewAttachmentsLoc[] = "Attachs/Attachments.xml";
+}
+
+std::string COFD_Document::GetAttachmentsPath() const {
+    if (attachment_list_) return attachment_list_->GetPath();
+    const std::string path = OFD_ResolvePart(root_dir_, attachments_.loc);
+    return path.empty() ? OFD_ResolvePart(root_dir_, kNewAttachmentsLoc) : path;
+}
+
+COFD_Attachments* COFD_Document::GetAttachments(bool create) {
+    if (attachment_list_) return attachment_list_.get();
+    const std::string path = OFD_ResolvePart(root_dir_, attachments_.loc);
+    if (!attachments_.loc.empty() && path.empty())
+        AddProblem(OFD_Problem::kBadLocation, root_path_,
+                   "the Attachments location \"" + attachments_.loc + "\" leaves the package");
+    if (!path.empty()) {
+        attachment_list_ = std::make_unique<COFD_Attachments>(this, path);
+        attachment_list_->Load();
+        return attachment_list_.get();
+    }
+    if (!create) return nullptr;
+    SetAttachmentsLoc(kNewAttachmentsLoc);
+    attachment_list_ =
+        std::make_unique<COFD_Attachments>(this, OFD_ResolvePart(root_dir_, attachments_.loc));
+    attachment_list_->MarkNew();
+    return attachment_list_.get();
+}
+
 COFD_Metadata* COFD_Document::CreateMetadata() {
     if (!entry_) return nullptr;
     return entry_->CreateDocInfo();
@@ -439,6 +469,7 @@ std::string COFD_Document::SerialiseRoot() const {
 bool COFD_Document::FlushToPackage() {
     if (!package_ || root_path_.empty()) return false;
     bool ok = resources_ ? resources_->FlushToPackage() : true;
+    if (attachment_list_ && !attachment_list_->FlushToPackage()) ok = false;
     // A page entry made in this session whose page was never written still needs its part,
     // or the saved package would name a part it lacks.
     auto give_part = [this](COFD_PageNode* node) {

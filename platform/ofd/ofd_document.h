@@ -17,6 +17,7 @@
 
 #include "platform/base/ca_string.h"
 #include "platform/host/font_manager.h"
+#include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_common_data.h"
 #include "platform/ofd/ofd_metadata.h"
 #include "platform/ofd/ofd_package.h"
@@ -105,6 +106,12 @@ public:
     void SetCustomTagsLoc(std::string loc);
     void SetAttachmentsLoc(std::string loc);
     void SetExtensionsLoc(std::string loc);
+    // The Attachments part, read when first asked for; with create, one is made (and named in
+    // Document.xml) when the document has none. Null without a part when create is false.
+    COFD_Attachments* GetAttachments(bool create);
+    // The full path of the Attachments part: the document's own, or the one GetAttachments
+    // would make.
+    std::string GetAttachmentsPath() const;
 
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified);
@@ -143,6 +150,7 @@ private:
     COFD_LocElement annotations_, custom_tags_, attachments_, extensions_;
     COFD_KeptNodes kept_;
     std::unique_ptr<COFD_ResourceContainer> resources_;
+    std::unique_ptr<COFD_Attachments> attachment_list_;
     bool modified_ = false;
     // MaxUnitID as the stored root part says it; repairs raise the one in memory only.
     uint32_t stored_max_unit_id_ = 0;

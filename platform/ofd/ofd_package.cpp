@@ -421,6 +421,23 @@ ICA_StreamReader* COFD_Package::LoadRawStream(COFD_Document* document, std::stri
     return ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size());
 }
 
+std::unique_ptr<CCA_XMLDoc> COFD_Package::LoadPartWithRoot(const std::string& full_path,
+                                                           std::string_view root_name,
+                                                           std::string_view what) {
+    if (!HasStream(nullptr, "/" + full_path)) {
+        AddProblem(OFD_Problem::kMissingPart, full_path,
+                   "the " + std::string(what) + " part is not in the package");
+        return nullptr;
+    }
+    std::unique_ptr<CCA_XMLDoc> doc = LoadXMLDoc(nullptr, "/" + full_path, 0);
+    if (doc && !OFD_NameIs(doc->Pugi().document_element(), root_name)) {
+        AddProblem(OFD_Problem::kMalformedPart, full_path,
+                   "the root element is not \"" + std::string(root_name) + "\"");
+        return nullptr;
+    }
+    return doc;
+}
+
 std::unique_ptr<CCA_XMLDoc> COFD_Package::LoadXMLDoc(COFD_Document* document,
                                                      std::string_view location, int) {
     const std::string path = ResolveLocation(document, location);

@@ -152,6 +152,10 @@ public:
     // The parsed part, or null when it is missing or not XML (recorded as a problem).
     std::unique_ptr<CCA_XMLDoc> LoadXMLDoc(COFD_Document* document, std::string_view location,
                                            int flags);
+    // A part of the package (full path) whose root element is root_name, parsed; null when it
+    // is missing, not XML or rooted elsewhere, each recorded as a problem that names what.
+    std::unique_ptr<CCA_XMLDoc> LoadPartWithRoot(const std::string& full_path,
+                                                 std::string_view root_name, std::string_view what);
     // Stores the part's new bytes (method 8 deflates, 0 stores) for the next flush. The reader
     // stays the caller's.
     bool SetRawStream(COFD_Document* document, std::string_view location, ICA_StreamReader* data,

@@ -139,20 +139,11 @@ bool COFD_Res::Load() {
     if (loaded_) return true;
     loaded_ = true;
     COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
-    if (!package) return false;
-    if (!package->HasStream(nullptr, "/" + path_)) {
-        // Made in this session, or named by a document that lacks it: an empty list either way.
-        package->AddProblem(OFD_Problem::kMissingPart, path_,
-                            "the resource part is not in the package");
-        return false;
-    }
-    std::unique_ptr<CCA_XMLDoc> doc = package->LoadXMLDoc(nullptr, "/" + path_, 0);
+    // A part made in this session, or named by a document that lacks it, is an empty list.
+    std::unique_ptr<CCA_XMLDoc> doc =
+        package ? package->LoadPartWithRoot(path_, "Res", "resource") : nullptr;
     if (!doc) return false;
     const pugi::xml_node root = doc->Pugi().document_element();
-    if (!OFD_NameIs(root, "Res")) {
-        package->AddProblem(OFD_Problem::kMalformedPart, path_, "the root element is not \"Res\"");
-        return false;
-    }
     for (const pugi::xml_attribute& a : root.attributes()) {
         if (std::string_view(a.name()) == "BaseLoc")
             base_loc_ = a.value();
@@ -222,6 +213,21 @@ COFD_Resource* COFD_Res::AddResource(OFD_ResourceKind kind, const std::string& e
     return raw;
 }
 
+std::string COFD_Res::AddMediaFile(const std::string& bytes, bool image,
+                                   std::string_view extension) {
+    COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
+    if (!package) return {};
+    Load();
+    const std::string dir = GetBaseDir();
+    for (;;) {
+        std::string name = (image ? "Image_" : "Media_") + std::to_string(next_media_++);
+        if (!extension.empty()) name += "." + std::string(extension);
+        if (package->HasStream(nullptr, "/" + dir + name)) continue;
+        package->SetPartData(dir + name, bytes, 8);
+        return name;
+    }
+}
+
 bool COFD_Res::RemoveResource(uint32_t id) {
     for (size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->GetID() != id) continue;
@@ -236,7 +242,8 @@ bool COFD_Res::RemoveResource(uint32_t id) {
 std::string COFD_Res::Serialise() const {
     pugi::xml_document doc;
     pugi::xml_node root = OFD_StartPart(doc, "Res");
-    root.append_attribute("BaseLoc") = base_loc_.empty() ? "Res" : base_loc_.c_str();
+    // A part read without a BaseLoc keeps its files beside it; writing "Res" would move them.
+    root.append_attribute("BaseLoc") = base_loc_.c_str();
     kept_.WriteAttributes(root);
     for (const KindInfo& k : kKinds) {
         pugi::xml_node list;

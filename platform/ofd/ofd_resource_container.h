@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -51,8 +52,14 @@ public:
     void Load(const pugi::xml_node& node);
     void Write(pugi::xml_node parent) const;
 
+    // A resource added for this session's own use: adding it did not mark the document
+    // changed. Kept in memory only.
+    bool IsRuntime() const { return runtime_; }
+    void SetRuntime(bool runtime) { runtime_ = runtime; }
+
 private:
     void Touch();
+    bool runtime_ = false;
     OFD_ResourceKind kind_;
     COFD_Res* owner_;
     uint32_t id_ = 0;
@@ -81,6 +88,10 @@ public:
     // Adds an entry of that kind with a fresh ID from the document.
     COFD_Resource* AddResource(OFD_ResourceKind kind, const std::string& element_name);
     bool RemoveResource(uint32_t id);
+    // Stores bytes as a new media file in the part's BaseLoc folder ("Image_<n>.<extension>"
+    // for images, "Media_<n>" without an extension) and returns its location relative to
+    // that folder, as a MediaFile names it; empty when the part has no package.
+    std::string AddMediaFile(const std::string& bytes, bool image, std::string_view extension);
 
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified) { modified_ = modified != 0; }
@@ -104,6 +115,7 @@ private:
     std::vector<std::unique_ptr<COFD_Resource>> items_;
     std::unordered_map<uint32_t, COFD_Resource*> by_id_;
     COFD_KeptNodes kept_;
+    int next_media_ = 0;
 };
 
 class COFD_ResourceContainer {
@@ -129,8 +141,13 @@ public:
     bool IsModified() const;
     bool FlushToPackage();
 
+    // The digest of each image stored in this session -> the media file location it was
+    // stored under, so that the same picture is stored once.
+    std::map<CCA_String, CCA_String>& GetImageMultiMediaMap() { return image_map_; }
+
 private:
     COFD_Document* document_;
+    std::map<CCA_String, CCA_String> image_map_;
     std::vector<std::unique_ptr<COFD_Res>> parts_;
     std::unordered_map<std::string, COFD_Res*> by_path_;
 };

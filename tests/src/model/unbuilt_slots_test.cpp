@@ -83,7 +83,6 @@ std::vector<SlotCase> Cases() {
         {"quire::OFDDocument::CustomTagsCount", [](D d, P) { return d.CustomTagsCount() == 0; }},
         {"quire::OFDDocument::HighLightRegions",
          [](D d, P) { return d.HighLightRegions(nullptr).IsEmpty(); }},
-        {"quire::OFDDocument::Fonts", [](D d, P) { return d.Fonts().IsEmpty(); }},
         {"quire::OFDDocument::Copies", [](D d, P) { return d.Copies() == -1; }},
         {"quire::OFDDocument::ViewPreferences",
          [](D d, P) {
@@ -103,17 +102,6 @@ std::vector<SlotCase> Cases() {
          }},
         {"quire::OFDDocument::SecProperty",
          [](D d, P) { return d.SecProperty(IG_SecType_TakeAway) == nullptr; }},
-        {"quire::OFDDocument::AttachmentIndex", [](D d, P) { return d.AttachmentIndex(1) == -1; }},
-        {"quire::OFDDocument::AddAttachment",
-         [](D d, P) {
-             return d.AddAttachment(nullptr, false, "a", "txt", "a.txt", "", true) == 0 &&
-                    !d.IsModified();
-         }},
-        {"quire::OFDDocument::GetMultiMediaInfo",
-         [](D d, P) {
-             const G_MultiMediaInfo info = d.GetMultiMediaInfo(1);
-             return info.type == G_MultiMediaInfo::Unknown && info.mediaFile.IsEmpty();
-         }},
         {"quire::OFDDocument::CreateColor", [](D d, P) { return d.CreateColor() == nullptr; }},
         {"quire::OFDDocument::SignatureAnnots",
          [](D d, P p) {

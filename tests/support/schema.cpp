@@ -1,0 +1,58 @@
+#include "tests/support/schema.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "tests/support/paths.h"
+
+extern char** environ;
+
+namespace quire_test {
+namespace {
+
+// Runs argv with standard output and error into log; the exit status, -1 when it cannot run.
+int Run(const std::vector<std::string>& args, const std::string& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+bool CanValidate() {
+    return std::filesystem::is_directory(SchemaDir()) &&
+           Run({"xmllint", "--version"}, TempDir() + "/xmllint-version.log") == 0;
+}
+
+std::string SchemaVerdict(const std::string& xml, const std::string& xsd) {
+    static std::atomic<int> counter{0};
+    const std::string file = TempDir() + "/validate-" + std::to_string(counter++) + ".xml";
+    std::ofstream(file, std::ios::binary) << xml;
+    const std::string log = file + ".log";
+    if (Run({"xmllint", "--noout", "--schema", SchemaDir() + "/" + xsd, file}, log) == 0) return {};
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().empty() ? "xmllint could not run" : text.str();
+}
+
+}  // namespace quire_test
