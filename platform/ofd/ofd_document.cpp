@@ -4,11 +4,17 @@
 #include <unordered_set>
 
 #include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
 
 COFD_Document::COFD_Document() : common_(this) {}
 COFD_Document::~COFD_Document() = default;
+
+COFD_FontData* COFD_Document::GetFontData() {
+    if (!font_data_) font_data_ = std::make_unique<COFD_FontData>(this);
+    return font_data_.get();
+}
 
 int COFD_Document::GetVersionCount() const {
     return entry_ ? static_cast<int>(entry_->GetVersions().size()) : 0;

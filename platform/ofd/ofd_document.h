@@ -33,6 +33,8 @@ constexpr int kBadPart = -4;      // the root part is not XML, or its root is no
 constexpr int kBadVersion = -5;   // the version index names no version, or its part is bad
 }  // namespace OFD_DocLoad
 
+class COFD_FontData;
+
 class COFD_Document {
 public:
     COFD_Document();
@@ -111,6 +113,9 @@ public:
     // The serialised root part, as the next flush would write it.
     std::string SerialiseRoot() const;
 
+    // The glyph data of the document's fonts, made on first use.
+    COFD_FontData* GetFontData();
+
     IWMFontMgr* GetWMFontMgr() const { return font_manager_; }
     void SetWMFontMgr(IWMFontMgr* manager) { font_manager_ = manager; }
     int GetAutoAddVersionFlag() const { return auto_add_version_; }
@@ -143,6 +148,7 @@ private:
     bool repaired_ = false;  // written on the next flush, though nobody changed it
     bool max_id_repaired_ = false;
     IWMFontMgr* font_manager_ = nullptr;
+    std::unique_ptr<COFD_FontData> font_data_;
     int auto_add_version_ = 0;
     uint16_t image_cache_max_ = 0;
     mutable bool index_dirty_ = true;
