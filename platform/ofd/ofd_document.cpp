@@ -251,6 +251,15 @@ uint32_t COFD_Document::MakeIDForNextIndirectObject() {
     return common_.GetMaxUnitID();
 }
 
+uint32_t COFD_Document::MakeIDForRunTimeObject() {
+    const bool was_modified = modified_;
+    const bool package_was_modified = package_ && package_->IsModified();
+    const uint32_t id = MakeIDForNextIndirectObject();
+    modified_ = was_modified;
+    if (package_ && !package_was_modified) package_->SetModified(0);
+    return id;
+}
+
 COFD_Res* COFD_Document::GetOrCreateResDoc(bool is_public) {
     std::vector<std::string>& locs = is_public ? common_.PublicRes() : common_.DocumentRes();
     for (const std::string& loc : locs) {

@@ -80,6 +80,9 @@ public:
     // The next free object ID; MaxUnitID is the one source of new IDs. 0 (logged) when
     // MaxUnitID has reached the largest ID, rather than wrap round onto IDs in use.
     uint32_t MakeIDForNextIndirectObject();
+    // The same counter for an object that is never saved (a run-time object): taking its ID
+    // alone is no change a save must write.
+    uint32_t MakeIDForRunTimeObject();
     // Tells the document that an ID is in use; a MaxUnitID below it is raised (and the repair
     // recorded once per part).
     void NoteIDInUse(uint32_t id, const std::string& part);

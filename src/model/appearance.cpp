@@ -85,7 +85,9 @@ IG_PageObject* OFDAppearance::_InsertPageObject(G_PageObjType type, int index, b
                                                                        : block_->GetDocument();
     std::unique_ptr<COFD_PageObject> object = CreateModelObject(type, document, runtime);
     if (!object) return nullptr;
-    const uint32_t id = document ? document->MakeIDForNextIndirectObject() : 0;
+    const uint32_t id = !document ? 0
+                        : runtime ? document->MakeIDForRunTimeObject()
+                                  : document->MakeIDForNextIndirectObject();
     if (document && id == 0) return nullptr;  // no ID left (logged by the document)
     object->SetID(id);
     object->SetBoundary({0, 0, 1, 1});
@@ -124,8 +126,8 @@ void OFDAppearance::NoteAppended() {
 void OFDAppearance::Copy(OFDAppearance* source, OFDPage* sourcePage, OFDPage* targetPage) {
     TraceEntry("quire::OFDAppearance::Copy");
     if (!source || !sourcePage || !targetPage) return;
-    COFD_Page* from = sourcePage->GetOFDPage();
-    COFD_Page* to = targetPage->GetOFDPage();
+    COFD_Page* from = sourcePage->LoadSuccessed() ? sourcePage->GetOFDPage() : nullptr;
+    COFD_Page* to = targetPage->LoadSuccessed() ? targetPage->GetOFDPage() : nullptr;
     if (!from || !to) {
         CA_LogError("OFDAppearance::Copy the annots page is null .%d", 727);
         return;
