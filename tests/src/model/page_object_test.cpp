@@ -65,7 +65,7 @@ TEST_F(PageObjectsTest, SettersWriteTheModelAndMarkOnlySavedObjects) {
     EXPECT_FALSE(back->IsVisible());
 }
 
-TEST_F(PageObjectsTest, ClipsAreSetOnObjectsWithoutThemAndEmptyAreasAreSkipped) {
+TEST_F(PageObjectsTest, ClipsAreSetOnObjectsWithoutThemSkipEmptyAreasAndLimitHits) {
     IG_PageObject* image = AddImage({10, 10, 50, 50});
     IG_PageObject* clipPath = AddPath({0, 0, 20, 20}, Rect(0, 0, 20, 20), true);
     G_Clips clips;
@@ -93,6 +93,10 @@ TEST_F(PageObjectsTest, ClipsAreSetOnObjectsWithoutThemAndEmptyAreasAreSkipped) 
     std::unique_ptr<IG_PathObject> wrapper(read.clips[0].areas[0].path);
     EXPECT_EQ(wrapper->PageObjectType(), G_PageObjType_Path);
     EXPECT_EQ(wrapper->Boundary(), CCA_GRect(0, 0, 20, 20));
+
+    // The clip limits where the image is hit.
+    EXPECT_TRUE(image->IsPointOn({15, 15}, 1, 1, nullptr));
+    EXPECT_FALSE(image->IsPointOn({40, 40}, 1, 1, nullptr));
 }
 
 TEST_F(PageObjectsTest, IsPointNearRectIsTheRectGrownWithRoundedCorners) {
@@ -231,21 +235,6 @@ TEST_F(PageObjectsTest, HitTestsFindStrokesFillsAndImagesWithinTheTolerance) {
     const auto hits = page_->PageObjectsByPoint(100, 20, tolerance, scale);
     ASSERT_EQ(hits.GetSize(), 1);
     EXPECT_EQ(hits.GetAt(0), filled);
-}
-
-TEST_F(PageObjectsTest, HitTestsRespectClips) {
-    IG_PageObject* image = AddImage({10, 10, 50, 50});
-    IG_PageObject* clipPath = AddPath({0, 0, 20, 20}, Rect(0, 0, 20, 20), true);
-    G_Clips clips;
-    clips.relative = false;
-    G_Clip clip;
-    G_ClipArea area;
-    area.path = static_cast<IG_PathObject*>(clipPath);
-    clip.areas.Add(area);
-    clips.clips.Add(clip);
-    image->SetClips(clips);
-    EXPECT_TRUE(image->IsPointOn({15, 15}, 1, 1, nullptr));
-    EXPECT_FALSE(image->IsPointOn({40, 40}, 1, 1, nullptr));
 }
 
 }  // namespace
