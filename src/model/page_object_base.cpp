@@ -1,9 +1,12 @@
 #include "src/model/page_object_base.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_log.h"
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
@@ -179,6 +182,13 @@ void OFDPageObjectBase::SetAlpha(uint8_t alpha) {
 }
 
 namespace {
+// A saved part must never carry NaN or infinity.
+bool IsFinite(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 const COFD_Color* ModelColor(const IG_Color* color) {
     const auto* wrapper = dynamic_cast<const OFDColor*>(color);
     return wrapper ? wrapper->GetOFDColor() : nullptr;
@@ -194,10 +204,18 @@ void OFDPageObjectBase::SetStrokeColor(const IG_Color* color) {
     Changed();
 }
 void OFDPageObjectBase::SetBoundary(const CCA_GRect& boundary) {
+    if (!IsFinite({boundary.left, boundary.top, boundary.right, boundary.bottom})) {
+        CA_LogWarning("quire::OFDPageObjectBase::SetBoundary: not a number; nothing changes");
+        return;
+    }
     object_->SetBoundary(boundary);
     Changed();
 }
 void OFDPageObjectBase::SetCTM(const CCA_Matrix& ctm) {
+    if (!IsFinite({ctm.a, ctm.b, ctm.c, ctm.d, ctm.e, ctm.f})) {
+        CA_LogWarning("quire::OFDPageObjectBase::SetCTM: not a number; nothing changes");
+        return;
+    }
     object_->SetCTM(ctm);
     Changed();
 }

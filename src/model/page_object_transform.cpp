@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/base/ca_log.h"
 #include "platform/host/path_hit_tester.h"
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_path_object.h"
@@ -85,6 +86,11 @@ bool IsPointInClips(const COFD_PageObject* object, const CCA_GPoint& q, float t,
 }  // namespace
 
 void OFDPageObjectBase::Translate(float dx, float dy) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) {
+        CA_LogWarning(
+            "quire::OFDPageObjectBase::Translate: a distance is not a number; nothing moves");
+        return;
+    }
     CCA_GRect boundary = object_->GetBoundary();
     boundary.Offset(dx, dy);
     object_->SetBoundary(boundary);
@@ -92,6 +98,10 @@ void OFDPageObjectBase::Translate(float dx, float dy) {
 }
 
 void OFDPageObjectBase::Scale(float sx, float sy, G_OperateLocationType where) {
+    if (!std::isfinite(sx) || !std::isfinite(sy)) {
+        CA_LogWarning("quire::OFDPageObjectBase::Scale: a factor is not a number; nothing changes");
+        return;
+    }
     const CCA_GPoint p = ScaleOrigin(PageObjectPageBox(object_), where);
     TransformPageObject(object_, CCA_Matrix::Scaling(sx, sy), p);
     Changed();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "platform/ofd/content/ofd_clips.h"
@@ -63,6 +64,15 @@ TEST_F(PageObjectsTest, SettersWriteTheModelAndMarkOnlySavedObjects) {
     EXPECT_EQ(back->Alpha(), 100);
     EXPECT_EQ(back->LineCap(), CA_LINECAP_ROUND);
     EXPECT_FALSE(back->IsVisible());
+
+    // Numbers a part cannot carry change nothing.
+    const float nan = std::nanf("");
+    back->SetBoundary({nan, 0, 1, 1});
+    back->SetCTM({1, 0, 0, 1, std::numeric_limits<float>::infinity(), 0});
+    back->Translate(nan, 0);
+    back->Scale(2, nan, G_OperateLocation_Center);
+    EXPECT_EQ(back->Boundary(), CCA_GRect(0, 0, 5, 5));
+    EXPECT_EQ(back->CTM(), CCA_Matrix());
 }
 
 TEST_F(PageObjectsTest, ClipsAreSetOnObjectsWithoutThemSkipEmptyAreasAndLimitHits) {
