@@ -6,6 +6,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_resource_container.h"
@@ -58,11 +59,69 @@ uint32_t OFDMerger::CopyResource(COFD_Document* source, uint32_t id) {
     return CopyResourceEntry(source, *entry);
 }
 
+namespace {
+// The child naming the file of a resource of that kind; null for kinds without a file.
+const char* FileChild(OFD_ResourceKind kind) {
+    if (kind == OFD_RES_FONT) return "FontFile";
+    if (kind == OFD_RES_MULTIMEDIA) return "MediaFile";
+    return nullptr;
+}
+}  // namespace
+
+std::string OFDMerger::FileKey(int kind, const std::string& bytes) {
+    const CCA_String digest = COFD_ResourceContainer::MD5Digest(
+        reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    if (digest.IsEmpty()) return {};
+    return std::to_string(kind) + ":" + std::string(digest.view());
+}
+
+void OFDMerger::IndexTargetFiles() {
+    if (indexed_) return;
+    indexed_ = true;
+    COFD_ResourceContainer* container = target_->GetResourceContainer();
+    COFD_Package* package = target_->GetPackage();
+    if (!container || !package || !COFD_ResourceContainer::GetMD5DigestFunc()) return;
+    for (int i = 0; i < container->GetResDocCount(); ++i) {
+        COFD_Res* part = container->GetResDoc(i);
+        if (!part || !part->Load()) continue;
+        for (int j = 0; j < part->GetCount(); ++j) {
+            const COFD_Resource* resource = part->GetResource(j);
+            const char* child = FileChild(resource->GetKind());
+            const std::string path = child ? resource->GetFilePath(child) : std::string();
+            std::string bytes;
+            if (path.empty() || !package->ReadPart(path, bytes, false)) continue;
+            const std::string key = FileKey(resource->GetKind(), bytes);
+            if (!key.empty()) files_.emplace(key, TargetFile{resource->GetID(), path});
+        }
+    }
+}
+
 uint32_t OFDMerger::CopyResourceEntry(COFD_Document* source, const COFD_Resource& entry) {
     COFD_Res* part = target_->GetOrCreateResDoc(false);
     if (!part) return 0;
+    const OFD_ResourceKind kind = entry.GetKind();
+    const char* fileChild = FileChild(kind);
+
+    // The entry's file, read before anything is made: a font the target holds is reused.
+    std::string bytes, key, path = fileChild ? entry.GetFilePath(fileChild) : std::string();
+    bool readable = false;
+    if (!path.empty() && source->GetPackage() &&
+        source->GetPackage()->ReadPart(path, bytes, false)) {
+        readable = true;
+        IndexTargetFiles();
+        key = FileKey(kind, bytes);
+    } else if (!path.empty()) {
+        CA_LogWarning("the file of resource %u (%s) cannot be read; its copy has none",
+                      entry.GetID(), path.c_str());
+    }
+    const auto known = key.empty() ? files_.end() : files_.find(key);
+    if (kind == OFD_RES_FONT && known != files_.end()) {
+        resources_[entry.GetID()] = known->second.id;
+        return known->second.id;
+    }
+
     const pugi::xml_node from = entry.GetElement();
-    COFD_Resource* made = part->AddResource(entry.GetKind(), std::string(LocalName(from.name())));
+    COFD_Resource* made = part->AddResource(kind, std::string(LocalName(from.name())));
     if (!made) return 0;
     resources_[entry.GetID()] = made->GetID();  // before the entries it names: they may cycle
 
@@ -98,32 +157,20 @@ uint32_t OFDMerger::CopyResourceEntry(COFD_Document* source, const COFD_Resource
     walker.visit = [&](pugi::xml_node node) { remap(node, false); };
     to.traverse(walker);
 
-    for (const char* child : {"FontFile", "MediaFile"}) {
-        pugi::xml_node file = OFD_Child(to, child);
-        if (!file) continue;
-        const std::string loc = CopyResourceFile(source, entry, child, made->GetID());
-        if (loc.empty())
+    if (pugi::xml_node file = fileChild ? OFD_Child(to, fileChild) : pugi::xml_node()) {
+        if (!readable || !target_->GetPackage()) {
             to.remove_child(file);
-        else
-            file.text().set(loc.c_str());
+        } else if (known != files_.end()) {
+            file.text().set(OFD_RelativeLoc(part->GetBaseDir(), known->second.path).c_str());
+        } else {
+            const std::string name = std::to_string(made->GetID()) + "_" + FileName(path);
+            const std::string stored = part->GetBaseDir() + name;
+            target_->GetPackage()->SetPartData(stored, std::move(bytes));
+            file.text().set(name.c_str());
+            if (!key.empty()) files_.emplace(key, TargetFile{made->GetID(), stored});
+        }
     }
     return made->GetID();
-}
-
-std::string OFDMerger::CopyResourceFile(COFD_Document* source, const COFD_Resource& entry,
-                                        const std::string& child, uint32_t newID) {
-    const std::string path = entry.GetFilePath(child);
-    std::string bytes;
-    if (path.empty() || !source->GetPackage() || !target_->GetPackage() ||
-        !source->GetPackage()->ReadPart(path, bytes, false)) {
-        CA_LogWarning("the file of resource %u (%s) cannot be read; its copy has none",
-                      entry.GetID(), path.c_str());
-        return {};
-    }
-    COFD_Res* part = target_->GetOrCreateResDoc(false);
-    const std::string name = std::to_string(newID) + "_" + FileName(path);
-    target_->GetPackage()->SetPartData(part->GetBaseDir() + name, std::move(bytes));
-    return name;
 }
 
 }  // namespace quire

@@ -28,15 +28,25 @@ public:
     void MapID(uint32_t source, uint32_t target) { ids_[source] = target; }
 
     // The target's ID for the resource `id` of the source document: the same ID when both
-    // are one document, else the ID of a copy made on first use (its file copied into the
-    // target package, the colour spaces and media it names copied too). 0 for 0, and for an
-    // ID the source does not hold.
+    // are one document, else the ID of a copy made on first use (the colour spaces and media
+    // it names copied too). A font whose file the target already holds, byte for byte, is
+    // that target font; a medium whose file it holds gets an entry pointing at that file;
+    // other files are copied into the target package. 0 for 0, and for an ID the source does
+    // not hold.
     uint32_t CopyResource(COFD_Document* source, uint32_t id);
 
 private:
+    // A font or medium of the target with a file, by kind and digest of the file.
+    struct TargetFile {
+        uint32_t id = 0;
+        std::string path;
+    };
+
     uint32_t CopyResourceEntry(COFD_Document* source, const COFD_Resource& entry);
-    std::string CopyResourceFile(COFD_Document* source, const COFD_Resource& entry,
-                                 const std::string& child, uint32_t newID);
+    // Digests of the target's font and media files, made once, when the host gave the
+    // library a digest function.
+    void IndexTargetFiles();
+    static std::string FileKey(int kind, const std::string& bytes);
 
     COFD_Document* target_;
     QVSharedPtr<const QVJson> options_;
@@ -45,6 +55,8 @@ private:
     // Resource copies are keyed apart from object IDs: a source resource and a source
     // object may not share an ID, but a page merge maps both.
     std::unordered_map<uint32_t, uint32_t> resources_;
+    bool indexed_ = false;
+    std::unordered_map<std::string, TargetFile> files_;
 };
 
 }  // namespace quire

@@ -232,6 +232,38 @@ TEST_F(AppearanceCopyTest, KeepsOrderObjectsAndResourcesInTheTargetDocument) {
     EXPECT_EQ(text->GetText().view(), u"Hi");
 }
 
+TEST_F(AppearanceCopyTest, FilesTheTargetAlreadyHoldsAreNotStoredAgain) {
+    // The source font gets a file; the target holds the same font file and the same image.
+    COFD_Document* source = ModelDocument(document_);
+    COFD_Resource* font = source->GetResourceContainer()->FindResource(font_);
+    font->SetChildText("FontFile", u"font.ttf");
+    const std::string fontBytes = "not a real font, but its digest is what counts";
+    source->GetPackage()->SetPartData(font->GetFilePath("FontFile"), fontBytes);
+
+    COFD_Document* target = ModelDocument(target_document_);
+    COFD_Res* res = target->GetOrCreateResDoc(false);
+    COFD_Resource* heldFont = res->AddResource(OFD_RES_FONT, "Font");
+    heldFont->SetAttribute("FontName", u"Held");
+    heldFont->SetChildText("FontFile", u"held.ttf");
+    target->GetPackage()->SetPartData(heldFont->GetFilePath("FontFile"), fontBytes);
+    COFD_Resource* heldImage = res->AddResource(OFD_RES_MULTIMEDIA, "MultiMedia");
+    heldImage->SetChildText("MediaFile", u"held.png");
+    target->GetPackage()->SetPartData(heldImage->GetFilePath("MediaFile"), kMediaBytes);
+
+    CopyInto();
+    auto* text =
+        static_cast<COFD_TextObject*>(quire::GetOFDPageObject(target_layer_->PageObject(2)));
+    EXPECT_EQ(text->GetFontID(), heldFont->GetID());
+    auto* image =
+        static_cast<COFD_ImageObject*>(quire::GetOFDPageObject(target_layer_->PageObject(0)));
+    const COFD_Resource* media =
+        target->GetResourceContainer()->FindResource(image->GetResourceID());
+    ASSERT_NE(media, nullptr);
+    EXPECT_NE(media, heldImage);  // an entry of its own, with the source's attributes
+    EXPECT_EQ(media->GetAttribute("Format").view(), u"PNG");
+    EXPECT_EQ(media->GetFilePath("MediaFile"), heldImage->GetFilePath("MediaFile"));
+}
+
 TEST_F(AppearanceCopyTest, LaterInsertsAndRemovesAddressTheSameObjectInCacheAndBlock) {
     CopyInto();
     COFD_PageBlock* block = TargetAppearance()->GetOFDPageBlock();
