@@ -86,6 +86,7 @@ public:
 
     COFD_PageObject* GetOFDPageObject() const { return object_; }
     OFDAppearance* GetOFDAppearance() const { return appearance_; }
+    void SetOwner(IG_PageObject* owner) { owner_ = owner; }
 
 private:
     void Changed();

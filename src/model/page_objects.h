@@ -15,9 +15,12 @@ template <typename Interface>
 class OFDPageObjectOf : public Interface {
 public:
     OFDPageObjectOf(OFDAppearance* appearance, COFD_PageObject* object)
-        : Interface(std::make_unique<OFDPageObjectBase>(appearance, object, this)),
+        : Interface(std::make_unique<OFDPageObjectBase>(appearance, object, nullptr)),
           object_(object),
-          appearance_(appearance) {}
+          appearance_(appearance) {
+        // Only now is this object an IG_PageObject the base may point to.
+        static_cast<OFDPageObjectBase*>(this->Base())->SetOwner(this);
+    }
 
     COFD_PageObject* GetOFDPageObject() const { return object_; }
     OFDAppearance* GetOFDAppearance() const { return appearance_; }
