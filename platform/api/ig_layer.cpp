@@ -1,7 +1,9 @@
 #include "platform/api/ig_layer.h"
 
+#include "platform/api/ig_color.h"
 #include "platform/api/ig_not_implemented.h"
 #include "platform/api/ig_page_object.h"
+#include "platform/api/ig_page_object_kinds.h"
 
 IG_Appearance::~IG_Appearance() = default;
 
@@ -67,3 +69,14 @@ int IG_PageObject::PageObjectIndex() {
 }
 
 IG_Annot::~IG_Annot() = default;
+
+IG_Pattern::~IG_Pattern() = default;
+IG_Color::~IG_Color() = default;
+
+IG_ImageObject::~IG_ImageObject() = default;
+IG_PathObject::~IG_PathObject() = default;
+IG_TextObject::~IG_TextObject() = default;
+IG_VideoObject::~IG_VideoObject() = default;
+IG_CompositeObject::~IG_CompositeObject() = default;
+IG_SvgObject::~IG_SvgObject() = default;
+IG_BlockObject::~IG_BlockObject() = default;

@@ -4,11 +4,17 @@
 #include <unordered_set>
 
 #include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
 
 COFD_Document::COFD_Document() : common_(this) {}
 COFD_Document::~COFD_Document() = default;
+
+COFD_FontData* COFD_Document::GetFontData() {
+    if (!font_data_) font_data_ = std::make_unique<COFD_FontData>(this);
+    return font_data_.get();
+}
 
 int COFD_Document::GetVersionCount() const {
     return entry_ ? static_cast<int>(entry_->GetVersions().size()) : 0;
@@ -247,6 +253,15 @@ uint32_t COFD_Document::MakeIDForNextIndirectObject() {
     common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
     SetModified(1);
     return common_.GetMaxUnitID();
+}
+
+uint32_t COFD_Document::MakeIDForRunTimeObject() {
+    const bool was_modified = modified_;
+    const bool package_was_modified = package_ && package_->IsModified();
+    const uint32_t id = MakeIDForNextIndirectObject();
+    modified_ = was_modified;
+    if (package_ && !package_was_modified) package_->SetModified(0);
+    return id;
 }
 
 COFD_Res* COFD_Document::GetOrCreateResDoc(bool is_public) {

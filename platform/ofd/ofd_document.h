@@ -34,6 +34,8 @@ constexpr int kBadPart = -4;      // the root part is not XML, or its root is no
 constexpr int kBadVersion = -5;   // the version index names no version, or its part is bad
 }  // namespace OFD_DocLoad
 
+class COFD_FontData;
+
 class COFD_Document {
 public:
     COFD_Document();
@@ -79,6 +81,9 @@ public:
     // The next free object ID; MaxUnitID is the one source of new IDs. 0 (logged) when
     // MaxUnitID has reached the largest ID, rather than wrap round onto IDs in use.
     uint32_t MakeIDForNextIndirectObject();
+    // The same counter for an object that is never saved (a run-time object): taking its ID
+    // alone is no change a save must write.
+    uint32_t MakeIDForRunTimeObject();
     // Tells the document that an ID is in use; a MaxUnitID below it is raised (and the repair
     // recorded once per part). The raise stays in memory: it does not mark the document.
     void NoteIDInUse(uint32_t id, const std::string& part);
@@ -122,6 +127,9 @@ public:
     // The serialised root part, as the next flush would write it.
     std::string SerialiseRoot() const;
 
+    // The glyph data of the document's fonts, made on first use.
+    COFD_FontData* GetFontData();
+
     IWMFontMgr* GetWMFontMgr() const { return font_manager_; }
     void SetWMFontMgr(IWMFontMgr* manager) { font_manager_ = manager; }
     int GetAutoAddVersionFlag() const { return auto_add_version_; }
@@ -155,6 +163,7 @@ private:
     // MaxUnitID as the stored root part says it; repairs raise the one in memory only.
     uint32_t stored_max_unit_id_ = 0;
     IWMFontMgr* font_manager_ = nullptr;
+    std::unique_ptr<COFD_FontData> font_data_;
     int auto_add_version_ = 0;
     uint16_t image_cache_max_ = 0;
     mutable bool index_dirty_ = true;

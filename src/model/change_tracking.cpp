@@ -1,8 +1,10 @@
 #include "src/model/change_tracking.h"
 
+#include "platform/api/ig_page_object.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
+#include "src/model/appearance.h"
 #include "src/model/document.h"
 #include "src/model/layer.h"
 #include "src/model/package.h"
@@ -28,7 +30,29 @@ void MarkPageModified(OFDPage* page) {
 }
 
 void MarkLayerModified(OFDLayer* layer) {
-    if (layer) MarkPageModified(layer->GetOFDPage());
+    if (!layer) return;
+    if (auto* appearance = dynamic_cast<OFDAppearance*>(layer->Appearance()))
+        MarkAppearanceModified(appearance);
+    else
+        MarkPageModified(layer->GetOFDPage());
+}
+
+void MarkAppearanceModified(OFDAppearance* appearance) {
+    if (!appearance) return;
+    if (appearance->GetOFDFormObject() || appearance->GetOFDAnnotation()) {
+        // Forms and annotation lists keep flags of their own, set by their wrappers.
+    } else if (COFD_Page* page = appearance->GetOFDPage()) {
+        page->SetModified(1);
+    } else if (IG_PageObject* owner = appearance->GetOwnerObject()) {
+        MarkPageObjectModified(owner);
+        return;
+    }
+    MarkDocumentModified(appearance->GetOFDDocument());
+}
+
+void MarkPageObjectModified(IG_PageObject* object) {
+    if (!object || object->IsRuntime()) return;
+    MarkAppearanceModified(dynamic_cast<OFDAppearance*>(object->Appearance()));
 }
 
 }  // namespace quire

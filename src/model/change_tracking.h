@@ -6,12 +6,15 @@
 // flags.
 #pragma once
 
+class IG_PageObject;
+
 namespace quire {
 
 class OFDPackage;
 class OFDDocument;
 class OFDPage;
 class OFDLayer;
+class OFDAppearance;
 
 // Only the package's modified state.
 void MarkPackageModified(OFDPackage* package);
@@ -19,7 +22,14 @@ void MarkPackageModified(OFDPackage* package);
 void MarkDocumentModified(OFDDocument* document);
 // The page's part, then its package.
 void MarkPageModified(OFDPage* page);
-// The layer's page, as MarkPageModified.
+// The layer's appearance, as MarkAppearanceModified.
 void MarkLayerModified(OFDLayer* layer);
+// By the appearance's owner, first match wins: a form object or an annotation (whose parts
+// are their own lists' business), the page's content, or the page object whose pattern cell
+// the appearance is; then the appearance's document and package.
+void MarkAppearanceModified(OFDAppearance* appearance);
+
+// Nothing for a run-time object; otherwise its appearance, as MarkAppearanceModified.
+void MarkPageObjectModified(IG_PageObject* object);
 
 }  // namespace quire

@@ -3,15 +3,22 @@
 #include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/ofd_layer.h"
+#include "src/model/appearance.h"
 #include "src/model/change_tracking.h"
 #include "src/model/page.h"
 
 namespace quire {
 
-// The layer's appearance (its page objects as interface objects) comes with the page-object
-// wrappers; until then a layer has none.
+namespace {
+std::unique_ptr<IG_Appearance> LayerAppearance(OFDPage* page, COFD_Layer* layer) {
+    if (!layer) return nullptr;
+    return std::make_unique<OFDAppearance>(page ? page->GetOFDDocument() : nullptr, nullptr,
+                                           page ? page->GetOFDPage() : nullptr, nullptr, layer);
+}
+}  // namespace
+
 OFDLayer::OFDLayer(OFDPage* page, COFD_Layer* layer)
-    : IG_Layer(nullptr), layer_(layer), page_(page) {}
+    : IG_Layer(LayerAppearance(page, layer)), layer_(layer), page_(page) {}
 
 OFDLayer::~OFDLayer() = default;
 
