@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/api/g_tree_node.h"
+#include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/host/font_manager.h"
 #include "platform/utility/qv_shared_ptr.h"
@@ -171,9 +173,20 @@ public:
     bool CustomTagByPoint(IG_Page* page, float x, float y, G_TreeNode*& node,
                           G_PageObjInfo*& info) override;
 
+    // The mask of a document that restricts nothing.
+    static constexpr int kAllPermissions = 511;
+
 private:
     std::unique_ptr<COFD_Document> document_;
     OFDPackage* package_;
+    // The outline and bookmark trees, built on first use; they point into document_.
+    std::unique_ptr<G_TreeNode> outline_root_;
+    std::unique_ptr<G_TreeNode> bookmark_root_;
+    int init_authority_ = kAllPermissions;
+    G_Preferences init_preferences_;
+    // A runtime permission mask set by the host; never written to the file.
+    bool authority_override_ = false;
+    int authority_override_mask_ = 0;
 };
 
 }  // namespace quire
