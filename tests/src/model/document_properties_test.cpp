@@ -17,7 +17,7 @@
 
 namespace {
 
-using quire_test::LibraryTest;
+using quire_test::ReopeningTest;
 
 const char* kEntry = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.0" DocType="OFD"><ofd:DocBody>
@@ -45,10 +45,10 @@ std::string PngBytes(int width, int height) {
     return std::string(png.begin(), png.end());
 }
 
-class DocumentPropertiesTest : public LibraryTest {
+class DocumentPropertiesTest : public ReopeningTest {
 protected:
     void SetUp() override {
-        LibraryTest::SetUp();
+        ReopeningTest::SetUp();
         path_ = quire_test::TempDir() + "/properties.ofd";
         ASSERT_TRUE(quire_test::WriteZip(path_, {{"OFD.xml", kEntry},
                                                  {"Doc_0/Document.xml", kDocument},
@@ -59,25 +59,11 @@ protected:
                                                  {"Doc_0/cover.png", PngBytes(3, 2)}}));
         Reopen();
     }
-    // Saves what is open (when anything is) and opens the file again.
-    void Reopen(bool save = false) {
-        if (save) ASSERT_TRUE(package_->FlushToPackage());
-        document_ = nullptr;
-        package_.reset();
-        package_ = Open(path_);
-        ASSERT_NE(package_, nullptr);
-        document_ = static_cast<quire::OFDDocument*>(package_->LoadDocument(0, -1));
-        ASSERT_NE(document_, nullptr);
-    }
     // The entry part as the package would save it now.
     std::string SavedEntry() {
         EXPECT_TRUE(package_->FlushToPackage());
         return quire_test::ReadPackageParts(path_)["OFD.xml"];
     }
-
-    std::string path_;
-    std::unique_ptr<quire::OFDPackage> package_;
-    quire::OFDDocument* document_ = nullptr;
 };
 
 TEST_F(DocumentPropertiesTest, MetadataKeysGetSetAndSurviveASave) {

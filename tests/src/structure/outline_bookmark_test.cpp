@@ -13,12 +13,12 @@
 
 namespace {
 
-using quire_test::LibraryTest;
+using quire_test::ReopeningTest;
 
-class OutlineBookmarkTest : public LibraryTest {
+class OutlineBookmarkTest : public ReopeningTest {
 protected:
     void SetUp() override {
-        LibraryTest::SetUp();
+        ReopeningTest::SetUp();
         path_ = quire_test::TempDir() + "/structure.ofd";
         auto package = Create(path_);
         ASSERT_NE(package, nullptr);
@@ -30,19 +30,6 @@ protected:
         package.reset();
         Reopen();
     }
-    void Reopen(bool save = false) {
-        if (save) ASSERT_TRUE(package_->FlushToPackage());
-        document_ = nullptr;
-        package_.reset();
-        package_ = Open(path_);
-        ASSERT_NE(package_, nullptr);
-        document_ = package_->LoadDocument(0, -1);
-        ASSERT_NE(document_, nullptr);
-    }
-
-    std::string path_;
-    std::unique_ptr<quire::OFDPackage> package_;
-    IG_Document* document_ = nullptr;
 };
 
 const G_OutlineItem* Item(const G_TreeNode* node) {
