@@ -44,7 +44,7 @@ public:
     // text
     IG_TextSearcher* CreateTextSearcher(const IG_TextSearcher::SearchConfig* config,
                                         QVSharedPtr<const QVJson> options) override;
-    // properties
+    // properties. Template queries of a missing index or ID give 0, empty or false.
     int TemplatePageCount() const override;
     uint32_t TemplatePageID(int index) const override;
     CCA_String TemplatePageName(uint32_t id) const override;
@@ -53,7 +53,8 @@ public:
 
     void SetMaxImageCacheSize(uint16_t size) override;
 
-    // outline
+    // outline. The roots are null while the document has no outline / bookmarks; the
+    // document owns the trees. Create* is false (logged) when the part exists already.
     bool CreateOutlines() override;
     G_TreeNode* Outlines() override;
     bool GenerateOutlines() override;
@@ -75,7 +76,11 @@ public:
 
     // resource
     CCA_ObjArrayTemplate<G_Font> Fonts() override;
-    // properties
+    // properties. Without Permissions: mask 511, copies -1, no valid period. Metadata keys
+    // other than the eleven fields and "Keywords" (keywords joined by ",") are custom data.
+    // Every setter except the runtime mask marks the document modified. Cover reads only
+    // from inside the package (caller owns the bitmap; null when absent or undecodable).
+    // Security properties are empty / false while the package has no security object.
     CCA_ArrayTemplate<G_Action*> Actions() override;
     void SetActions(const CCA_ArrayTemplate<G_Action*>& actions) override;
     CCA_Dib* Cover() override;
