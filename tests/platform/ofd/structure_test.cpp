@@ -178,8 +178,7 @@ TEST(DocumentStructure, NestedOutlinesWithActionsReadAndWriteBackTheSame) {
 
     const std::string written = l.doc->SerialiseRoot();
     EXPECT_EQ(Reload(l).doc->SerialiseRoot(), written);
-    EXPECT_EQ(quire_test::CanonicalXML(written),
-              quire_test::CanonicalXML(DocumentWith(kOutlines)));
+    EXPECT_EQ(quire_test::CanonicalXML(written), quire_test::CanonicalXML(DocumentWith(kOutlines)));
     if (quire_test::SchemaCheckUnavailable().empty()) EXPECT_EQ(Invalid(*l.doc), "");
 }
 
@@ -327,6 +326,21 @@ TEST(DocumentStructure, CorpusStructuresReadWriteAndReadBackUnchanged) {
         EXPECT_EQ(again.doc->SerialiseRoot(), written);
         EXPECT_EQ(again.doc->GetBookmarks() != nullptr, doc.GetBookmarks() != nullptr);
         if (can_validate) EXPECT_EQ(Invalid(doc), "");
+
+        // The metadata of the entry part, written and read by a fresh object.
+        const COFD_Metadata* meta = doc.GetMetadata();
+        ASSERT_NE(meta, nullptr);
+        pugi::xml_document holder;
+        meta->Write(holder.append_child("Holder"));
+        COFD_Metadata back(nullptr);
+        back.Read(holder.first_child().first_child());
+        for (const char* field : {"DocID", "Title", "Author", "Subject", "Abstract", "CreationDate",
+                                  "ModDate", "DocUsage", "Cover", "Creator", "CreatorVersion"})
+            EXPECT_EQ(back.GetField(field), meta->GetField(field)) << field;
+        EXPECT_EQ(back.GetKeywords(), meta->GetKeywords());
+        ASSERT_EQ(back.GetCustomDataCount(), meta->GetCustomDataCount());
+        for (int i = 0; i < meta->GetCustomDataCount(); ++i)
+            EXPECT_EQ(back.GetCustomData(i), meta->GetCustomData(i));
     }
     EXPECT_GT(with_structure, 0) << "the corpus has bookmarks in one file at least";
 }
