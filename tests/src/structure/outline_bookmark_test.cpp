@@ -193,6 +193,41 @@ TEST_F(OutlineBookmarkTest, BookmarksFormOneLevelOfUniqueNames) {
     ASSERT_EQ(document_->Bookmarks()->ChildCount(), 1);
 }
 
+TEST_F(OutlineBookmarkTest, AnOutlineAsDeepAsAPartMayNestBuildsItsWholeTree) {
+    // Nesting just inside the XML depth limit: every level is read, built and saved.
+    constexpr int kDepth = 1000;
+    std::string outlines = "<ofd:Outlines>";
+    for (int i = 0; i < kDepth; ++i)
+        outlines += "<ofd:OutlineElem Title=\"" + std::to_string(i) + "\">";
+    for (int i = 0; i < kDepth; ++i)
+        outlines += "</ofd:OutlineElem>";
+    outlines += "</ofd:Outlines>";
+    const std::string document =
+        R"(<?xml version="1.0" encoding="UTF-8"?><ofd:Document xmlns:ofd="http://www.ofdspec.org/2016"><ofd:CommonData><ofd:MaxUnitID>5</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData><ofd:Pages><ofd:Page ID="1" BaseLoc="P.xml"/></ofd:Pages>)" +
+        outlines + "</ofd:Document>";
+    path_ = quire_test::TempDir() + "/deep.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(
+        path_, {{"OFD.xml", quire_test::kEntryPart}, {"Doc_0/Document.xml", document}}));
+    Reopen();
+    const G_TreeNode* node = document_->Outlines();
+    ASSERT_NE(node, nullptr);
+    int depth = 0;
+    while (node->ChildCount() == 1) {
+        node = node->Child(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_EQ(Item(node)->title, std::to_string(kDepth - 1).c_str());
+    document_->SetCopies(1);  // Document.xml is written again, outline and all
+    Reopen(true);
+    EXPECT_EQ(document_->Copies(), 1);
+    node = document_->Outlines();
+    ASSERT_NE(node, nullptr);
+    for (depth = 0; node->ChildCount() == 1; ++depth)
+        node = node->Child(0);
+    EXPECT_EQ(depth, kDepth);
+}
+
 TEST_F(OutlineBookmarkTest, CorpusBookmarksReadWithTheirPages) {
     QUIRE_REQUIRE_CORPUS();
     const std::string file = quire_test::CorpusDir() + "/layout-Page5.ofd";
