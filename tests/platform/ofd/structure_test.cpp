@@ -241,7 +241,7 @@ TEST(DocumentStructure, EveryActionKindReadsBackAndTheSchemaKindsValidate) {
 <ofd:Action Event="CLICK"><ofd:Movie ResourceID="6" Operator="Pause"/></ofd:Action>
 <ofd:Action Event="CLICK"><ofd:Region><ofd:Area Start="0 0"><ofd:Line Point1="10 0"/><ofd:Line Point1="10 10"/><ofd:Close/></ofd:Area></ofd:Region><ofd:GotoA AttachID="a7" NewWindow="false"/></ofd:Action></ofd:Actions>)";
     const std::string other_kinds =
-        R"(<ofd:Actions><ofd:Action Event="DO"><ofd:Script Type="JavaScript">app.alert(1 &lt; 2)</ofd:Script></ofd:Action>
+        R"(<ofd:Actions><ofd:Action Event="DO"><ofd:Script Type="JavaScript">check(1 &lt; 2)</ofd:Script></ofd:Action>
 <ofd:Action Event="CLICK"><ofd:GoTo3DView ResourceID="9" ViewIndex="2" ViewName="front">rotate</ofd:GoTo3DView></ofd:Action>
 <ofd:Action Event="CLICK"><ofd:ResetForm/></ofd:Action>
 <ofd:Action Event="CLICK"><ofd:SubmitForm/></ofd:Action>
@@ -265,7 +265,7 @@ TEST(DocumentStructure, EveryActionKindReadsBackAndTheSchemaKindsValidate) {
     ASSERT_EQ(a->GetActionCount(), 5u);
     EXPECT_EQ(a->GetAction(0)->kind, OFD_ACTION_SCRIPT);
     EXPECT_EQ(a->GetAction(0)->scriptType, CCA_String("JavaScript"));
-    EXPECT_EQ(a->GetAction(0)->text, CCA_WString(u"app.alert(1 < 2)"));
+    EXPECT_EQ(a->GetAction(0)->text, CCA_WString(u"check(1 < 2)"));
     EXPECT_EQ(a->GetAction(1)->kind, OFD_ACTION_GOTO3DVIEW);
     EXPECT_EQ(a->GetAction(1)->resourceID3D, 9);
     EXPECT_EQ(a->GetAction(1)->viewName, CCA_String("front"));
