@@ -1,4 +1,5 @@
-// quire info FILE [--json]: the package version, its documents, and each page's size.
+// quire info FILE [--json]: the package version, its documents with their metadata,
+// permissions and outline size, and each page's size.
 #include <json/json.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 
 #include "host/tool/commands.h"
 #include "host/tool/tool_context.h"
+#include "platform/api/g_tree_node.h"
+#include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_convert.h"
@@ -25,7 +28,47 @@ struct PageInfo {
 
 struct DocumentInfo {
     std::vector<PageInfo> pages;
+    G_MetaDatas metadata;
+    int permissions = 511;
+    int copies = -1;
+    bool hasPeriod = false;
+    CCA_String validFrom, validTo;
+    int outlineItems = -1;  // -1: the document has no outline
 };
+
+// The metadata the tool shows, as pdfinfo names them, with the JSON key of each.
+struct MetadataField {
+    const char* label;
+    const char* key;
+    CCA_String G_MetaDatas::*field;
+};
+constexpr MetadataField kMetadataFields[] = {
+    {"Title", "title", &G_MetaDatas::title},
+    {"Author", "author", &G_MetaDatas::author},
+    {"Subject", "subject", &G_MetaDatas::subject},
+    {"Keywords", "keywords", &G_MetaDatas::keywords},
+    {"Creator", "creator", &G_MetaDatas::creator},
+    {"CreatorVersion", "creatorVersion", &G_MetaDatas::creatorVersion},
+    {"CreationDate", "creationDate", &G_MetaDatas::creationDate},
+    {"ModDate", "modDate", &G_MetaDatas::modDate},
+    {"DocID", "docID", &G_MetaDatas::docID},
+};
+
+// The permission bits by name, lowest first.
+constexpr const char* kPermissionNames[] = {"Edit",      "Annot",         "Export",
+                                            "Signature", "Watermark",     "PrintScreen",
+                                            "CopyText",  "ContentRegist", "Printable"};
+
+int CountNodes(const G_TreeNode* node) {
+    int count = 0;
+    for (int i = 0; i < node->ChildCount(); ++i)
+        count += 1 + CountNodes(node->Child(i));
+    return count;
+}
+
+bool Restricts(const DocumentInfo& doc) {
+    return doc.permissions != 511 || doc.copies != -1 || doc.hasPeriod;
+}
 
 // Sizes are kept as floats; print them as the file wrote them, not with the float's noise.
 double Millimetres(float value) {
@@ -70,6 +113,13 @@ int RunInfo(const Args& args) {
             complete = false;
             continue;
         }
+        DocumentInfo& info = documents[d];
+        info.metadata = document->AllMetadatas();
+        info.permissions = document->AuthorityType(false);
+        info.copies = document->Copies();
+        info.hasPeriod = document->ValidPeriod(info.validFrom, info.validTo);
+        if (const G_TreeNode* outlines = document->Outlines())
+            info.outlineItems = CountNodes(outlines);
         const int count = document->PageCount();
         for (int i = 0; i < count; ++i) {
             IG_Page* page = document->LoadPage(i);
@@ -101,6 +151,20 @@ int RunInfo(const Args& args) {
                 pages.append(page);
             }
             entry["pages"] = pages;
+            Json::Value metadata(Json::objectValue);
+            for (const MetadataField& f : kMetadataFields)
+                if (!(doc.metadata.*f.field).IsEmpty())
+                    metadata[f.key] = (doc.metadata.*f.field).c_str();
+            entry["metadata"] = metadata;
+            Json::Value permissions(Json::objectValue);
+            permissions["mask"] = doc.permissions;
+            permissions["copies"] = doc.copies;
+            if (doc.hasPeriod) {
+                permissions["startDate"] = doc.validFrom.c_str();
+                permissions["endDate"] = doc.validTo.c_str();
+            }
+            entry["permissions"] = permissions;
+            if (doc.outlineItems >= 0) entry["outlineItems"] = doc.outlineItems;
             list.append(entry);
         }
         root["documents"] = list;
@@ -108,12 +172,32 @@ int RunInfo(const Args& args) {
         builder["indentation"] = "  ";
         builder["precision"] = 4;
         builder["precisionType"] = "decimal";
+        builder["emitUTF8"] = true;
         std::cout << Json::writeString(builder, root) << "\n";
     } else {
         std::printf("version: %s\n", version.c_str());
         std::printf("documents: %zu\n", documents.size());
         for (size_t d = 0; d < documents.size(); ++d) {
-            std::printf("document %zu: %zu pages\n", d, documents[d].pages.size());
+            const DocumentInfo& doc = documents[d];
+            std::printf("document %zu: %zu pages\n", d, doc.pages.size());
+            for (const MetadataField& f : kMetadataFields)
+                if (!(doc.metadata.*f.field).IsEmpty())
+                    std::printf("  %-16s%s\n", (std::string(f.label) + ":").c_str(),
+                                (doc.metadata.*f.field).c_str());
+            if (Restricts(doc)) {
+                std::string names;
+                for (int bit = 0; bit < 9; ++bit)
+                    if (doc.permissions & (1 << bit))
+                        names += std::string(names.empty() ? "" : " ") + kPermissionNames[bit];
+                std::printf("  %-16s%d (%s)\n", "Permissions:", doc.permissions,
+                            names.empty() ? "none" : names.c_str());
+                if (doc.copies != -1) std::printf("  %-16s%d\n", "Copies:", doc.copies);
+                if (doc.hasPeriod)
+                    std::printf("  %-16s%s to %s\n", "ValidPeriod:", doc.validFrom.c_str(),
+                                doc.validTo.c_str());
+            }
+            if (doc.outlineItems >= 0)
+                std::printf("  %-16s%d items\n", "Outlines:", doc.outlineItems);
             for (size_t i = 0; i < documents[d].pages.size(); ++i)
                 std::printf("  page %zu: %.2f x %.2f mm\n", i + 1, documents[d].pages[i].width,
                             documents[d].pages[i].height);

@@ -46,12 +46,16 @@ public:
     // "Background" (the default), "Body", "Foreground" or "None".
     const std::string& GetZOrder() const { return z_order_; }
     void SetZOrder(const std::string& z_order);
+    // Whether the template is drawn under its pages; kept in memory only (true at load).
+    bool IsDisplay() const { return display_; }
+    void SetDisplay(bool display) { display_ = display; }
 
 private:
     friend class COFD_CommonData;
     COFD_Document* document_;
     CCA_WString name_;
     std::string z_order_;
+    bool display_ = true;
 };
 
 class COFD_CommonData {

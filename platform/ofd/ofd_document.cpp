@@ -45,6 +45,13 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     attachment_list_.reset();
     extensions_ = COFD_LocElement();
     kept_ = COFD_KeptNodes();
+    outlines_.reset();
+    bookmarks_.reset();
+    permissions_.reset();
+    vpreferences_.reset();
+    actions_.reset();
+    extensions_part_.reset();
+    extensions_read_ = extensions_modified_ = false;
     resources_ = std::make_unique<COFD_ResourceContainer>(this);
     modified_ = false;
     stored_max_unit_id_ = 0;
@@ -152,6 +159,28 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
                 CountUse(node.get(), 1);
                 pages_.push_back(std::move(node));
             }
+        } else if (OFD_NameIs(c, "Outlines") && !outlines_) {
+            COFD_ContentContext ctx = StructureContext();
+            outlines_ = std::make_unique<COFD_Outlines>();
+            outlines_->Read(c, ctx);
+        } else if (OFD_NameIs(c, "Bookmarks") && !bookmarks_) {
+            COFD_ContentContext ctx = StructureContext();
+            bookmarks_ = std::make_unique<COFD_Bookmarks>();
+            bookmarks_->Read(c, ctx);
+        } else if (OFD_NameIs(c, "Actions") && !actions_) {
+            COFD_ContentContext ctx = StructureContext();
+            actions_ = std::make_unique<COFD_Actions>();
+            actions_->Load(c, ctx);
+        } else if (OFD_NameIs(c, "Permissions") && !permissions_) {
+            std::string problems;
+            permissions_ = std::make_unique<COFD_Permissions>();
+            permissions_->Read(c, problems);
+            if (!problems.empty()) AddProblem(OFD_Problem::kBadValue, root_path_, problems);
+        } else if (OFD_NameIs(c, "VPreferences") && !vpreferences_) {
+            std::string problems;
+            vpreferences_ = std::make_unique<COFD_VPreferences>();
+            vpreferences_->Read(c, problems);
+            if (!problems.empty()) AddProblem(OFD_Problem::kBadValue, root_path_, problems);
         } else if (OFD_NameIs(c, "Annotations")) {
             annotations_.Read(c);
         } else if (OFD_NameIs(c, "CustomTags")) {
@@ -302,6 +331,79 @@ COFD_Attachments* COFD_Document::GetAttachments(bool create) {
         std::make_unique<COFD_Attachments>(this, OFD_ResolvePart(root_dir_, attachments_.loc));
     attachment_list_->MarkNew();
     return attachment_list_.get();
+}
+
+COFD_ContentContext COFD_Document::StructureContext() {
+    COFD_ContentContext ctx;
+    ctx.partPath = root_path_;
+    ctx.document = this;
+    return ctx;
+}
+
+COFD_Outlines* COFD_Document::CreateOutlines() {
+    if (!outlines_) outlines_ = std::make_unique<COFD_Outlines>();
+    return outlines_.get();
+}
+
+COFD_Bookmarks* COFD_Document::CreateBookmarks() {
+    if (!bookmarks_) bookmarks_ = std::make_unique<COFD_Bookmarks>();
+    return bookmarks_.get();
+}
+
+COFD_Permissions* COFD_Document::CreatePermissions() {
+    if (!permissions_) permissions_ = std::make_unique<COFD_Permissions>();
+    return permissions_.get();
+}
+
+COFD_VPreferences* COFD_Document::CreateVPreferences() {
+    if (!vpreferences_) vpreferences_ = std::make_unique<COFD_VPreferences>();
+    return vpreferences_.get();
+}
+
+void COFD_Document::SetActions(std::unique_ptr<COFD_Actions> actions) {
+    if (actions && actions->IsEmpty()) actions.reset();
+    actions_ = std::move(actions);
+}
+
+COFD_Extensions* COFD_Document::LoadExtensions() {
+    if (extensions_read_ || extensions_part_) return extensions_part_.get();
+    extensions_read_ = true;
+    if (extensions_.loc.empty() || !package_) return nullptr;
+    const std::string path = OFD_ResolvePart(root_dir_, extensions_.loc);
+    if (path.empty()) {
+        AddProblem(OFD_Problem::kBadLocation, root_path_,
+                   "Extensions \"" + extensions_.loc.substr(0, 128) + "\" leaves the package");
+        return nullptr;
+    }
+    std::string bytes;
+    if (!package_->ReadPart(path, bytes)) return nullptr;
+    pugi::xml_document doc;
+    std::string reason;
+    auto part = std::make_unique<COFD_Extensions>();
+    if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason) ||
+        !part->Read(doc.document_element(), reason)) {
+        AddProblem(OFD_Problem::kMalformedPart, path, reason);
+        return nullptr;
+    }
+    extensions_part_ = std::move(part);
+    return extensions_part_.get();
+}
+
+COFD_Extensions* COFD_Document::CreateExtensions() {
+    if (COFD_Extensions* e = LoadExtensions()) return e;
+    // A part that names nothing readable is replaced by a new one of our own, beside it.
+    std::string loc = "Extensions.xml";
+    for (int n = 1; package_ && package_->HasStream(this, loc); ++n)
+        loc = "Extensions_" + std::to_string(n) + ".xml";
+    SetExtensionsLoc(loc);
+    extensions_part_ = std::make_unique<COFD_Extensions>();
+    extensions_modified_ = true;
+    return extensions_part_.get();
+}
+
+void COFD_Document::SetExtensionsModified() {
+    extensions_modified_ = true;
+    SetModified(1);
 }
 
 COFD_Metadata* COFD_Document::CreateMetadata() {
@@ -470,8 +572,11 @@ std::string COFD_Document::SerialiseRoot() const {
         p->Kept().WriteAttributes(e);
         p->Kept().WriteAllChildren(e);
     }
-    for (const char* name : {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"})
-        kept_.WriteChildren(root, name);
+    if (outlines_) outlines_->Write(root);
+    if (permissions_) permissions_->Write(root);
+    if (actions_ && !actions_->IsEmpty()) actions_->Write(OFD_AppendElement(root, "Actions"));
+    if (vpreferences_) vpreferences_->Write(root);
+    if (bookmarks_) bookmarks_->Write(root);
     annotations_.Write(root, "Annotations");
     custom_tags_.Write(root, "CustomTags");
     attachments_.Write(root, "Attachments");
@@ -501,6 +606,11 @@ bool COFD_Document::FlushToPackage() {
         give_part(node.get());
     for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
         give_part(common_.GetTemplatePage(i));
+    if (extensions_modified_ && extensions_part_) {
+        const std::string path = OFD_ResolvePart(root_dir_, extensions_.loc);
+        if (!path.empty()) package_->SetPartData(path, extensions_part_->Serialise(), 8);
+        extensions_modified_ = false;
+    }
     if (modified_) {
         package_->SetPartData(root_path_, SerialiseRoot(), 8);
         stored_max_unit_id_ = common_.GetMaxUnitID();

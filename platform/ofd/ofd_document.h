@@ -1,9 +1,9 @@
 // One document of a package: its root part "Document.xml" (common data, the page list and the
 // locations of its other parts), its versions and its resources.
 //
-// Loading reads "Document.xml" only; pages are read by COFD_Page when they are loaded, the
-// resources when they are first asked for. Parts this model does not read yet (outlines,
-// permissions, bookmarks, ...) are kept as they were and written back.
+// Loading reads "Document.xml" only (with its outlines, permissions, actions, view preferences
+// and bookmarks); pages are read by COFD_Page when they are loaded, the resources and the
+// extensions when they are first asked for.
 #pragma once
 
 #include <pugixml.hpp>
@@ -18,10 +18,16 @@
 #include "platform/base/ca_string.h"
 #include "platform/host/font_manager.h"
 #include "platform/ofd/ofd_attachments.h"
+#include "platform/ofd/content/ofd_actions.h"
+#include "platform/ofd/ofd_bookmarks.h"
 #include "platform/ofd/ofd_common_data.h"
+#include "platform/ofd/ofd_extensions.h"
 #include "platform/ofd/ofd_metadata.h"
+#include "platform/ofd/ofd_outlines.h"
 #include "platform/ofd/ofd_package.h"
+#include "platform/ofd/ofd_permissions.h"
 #include "platform/ofd/ofd_resource_container.h"
+#include "platform/ofd/ofd_vpreferences.h"
 #include "platform/ofd/ofd_xml.h"
 
 // Results of COFD_Document::LoadDocument.
@@ -102,6 +108,28 @@ public:
     COFD_Metadata* GetMetadata() const { return entry_ ? entry_->GetDocInfo() : nullptr; }
     COFD_Metadata* CreateMetadata();
 
+    // The parts of "Document.xml" a document may lack: null until read or created. Callers
+    // that change them mark the document modified (SetModified).
+    COFD_Outlines* GetOutlines() const { return outlines_.get(); }
+    COFD_Outlines* CreateOutlines();
+    COFD_Bookmarks* GetBookmarks() const { return bookmarks_.get(); }
+    COFD_Bookmarks* CreateBookmarks();
+    COFD_Permissions* GetPermissions() const { return permissions_.get(); }
+    COFD_Permissions* CreatePermissions();
+    COFD_VPreferences* GetVPreferences() const { return vpreferences_.get(); }
+    COFD_VPreferences* CreateVPreferences();
+    const COFD_Actions* GetActions() const { return actions_.get(); }
+    // Takes the actions; null or empty removes them.
+    void SetActions(std::unique_ptr<COFD_Actions> actions);
+
+    // The extensions part, read on first use; null when the document names none or it cannot
+    // be read (logged).
+    COFD_Extensions* LoadExtensions();
+    // The extensions part, made (with a location of its own) when the document has none.
+    COFD_Extensions* CreateExtensions();
+    // The extensions part must be written again on the next flush.
+    void SetExtensionsModified();
+
     // Locations of the document's other parts, as written (empty when absent).
     const std::string& GetAnnotationsLoc() const { return annotations_.loc; }
     const std::string& GetCustomTagsLoc() const { return custom_tags_.loc; }
@@ -143,6 +171,8 @@ public:
 
 private:
     bool ReadRoot(const pugi::xml_node& root);
+    // A parse context for the actions and destinations of "Document.xml".
+    COFD_ContentContext StructureContext();
     void RepairPageIDs();
     std::string NewPageLoc();
     std::string NewTemplateLoc();
@@ -157,6 +187,14 @@ private:
     mutable std::unordered_map<uint32_t, size_t> page_index_;
     COFD_LocElement annotations_, custom_tags_, attachments_, extensions_;
     COFD_KeptNodes kept_;
+    std::unique_ptr<COFD_Outlines> outlines_;
+    std::unique_ptr<COFD_Bookmarks> bookmarks_;
+    std::unique_ptr<COFD_Permissions> permissions_;
+    std::unique_ptr<COFD_VPreferences> vpreferences_;
+    std::unique_ptr<COFD_Actions> actions_;
+    std::unique_ptr<COFD_Extensions> extensions_part_;
+    bool extensions_read_ = false;
+    bool extensions_modified_ = false;
     std::unique_ptr<COFD_ResourceContainer> resources_;
     std::unique_ptr<COFD_Attachments> attachment_list_;
     bool modified_ = false;

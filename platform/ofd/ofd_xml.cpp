@@ -135,3 +135,14 @@ void COFD_KeptNodes::WriteOtherChildren(pugi::xml_node parent,
         if (!known) parent.append_copy(c);
     }
 }
+
+void OFD_NoteRefused(std::string& problems, std::string_view element, std::string_view what,
+                     std::string_view value) {
+    if (!problems.empty()) problems += "; ";
+    problems += element;
+    problems += ' ';
+    problems += what;
+    problems += " \"";
+    problems += value.substr(0, 40);
+    problems += "\" refused";
+}

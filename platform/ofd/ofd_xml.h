@@ -24,6 +24,10 @@ pugi::xml_attribute OFD_Attr(const pugi::xml_node& node, std::string_view name);
 // The node's text with surrounding white space removed.
 std::string OFD_Text(const pugi::xml_node& node);
 
+// Adds "<element> <what> "<value>" refused" to a part's list of problems ("; " between).
+void OFD_NoteRefused(std::string& problems, std::string_view element, std::string_view what,
+                     std::string_view value);
+
 // Appends a child element "ofd:name" (with text when given).
 pugi::xml_node OFD_AppendElement(pugi::xml_node parent, std::string_view name);
 pugi::xml_node OFD_AppendTextElement(pugi::xml_node parent, std::string_view name,

@@ -48,12 +48,16 @@ OFDDocument::OFDDocument(OFDPackage* package, int documentIndex, int versionInde
     }
     if (!document->GetMetadata()) document->CreateMetadata();
     document_ = std::move(document);
+    init_authority_ = AuthorityType(false);
+    ViewPreferences(init_preferences_);
 }
 
 OFDDocument::~OFDDocument() {
     TraceEntry("quire::OFDDocument::~OFDDocument");
     // Pages point into the model document: they go first.
     CloseAllPage();
+    outline_root_.reset();
+    bookmark_root_.reset();
     if (document_) document_->ClearImageRenderCaches(0);
     document_.reset();
 }

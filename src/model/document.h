@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/api/g_tree_node.h"
+#include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/host/font_manager.h"
 #include "platform/utility/qv_shared_ptr.h"
@@ -42,7 +44,7 @@ public:
     // text
     IG_TextSearcher* CreateTextSearcher(const IG_TextSearcher::SearchConfig* config,
                                         QVSharedPtr<const QVJson> options) override;
-    // properties
+    // properties. Template queries of a missing index or ID give 0, empty or false.
     int TemplatePageCount() const override;
     uint32_t TemplatePageID(int index) const override;
     CCA_String TemplatePageName(uint32_t id) const override;
@@ -51,7 +53,8 @@ public:
 
     void SetMaxImageCacheSize(uint16_t size) override;
 
-    // outline
+    // outline. The roots are null while the document has no outline / bookmarks; the
+    // document owns the trees. Create* is false (logged) when the part exists already.
     bool CreateOutlines() override;
     G_TreeNode* Outlines() override;
     bool GenerateOutlines() override;
@@ -73,7 +76,11 @@ public:
 
     // resource
     CCA_ObjArrayTemplate<G_Font> Fonts() override;
-    // properties
+    // properties. Without Permissions: mask 511, copies -1, no valid period. Metadata keys
+    // other than the eleven fields and "Keywords" (keywords joined by ",") are custom data.
+    // Every setter except the runtime mask marks the document modified. Cover reads only
+    // from inside the package (caller owns the bitmap; null when absent or undecodable).
+    // Security properties are empty / false while the package has no security object.
     CCA_ArrayTemplate<G_Action*> Actions() override;
     void SetActions(const CCA_ArrayTemplate<G_Action*>& actions) override;
     CCA_Dib* Cover() override;
@@ -171,9 +178,20 @@ public:
     bool CustomTagByPoint(IG_Page* page, float x, float y, G_TreeNode*& node,
                           G_PageObjInfo*& info) override;
 
+    // The mask of a document that restricts nothing.
+    static constexpr int kAllPermissions = 511;
+
 private:
     std::unique_ptr<COFD_Document> document_;
     OFDPackage* package_;
+    // The outline and bookmark trees, built on first use; they point into document_.
+    std::unique_ptr<G_TreeNode> outline_root_;
+    std::unique_ptr<G_TreeNode> bookmark_root_;
+    int init_authority_ = kAllPermissions;
+    G_Preferences init_preferences_;
+    // A runtime permission mask set by the host; never written to the file.
+    bool authority_override_ = false;
+    int authority_override_mask_ = 0;
 };
 
 }  // namespace quire

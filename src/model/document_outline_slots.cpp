@@ -1,19 +1,35 @@
 // Outlines and bookmarks of a document, and outlines generated from its text.
-// Not built yet: every slot logs that and returns its empty result.
-#include "src/model/document.h"
-
 #include "platform/api/ig_not_implemented.h"
+#include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_document.h"
+#include "src/model/change_tracking.h"
+#include "src/model/document.h"
+#include "src/process/process_state.h"
+#include "src/structure/bookmark_node.h"
+#include "src/structure/outline_node.h"
 
 namespace quire {
 
 bool OFDDocument::CreateOutlines() {
-    IG_NotImplemented("quire::OFDDocument::CreateOutlines");
-    return false;
+    TraceEntry("quire::OFDDocument::CreateOutlines");
+    if (!document_) {
+        CA_LogError("Create outlines fail");
+        return false;
+    }
+    if (document_->GetOutlines()) {
+        CA_LogWarning("Already has outlines");
+        return false;
+    }
+    document_->CreateOutlines();
+    MarkDocumentModified(this);
+    return true;
 }
 
 G_TreeNode* OFDDocument::Outlines() {
-    IG_NotImplemented("quire::OFDDocument::Outlines");
-    return nullptr;
+    TraceEntry("quire::OFDDocument::Outlines");
+    if (!outline_root_ && document_ && document_->GetOutlines())
+        outline_root_ = std::make_unique<OFDOutlineNode>(this, document_->GetOutlines());
+    return outline_root_.get();
 }
 
 bool OFDDocument::GenerateOutlines() {
@@ -22,13 +38,25 @@ bool OFDDocument::GenerateOutlines() {
 }
 
 bool OFDDocument::CreateBookmarks() {
-    IG_NotImplemented("quire::OFDDocument::CreateBookmarks");
-    return false;
+    TraceEntry("quire::OFDDocument::CreateBookmarks");
+    if (!document_) {
+        CA_LogError("Create bookmarks fail");
+        return false;
+    }
+    if (document_->GetBookmarks()) {
+        CA_LogWarning("Already has bookmarks");
+        return false;
+    }
+    document_->CreateBookmarks();
+    MarkDocumentModified(this);
+    return true;
 }
 
 G_TreeNode* OFDDocument::Bookmarks() {
-    IG_NotImplemented("quire::OFDDocument::Bookmarks");
-    return nullptr;
+    TraceEntry("quire::OFDDocument::Bookmarks");
+    if (!bookmark_root_ && document_ && document_->GetBookmarks())
+        bookmark_root_ = std::make_unique<OFDBookmarkNode>(this, document_->GetBookmarks());
+    return bookmark_root_.get();
 }
 
 }  // namespace quire

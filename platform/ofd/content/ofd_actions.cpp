@@ -92,6 +92,44 @@ std::string Narrow(const CCA_WString& w) {
 
 }  // namespace
 
+void OFD_ReadDest(const pugi::xml_node& g, COFD_Dest& d, COFD_ContentContext& ctx) {
+    const std::string_view t = g.attribute("Type").value();
+    if (t == "XYZ")
+        d.type = OFD_DEST_XYZ;
+    else if (t == "Fit")
+        d.type = OFD_DEST_FIT;
+    else if (t == "FitH")
+        d.type = OFD_DEST_FITH;
+    else if (t == "FitV")
+        d.type = OFD_DEST_FITV;
+    else if (t == "FitR")
+        d.type = OFD_DEST_FITR;
+    else
+        ctx.Report("destination Type \"" + std::string(t.substr(0, 20)) +
+                   "\" is unknown; XYZ used");
+    if (!OFD_ParseUInt(g.attribute("PageID").value(), d.pageID))
+        ctx.Report("destination without a valid PageID");
+    const std::pair<const char*, std::optional<float>*> fields[] = {{"Left", &d.left},
+                                                                    {"Top", &d.top},
+                                                                    {"Right", &d.right},
+                                                                    {"Bottom", &d.bottom},
+                                                                    {"Zoom", &d.zoom}};
+    for (const auto& [name, slot] : fields) {
+        if (pugi::xml_attribute a = g.attribute(name)) ReadFloat(a, *slot, ctx);
+    }
+}
+
+void OFD_WriteDest(pugi::xml_node d, const COFD_Dest& dest) {
+    static const char* const kType[] = {"XYZ", "Fit", "FitH", "FitV", "FitR"};
+    SetAttr(d, "Type", kType[dest.type >= 0 && dest.type <= 4 ? dest.type : 0]);
+    SetIntAttr(d, "PageID", dest.pageID);
+    if (dest.left) SetAttr(d, "Left", *dest.left);
+    if (dest.top) SetAttr(d, "Top", *dest.top);
+    if (dest.right) SetAttr(d, "Right", *dest.right);
+    if (dest.bottom) SetAttr(d, "Bottom", *dest.bottom);
+    if (dest.zoom) SetAttr(d, "Zoom", *dest.zoom);
+}
+
 void COFD_Action::SetRegion(const CCA_Path& region) {
     region_ = region;
     hasRegion_ = true;
@@ -162,31 +200,7 @@ bool COFD_Action::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
                 const std::string_view gn = g.type() == pugi::node_element ? OFD_LocalName(g) : "";
                 if (gn == "Dest" && !dest) {
                     COFD_Dest d;
-                    const std::string_view t = g.attribute("Type").value();
-                    if (t == "XYZ")
-                        d.type = OFD_DEST_XYZ;
-                    else if (t == "Fit")
-                        d.type = OFD_DEST_FIT;
-                    else if (t == "FitH")
-                        d.type = OFD_DEST_FITH;
-                    else if (t == "FitV")
-                        d.type = OFD_DEST_FITV;
-                    else if (t == "FitR")
-                        d.type = OFD_DEST_FITR;
-                    else
-                        ctx.Report("destination Type \"" + std::string(t.substr(0, 20)) +
-                                   "\" is unknown; XYZ used");
-                    if (!OFD_ParseUInt(g.attribute("PageID").value(), d.pageID))
-                        ctx.Report("destination without a valid PageID");
-                    const std::pair<const char*, std::optional<float>*> fields[] = {
-                        {"Left", &d.left},
-                        {"Top", &d.top},
-                        {"Right", &d.right},
-                        {"Bottom", &d.bottom},
-                        {"Zoom", &d.zoom}};
-                    for (const auto& [name, slot] : fields) {
-                        if (pugi::xml_attribute a = g.attribute(name)) ReadFloat(a, *slot, ctx);
-                    }
+                    OFD_ReadDest(g, d, ctx);
                     dest = d;
                 } else if (gn == "Bookmark" && bookmark.IsEmpty()) {
                     bookmark = Wide(g.attribute("Name").value());
@@ -225,6 +239,29 @@ bool COFD_Action::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
             else
                 movieOperator = OFD_MOVIE_PLAY;
             keepRest({"ResourceID", "Operator"});
+        } else if (n == "Script") {
+            kind = OFD_ACTION_SCRIPT;
+            scriptType = c.attribute("Type").value();
+            text = Wide(c.child_value());
+            keepRest({"Type"});
+        } else if (n == "GoTo3DView") {
+            kind = OFD_ACTION_GOTO3DVIEW;
+            if (pugi::xml_attribute a = c.attribute("ResourceID")) ReadInt(a, resourceID3D, ctx);
+            if (pugi::xml_attribute a = c.attribute("ViewIndex")) ReadInt(a, viewIndex, ctx);
+            viewName = c.attribute("ViewName").value();
+            text = Wide(c.child_value());
+            keepRest({"ResourceID", "ViewIndex", "ViewName"});
+        } else if (n == "ResetForm") {
+            kind = OFD_ACTION_RESETFORM;
+            keepRest({});
+        } else if (n == "SubmitForm") {
+            kind = OFD_ACTION_SUBMITFORM;
+            keepRest({});
+        } else if (n == "GoToView") {
+            kind = OFD_ACTION_GOTOVIEW;
+            if (pugi::xml_attribute a = c.attribute("ViewIndex")) ReadInt(a, viewIndex, ctx);
+            viewName = c.attribute("ViewName").value();
+            keepRest({"ViewIndex", "ViewName"});
         } else {
             // An operation this model does not know: kept whole.
             kind = OFD_ACTION_UNKNOWN;
@@ -233,8 +270,9 @@ bool COFD_Action::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
             continue;
         }
         if (kind != OFD_ACTION_GOTO) {
+            const bool textual = kind == OFD_ACTION_SCRIPT || kind == OFD_ACTION_GOTO3DVIEW;
             for (pugi::xml_node g = c.first_child(); g; g = g.next_sibling())
-                operationExtras_.KeepChild(g);
+                if (!textual || g.type() == pugi::node_element) operationExtras_.KeepChild(g);
         }
     }
     if (!haveOperation) ctx.Report("action without an operation");
@@ -255,15 +293,7 @@ void COFD_Action::Write(pugi::xml_node node) const {
         case OFD_ACTION_GOTO: {
             op = OFD_AppendChild(node, "Goto");
             if (dest) {
-                static const char* const kType[] = {"XYZ", "Fit", "FitH", "FitV", "FitR"};
-                pugi::xml_node d = OFD_AppendChild(op, "Dest");
-                SetAttr(d, "Type", kType[dest->type >= 0 && dest->type <= 4 ? dest->type : 0]);
-                SetIntAttr(d, "PageID", dest->pageID);
-                if (dest->left) SetAttr(d, "Left", *dest->left);
-                if (dest->top) SetAttr(d, "Top", *dest->top);
-                if (dest->right) SetAttr(d, "Right", *dest->right);
-                if (dest->bottom) SetAttr(d, "Bottom", *dest->bottom);
-                if (dest->zoom) SetAttr(d, "Zoom", *dest->zoom);
+                OFD_WriteDest(OFD_AppendChild(op, "Dest"), *dest);
             } else {
                 SetAttr(OFD_AppendChild(op, "Bookmark"), "Name", Narrow(bookmark));
             }
@@ -295,6 +325,29 @@ void COFD_Action::Write(pugi::xml_node node) const {
                 SetAttr(op, "Operator", kOp[movieOperator]);
             break;
         }
+        case OFD_ACTION_SCRIPT:
+            op = OFD_AppendChild(node, "Script");
+            if (!scriptType.IsEmpty()) SetAttr(op, "Type", scriptType.view());
+            if (!text.IsEmpty()) op.text().set(Narrow(text).c_str());
+            break;
+        case OFD_ACTION_GOTO3DVIEW:
+            op = OFD_AppendChild(node, "GoTo3DView");
+            SetIntAttr(op, "ResourceID", resourceID3D);
+            SetIntAttr(op, "ViewIndex", viewIndex);
+            if (!viewName.IsEmpty()) SetAttr(op, "ViewName", viewName.view());
+            if (!text.IsEmpty()) op.text().set(Narrow(text).c_str());
+            break;
+        case OFD_ACTION_RESETFORM:
+            op = OFD_AppendChild(node, "ResetForm");
+            break;
+        case OFD_ACTION_SUBMITFORM:
+            op = OFD_AppendChild(node, "SubmitForm");
+            break;
+        case OFD_ACTION_GOTOVIEW:
+            op = OFD_AppendChild(node, "GoToView");
+            SetIntAttr(op, "ViewIndex", viewIndex);
+            if (!viewName.IsEmpty()) SetAttr(op, "ViewName", viewName.view());
+            break;
         default:
             break;  // unknown operations are among the kept children
     }

@@ -46,8 +46,16 @@ enum OFD_DestType : int32_t {
 struct COFD_Dest {
     OFD_DestType type = OFD_DEST_XYZ;
     uint32_t pageID = 0;
+    // The page's position counted from 1, in memory only (0: not known); the file names the
+    // page by its ID.
+    int32_t pageIndex = 0;
     std::optional<float> left, top, right, bottom, zoom;
 };
+
+// A CT_Dest element (of a Goto action or a bookmark); bad values are reported and repaired.
+void OFD_ReadDest(const pugi::xml_node& element, COFD_Dest& out, COFD_ContentContext& ctx);
+// Fills an empty "Dest" element.
+void OFD_WriteDest(pugi::xml_node element, const COFD_Dest& dest);
 
 enum OFD_MovieOperator : int32_t {
     OFD_MOVIE_PLAY = 0,
@@ -81,6 +89,14 @@ public:
     std::optional<int32_t> volume;
     std::optional<bool> repeat, synchronous;
     OFD_MovieOperator movieOperator = OFD_MOVIE_PLAY;
+    // Script, GoTo3DView and GoToView, which the standard's schema does not list: carried
+    // as data, never run. Script: scriptType and text; GoTo3DView: resourceID3D, viewIndex,
+    // viewName and text; GoToView: viewIndex and viewName.
+    CCA_String scriptType;
+    CCA_WString text;
+    int32_t resourceID3D = 0;
+    int32_t viewIndex = 0;
+    CCA_String viewName;
 
     // Reads a CT_Action element; false (with a problem) when it has no known event.
     bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx);

@@ -4,9 +4,11 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "platform/api/g_outline_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/utility/qv_json.h"
 #include "tests/src/model/fixtures.h"
@@ -57,6 +59,109 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
     EXPECT_NE(text.out.find("version: 1.0\ndocuments: 1\ndocument 0: 2 pages\n"), std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("page 2: 148.50 x 105.00 mm"), std::string::npos) << text.out;
+}
+
+TEST(InfoTool, ShowsMetadataPermissionsAndOutlineItemsWhenPresent) {
+    const std::string path = quire_test::TempDir() + "/described.ofd";
+    {
+        quire_host::HostContext context;
+        QVInitQuire(&context);
+        std::unique_ptr<quire::OFDPackage> package(
+            quire::CreateDocument(&context, CA_UTF8ToWide(path), nullptr));
+        IG_Document* document = package->AddDocument(-1);
+        ASSERT_NE(document, nullptr);
+        ASSERT_NE(document->InsertPage(-1, 210, 297), nullptr);
+        document->SetMetadata("Title", "年度报告");
+        document->SetMetadata("Author", "Li Lei");
+        document->SetMetadata("Keywords", "a,b");
+        document->SetMetadata("Creator", "quire");
+        document->SetMetadata("CreatorVersion", "5.11");
+        document->SetMetadata("ModDate", "2026-12-31");
+        document->SetAuthorityType(511 - 256 - 1, false);
+        document->SetCopies(2);
+        document->SetValidPeriod("2026-01-01T00:00:00", "2027-01-01T00:00:00");
+        ASSERT_TRUE(document->CreateOutlines());
+        G_OutlineItem chapter, section;
+        chapter.title = "一";
+        section.title = "二";
+        G_TreeNode* node = document->Outlines()->InsertChild(0, &chapter);
+        ASSERT_NE(node->InsertChild(0, &section), nullptr);
+        ASSERT_TRUE(package->FlushToPackage());
+        package.reset();
+        QVUninitQuire();
+    }
+    const ToolRun text = RunQuire({"info", path});
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const char* line :
+         {"  Title:          年度报告\n", "  Author:         Li Lei\n", "  Keywords:       a,b\n",
+          "  Creator:        quire\n", "  CreatorVersion: 5.11\n", "  ModDate:        2026-12-31\n",
+          "  Permissions:    254 (Annot Export Signature Watermark PrintScreen CopyText "
+          "ContentRegist)\n",
+          "  Copies:         2\n", "  ValidPeriod:    2026-01-01T00:00:00 to 2027-01-01T00:00:00\n",
+          "  Outlines:       2 items\n"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+    EXPECT_EQ(text.out.find("Subject:"), std::string::npos) << "absent fields are not shown";
+
+    const ToolRun run = RunQuire({"info", "--json", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json::Value root;
+    std::istringstream in(run.out);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr)) << run.out;
+    const Json::Value& doc = root["documents"][0];
+    EXPECT_EQ(doc["metadata"]["title"].asString(), "年度报告");
+    EXPECT_EQ(doc["metadata"]["keywords"].asString(), "a,b");
+    EXPECT_EQ(doc["metadata"]["creatorVersion"].asString(), "5.11");
+    EXPECT_EQ(doc["metadata"]["docID"].asString().size(), 32u);
+    EXPECT_FALSE(doc["metadata"].isMember("subject"));
+    EXPECT_EQ(doc["permissions"]["mask"].asInt(), 254);
+    EXPECT_EQ(doc["permissions"]["copies"].asInt(), 2);
+    EXPECT_EQ(doc["permissions"]["endDate"].asString(), "2027-01-01T00:00:00");
+    EXPECT_EQ(doc["outlineItems"].asInt(), 2);
+}
+
+TEST(InfoTool, CorpusFilesShowWhatTheLibraryReadsOfTheirMetadata) {
+    QUIRE_REQUIRE_CORPUS();
+    quire_host::HostContext context;
+    QVInitQuire(&context);
+    int with_creator = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(quire_test::CorpusDir())) {
+        if (entry.path().extension() != ".ofd") continue;
+        const std::string file = entry.path().string();
+        SCOPED_TRACE(file);
+        std::unique_ptr<quire::OFDPackage> package(
+            quire::OpenFromFile(&context, CA_UTF8ToWide(file), nullptr));
+        ASSERT_NE(package, nullptr);
+        IG_Document* document = package->LoadDocument(0, -1);
+        ASSERT_NE(document, nullptr);
+        const G_MetaDatas expected = document->AllMetadatas();
+        const ToolRun run = RunQuire({"info", "--json", file});
+        EXPECT_EQ(run.status, 0) << run.err;
+        Json::Value root;
+        std::istringstream in(run.out);
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr))
+            << run.out;
+        const Json::Value& metadata = root["documents"][0]["metadata"];
+        for (const auto& [key, value] :
+             {std::pair{"title", expected.title}, std::pair{"author", expected.author},
+              std::pair{"creator", expected.creator},
+              std::pair{"creatorVersion", expected.creatorVersion},
+              std::pair{"creationDate", expected.creationDate},
+              std::pair{"docID", expected.docID}}) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(metadata.get(key, "").asString(), value.str());
+        }
+        EXPECT_EQ(root["documents"][0]["permissions"]["mask"].asInt(),
+                  document->AuthorityType(false));
+        if (!expected.creator.IsEmpty()) {
+            ++with_creator;
+            const ToolRun text = RunQuire({"info", file});
+            EXPECT_NE(text.out.find(std::string("  Creator:        ") + expected.creator.c_str()),
+                      std::string::npos)
+                << text.out;
+        }
+    }
+    EXPECT_GT(with_creator, 0);
+    QVUninitQuire();
 }
 
 TEST(InfoTool, AFileThatDoesNotOpenPrintsOneLineWithTheReportAndExitsOne) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/api/g_outline_values.h"
 #include "platform/api/g_tree_node.h"
 #include "platform/api/ig_types.h"
 
@@ -29,14 +30,16 @@ TEST(ActionTypeNames, NumbersOneToNine) {
 
 TEST(TreeNode, OwnsChildrenAndRefusesANodeWithAParent) {
     G_TreeNode root;
-    int payload = 7;
-    G_TreeNode* child = root.AddSubNode(std::make_unique<G_TreeNode>(&payload));
+    auto data = std::make_unique<G_Bookmark>();
+    const G_NodeData* payload = data.get();
+    G_TreeNode* child = root.AddSubNode(std::make_unique<G_TreeNode>(std::move(data)));
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Parent(), &root);
     EXPECT_EQ(root.Child(0), child);
     EXPECT_EQ(root.Child(1), nullptr);
     EXPECT_EQ(root.Child(-1), nullptr);
-    EXPECT_EQ(child->NodeData(), &payload);
+    EXPECT_EQ(child->NodeData(), payload);
+    EXPECT_EQ(child->Level(), 1);
     EXPECT_EQ(root.AddSubNode(nullptr), nullptr);
     EXPECT_EQ(root.ChildCount(), 1);
 }

@@ -16,6 +16,7 @@
 #include "platform/ofd/ofd_page.h"
 #include "tests/support/ofd_compare.h"
 #include "tests/support/paths.h"
+#include "tests/support/schema_check.h"
 
 namespace {
 
@@ -59,17 +60,6 @@ void BuildPackage(const std::string& path) {
     ASSERT_TRUE(package.FlushToPackage());
 }
 
-// xmllint's verdict on one part; empty when it validates.
-std::string Validate(const std::string& name, const std::string& xml, const std::string& xsd) {
-    const std::string file = quire_test::TempDir() + "/part.xml";
-    std::ofstream(file, std::ios::binary) << xml;
-    const std::string log = file + ".log";
-    const std::string command = "xmllint --noout --schema '" + quire_test::SchemaDir() + "/" + xsd +
-                                "' '" + file + "' > '" + log + "' 2>&1";
-    if (std::system(command.c_str()) == 0) return {};
-    return name + ": " + ofd_fixture::ReadFile(log);
-}
-
 TEST(CreatePackage, ReadsBackWhatItWrote) {
     const std::string path = quire_test::TempDir() + "/new.ofd";
     BuildPackage(path);
@@ -103,10 +93,7 @@ TEST(CreatePackage, ReadsBackWhatItWrote) {
 }
 
 TEST(CreatePackage, EveryPartValidatesAgainstTheSchemas) {
-    if (std::system("xmllint --version > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
-    if (!std::filesystem::exists(quire_test::SchemaDir() + "/OFD.xsd"))
-        GTEST_SKIP() << "schemas missing at " << quire_test::SchemaDir();
+    QUIRE_REQUIRE_SCHEMA_CHECK();
     const std::string path = quire_test::TempDir() + "/valid.ofd";
     BuildPackage(path);
     const auto parts = quire_test::ReadPackageParts(path);
@@ -123,7 +110,7 @@ TEST(CreatePackage, EveryPartValidatesAgainstTheSchemas) {
         } else if (name.ends_with("PublicRes.xml")) {
             xsd = "Res.xsd";
         }
-        EXPECT_EQ(Validate(name, xml, xsd), "");
+        EXPECT_EQ(quire_test::ValidatePart(name, xml, xsd), "");
     }
 }
 

@@ -13,6 +13,8 @@
 #include "platform/base/ca_convert.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
+#include "src/model/document.h"
+#include "src/model/package.h"
 
 namespace quire_test {
 
@@ -75,6 +77,26 @@ protected:
     }
 
     quire_host::RecordingContext context_;
+};
+
+// A test that keeps one file open as the library's package and document 0, and can save and
+// open it again.
+class ReopeningTest : public LibraryTest {
+protected:
+    // Saves what is open (when save is set) and opens path_ again.
+    void Reopen(bool save = false) {
+        if (save) ASSERT_TRUE(package_->FlushToPackage());
+        document_ = nullptr;
+        package_.reset();
+        package_ = Open(path_);
+        ASSERT_NE(package_, nullptr);
+        document_ = static_cast<quire::OFDDocument*>(package_->LoadDocument(0, -1));
+        ASSERT_NE(document_, nullptr);
+    }
+
+    std::string path_;
+    std::unique_ptr<quire::OFDPackage> package_;
+    quire::OFDDocument* document_ = nullptr;
 };
 
 }  // namespace quire_test

@@ -73,35 +73,10 @@ std::vector<SlotCase> Cases() {
              IG_TextSearcher::SearchConfig config;
              return d.CreateTextSearcher(&config, nullptr) == nullptr;
          }},
-        {"quire::OFDDocument::TemplatePageName",
-         [](D d, P) { return d.TemplatePageName(1).IsEmpty(); }},
-        {"quire::OFDDocument::SetTemplatePageDisplay",
-         [](D d, P) { return !d.SetTemplatePageDisplay(1, false); }},
-        {"quire::OFDDocument::Outlines", [](D d, P) { return d.Outlines() == nullptr; }},
-        {"quire::OFDDocument::CreateBookmarks", [](D d, P) { return !d.CreateBookmarks(); }},
         {"quire::OFDDocument::GenerateOutlines", [](D d, P) { return !d.GenerateOutlines(); }},
         {"quire::OFDDocument::CustomTagsCount", [](D d, P) { return d.CustomTagsCount() == 0; }},
         {"quire::OFDDocument::HighLightRegions",
          [](D d, P) { return d.HighLightRegions(nullptr).IsEmpty(); }},
-        {"quire::OFDDocument::Copies", [](D d, P) { return d.Copies() == -1; }},
-        {"quire::OFDDocument::ViewPreferences",
-         [](D d, P) {
-             G_Preferences preferences;
-             preferences.zoom = 7.0f;
-             return !d.ViewPreferences(preferences) && preferences.zoom == 7.0f;
-         }},
-        {"quire::OFDDocument::AllMetadatas",
-         [](D d, P) {
-             const G_MetaDatas all = d.AllMetadatas();
-             return all.title.IsEmpty() && all.customDatas.GetCount() == 0;
-         }},
-        {"quire::OFDDocument::SetMetadata",
-         [](D d, P) {
-             d.SetMetadata("Title", "x");
-             return !d.IsModified();
-         }},
-        {"quire::OFDDocument::SecProperty",
-         [](D d, P) { return d.SecProperty(IG_SecType_TakeAway) == nullptr; }},
         {"quire::OFDDocument::CreateColor", [](D d, P) { return d.CreateColor() == nullptr; }},
         {"quire::OFDDocument::SignatureAnnots",
          [](D d, P p) {
