@@ -17,8 +17,9 @@ int TwoCall(Call call, std::vector<uint8_t>& out) {
             return result;
         },
         out);
-    if (r == 0 && lengths.size() == 2)
+    if (r == 0 && lengths.size() == 2) {
         EXPECT_EQ(lengths[1], lengths[0]) << "the two calls disagree on the length";
+    }
     return r;
 }
 
