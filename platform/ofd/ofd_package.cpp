@@ -8,6 +8,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_encrypt_list.h"
 #include "platform/ofd/ofd_loc.h"
 
 namespace {
@@ -169,6 +170,9 @@ void COFD_Package::ClosePackage() {
     kept_ = COFD_KeptNodes();
     modified_ = false;
     entries_modified_ = false;
+    encrypt_list_.reset();
+    encrypt_list_read_ = false;
+    decrypted_.clear();
     error_codes_.clear();
     problems_.clear();
 }
@@ -381,7 +385,7 @@ std::string COFD_Package::ResolveLocation(COFD_Document* document,
 
 bool COFD_Package::Exists(const std::string& full_path) const {
     const std::string key = OFD_FoldCase(full_path);
-    if (pending_.count(key)) return true;
+    if (pending_.count(key) || decrypted_.count(key)) return true;
     if (removed_.count(key)) return false;
     return archive_ && archive_->Find(full_path) >= 0;
 }
@@ -396,6 +400,10 @@ bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool
     auto it = pending_.find(key);
     if (it != pending_.end()) {
         out = it->second.data;
+        return true;
+    }
+    if (auto plain = decrypted_.find(key); plain != decrypted_.end()) {
+        out = plain->second;
         return true;
     }
     const int entry = removed_.count(key) || !archive_ ? -1 : archive_->Find(full_path);
@@ -590,4 +598,51 @@ bool COFD_Package::FlushToPackage() {
     }
     modified_ = false;
     return true;
+}
+
+COFD_EncryptList* COFD_Package::GetEncryptList() {
+    if (!encrypt_list_read_) {
+        encrypt_list_read_ = true;
+        std::string bytes;
+        if (Exists("EncryptList.xml") && ReadPart("EncryptList.xml", bytes, false)) {
+            auto list = std::make_unique<COFD_EncryptList>();
+            if (list->Parse(bytes)) encrypt_list_ = std::move(list);
+        }
+    }
+    return encrypt_list_.get();
+}
+
+COFD_EncryptList* COFD_Package::CreateEncryptList() {
+    if (!GetEncryptList()) encrypt_list_ = std::make_unique<COFD_EncryptList>();
+    encrypt_list_->SetModified(true);
+    modified_ = true;
+    return encrypt_list_.get();
+}
+
+int COFD_Package::LoadEncryptedStreams() {
+    COFD_EncryptList* list = GetEncryptList();
+    if (!list) return OFD_Encrypt::kMissingPart;
+    std::map<std::string, std::string> plain;
+    bool entry_part = false;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        COFD_Encrypt* encrypt = list->GetEncrypt(i);
+        if (!encrypt->HasPlugin()) continue;
+        for (const auto& entry : encrypt->GetEntries()) {
+            std::string bytes;
+            const int r = encrypt->DecryptEntry(this, entry.get(), bytes);
+            if (r != 0) {
+                CA_LogError("LoadEncryptedStreams: %s cannot be decrypted (%d)",
+                            entry->GetEPath().c_str(), r);
+                return r;
+            }
+            std::string path = entry->GetPath();
+            while (!path.empty() && path.front() == '/')
+                path.erase(0, 1);
+            entry_part = entry_part || OFD_FoldCase(path) == OFD_FoldCase(kEntryPart);
+            plain[OFD_FoldCase(path)] = std::move(bytes);
+        }
+    }
+    for (auto& [key, bytes] : plain)
+        decrypted_[key] = std::move(bytes);
+    return entry_part ? ReloadEntryPart() : 0;
 }

@@ -20,7 +20,8 @@ CRF_OECPlugin* ChooseOecPlugin(OecPluginRegistry* registry, IQVApiContext* conte
     }
     const std::vector<CCA_String> names = GetOECPlugins(registry);
     if (names.empty()) {
-        CA_LogError("GetOECPlugins return array size 0 !");
+        // Plain packages open without one: not an error of its own.
+        CA_LogInfo("GetOECPlugins return array size 0 !");
         return nullptr;
     }
     for (const CCA_String& name : names)
