@@ -89,7 +89,7 @@ std::vector<CCA_String> GetOECPlugins(OecPluginRegistry* registry) {
 CRF_OECPlugin* FindOECPluginByProviderName(OecPluginRegistry* registry, const CCA_String& name) {
     if (!registry) return nullptr;
     std::lock_guard hold(registry->mutex);
-    if (!registry->current) CA_LogWarning("OEC not Loaded,Try to load");
+    if (!registry->current) CA_LogInfo("OEC not Loaded,Try to load");
     if (registry->current && registry->current->GetProviderName() == name) {
         CA_LogInfo("current OECPlugin is %s", name.c_str());
         return registry->current;

@@ -267,6 +267,21 @@ TEST(PasswordEnvelope, TriesTheLocalCodePageThenUtf8) {
                     .Opens("pw"));
 }
 
+TEST(PasswordEnvelope, LogsNeitherThePasswordNorTheContent) {
+    quire_host::RecordingContext context;
+    QVInitQuire(&context);
+    Envelope envelope(Ecb(Padded(1000, 8), "envelope-secret-41"));
+    EXPECT_FALSE(envelope.Opens("envelope-secret-42"));
+    EXPECT_TRUE(envelope.Opens("envelope-secret-41"));
+    EXPECT_FALSE(context.LogLines().empty());
+    for (const auto& line : context.LogLines()) {
+        EXPECT_EQ(line.text.find("envelope-secret"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("DocRoot"), std::string::npos) << line.text;
+    }
+    quire::AttachProcessContext(nullptr);
+    QVUninitQuire();
+}
+
 TEST(PasswordEnvelope, RefusesBadPadsSizesAndDescriptions) {
     Bytes zero_pad = InnerPackage(1024);
     zero_pad.insert(zero_pad.end(), 16, 0);
