@@ -56,9 +56,10 @@ struct Table {
     uint64_t next = 1;
 };
 
+// Destroyed when the library is unloaded, wiping what handles are left.
 Table& Handles() {
-    static Table* table = new Table;  // lives for the process, like the library
-    return *table;
+    static Table table;
+    return table;
 }
 
 Handle* Find(Table& t, OEC_HANDLE h) {

@@ -17,8 +17,8 @@ struct State {
 };
 
 State& Hooks() {
-    static State* state = new State;
-    return *state;
+    static State state;
+    return state;
 }
 
 }  // namespace
