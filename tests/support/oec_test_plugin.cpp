@@ -12,7 +12,11 @@
 
 namespace quire_test {
 
-std::unique_ptr<CRF_OECPlugin> LoadPlugin(const std::string& path) {
+std::unique_ptr<CRF_OECPlugin> LoadPlugin(const std::string& library) {
+    // A copy in a tree of our own: the build tree's folders may be group-writable (umask 002),
+    // which the loader rightly refuses.
+    PluginTree tree;
+    const std::string path = tree.Add("oec", library);
     auto plugin = std::make_unique<CRF_OECPlugin>(CCA_String(path));
     const OecLoadStatus status = plugin->LoadChecked();
     EXPECT_EQ(status, OecLoadStatus::kLoaded) << path << ": " << OecLoadStatusText(status);

@@ -11,8 +11,9 @@
 
 namespace quire_test {
 
-// A loaded plug-in; the test fails when the file does not load.
-std::unique_ptr<CRF_OECPlugin> LoadPlugin(const std::string& path);
+// The library, copied into a plug-in tree of its own and loaded from there; the test fails
+// when it does not load.
+std::unique_ptr<CRF_OECPlugin> LoadPlugin(const std::string& library);
 
 // The test build's call log, faults and handle count.
 class OecHooks {
