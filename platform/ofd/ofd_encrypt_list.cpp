@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kListPart = "EncryptList.xml";
-
 // Entry paths are written with a leading '/'; the package's parts are named without one.
 std::string OFD_FoldLeadingSlash(std::string_view path) {
     while (!path.empty() && path.front() == '/')
@@ -331,7 +329,7 @@ bool COFD_EncryptList::Parse(const std::string& bytes) {
     std::string reason;
     if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason) ||
         !OFD_NameIs(doc.document_element(), "EncryptList")) {
-        CA_LogError("%s: not an encryption list: %s", kListPart, reason.c_str());
+        CA_LogError("%s: not an encryption list: %s", part_name_.c_str(), reason.c_str());
         return false;
     }
     encrypts_.clear();
@@ -354,7 +352,7 @@ std::string COFD_EncryptList::Serialise() const {
 
 void COFD_EncryptList::FlushToPackage(COFD_Package* package) {
     if (!package) return;
-    package->SetPartData(kListPart, Serialise(), 8);
+    package->SetPartData(part_name_, Serialise(), 8);
     modified_ = false;
     for (const auto& e : encrypts_)
         e->SetModified(false);

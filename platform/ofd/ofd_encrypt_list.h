@@ -157,13 +157,16 @@ public:
     // False when the part is not an encryption list.
     bool Parse(const std::string& bytes);
     std::string Serialise() const;
-    // Writes "EncryptList.xml" into the package for its next flush.
+    // Writes the list into the package for its next flush, to the part it was read from
+    // ("EncryptList.xml" for a new list).
     void FlushToPackage(COFD_Package* package);
+    void SetPartName(std::string name) { part_name_ = std::move(name); }
 
     bool IsModified() const;
     void SetModified(bool modified) { modified_ = modified; }
 
 private:
     std::vector<std::unique_ptr<COFD_Encrypt>> encrypts_;
+    std::string part_name_ = "EncryptList.xml";
     bool modified_ = false;
 };

@@ -55,6 +55,11 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
     return true;
 }
 
+bool IsEncryptListName(std::string_view name) {
+    return EndsWithNoCase(name, "EncryptList.xml") &&
+           (name.size() == 15 || name[name.size() - 16] == '/');
+}
+
 }  // namespace
 
 COFD_Determinism& OFD_Determinism() {
@@ -239,9 +244,7 @@ int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
     bool has_encrypt_list = false;
     for (int i = 0; i < archive_->GetEntryCount(); ++i) {
         const std::string& name = archive_->GetEntryName(i);
-        if (EndsWithNoCase(name, "EncryptList.xml") &&
-            (name.size() == 15 || name[name.size() - 16] == '/'))
-            has_encrypt_list = true;
+        if (IsEncryptListName(name)) has_encrypt_list = true;
     }
     const bool entry = archive_->Find(kEntryPart) >= 0;
     if (has_envelope && !entry) {
@@ -603,9 +606,15 @@ bool COFD_Package::FlushToPackage() {
 COFD_EncryptList* COFD_Package::GetEncryptList() {
     if (!encrypt_list_read_) {
         encrypt_list_read_ = true;
+        // The part loading took for the mark of an encrypted package: the top-level one, else
+        // the first in a folder.
+        std::string name;
+        for (const std::string& part : ListParts())
+            if (IsEncryptListName(part) && (name.empty() || part.size() < name.size())) name = part;
         std::string bytes;
-        if (Exists("EncryptList.xml") && ReadPart("EncryptList.xml", bytes, false)) {
+        if (!name.empty() && ReadPart(name, bytes, false)) {
             auto list = std::make_unique<COFD_EncryptList>();
+            list->SetPartName(name);
             if (list->Parse(bytes)) encrypt_list_ = std::move(list);
         }
     }
