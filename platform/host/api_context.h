@@ -25,6 +25,9 @@ constexpr QVErrorCode kLoadFailed = 0x200000e;
 constexpr QVErrorCode kCancelled = 0x2000014;
 }  // namespace QVError
 
+// The crypto plug-ins of the process (defined by the security subsystem).
+class OecPluginRegistry;
+
 class IQVApiContext {
 public:
     virtual ~IQVApiContext() = default;
@@ -40,4 +43,7 @@ public:
     virtual CCA_String GetConfig(const char* name) = 0;
     // The tester for page-object hit tests; the platform's own unless a host overrides it.
     virtual IQVPathHitTester* GetPathHitTester() { return QVGetDefaultPathHitTester(); }
+    // The registry of crypto plug-ins, which must outlive the process's use of plug-ins; null
+    // (the default) lets the library keep its own for the process.
+    virtual OecPluginRegistry* GetOecPluginRegistry() { return nullptr; }
 };

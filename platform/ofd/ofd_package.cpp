@@ -8,6 +8,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_encrypt_list.h"
 #include "platform/ofd/ofd_loc.h"
 
 namespace {
@@ -52,6 +53,11 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
         if (a != b) return false;
     }
     return true;
+}
+
+bool IsEncryptListName(std::string_view name) {
+    return EndsWithNoCase(name, "EncryptList.xml") &&
+           (name.size() == 15 || name[name.size() - 16] == '/');
 }
 
 }  // namespace
@@ -171,6 +177,9 @@ void COFD_Package::ClosePackage() {
     kept_ = COFD_KeptNodes();
     modified_ = false;
     entries_modified_ = false;
+    encrypt_list_.reset();
+    encrypt_list_read_ = false;
+    decrypted_.clear();
     error_codes_.clear();
     problems_.clear();
 }
@@ -235,9 +244,7 @@ int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
     bool has_encrypt_list = false;
     for (int i = 0; i < archive_->GetEntryCount(); ++i) {
         const std::string& name = archive_->GetEntryName(i);
-        if (EndsWithNoCase(name, "EncryptList.xml") &&
-            (name.size() == 15 || name[name.size() - 16] == '/'))
-            has_encrypt_list = true;
+        if (IsEncryptListName(name)) has_encrypt_list = true;
     }
     const bool entry = archive_->Find(kEntryPart) >= 0;
     if (has_envelope && !entry) {
@@ -381,7 +388,7 @@ std::string COFD_Package::ResolveLocation(COFD_Document* document,
 
 bool COFD_Package::Exists(const std::string& full_path) const {
     const std::string key = OFD_FoldCase(full_path);
-    if (pending_.count(key)) return true;
+    if (pending_.count(key) || decrypted_.count(key)) return true;
     if (removed_.count(key)) return false;
     return archive_ && archive_->Find(full_path) >= 0;
 }
@@ -396,6 +403,10 @@ bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool
     auto it = pending_.find(key);
     if (it != pending_.end()) {
         out = it->second.data;
+        return true;
+    }
+    if (auto plain = decrypted_.find(key); plain != decrypted_.end()) {
+        out = plain->second;
         return true;
     }
     const int entry = removed_.count(key) || !archive_ ? -1 : archive_->Find(full_path);
@@ -616,4 +627,57 @@ bool COFD_Package::FlushToPackage() {
     }
     modified_ = false;
     return true;
+}
+
+COFD_EncryptList* COFD_Package::GetEncryptList() {
+    if (!encrypt_list_read_) {
+        encrypt_list_read_ = true;
+        // The part loading took for the mark of an encrypted package: the top-level one, else
+        // the first in a folder.
+        std::string name;
+        for (const std::string& part : ListParts())
+            if (IsEncryptListName(part) && (name.empty() || part.size() < name.size())) name = part;
+        std::string bytes;
+        if (!name.empty() && ReadPart(name, bytes, false)) {
+            auto list = std::make_unique<COFD_EncryptList>();
+            list->SetPartName(name);
+            if (list->Parse(bytes)) encrypt_list_ = std::move(list);
+        }
+    }
+    return encrypt_list_.get();
+}
+
+COFD_EncryptList* COFD_Package::CreateEncryptList() {
+    if (!GetEncryptList()) encrypt_list_ = std::make_unique<COFD_EncryptList>();
+    encrypt_list_->SetModified(true);
+    modified_ = true;
+    return encrypt_list_.get();
+}
+
+int COFD_Package::LoadEncryptedStreams() {
+    COFD_EncryptList* list = GetEncryptList();
+    if (!list) return OFD_Encrypt::kMissingPart;
+    std::map<std::string, std::string> plain;
+    bool entry_part = false;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        COFD_Encrypt* encrypt = list->GetEncrypt(i);
+        if (!encrypt->HasPlugin()) continue;
+        for (const auto& entry : encrypt->GetEntries()) {
+            std::string bytes;
+            const int r = encrypt->DecryptEntry(this, entry.get(), bytes);
+            if (r != 0) {
+                CA_LogError("LoadEncryptedStreams: %s cannot be decrypted (%d)",
+                            entry->GetEPath().c_str(), r);
+                return r;
+            }
+            std::string path = entry->GetPath();
+            while (!path.empty() && path.front() == '/')
+                path.erase(0, 1);
+            entry_part = entry_part || OFD_FoldCase(path) == OFD_FoldCase(kEntryPart);
+            plain[OFD_FoldCase(path)] = std::move(bytes);
+        }
+    }
+    for (auto& [key, bytes] : plain)
+        decrypted_[key] = std::move(bytes);
+    return entry_part ? ReloadEntryPart() : 0;
 }

@@ -25,6 +25,7 @@
 #include "platform/ofd/ofd_xml.h"
 
 class COFD_Document;
+class COFD_EncryptList;
 
 // Results of LoadFromFile and LoadFromStream.
 namespace OFD_Load {
@@ -167,6 +168,15 @@ public:
     // Full paths of every part in the package as the next flush would write it.
     std::vector<std::string> ListParts() const;
 
+    // The encryption list, read on first use; null when the package has none (or it is not
+    // one, which is logged).
+    COFD_EncryptList* GetEncryptList();
+    COFD_EncryptList* CreateEncryptList();
+    // Decrypts every part listed by the entries that were given a plug-in; the plain parts
+    // are read in place of the encrypted ones but never written by a flush. Then reads
+    // "OFD.xml" again when it was encrypted. 0, or the first failure (nothing made visible).
+    int LoadEncryptedStreams();
+
     int GetReadOnly() const { return read_only_; }
     void SetReadOnly(int read_only) { read_only_ = read_only; }
     const CCA_WString& GetFilePath() const { return file_path_; }
@@ -199,4 +209,8 @@ private:
     std::set<std::string> removed_;
     std::vector<int> error_codes_;
     std::vector<COFD_ProblemRecord> problems_;
+    std::unique_ptr<COFD_EncryptList> encrypt_list_;
+    bool encrypt_list_read_ = false;
+    // Plain parts of encrypted entries, by folded full path: readable, never flushed.
+    std::map<std::string, std::string> decrypted_;
 };

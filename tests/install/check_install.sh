@@ -32,6 +32,8 @@ for dir in host plugins; do
         file=${line%%:*}
         inc=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
         case $inc in "$dir"/*) continue ;; esac
+        # A header beside the including file is the folder's own.
+        [ -f "$source/$(dirname "$file")/$inc" ] && continue
         [ -f "$prefix/include/$inc" ] || [ -f "$prefix/include/quire/$inc" ] ||
             { echo "$file includes $inc, which is not a public header" >&2; exit 1; }
     done < <(cd "$source" && grep -rnE '^#include "' "$dir" --include='*.h' --include='*.cpp' --include='*.c' | sed -E 's/^([^:]+):[0-9]+:/\1:/')

@@ -1,0 +1,202 @@
+// The plug-in loader over plug-in trees laid out in a temporary folder: what is searched,
+// what is refused and why, which provider wins.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/context/host_context.h"
+#include "quire/entry_points.h"
+#include "src/process/process_state.h"
+#include "src/security/oec_plugin_choice.h"
+#include "src/security/oec_plugin_registry.h"
+#include "tests/support/oec_test_plugin.h"
+
+namespace {
+
+using quire_test::PluginTree;
+
+std::vector<std::string> Names(OecPluginRegistry& registry) {
+    std::vector<std::string> out;
+    for (const CCA_String& n : GetOECPlugins(&registry))
+        out.push_back(n.str());
+    return out;
+}
+
+struct TreeCase {
+    const char* what;
+    std::function<void(PluginTree&)> lay_out;
+    std::vector<OecLoadStatus> statuses;  // of the candidates, in order
+    std::vector<std::string> providers;
+};
+
+TEST(OecLoader, RefusesUnsafeOrWrongLibrariesWithTheirReason) {
+    const std::vector<TreeCase> cases = {
+        {"one plug-in",
+         [](PluginTree& t) { t.Add("oec", QUIRE_OEC_PLUGIN); },
+         {OecLoadStatus::kLoaded},
+         {"Tolvar_OEC"}},
+        {"two sub-folders: only the first in sorted order",
+         [](PluginTree& t) {
+             t.Add("b", QUIRE_OEC_TEST_PLUGIN);
+             t.Add("a", QUIRE_OEC_TEST_PLUGIN_RIX);
+         },
+         {OecLoadStatus::kLoaded},
+         {"RIX_OEC"}},
+        {"a sub-folder without a library is passed over",
+         [](PluginTree& t) {
+             std::filesystem::create_directories(t.Root() + "/a");
+             t.Add("b", QUIRE_OEC_PLUGIN);
+         },
+         {OecLoadStatus::kLoaded},
+         {"Tolvar_OEC"}},
+        {"world-writable file",
+         [](PluginTree& t) { t.Add("oec", QUIRE_OEC_PLUGIN, 0757); },
+         {OecLoadStatus::kUnsafeFile},
+         {}},
+        {"group-writable folder",
+         [](PluginTree& t) {
+             t.Add("oec", QUIRE_OEC_PLUGIN);
+             chmod((t.Root() + "/oec").c_str(), 0775);
+         },
+         {OecLoadStatus::kUnsafeFolder},
+         {}},
+        {"world-writable base folder",
+         [](PluginTree& t) {
+             t.Add("oec", QUIRE_OEC_PLUGIN);
+             chmod(t.Root().c_str(), 0777);
+         },
+         {OecLoadStatus::kUnsafeFolder},
+         {}},
+        {"a symbolic link",
+         [](PluginTree& t) {
+             std::filesystem::create_directories(t.Root() + "/oec");
+             symlink(QUIRE_OEC_PLUGIN, (t.Root() + "/oec/oec.so").c_str());
+         },
+         {OecLoadStatus::kCannotOpen},
+         {}},
+        {"a file of the wrong kind",
+         [](PluginTree& t) { t.AddBytes("oec", "#!/bin/sh\necho not a library\n", 0755); },
+         {OecLoadStatus::kNotSharedObject},
+         {}},
+        {"an ELF header that is not a shared object",
+         [](PluginTree& t) {
+             t.AddBytes("oec", std::string("\x7f"
+                                           "ELF\x02\x01\x01",
+                                           7) +
+                                   std::string(57, '\0'));
+         },
+         {OecLoadStatus::kNotSharedObject},
+         {}},
+        {"no provider information",
+         [](PluginTree& t) { t.Add("oec", QUIRE_OEC_TEST_PLUGIN_NOINFO); },
+         {OecLoadStatus::kNoProviderInfo},
+         {}},
+        {"another interface version",
+         [](PluginTree& t) { t.Add("oec", QUIRE_OEC_TEST_PLUGIN_INTERFACE); },
+         {OecLoadStatus::kWrongInterface},
+         {}},
+    };
+    for (const TreeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PluginTree tree;
+        c.lay_out(tree);
+        OecPluginRegistry registry;
+        registry.base_dir = tree.Root();
+        EXPECT_EQ(Names(registry), c.providers);
+        std::vector<OecLoadStatus> statuses;
+        for (const auto& candidate : registry.candidates)
+            statuses.push_back(candidate.status);
+        EXPECT_EQ(statuses, c.statuses);
+        // Searched once: a second call only lists.
+        EXPECT_EQ(registry.loaded, 1);
+        EXPECT_EQ(Names(registry), c.providers);
+    }
+}
+
+TEST(OecLoader, WithNothingConfiguredNothingLoadsAndTheNextCallSearchesAgain) {
+    OecPluginRegistry registry;
+    ::setenv("OEC_HOME", "/nonexistent", 1);
+    EXPECT_TRUE(Names(registry).empty());
+    EXPECT_EQ(registry.loaded, 0);
+    PluginTree tree;
+    tree.Add("oec", QUIRE_OEC_PLUGIN);
+    registry.base_dir = tree.Root();
+    EXPECT_EQ(Names(registry), std::vector<std::string>{"Tolvar_OEC"});
+    ::unsetenv("OEC_HOME");
+}
+
+// OEC_HOME counts only where the host allows it; its plug-in comes after the configured one,
+// a second library of the same provider is dropped, and the preferred provider wins.
+TEST(OecLoader, OecHomeOnlyWhenAllowedDuplicatesDroppedPreferenceKept) {
+    PluginTree configured, home;
+    configured.Add("oec", QUIRE_OEC_TEST_PLUGIN_RIX);
+    const std::string home_path = home.Add("oec", QUIRE_OEC_TEST_PLUGIN);
+    ::setenv("OEC_HOME", home.Root().c_str(), 1);
+    {
+        OecPluginRegistry registry;
+        registry.base_dir = configured.Root();
+        EXPECT_EQ(Names(registry), std::vector<std::string>{"RIX_OEC"});
+        EXPECT_EQ(quire::ChooseOecPlugin(&registry, nullptr)->GetProviderName(), "RIX_OEC");
+    }
+    {
+        OecPluginRegistry registry;
+        registry.base_dir = configured.Root();
+        registry.allow_oec_home = true;
+        EXPECT_EQ(Names(registry), (std::vector<std::string>{"RIX_OEC", "Tolvar_OEC"}));
+        CRF_OECPlugin* chosen = quire::ChooseOecPlugin(&registry, nullptr);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->GetProviderName(), "Tolvar_OEC");
+        EXPECT_EQ(chosen->GetLibraryPath(), home_path);
+        EXPECT_EQ(registry.current, chosen);
+    }
+    {
+        PluginTree again;
+        again.Add("oec", QUIRE_OEC_TEST_PLUGIN);
+        OecPluginRegistry registry;
+        registry.base_dir = again.Root();
+        registry.allow_oec_home = true;
+        EXPECT_EQ(Names(registry), std::vector<std::string>{"Tolvar_OEC"});
+        ASSERT_EQ(registry.candidates.size(), 2u);
+        EXPECT_EQ(registry.plugins.at("Tolvar_OEC")->GetLibraryPath(), registry.candidates[0].path);
+    }
+    ::unsetenv("OEC_HOME");
+}
+
+// The host's configuration names the folder; a context with a recorder shows the search in
+// the log and nothing on standard output.
+TEST(OecLoader, ChoiceReadsTheHostsFolderSetting) {
+    PluginTree tree;
+    tree.Add("oec", QUIRE_OEC_PLUGIN);
+    quire_host::RecordingContext context;
+    context.SetConfig("OecDir", tree.Root());
+    QVInitQuire(&context);
+    OecPluginRegistry registry;
+    testing::internal::CaptureStdout();
+    CRF_OECPlugin* chosen = quire::ChooseOecPlugin(&registry, &context);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->GetProviderName(), "Tolvar_OEC");
+    EXPECT_TRUE(context.Logged("Oec name:Tolvar_OEC"));
+    // The context goes with this test: the process must not keep it.
+    quire::AttachProcessContext(nullptr);
+    QVUninitQuire();
+}
+
+TEST(OecLoader, APluginWithoutLoginLoadsAndItsWrapperReportsTheMissingEntry) {
+    auto plugin = quire_test::LoadPlugin(QUIRE_OEC_TEST_PLUGIN_NOLOGIN);
+    ASSERT_TRUE(plugin->IsLoaded());
+    OEC_HANDLE h = 0;
+    ASSERT_EQ(plugin->Crypto_Init(OEC_ALG_DECRYPT, &h), 0);
+    EXPECT_EQ(plugin->Login(h, "1234", 4), kOecMissingEntryPoint);
+    EXPECT_EQ(plugin->Crypto_Release(h), 0);
+    plugin->Unload();
+    EXPECT_EQ(plugin->Crypto_Init(OEC_ALG_DECRYPT, &h), kOecMissingEntryPoint);
+}
+
+}  // namespace
