@@ -4,8 +4,6 @@
 
 #include <dirent.h>
 #include <algorithm>
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +17,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_layer.h"
 #include "platform/ofd/ofd_page.h"
+#include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "src/model/document.h"
@@ -96,62 +95,109 @@ std::multiset<uint32_t> PageCodes(COFD_Page& page) {
     return out;
 }
 
-std::u16string AreaText(const quire::CPB_TextArea& area) {
-    std::u16string out;
-    for (const auto& line : area.lines) {
-        out += line->text.str();
-        out += u'\n';
-    }
-    return out;
-}
-
-std::u16string PageText(const CPB_TextPage& page) {
-    std::u16string out;
+// The texts of the page's lines in reading order.
+std::vector<std::u16string> LineTexts(const CPB_TextPage& page) {
+    std::vector<std::u16string> out;
     for (const auto& area : page.areas)
-        out += AreaText(*area);
+        for (const auto& line : area->lines)
+            out.push_back(line->text.str());
     return out;
 }
 
-TEST_F(CorpusTextPage, DISABLED_Dump) {
+// Index of the first line starting with prefix, -1 when none does.
+int FindLine(const std::vector<std::u16string>& lines, std::u16string_view prefix) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].compare(0, prefix.size(), prefix) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+TEST_F(CorpusTextPage, EveryPageKeepsItsCharactersOncePerLine) {
     QUIRE_REQUIRE_CORPUS();
-    const char* only = std::getenv("TP_DUMP");
+    int pages = 0;
     for (const std::string& name : CorpusFiles()) {
-        if (only && name.find(only) == std::string::npos) continue;
         auto package = Open(quire_test::CorpusDir() + "/" + name);
-        if (!package) continue;
+        if (!package) continue;  // encrypted or not for this reader: the open tests cover it
         IG_Document* document = package->LoadDocument(0, -1);
         if (!document) continue;
         for (int p = 0; p < document->PageCount(); ++p) {
-            IG_Page* page = document->LoadPage(p);
-            if (!page) continue;
+            auto* page = static_cast<quire::OFDPage*>(document->LoadPage(p));
+            if (!page || !page->LoadSuccessed()) continue;
             auto* text = static_cast<CPB_TextPage*>(page->TextPage(nullptr));
-            if (!text) continue;
-            std::printf("==== %s page %d: %zu chars, %zu areas\n", name.c_str(), p,
-                        text->chars.size(), text->areas.size());
-            if (std::getenv("TP_CHARS"))
-                for (const auto& c : text->chars)
-                    std::printf("%s (%.2f %.2f %.2f %.2f) fs %.2f\n",
-                                CCA_WString(std::u16string(1, (char16_t)c.code)).ToUTF8().c_str(),
-                                c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, c.fontSize);
-            size_t inLines = 0;
+            ASSERT_NE(text, nullptr) << name << " page " << p;
+            EXPECT_TRUE(text->IsParsed());
+            std::multiset<uint32_t> inLines;
+            std::set<const quire::TPCharacterData*> seen;
             for (const auto& area : text->areas)
                 for (const auto& line : area->lines)
-                    inLines += line->chars.size();
-            std::printf("chars in lines: %zu\n", inLines);
-            for (const auto& area : text->areas) {
-                std::printf("-- area kind %u (%.1f %.1f %.1f %.1f)\n", area->kind, area->rect.left,
-                            area->rect.top, area->rect.right, area->rect.bottom);
-                if (std::getenv("TP_LINES"))
-                    for (const auto& line : area->lines)
-                        std::printf("[%.1f %.1f %.1f %.1f] %s\n", line->rect.left, line->rect.top,
-                                    line->rect.right, line->rect.bottom,
-                                    CCA_WString(line->text).ToUTF8().c_str());
-                else
-                    std::printf("%s", CCA_WString(AreaText(*area)).ToUTF8().c_str());
-            }
+                    for (const quire::TPCharacterData* c : line->chars) {
+                        EXPECT_TRUE(seen.insert(c).second)
+                            << name << " page " << p << ": a character in two lines";
+                        if (!IsWhite(c->code)) inLines.insert(c->code);
+                    }
+            EXPECT_EQ(seen.size(), text->chars.size()) << name << " page " << p;
+            EXPECT_EQ(inLines, PageCodes(*page->GetOFDPage())) << name << " page " << p;
+            ++pages;
             document->ClosePage(p);
         }
     }
+    EXPECT_GT(pages, 50);
+}
+
+TEST_F(CorpusTextPage, KnownPagesReadInOrder) {
+    QUIRE_REQUIRE_CORPUS();
+    struct Case {
+        const char* file;
+        int page;
+        std::vector<std::u16string> inOrder;  // line beginnings, in reading order
+    } cases[] = {
+        {"reader-helloworld.ofd", 0, {u"你好呀，OFD Reader&Writer！"}},
+        {"crypto-hello.ofd",
+         0,
+         {u"拿来主义", u"鲁迅", u"中国一向是所谓“闭关主义”，自己不去，别人也不许来。自",
+          u"从给枪炮打破了大门之后", u"一点进步了。"}},
+        {"layout-SplitParagraph.ofd",
+         0,
+         {u"报告：", u"第一段：", u"第二段：", u"第三段：", u"第四段："}},
+        {"converter-ano.ofd", 1, {u"1.1 ", u"1.2 ", u"2.1 ", u"3.1.1 ", u"3.5.1 "}},
+    };
+    for (const Case& c : cases) {
+        auto package = Open(quire_test::CorpusDir() + "/" + c.file);
+        ASSERT_NE(package, nullptr) << c.file;
+        IG_Page* page = package->LoadDocument(0, -1)->LoadPage(c.page);
+        ASSERT_NE(page, nullptr) << c.file;
+        const auto lines = LineTexts(*static_cast<CPB_TextPage*>(page->TextPage(nullptr)));
+        int last = -1;
+        for (const std::u16string& prefix : c.inOrder) {
+            const int at = FindLine(lines, prefix);
+            EXPECT_GT(at, last) << c.file << ": " << CCA_WString(prefix).ToUTF8().c_str();
+            last = at;
+        }
+    }
+}
+
+TEST_F(CorpusTextPage, ThePageKeepsOneTextPageUntilAskedToRebuildIt) {
+    QUIRE_REQUIRE_CORPUS();
+    auto package = Open(quire_test::CorpusDir() + "/crypto-hello.ofd");
+    ASSERT_NE(package, nullptr);
+    IG_Page* page = package->LoadDocument(0, -1)->LoadPage(0);
+    ASSERT_NE(page, nullptr);
+    IG_TextPage* first = page->TextPage(nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(page->TextPage(nullptr), first);
+    auto merge = std::make_shared<QVJson>(QVJson::MakeObject());
+    merge->SetBool("IsMerge", true);
+    EXPECT_EQ(page->TextPage(merge), first);
+    EXPECT_EQ(static_cast<CPB_TextPage*>(first)->param.IsMerge, 1);
+    EXPECT_GT(first->GetAreaCount(), 0);
+    // A rebuild frees the old page (the sanitizer build checks that nothing leaks).
+    auto force = std::make_shared<QVJson>(QVJson::MakeObject());
+    force->SetBool("ForceReparse", true);
+    IG_TextPage* rebuilt = page->TextPage(force);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->IsParsed());
+    EXPECT_EQ(static_cast<CPB_TextPage*>(rebuilt)->param.IsMerge, 0);
+    page->UnloadTextPage();
+    EXPECT_NE(page->TextPage(nullptr), nullptr);
 }
 
 }  // namespace
