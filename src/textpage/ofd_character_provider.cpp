@@ -15,6 +15,7 @@
 #include "platform/ofd/ofd_page.h"
 #include "src/textpage/char_glyph_rect.h"
 #include "src/textpage/ofd_text_font.h"
+#include "src/textpage/rect_mask_annots.h"
 #include "src/textpage/tp_log.h"
 
 namespace quire::ofdtextpage {
@@ -127,6 +128,8 @@ void OFDCharacterProvider::BuildMaskRects(COFD_Page& page) {
         masks_.emplace_back(box.left - h, crop.bottom, box.right + h, box.bottom + h);
         masks_.emplace_back(crop.right, box.top - h, box.right + h, box.bottom + h);
     }
+    for (const CCA_GRect& mask : FindRectMaskAnnots(page))
+        masks_.push_back(mask);
 }
 
 void OFDCharacterProvider::CollectBlockObjects(const COFD_PageBlock& block, bool fromTemplate,

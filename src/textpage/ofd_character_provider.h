@@ -1,7 +1,7 @@
 // The character provider over one OFD page: every character of the text objects of the
 // page's layers and then of its template pages, with page-space glyph boxes, and the path
-// objects as path records. Characters masked off the page's crop box or lying off the page
-// are left out.
+// objects as path records. Characters outside the page's crop box, under a "RectMask"
+// annotation or off the page are left out.
 #pragma once
 
 #include <memory>

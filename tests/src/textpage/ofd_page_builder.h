@@ -64,6 +64,8 @@ public:
     }
 
     void CropBox(const std::string& box) { cropBox_ = box; }
+    // An annotation of the page, as its Annot element.
+    void Annotation(const std::string& annot) { annots_ += annot; }
 
     // The model page of the written package; null (with a test failure) when it cannot be
     // written or opened.
@@ -116,7 +118,18 @@ private:
             "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:MaxUnitID>" +
             std::to_string(nextId_ + 10) +
             "</ofd:MaxUnitID></ofd:CommonData><ofd:Pages><ofd:Page ID=\"2\" "
-            "BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages></ofd:Document>";
+            "BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>" +
+            (annots_.empty() ? "" : "<ofd:Annotations>Annotations.xml</ofd:Annotations>") +
+            "</ofd:Document>";
+        if (!annots_.empty()) {
+            parts["Doc_0/Annotations.xml"] =
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Annotations " + ns +
+                "><ofd:Page PageID=\"2\"><ofd:FileLoc>Pages/Page_0/Annotation.xml"
+                "</ofd:FileLoc></ofd:Page></ofd:Annotations>";
+            parts["Doc_0/Pages/Page_0/Annotation.xml"] =
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:PageAnnot " + ns + ">" + annots_ +
+                "</ofd:PageAnnot>";
+        }
         parts["Doc_0/PublicRes.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res " + ns +
                                        " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"宋体\" "
                                        "FamilyName=\"宋体\" ID=\"1\"/></ofd:Fonts></ofd:Res>";
@@ -141,6 +154,7 @@ private:
     COFD_Page* page_ = nullptr;
     std::string objects_;
     std::string cropBox_;
+    std::string annots_;
     uint32_t nextId_ = 10;
 };
 

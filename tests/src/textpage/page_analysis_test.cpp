@@ -155,6 +155,23 @@ TEST(CharacterProvider, LeavesOutWhatLiesOffThePageOrOutsideTheCropBox) {
     }
 }
 
+TEST(CharacterProvider, RectMaskAnnotationHidesTheTextWhollyUnderIt) {
+    OfdPageBuilder b;
+    b.Text(20, 50, 5, u"遮住的字");
+    b.Text(20, 58, 5, u"跨边");
+    b.Text(20, 80, 5, u"留下");
+    b.Annotation(
+        "<ofd:Annot ID=\"90\" Type=\"Path\" Subtype=\"RectMask\"><ofd:Appearance Boundary=\"15 40 "
+        "100 16\"/></ofd:Annot>"
+        "<ofd:Annot ID=\"91\" Type=\"Stamp\"><ofd:Appearance Boundary=\"15 70 100 "
+        "20\"/></ofd:Annot>");
+    quire::ofdtextpage::OFDCharacterProvider provider(b.Page());
+    std::u16string kept;
+    for (int i = 0; i < provider.GetCharCount(); ++i)
+        kept += static_cast<char16_t>(provider.GetChar(i)->code);
+    EXPECT_EQ(kept, u"跨边留下");  // the second line reaches below the mask's bottom at 56
+}
+
 TEST(CharacterProvider, PathRecordsStopAtAThousandPathObjects) {
     for (int count : {999, 1000}) {
         OfdPageBuilder b;
