@@ -1,5 +1,6 @@
 // The main layout builder and its two line builders.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "src/textpage/area_merge.h"
@@ -74,6 +75,12 @@ void BuildPageLayout(CPB_TextPage& page) {
     double widthSum = 0;
     int widthCount = 0;
     for (TPCharacterData& c : page.chars) {
+        // The passes sort by box edges, and a NaN edge has no place in a sort order. The
+        // page's constructor already leaves such characters out; records put in by other
+        // means are held to the same rule here.
+        if (!std::isfinite(c.rect.left) || !std::isfinite(c.rect.top) ||
+            !std::isfinite(c.rect.right) || !std::isfinite(c.rect.bottom))
+            continue;
         if (!IsCodePointInSet(g_TextPunctuation, c.code)) {
             widthSum += c.rect.right - c.rect.left;
             ++widthCount;

@@ -2,6 +2,7 @@
 // decisions: when it analyses again, how it reports to a monitor and what a cancel leaves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +357,22 @@ TEST(ParseDriver, ACancelledAnalysisIsReportedAndLeavesNothing) {
     EXPECT_TRUE(page.Parse(nullptr));
     EXPECT_TRUE(page.IsParsed());
     EXPECT_GT(page.GetAreaCount(), 0);
+}
+
+TEST(ParseDriver, CharactersWithoutAFiniteBoxStayOutOfTheLines) {
+    CPB_TextPage page;
+    FillPage(page);
+    page.chars.push_back(Char(u'N', NAN, 40, 30, 44));
+    page.chars.push_back(Char(u'I', 30, 40, INFINITY, 44));
+    ASSERT_TRUE(page.Parse(nullptr));
+    size_t inLines = 0;
+    for (const auto& area : page.areas)
+        for (const auto& line : area->lines)
+            for (const TPCharacterData* c : line->chars) {
+                EXPECT_TRUE(std::isfinite(c->rect.left) && std::isfinite(c->rect.right));
+                ++inLines;
+            }
+    EXPECT_EQ(inLines, 48u);
 }
 
 TEST(ParseDriver, ForcedVerticalDirectionMakesOneVerticalArea) {
