@@ -21,8 +21,9 @@
 namespace quire::ofdtextpage {
 namespace {
 
-// A colour as the records keep it, and whether it shows (alpha above 0). A filled or
-// stroked object that names no colour draws in opaque black, as the format says.
+// A colour as the records keep it (ARGB; grey and CMYK values turned into RGB), and whether
+// it shows (alpha above 0). A filled or stroked object that names no colour draws in opaque
+// black, as the format says.
 struct RecordColor {
     uint32_t argb = 0;
     bool shows = false;
@@ -31,9 +32,17 @@ struct RecordColor {
 RecordColor ColorOf(const COFD_Color* color) {
     if (!color) return {0xFF000000u, true};
     const uint32_t alpha = color->GetAlpha();
-    uint32_t packed = color->GetColor();
-    if (color->GetValue().size() == 3) packed &= 0xFFFFFFu;
-    return {(alpha << 24) | (packed & 0xFFFFFFu), alpha != 0};
+    const uint32_t packed = color->GetColor();
+    uint32_t rgb = packed & 0xFFFFFFu;
+    if (color->GetValue().size() == 1) {
+        rgb = (packed & 0xFFu) * 0x010101u;  // a grey level
+    } else if (color->GetValue().size() == 4) {
+        const uint32_t k = 255 - (packed & 0xFFu);
+        auto channel = [k](uint32_t ink) { return (255 - ink) * k / 255; };
+        rgb = channel(packed >> 24) << 16 | channel((packed >> 16) & 0xFFu) << 8 |
+              channel((packed >> 8) & 0xFFu);
+    }
+    return {(alpha << 24) | rgb, alpha != 0};
 }
 
 bool IsQuarterTurn(const CCA_Matrix& m) {

@@ -187,8 +187,10 @@ TEST(CharacterProvider, RecordsCarryColourDirectionAndSquareSpaces) {
     b.Text(20, 50, 5, u"A B");
     b.Text(20, 70, 5, u"透", "", "<ofd:FillColor Value=\"255 0 0\" Alpha=\"0\"/>");
     b.Text(20, 90, 5, u"隐", "Visible=\"false\" ReadDirection=\"270\"");
+    b.Text(20, 110, 5, u"灰", "", "<ofd:FillColor Value=\"128\"/>");
+    b.Text(20, 130, 5, u"青", "", "<ofd:FillColor Value=\"255 0 0 0\"/>");
     quire::ofdtextpage::OFDCharacterProvider provider(b.Page());
-    ASSERT_EQ(provider.GetCharCount(), 5);
+    ASSERT_EQ(provider.GetCharCount(), 7);
     const quire::TPCharacterData* a = provider.GetChar(0);
     EXPECT_EQ(a->renderKind, 0);
     EXPECT_EQ(a->fillColor, 0xFF000000u);
@@ -201,6 +203,8 @@ TEST(CharacterProvider, RecordsCarryColourDirectionAndSquareSpaces) {
     EXPECT_EQ(provider.GetChar(3)->fillColor, 0x00FF0000u);
     EXPECT_EQ(provider.GetChar(4)->renderKind, 1);
     EXPECT_EQ(provider.GetChar(4)->readDirection, 270);
+    EXPECT_EQ(provider.GetChar(5)->fillColor, 0xFF808080u);
+    EXPECT_EQ(provider.GetChar(6)->fillColor, 0xFF00FFFFu);
 }
 
 TEST(CharGlyphRect, QuarterTurns) {
