@@ -1,6 +1,7 @@
 #include "src/textpage/line_split.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "src/textpage/tp_char_class.h"
@@ -17,11 +18,55 @@ using Chars = std::vector<TPCharacterData*>;
 // and grows.
 enum class Cut { Rows, Columns };
 
-bool In(std::u16string_view set, const TPCharacterData* c) {
-    return IsCodePointInSet(set, c->code);
+// The class strings the passes test, one bit each. The passes ask several of them for every
+// character in every pass, so membership of the basic plane is looked up in a table made
+// once from the strings.
+enum ClassBit : uint8_t {
+    kPunct = 1,
+    kBreak = 2,
+    kSeparator = 4,
+    kQuoteStop = 8,
+    kLatin = 16,
+    kDigitPage = 32,
+    kPageNumber = 64,
+    kCjkPunct = 128,
+};
+
+std::u16string_view SetOf(uint8_t bit) {
+    switch (bit) {
+        case kPunct:
+            return g_TextPunctuation;
+        case kBreak:
+            return g_BreakPunctuation;
+        case kSeparator:
+            return g_SeparatorChars;
+        case kQuoteStop:
+            return g_QuoteStopChars;
+        case kLatin:
+            return g_LatinSentenceChars;
+        case kDigitPage:
+            return g_DigitPageChars;
+        case kPageNumber:
+            return g_PageNumberChars;
+        default:
+            return g_CjkPunctuation;
+    }
+}
+
+bool In(uint8_t bit, const TPCharacterData* c) {
+    static const std::array<uint8_t, 0x10000> table = [] {
+        std::array<uint8_t, 0x10000> t{};
+        for (unsigned b = 1; b <= 128; b <<= 1)
+            for (char16_t unit : SetOf(static_cast<uint8_t>(b)))
+                t[unit] |= static_cast<uint8_t>(b);
+        return t;
+    }();
+    if (c->code <= 0xFFFF && (c->code < 0xD800 || c->code > 0xDFFF))
+        return (table[c->code] & bit) != 0;
+    return IsCodePointInSet(SetOf(bit), c->code);
 }
 bool IsPunct(const TPCharacterData* c) {
-    return In(g_TextPunctuation, c);
+    return In(kPunct, c);
 }
 float Width(const TPCharacterData* c) {
     return c->rect.right - c->rect.left;
@@ -93,8 +138,8 @@ void SplitLinesByRows(CPB_TextPage&, TPCandidateList& candidates) {
                 return L.rect.top <= top && top <= L.rect.bottom + reach;
             };
             if (within(0.08f)) return true;
-            if (In(g_QuoteStopChars, p) && within(2 * Height(p))) return true;
-            if (In(g_QuoteStopChars, c) && within(2 * std::max(Height(p), Width(p)))) return true;
+            if (In(kQuoteStop, p) && within(2 * Height(p))) return true;
+            if (In(kQuoteStop, c) && within(2 * std::max(Height(p), Width(p)))) return true;
             return std::fabs(Height(c)) < 0.08f;
         };
     });
@@ -124,7 +169,7 @@ void SplitLinesByColumnGaps(CPB_TextPage&, TPCandidateList& candidates) {
         return [&s, t](const TPLineCandidate& L, size_t i) {
             const TPCharacterData* c = s[i];
             const TPCharacterData* lc = L.chars.back();
-            const bool latinPair = In(g_LatinSentenceChars, lc) && In(g_LatinSentenceChars, c);
+            const bool latinPair = In(kLatin, lc) && In(kLatin, c);
             const float allowance = IsPunct(lc) || latinPair ? 1.6f * t : t;
             if (L.rect.left <= c->rect.left && c->rect.left <= L.rect.right + allowance)
                 return true;
@@ -141,8 +186,7 @@ void SplitLinesByWordGaps(CPB_TextPage&, TPCandidateList& candidates) {
             const float w = Width(c);
             const float h = Height(c);
             if (w > 0.1f && !punct) width.Add(w);
-            if (w > 0.1f && !punct && !In(g_LatinSentenceChars, c) && !In(g_DigitPageChars, c))
-                ideoWidth.Add(w);
+            if (w > 0.1f && !punct && !In(kLatin, c) && !In(kDigitPage, c)) ideoWidth.Add(w);
             if (h > 0.1f && !punct) height.Add(h);
         }
         const float mh = height.Value();
@@ -156,7 +200,7 @@ void SplitLinesByWordGaps(CPB_TextPage&, TPCandidateList& candidates) {
             if (!(g > 0 && g <= 2 * W) || IsPunct(s[i + 1])) continue;
             const float m = gap.Value();
             const bool outstanding = m > 0.01f && g > 3 * m && g > 0.8f * W && g > 0.8f * mh;
-            if (!outstanding || In(g_LatinSentenceChars, s[i])) gap.Add(g);
+            if (!outstanding || In(kLatin, s[i])) gap.Add(g);
         }
         const float m = gap.Value();
         const float t1 = largest > 3 * m ? largest - 0.1f : 3 * m;
@@ -168,13 +212,12 @@ void SplitLinesByWordGaps(CPB_TextPage&, TPCandidateList& candidates) {
             const TPCharacterData* lc = L.chars.back();
             if (std::fabs(Width(c)) < 0.08f) return true;
             float a = T;
-            if (In(g_CjkPunctuation, lc) || In(g_CjkPunctuation, c))
-                a = T > m + W ? m + W : 1.3f * W;
+            if (In(kCjkPunct, lc) || In(kCjkPunct, c)) a = T > m + W ? m + W : 1.3f * W;
             const bool punctL = IsPunct(lc), punctC = IsPunct(c);
             if (punctL || punctC) a = a > 1.3f * W + m ? 1.3f * W + m : 1.3f * W;
             if (punctL && punctC) a = 1.2f * m + 1.1f * W;
-            if (In(g_PageNumberChars, lc) && In(g_PageNumberChars, c)) a = 1.1f * W + m;
-            const bool latinL = In(g_LatinSentenceChars, lc), latinC = In(g_LatinSentenceChars, c);
+            if (In(kPageNumber, lc) && In(kPageNumber, c)) a = 1.1f * W + m;
+            const bool latinL = In(kLatin, lc), latinC = In(kLatin, c);
             if (latinL || latinC) a = 2 * W + T;
             if (latinL && latinC) a = 2 * W + 2 * T;
             return c->rect.left - L.rect.right < a && !(i == 1 && tallFirst);
@@ -186,7 +229,7 @@ void SplitLinesByAlignment(CPB_TextPage&, TPCandidateList& candidates) {
     Rebuild(candidates, CharTopAscending, Cut::Rows, [](const Chars& s) {
         Mean height, width;
         for (const TPCharacterData* c : s) {
-            if (In(g_BreakPunctuation, c)) continue;
+            if (In(kBreak, c)) continue;
             if (Height(c) > 0.08f) height.Add(Height(c));
             if (Width(c) > 0.08f) width.Add(Width(c));
         }
@@ -203,9 +246,9 @@ void SplitLinesByAlignment(CPB_TextPage&, TPCandidateList& candidates) {
             auto inside = [&](float reach) {
                 return L.rect.top - reach < c->rect.top && c->rect.bottom < L.rect.bottom + reach;
             };
-            if (In(g_BreakPunctuation, c)) {
+            if (In(kBreak, c)) {
                 if (std::min(dB, dT) < std::max({mw, mh, h, w})) return true;
-                return In(g_SeparatorChars, c) ? inside(0.2f * h) : inside(h);
+                return In(kSeparator, c) ? inside(0.2f * h) : inside(h);
             }
             const float t = 0.6f * mh;
             return (dB < t && dT < t) || ((dB < t || dT < t) && dS < 1.4f) ||
@@ -221,8 +264,7 @@ void SplitLinesBySizeJump(CPB_TextPage&, TPCandidateList& candidates) {
             const TPCharacterData* c = s[i];
             const TPCharacterData* p = s[i - 1];
             for (const TPCharacterData* x : {c, p})
-                if (IsPunct(x) || In(g_LatinSentenceChars, x) || In(g_DigitPageChars, x))
-                    return true;
+                if (IsPunct(x) || In(kLatin, x) || In(kDigitPage, x)) return true;
             const float w = std::fabs(Width(c)), h = std::fabs(Height(c));
             const float pw = std::fabs(Width(p)), ph = std::fabs(Height(p));
             if (w < 0.08f || h < 0.08f || pw < 0.08f || ph < 0.08f) return true;
@@ -247,14 +289,14 @@ void SplitStackedLines(CPB_TextPage&, TPCandidateList& candidates) {
         lowestBottom.assign(s.size(), INFINITY);
         float lowest = INFINITY;
         for (size_t j = 0; j < s.size(); ++j) {
-            if (!In(g_QuoteStopChars, s[j])) lowest = std::min(lowest, s[j]->rect.bottom);
+            if (!In(kQuoteStop, s[j])) lowest = std::min(lowest, s[j]->rect.bottom);
             lowestBottom[j] = lowest;
         }
         bool found = false;
         float y = 0;
         for (size_t k = s.size(); k-- > 0;) {
             const TPCharacterData* c = s[k];
-            if (In(g_QuoteStopChars, c)) continue;
+            if (In(kQuoteStop, c)) continue;
             const float top = c->rect.top;
             auto it = std::partition_point(lowestBottom.begin(), lowestBottom.end(),
                                            [top](float b) { return !(b < top); });
@@ -290,8 +332,7 @@ void SplitLinesByGapClasses(CPB_TextPage&, TPCandidateList& candidates) {
     out.reserve(candidates.size());
     Chars s;
     auto plain = [](const TPCharacterData* c) {
-        return !In(g_TextPunctuation, c) && !In(g_LatinSentenceChars, c) &&
-               !In(g_DigitPageChars, c);
+        return !In(kPunct, c) && !In(kLatin, c) && !In(kDigitPage, c);
     };
     for (const TPLineCandidate& old : candidates) {
         if (old.chars.empty()) continue;
@@ -341,7 +382,7 @@ void SplitLinesByGapClasses(CPB_TextPage&, TPCandidateList& candidates) {
             }
             for (const TPCharacterData* x : {prev, static_cast<const TPCharacterData*>(cur),
                                              static_cast<const TPCharacterData*>(next)})
-                if (!plain(x) || In(g_CjkPunctuation, x)) decision = kJoin;
+                if (!plain(x) || In(kCjkPunct, x)) decision = kJoin;
             if (w < 0.08f) decision = kJoin;
             if (decision == kBefore) {
                 Start(out, old.rect, cur, Cut::Columns);
