@@ -11,6 +11,7 @@
 #include "src/model/document.h"
 #include "src/model/layer.h"
 #include "src/process/process_state.h"
+#include "src/textpage/ig_text_page.h"
 
 namespace quire {
 namespace {
@@ -111,7 +112,10 @@ bool OFDPage::IsModified() const {
     return page_->IsModified() != 0;
 }
 
-void OFDPage::UnloadTextPage() {}
+void OFDPage::UnloadTextPage() {
+    std::lock_guard<std::mutex> lock(textPageLock_);
+    textPage_.reset();
+}
 
 CCA_ArrayTemplate<G_Action*> OFDPage::Actions() const {
     if (loaded_ && page_->GetActions()) IG_NotImplemented("quire::OFDPage::Actions");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "platform/api/g_tree_node.h"
 #include "platform/api/ig_page.h"
@@ -35,7 +36,7 @@ public:
     uint32_t TemplatePageID(int index) const override;
     bool IsModified() const override;
     bool LoadSuccessed() const override { return loaded_; }
-    // Nothing to do while the page makes no text page.
+    // Deletes the page's text page, if any.
     void UnloadTextPage() override;
     // The model's actions; converting them is not built yet (logged when there are any).
     CCA_ArrayTemplate<G_Action*> Actions() const override;
@@ -89,6 +90,9 @@ protected:
     IG_Annot* _InsertAnnot(G_AnnotType type, const CCA_String& subtype, int index, bool runtime,
                            QVSharedPtr<const QVJson> options) override;
     IG_Annot* _RemoveAnnot(int index, bool keepCopy) override;
+    // The page's text page, made on the first call and again when the options say
+    // "ForceReparse"; "IsMerge", "IsRightToLeft" and "ForceCharDirection" set the analysis
+    // (the page analyses again when they change). The page owns it; a rebuild replaces it.
     IG_TextPage* _TextPage(QVSharedPtr<const QVJson> options) override;
     virtual bool _InsertOCRResultStandard(IG_OCRResult* result, const CCA_GRect& imageRect,
                                           const CCA_GRect& pageRect, const CCA_Matrix& matrix,
@@ -101,6 +105,8 @@ private:
     std::unique_ptr<COFD_Page> page_;
     OFDDocument* document_;
     bool loaded_;
+    std::mutex textPageLock_;
+    std::unique_ptr<IG_TextPage> textPage_;
 };
 
 }  // namespace quire

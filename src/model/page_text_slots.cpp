@@ -1,8 +1,12 @@
 // Text selection, editing and text pages of a page.
-// Not built yet: every slot logs that and returns its empty result.
+// Selection and editing are not built yet: those slots log that and return their empty
+// result.
 #include "src/model/page.h"
 
 #include "platform/api/ig_not_implemented.h"
+#include "platform/utility/qv_json.h"
+#include "src/process/process_state.h"
+#include "src/textpage/ofd_text_page.h"
 
 namespace quire {
 
@@ -40,9 +44,27 @@ void OFDPage::ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>&, bool, cons
     IG_NotImplemented("quire::OFDPage::ReplaceAreaText");
 }
 
-IG_TextPage* OFDPage::_TextPage(QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPage::_TextPage");
-    return nullptr;
+IG_TextPage* OFDPage::_TextPage(QVSharedPtr<const QVJson> options) {
+    TraceEntry("quire::OFDPage::_TextPage");
+    std::lock_guard<std::mutex> lock(textPageLock_);
+    if (!loaded_) return nullptr;
+    const bool analysisGiven =
+        options && (options->HasKey("IsMerge") || options->HasKey("IsRightToLeft") ||
+                    options->HasKey("ForceCharDirection"));
+    TextpageParseParam param;
+    if (analysisGiven) {
+        param.IsMerge = options->GetBool("IsMerge", false) ? 1 : 0;
+        param.IsRightToLeft = options->GetBool("IsRightToLeft", false) ? 1 : 0;
+        param.ForceCharDirection = options->GetInt("ForceCharDirection", 0);
+    }
+    const bool rebuild = !textPage_ || (options && options->GetBool("ForceReparse", false));
+    if (!rebuild) {
+        if (analysisGiven) textPage_->Parse(&param);
+        return textPage_.get();
+    }
+    // The model page reads its content on first use; the layer wrappers are not needed.
+    textPage_.reset(CreateOFDTextPage(page_.get(), analysisGiven ? &param : nullptr));
+    return textPage_.get();
 }
 
 }  // namespace quire

@@ -1,124 +1,142 @@
 #include "src/textpage/char_glyph_rect.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string_view>
 
 #include "platform/base/ca_font_mapper.h"
+#include "platform/base/ca_path.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_font_data.h"
+#include "src/textpage/ofd_text_font.h"
 
 namespace quire {
-
 namespace {
 
-// Punctuation whose glyph box is widened to the font's own vertical extent, so that a mark
-// as small as a comma still gets a box a hit test can find.
-constexpr std::u16string_view kGlyphBoxPunctuation =
-    u"\uFF0C\u3002\u2026\u2014\uFF1B\u2022\u3001\u2018\u201C\uFF1A\u00B7-,.:;'\"^`~*+='"
-    u" \uFF0E";
+// Punctuation whose box takes the font's vertical extent rather than the glyph's.
+constexpr std::u16string_view g_GlyphBoxPunctuation =
+    u"\uFF0C\u3002\u2026\u2014\uFF1B\u2022\u3001\u2018\u201C\uFF1A\u00B7\u002D\u002C\u002E\u003A"
+    u"\u003B\u0027\u0022\u005E\u0060\u007E\u002A\u002B\u003D\u0027\u0020\uFF0E";
 
-// The turn of a character direction in degrees; identity for anything but a quarter turn.
-CCA_Matrix DirectionMatrix(int degrees) {
-    switch (degrees % 360) {
-        case 90:
-            return {0, 1, -1, 0, 0, 0};
-        case 180:
-            return {-1, 0, 0, -1, 0, 0};
-        case 270:
-            return {0, -1, 1, 0, 0, 0};
-        default:
-            return {};
-    }
-}
+constexpr int32_t kUnitsPerEm = 1000;
 
-bool IsSpace(uint32_t code) {
-    return code == 0x20 || code == 0x3000;
-}
-
-bool IsAllZero(const CCA_Rect& r) {
+bool IsZero(const CCA_Rect& r) {
     return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
 }
 
-// The glyph box in font units; empty when the glyph has none and no stand-in gives one.
-CCA_Rect GlyphBox(const CCA_Font* font, uint32_t glyph, uint32_t code, float size,
-                  const COFD_GlyphRecord& at) {
-    CCA_Rect box;
-    if (glyph != 0) {
-        box = font->GetGlyphBBox(glyph);
-        if (IsAllZero(box)) {
-            CCA_Path outline;
-            if (font->GetGlyphPath(glyph, kCA_FontWeightNormal, false, outline) &&
-                !outline.IsEmpty()) {
-                const CCA_GRect b = outline.GetBoundingBox();
-                box = {static_cast<int32_t>(b.left * 1000), static_cast<int32_t>(b.top * 1000),
-                       static_cast<int32_t>(b.right * 1000), static_cast<int32_t>(b.bottom * 1000)};
-            }
-            if (IsAllZero(box))
-                box = {0, 0, font->GetGlyphWidth(glyph), font->GetGlyphHeight(glyph)};
-        }
+// The glyph's box in font units (y up, top the lowest y): its bounding box, else its
+// outline's, else (0, 0, advance, vertical advance).
+CCA_Rect GlyphBox(const ICA_Font& font, uint32_t glyph) {
+    CCA_Rect box = font.GetGlyphBBox(glyph);
+    if (!IsZero(box)) return box;
+    CCA_Path outline;
+    if (font.GetGlyphPath(glyph, kCA_FontWeightNormal, false, outline) && !outline.IsEmpty()) {
+        const CCA_GRect r = outline.GetBoundingBox();
+        box = CCA_Rect(static_cast<int32_t>(r.left * kUnitsPerEm),
+                       static_cast<int32_t>(r.top * kUnitsPerEm),
+                       static_cast<int32_t>(r.right * kUnitsPerEm),
+                       static_cast<int32_t>(r.bottom * kUnitsPerEm));
+        if (!IsZero(box)) return box;
     }
-    if (box.IsEmpty()) {
-        if (const CCA_Font* fallback = CCA_FontMapper::Get().GetDefaultFont()) {
-            const uint32_t g = fallback->GlyphIndexFromCharCode(code);
-            if (g != 0) box = fallback->GetGlyphBBox(g);
-        }
-        if (box.IsEmpty() && IsSpace(code))
-            box = {static_cast<int32_t>(at.x), static_cast<int32_t>(at.y - size),
-                   static_cast<int32_t>(at.x + size), static_cast<int32_t>(at.y)};
-    }
-    if (box.IsEmpty()) {
-        const int32_t side = static_cast<int32_t>(size * 1000);
-        box = {0, 0, side, side};
-    }
-    return box;
+    return CCA_Rect(0, 0, font.GetGlyphWidth(glyph), font.GetGlyphHeight(glyph));
 }
 
 }  // namespace
 
-CCA_Matrix GlyphToContentMatrix(const COFD_TextObject* text, const COFD_GlyphRecord& code) {
-    const float size = text->GetSize();
-    CCA_Matrix m(text->GetHScale(), 0, 0, 1, 0, 0);
-    m.Concat(CCA_Matrix(size, 0, 0, -size, 0, 0));
-    m.Concat(DirectionMatrix(text->GetCharDirection()));
-    m.Translate(code.x, code.y);
-    return m;
+CCA_Matrix QuarterTurnMatrix(int angle) {
+    switch (angle % 360) {
+        case 90:
+            return CCA_Matrix(0, 1, -1, 0, 0, 0);
+        case 180:
+            return CCA_Matrix(-1, 0, 0, -1, 0, 0);
+        case 270:
+            return CCA_Matrix(0, -1, 1, 0, 0, 0);
+        default:
+            return CCA_Matrix();
+    }
 }
 
-CCA_GRect GetCharGlyphRect(const COFD_TextObject* text, const COFD_GlyphRecord& code) {
-    if (!text || !text->GetDocument() || text->GetFontID() == 0) return {};
-    const CCA_Font* font = text->GetDocument()->GetFontData()->GetFont(text->GetFontID());
-    if (!font) return {};
+namespace {
 
-    const float size = text->GetSize();
-    uint32_t glyph = code.glyphIndex;
-    if (glyph & OFD_kGlyphFromTransform)
-        glyph &= ~OFD_kGlyphFromTransform;
-    else if (glyph == 0)
-        glyph = font->GlyphIndexFromCharCode(code.charCode);
-    CCA_Rect box = GlyphBox(font, glyph, code.charCode, size, code);
+// The content-space matrix of a glyph in em units, without the character's position.
+CCA_Matrix GlyphMatrix(const COFD_TextObject& text) {
+    const float s = text.GetSize();
+    CCA_Matrix g = CCA_Matrix::Scaling(text.GetHScale(), 1);
+    g.Concat(CCA_Matrix::Scaling(s, -s));
+    g.Concat(QuarterTurnMatrix(text.GetCharDirection()));
+    return g;
+}
 
-    if (code.charCode <= 0xFFFF && kGlyphBoxPunctuation.find(static_cast<char16_t>(
-                                       code.charCode)) != std::u16string_view::npos) {
+// font may be null; embedded says whether the glyph lists' indexes are the font's own.
+CCA_GRect GlyphRect(const COFD_TextObject& text, const COFD_GlyphRecord& code, const ICA_Font* font,
+                    bool embedded) {
+    const CCA_Matrix g = GlyphMatrix(text);
+    // Every fallback below is a box in font units, so that one transform places them all.
+    CCA_Rect box;
+    if (font) {
+        uint32_t glyph = 0;
+        // Glyph lists name glyphs of the embedded file; a stand-in face numbers its own.
+        if ((code.glyphIndex & OFD_kGlyphFromTransform) && embedded)
+            glyph = code.glyphIndex & ~OFD_kGlyphFromTransform;
+        else
+            glyph = font->GlyphIndexFromCharCode(code.charCode);
+        if (glyph != 0) box = GlyphBox(*font, glyph);
+    }
+    if (box.IsEmpty()) {
+        font = CCA_FontMapper::Get().GetDefaultFont();
+        const uint32_t glyph = font ? font->GlyphIndexFromCharCode(code.charCode) : 0;
+        box = glyph != 0 ? GlyphBox(*font, glyph) : CCA_Rect();
+    }
+    if (box.IsEmpty()) {
+        // An em square standing on the baseline.
+        box = CCA_Rect(0, 0, kUnitsPerEm, kUnitsPerEm);
+    } else if (code.charCode <= 0xFFFF && g_GlyphBoxPunctuation.find(static_cast<char16_t>(
+                                              code.charCode)) != std::u16string_view::npos) {
+        // The font's whole height (its box's upper edge at least 120 units below the
+        // baseline, its lower edge at most 480 above), so that a low comma or a high quote
+        // spans the line as the letters beside it do.
         const CCA_Rect fontBox = font->GetFontBBox();
-        box = {box.left, std::max(fontBox.top, -120), box.right, std::min(fontBox.bottom, 480)};
+        box.bottom = std::max(fontBox.bottom, -120);
+        box.top = std::min(fontBox.top, 480);
     }
 
-    CCA_Matrix m(0.001f, 0, 0, 0.001f, 0, 0);
-    m.Concat(GlyphToContentMatrix(text, code));
-    m.Concat(text->GetCTM());
-    m.Translate(text->GetBoundary().left, text->GetBoundary().top);
-    CCA_GRect rect =
+    CCA_Matrix m = CCA_Matrix::Scaling(0.001f, 0.001f);
+    m.Concat(g);
+    m.Translate(code.x, code.y);
+    m.Concat(text.GetCTM());
+    m.Translate(text.GetBoundary().left, text.GetBoundary().top);
+    CCA_GRect r =
         m.TransformRect(CCA_GRect(static_cast<float>(box.left), static_cast<float>(box.top),
                                   static_cast<float>(box.right), static_cast<float>(box.bottom)));
-    rect.Normalize();
-    if (IsSpace(code.charCode)) {
-        if (rect.Width() > rect.Height())
-            rect.right = rect.left + rect.Height();
+    r.Normalize();
+    if (code.charCode == 0x20 || code.charCode == 0x3000) {
+        if (r.Width() > r.Height())
+            r.right = r.left + r.Height();
         else
-            rect.top = rect.bottom - rect.Width();
+            r.top = r.bottom - r.Width();
     }
-    return rect;
+    if (!(r.right - r.left > 0)) r.right = r.left + (r.bottom - r.top);
+    return r;
+}
+
+}  // namespace
+
+CCA_GRect GetCharGlyphRect(const COFD_TextObject* text, const COFD_GlyphRecord& code) {
+    if (!text) return CCA_GRect();
+    COFD_Document* document = text->GetDocument();
+    const CCA_Font* font = document && text->GetFontID() != 0
+                               ? document->GetFontData()->GetFont(text->GetFontID())
+                               : nullptr;
+    return GlyphRect(*text, code, font, true);
+}
+
+CCA_GRect GetCharGlyphRect(const COFD_TextObject& text, const COFD_GlyphRecord& code,
+                           const OFDTextFont& font) {
+    return GlyphRect(text, code, font.font.get(), font.embedded);
+}
+
+CCA_Matrix GlyphToContentMatrix(const COFD_TextObject* text, const COFD_GlyphRecord& code) {
+    CCA_Matrix m = GlyphMatrix(*text);
+    m.Translate(code.x, code.y);
+    return m;
 }
 
 }  // namespace quire

@@ -8,17 +8,16 @@
 
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_string.h"
+#include "src/textpage/ig_text_page.h"
 #include "src/textpage/ruling_table.h"
 #include "src/textpage/tp_area.h"
 #include "src/textpage/tp_character_provider.h"
 #include "src/textpage/tp_records.h"
 #include "src/textpage/tp_table_info.h"
 
-class IG_TPTaskMonitor;
-
 namespace quire {
 
-class CPB_TextPage {
+class CPB_TextPage : public IG_TextPage {
 public:
     // Copies every non-null record of the provider (which may be destroyed afterwards),
     // leaving out characters whose glyph box is not finite, with a warning; without a
@@ -27,25 +26,28 @@ public:
     // Lines point into this page's records, so a page is not copied member by member.
     CPB_TextPage(const CPB_TextPage&) = delete;
     CPB_TextPage& operator=(const CPB_TextPage&) = delete;
-    virtual ~CPB_TextPage();
+    ~CPB_TextPage() override;
 
     // The text of the lines inside rect, joined without separator, as a zero-terminated
     // string from malloc (the caller frees it); *out is left as it was when no line is there
     // or out is null.
-    virtual void GetText(const CCA_GRect& rect, char16_t** out) const;
-    virtual float GetMeanCharWidth() const { return meanCharWidth; }
-    virtual int GetAreaCount() const { return static_cast<int>(areas.size()); }
-    virtual CPB_TextArea* GetArea(int index) const;
+    void GetText(const CCA_GRect& rect, char16_t** out) const override;
+    float GetMeanCharWidth() const override { return meanCharWidth; }
+    int GetAreaCount() const override { return static_cast<int>(areas.size()); }
+    CPB_TextArea* GetArea(int index) const override;
     // (0, 0, 0, 0) out of range.
-    virtual CCA_GRect GetAreaRect(int index) const;
+    CCA_GRect GetAreaRect(int index) const override;
     // Copies the ruling-table block into *out; nothing without a block or with a null out.
-    virtual void GetRulingTables(RulingTableBlock* out) const;
+    void GetRulingTables(RulingTableBlock* out) const override;
     // Appends new lines (the caller deletes them) holding the characters inside rect: whole
     // lines where a line lies inside, else the characters that do.
-    virtual void GetLinesInRect(const CCA_GRect& rect, std::vector<CPB_TextLine*>& out) const;
-    virtual bool IsParsed() const { return parsed != 0; }
-    virtual float GetPageWidth() const { return pageWidth; }
-    virtual float GetPageHeight() const { return pageHeight; }
+    void GetLinesInRect(const CCA_GRect& rect, std::vector<CPB_TextLine*>& out) const override;
+    bool Parse(const TextpageParseParam* param) override;
+    IG_TextPage* CloneAndParse(const TextpageParseParam* param) override;
+    bool IsParsed() const override { return parsed != 0; }
+    void SetTaskMonitor(IG_TPTaskMonitor* monitor) override { taskMonitor = monitor; }
+    float GetPageWidth() const override { return pageWidth; }
+    float GetPageHeight() const override { return pageHeight; }
     virtual float GetHitCharAdvance() const { return hitCharAdvance; }
     virtual float GetHitCharSpacing() const { return hitCharSpacing; }
     virtual float GetHitLineLeft() const { return hitLineLeft; }
@@ -68,6 +70,7 @@ public:
     float meanCharWidth = 1.0f;
     CCA_WString exportCache[4];
     IG_TPTaskMonitor* taskMonitor = nullptr;  // not owned
+    bool cancelled = false;                   // the monitor stopped the running analysis
     int32_t progressMax = 100;
     int32_t progressPos = 0;
     std::vector<RulingSegment> rulingSegments;

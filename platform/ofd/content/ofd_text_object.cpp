@@ -163,6 +163,33 @@ CCA_WString COFD_TextObject::GetText() const {
     return s;
 }
 
+std::vector<const COFD_CGTransform*> OFD_TransformCover(const COFD_TextCode& code, size_t n) {
+    // Each character is claimed once, skipping claimed runs through `unclaimed`, so many
+    // transforms over one long text cost no more than the text.
+    std::vector<const COFD_CGTransform*> cover(n, nullptr);
+    std::vector<size_t> unclaimed(n + 1);  // the first unclaimed index at or after i
+    std::iota(unclaimed.begin(), unclaimed.end(), size_t{0});
+    const auto firstUnclaimed = [&unclaimed](size_t i) {
+        while (unclaimed[i] != i) {
+            unclaimed[i] = unclaimed[unclaimed[i]];
+            i = unclaimed[i];
+        }
+        return i;
+    };
+    for (const COFD_CGTransform& t : code.transforms) {
+        if (t.codePosition < 0 || static_cast<size_t>(t.codePosition) >= n || t.glyphs.empty())
+            continue;
+        const size_t end = std::min(
+            n, static_cast<size_t>(t.codePosition) + static_cast<size_t>(std::max(t.codeCount, 0)));
+        for (size_t i = firstUnclaimed(static_cast<size_t>(t.codePosition)); i < end;
+             i = firstUnclaimed(i + 1)) {
+            cover[i] = &t;
+            unclaimed[i] = i + 1;
+        }
+    }
+    return cover;
+}
+
 std::vector<COFD_GlyphRecord> COFD_TextObject::GetGlyphRecords(OFD_GlyphMapper mapper,
                                                                void* context) const {
     std::vector<COFD_GlyphRecord> out;
@@ -176,30 +203,7 @@ std::vector<COFD_GlyphRecord> COFD_TextObject::GetGlyphRecords(OFD_GlyphMapper m
         const std::vector<float> xs = placed.XPositions();
         const std::vector<float> ys = placed.YPositions();
         const size_t n = std::min({chars.size(), xs.size(), ys.size()});
-        // Which transform, if any, starts at or covers each character; the first one listed
-        // wins. Each character is claimed once, skipping claimed runs through `unclaimed`, so
-        // many transforms over one long text cost no more than the text.
-        std::vector<const COFD_CGTransform*> cover(n, nullptr);
-        std::vector<size_t> unclaimed(n + 1);  // the first unclaimed index at or after i
-        std::iota(unclaimed.begin(), unclaimed.end(), size_t{0});
-        const auto firstUnclaimed = [&unclaimed](size_t i) {
-            while (unclaimed[i] != i) {
-                unclaimed[i] = unclaimed[unclaimed[i]];
-                i = unclaimed[i];
-            }
-            return i;
-        };
-        for (const COFD_CGTransform& t : code.transforms) {
-            if (t.codePosition < 0 || static_cast<size_t>(t.codePosition) >= n || t.glyphs.empty())
-                continue;
-            const size_t end = std::min(n, static_cast<size_t>(t.codePosition) +
-                                               static_cast<size_t>(std::max(t.codeCount, 0)));
-            for (size_t i = firstUnclaimed(static_cast<size_t>(t.codePosition)); i < end;
-                 i = firstUnclaimed(i + 1)) {
-                cover[i] = &t;
-                unclaimed[i] = i + 1;
-            }
-        }
+        const std::vector<const COFD_CGTransform*> cover = OFD_TransformCover(code, n);
         for (size_t i = 0; i < n;) {
             const COFD_CGTransform* t = cover[i];
             if (!t || static_cast<size_t>(t->codePosition) != i) {

@@ -40,6 +40,10 @@ struct COFD_TextCode {
     void SetPositions(const std::vector<float>& xs, const std::vector<float>& ys);
 };
 
+// Which glyph transform covers each of the first n characters of a text code (the first one
+// listed wins); null where none does.
+std::vector<const COFD_CGTransform*> OFD_TransformCover(const COFD_TextCode& code, size_t n);
+
 // Delta lists with the "g N value" repetition form. Parsing expands the runs; at most
 // maxCount values are produced (a larger run is cut, and `truncated` set). Returns false on
 // garbage, NaN or infinity, a missing or non-positive count.

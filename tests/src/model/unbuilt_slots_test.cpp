@@ -102,7 +102,6 @@ std::vector<SlotCase> Cases() {
         {"quire::OFDDocument::_LoadSignature",
          [](D d, P) { return !d.LoadSignature() && !d.SignatureIsLoaded(); }},
         {"quire::OFDPage::_LoadAnnot", [](D, P p) { return p.AnnotCount() == 0; }},
-        {"quire::OFDPage::_TextPage", [](D, P p) { return p.TextPage(nullptr) == nullptr; }},
         {"IG_Page::FormObjectsByPoint",
          [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},
         // The page hands its custom-tag hit test to its document.

@@ -65,16 +65,20 @@ TEST_F(CharGlyphRectTest, ALetterSitsOnItsBaselineAtItsPosition) {
     EXPECT_NEAR(scaled.Height(), 2 * box.Height(), 0.01f);
 }
 
-TEST_F(CharGlyphRectTest, SpacesAreSquareAndAMissingFontGivesNothing) {
+TEST_F(CharGlyphRectTest, SpacesAreSquareAndAMissingFontIsMeasuredWithTheDefaultFace) {
     auto text = Text(u"a b", {0, 0, 50, 20}, 0, 10, 8);
     const CCA_GRect space = Box(*text, 1);
     EXPECT_FALSE(space.IsEmpty());
     EXPECT_NEAR(space.Width(), space.Height(), 1e-3);
 
-    text->SetFontID(font_ + 100);
-    EXPECT_EQ(Box(*text), CCA_GRect());
-    text->SetFontID(0);
-    EXPECT_EQ(Box(*text), CCA_GRect());
+    // A character keeps a box where it stands, never the empty box at the page's corner.
+    const CCA_GRect own = Box(*text);
+    for (uint32_t id : {font_ + 100, 0u}) {
+        text->SetFontID(id);
+        const CCA_GRect fallback = Box(*text);
+        EXPECT_FALSE(fallback.IsEmpty()) << id;
+        EXPECT_NEAR(fallback.left, own.left, 0.5f) << id;
+    }
 }
 
 TEST_F(CharGlyphRectTest, TextReachingBeyondItsBoundaryIsClippedBeforeItTurns) {
