@@ -1,16 +1,45 @@
 #include "tests/support/schema_check.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/paths.h"
 
+extern char** environ;
+
 namespace quire_test {
+namespace {
+
+// Runs argv with standard output and error into log; the exit status, -1 when it cannot run.
+int Run(const std::vector<std::string>& args, const std::string& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
 
 std::string SchemaCheckUnavailable() {
-    if (std::system("xmllint --version > /dev/null 2>&1") != 0)
+    if (Run({"xmllint", "--version"}, TempDir() + "/xmllint-version.log") != 0)
         return "xmllint (libxml2-utils) is not installed";
     if (!std::filesystem::exists(SchemaDir() + "/OFD.xsd"))
         return "schemas missing at " + SchemaDir();
@@ -18,13 +47,12 @@ std::string SchemaCheckUnavailable() {
 }
 
 std::string ValidatePart(const std::string& name, const std::string& xml, const std::string& xsd) {
-    static int counter = 0;
+    static std::atomic<int> counter{0};
     const std::string file = TempDir() + "/part_" + std::to_string(counter++) + ".xml";
     std::ofstream(file, std::ios::binary) << xml;
     const std::string log = file + ".log";
-    const std::string command = "xmllint --noout --schema '" + SchemaDir() + "/" + xsd + "' '" +
-                                file + "' > '" + log + "' 2>&1";
-    if (std::system(command.c_str()) == 0) return {};
+    // No shell: the paths go to xmllint as they are.
+    if (Run({"xmllint", "--noout", "--schema", SchemaDir() + "/" + xsd, file}, log) == 0) return {};
     std::ifstream in(log, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

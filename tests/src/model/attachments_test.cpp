@@ -13,7 +13,7 @@
 #include "src/model/document.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
-#include "tests/support/schema.h"
+#include "tests/support/schema_check.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(Attachments, LocationsThatLeaveTheDocumentOrHitAPartAreRefused) {
 }
 
 TEST_F(Attachments, TheWrittenPartValidates) {
-    if (!quire_test::CanValidate()) GTEST_SKIP() << "xmllint or the schemas are missing";
+    QUIRE_REQUIRE_SCHEMA_CHECK();
     auto package = Open(quire_test::SamplePath("hello.ofd"));
     quire::OFDDocument* document = FirstDocument(package.get());
     ASSERT_NE(
@@ -153,10 +153,11 @@ TEST_F(Attachments, TheWrittenPartValidates) {
     COFD_Attachments* list = document->GetOFDDocument()->GetAttachments(false);
     ASSERT_NE(list, nullptr);
     // Numeric IDs are what real files carry; the schema's xs:ID refuses them, and only them.
-    std::istringstream verdict(quire_test::SchemaVerdict(list->Serialise(), "Attachments.xsd"));
+    std::istringstream verdict(
+        quire_test::ValidatePart("Attachments.xml", list->Serialise(), "Attachments.xsd"));
     for (std::string line; std::getline(verdict, line);)
         if (line.find("attribute 'ID'") == std::string::npos &&
-            line.find("fails to validate") == std::string::npos)
+            line.find("fails to validate") == std::string::npos && !line.empty())
             ADD_FAILURE() << line;
 }
 
