@@ -12,6 +12,8 @@ const std::vector<Command>& AllCommands() {
         {"version", "version", "print the library version", &RunVersion},
         {"info", "info FILE [--json]", "print the version, documents and page sizes of a package",
          &RunInfo},
+        {"render", "render FILE -o PREFIX [-r DPI] [-f FIRST] [-l LAST]",
+         "draw pages into PREFIX-N.png (default 150 DPI)", &RunRender},
     };
     return commands;
 }

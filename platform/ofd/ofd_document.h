@@ -33,6 +33,13 @@ constexpr int kBadPart = -4;      // the root part is not XML, or its root is no
 constexpr int kBadVersion = -5;   // the version index names no version, or its part is bad
 }  // namespace OFD_DocLoad
 
+// What a renderer keeps for a document (resolved resources, decoded images, loaded
+// templates); it lives as long as the document or until ClearImageRenderCaches.
+class COFD_DocumentCache {
+public:
+    virtual ~COFD_DocumentCache() = default;
+};
+
 class COFD_Document {
 public:
     COFD_Document();
@@ -117,8 +124,13 @@ public:
     void SetAutoAddVersionFlag(int flag) { auto_add_version_ = flag; }
     void SetImageCacheMaxSize(uint16_t size) { image_cache_max_ = size; }
     uint16_t GetImageCacheMaxSize() const { return image_cache_max_; }
-    // Nothing is cached by the model yet; the call is where the renderer's caches will go.
-    void ClearImageRenderCaches(int) {}
+    // Drops the renderer's cache; the next render reads the resources again. Not while a
+    // render of this document runs.
+    void ClearImageRenderCaches(int) { render_cache_.reset(); }
+    COFD_DocumentCache* GetRenderCache() const { return render_cache_.get(); }
+    void SetRenderCache(std::unique_ptr<COFD_DocumentCache> cache) {
+        render_cache_ = std::move(cache);
+    }
 
     void AddProblem(int code, const std::string& part, const std::string& message);
 
@@ -143,6 +155,7 @@ private:
     bool repaired_ = false;  // written on the next flush, though nobody changed it
     bool max_id_repaired_ = false;
     IWMFontMgr* font_manager_ = nullptr;
+    std::unique_ptr<COFD_DocumentCache> render_cache_;
     int auto_add_version_ = 0;
     uint16_t image_cache_max_ = 0;
     mutable bool index_dirty_ = true;

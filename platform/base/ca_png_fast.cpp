@@ -1,0 +1,112 @@
+#include "platform/base/ca_png_fast.h"
+
+#include <libdeflate.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// One compressor per thread and level: making one allocates its tables.
+libdeflate_compressor* CompressorFor(int level) {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressor;
+    thread_local int compressorLevel = -1;
+    if (!compressor || compressorLevel != level) {
+        compressor.reset(libdeflate_alloc_compressor(level));
+        compressorLevel = compressor ? level : -1;
+    }
+    return compressor.get();
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v >> 24));
+    out.push_back(static_cast<uint8_t>(v >> 16));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+    PutU32(out, static_cast<uint32_t>(size));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    PutU32(out, libdeflate_crc32(0, out.data() + start, size + 4));
+}
+
+}  // namespace
+
+bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
+                      int channels, int level, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
+        stride < static_cast<int64_t>(width) * channels)
+        return false;
+    if (level < 1) level = 1;
+    if (level > 12) level = 12;
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
+    const size_t filteredSize = (rowBytes + 1) * static_cast<size_t>(height);
+    // PNG chunk lengths are 31-bit.
+    if (filteredSize / static_cast<size_t>(height) != rowBytes + 1 || filteredSize > 0x7FFFFFFFu)
+        return false;
+    thread_local std::vector<uint8_t> filtered;
+    try {
+        filtered.resize(filteredSize);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Filter "Up": each byte minus the one above it; white pages become runs of zeros.
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* dst = filtered.data() + static_cast<size_t>(y) * (rowBytes + 1);
+        const uint8_t* row = pixels + static_cast<int64_t>(y) * stride;
+        if (y == 0) {
+            dst[0] = 0;
+            std::memcpy(dst + 1, row, rowBytes);
+            continue;
+        }
+        dst[0] = 2;
+        const uint8_t* above = row - stride;
+        for (size_t i = 0; i < rowBytes; ++i)
+            dst[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
+    }
+    libdeflate_compressor* compressor = CompressorFor(level);
+    if (!compressor) return false;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, filteredSize);
+    try {
+        out.reserve(bound + 64);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), kSignature, kSignature + 8);
+    uint8_t header[13];
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    header[0] = w >> 24, header[1] = w >> 16, header[2] = w >> 8, header[3] = w;
+    header[4] = h >> 24, header[5] = h >> 16, header[6] = h >> 8, header[7] = h;
+    header[8] = 8;                      // bits per channel
+    header[9] = channels == 4 ? 6 : 2;  // RGBA or RGB
+    header[10] = header[11] = header[12] = 0;
+    PutChunk(out, "IHDR", header, sizeof header);
+    // IDAT: length, type, then the zlib stream compressed in place.
+    const size_t lengthAt = out.size();
+    PutU32(out, 0);
+    out.insert(out.end(), {'I', 'D', 'A', 'T'});
+    const size_t dataAt = out.size();
+    out.resize(dataAt + bound);
+    const size_t written = libdeflate_zlib_compress(compressor, filtered.data(), filteredSize,
+                                                    out.data() + dataAt, bound);
+    if (written == 0) {
+        out.clear();
+        return false;
+    }
+    out.resize(dataAt + written);
+    for (int i = 0; i < 4; ++i)
+        out[lengthAt + i] = static_cast<uint8_t>(written >> (24 - 8 * i));
+    PutU32(out, libdeflate_crc32(0, out.data() + lengthAt + 4, written + 4));
+    PutChunk(out, "IEND", nullptr, 0);
+    return true;
+}
