@@ -46,7 +46,11 @@ CA_RenderResources::~CA_RenderResources() {
 }
 
 CA_RenderResources* CA_RenderResources::For(COFD_Document* document) {
-    if (!document) return nullptr;
+    if (!document) {
+        // Objects outside any document still draw, with the default font and colours.
+        static CA_RenderResources detached(nullptr);
+        return &detached;
+    }
     std::lock_guard<std::mutex> lock(CacheSlotMutex());
     if (auto* cache = dynamic_cast<CA_RenderResources*>(document->GetRenderCache())) return cache;
     auto cache = std::make_unique<CA_RenderResources>(document);

@@ -54,7 +54,7 @@ public:
     explicit CA_RenderResources(COFD_Document* document);
     ~CA_RenderResources() override;
 
-    // The document's cache, made on first use.
+    // The document's cache, made on first use; for no document, one without resources.
     static CA_RenderResources* For(COFD_Document* document);
 
     // Null when the ID names no draw parameter.
