@@ -37,10 +37,10 @@ std::unique_ptr<COFD_PathObject> PathObject(const CCA_GRect& boundary, const cha
 }
 
 std::unique_ptr<COFD_PathObject> FilledRect(const CCA_GRect& r) {
-    auto p = PathObject(r, ("M 0 0 L " + std::to_string(r.Width()) + " 0 L " +
-                            std::to_string(r.Width()) + " " + std::to_string(r.Height()) +
-                            " L 0 " + std::to_string(r.Height()) + " C")
-                               .c_str());
+    auto p = PathObject(
+        r, ("M 0 0 L " + std::to_string(r.Width()) + " 0 L " + std::to_string(r.Width()) + " " +
+            std::to_string(r.Height()) + " L 0 " + std::to_string(r.Height()) + " C")
+               .c_str());
     p->SetFill(true);
     p->SetStroke(false);
     p->SetFillColor(Rgb(255, 0, 0));
@@ -51,15 +51,16 @@ std::unique_ptr<COFD_PathObject> FilledRect(const CCA_GRect& r) {
 std::unique_ptr<CCA_Dib> Draw(const std::vector<COFD_PageObject*>& objects, float dpi,
                               float widthMm = 50, float heightMm = 50) {
     const float k = dpi / 25.4f;
-    auto device = CCA_ImageDevice::Create(static_cast<int>(std::ceil(widthMm * k)),
-                                          static_cast<int>(std::ceil(heightMm * k)),
-                                          CA_DIB_BGRA32, kWhite);
+    auto device =
+        CCA_ImageDevice::Create(static_cast<int>(std::ceil(widthMm * k)),
+                                static_cast<int>(std::ceil(heightMm * k)), CA_DIB_BGRA32, kWhite);
     if (!device) return nullptr;
     COFD_ProgressiveRender render(nullptr, nullptr, nullptr, 0, 0, 0);
     CA_RenderNotes notes;
     render.SetNotes(&notes);
     CCA_Matrix m = CCA_Matrix::Scaling(k, k);
-    for (COFD_PageObject* o : objects) render.RenderPageObject(device.get(), o, &m);
+    for (COFD_PageObject* o : objects)
+        render.RenderPageObject(device.get(), o, &m);
     return std::unique_ptr<CCA_Dib>(device->TakeBitmap());
 }
 
@@ -112,8 +113,10 @@ TEST(RasterizerTest, DashedStrokeLeavesGapsByItsPattern) {
     line->SetStrokeColor(Rgb(255, 0, 0));
     auto dib = Draw({line.get()}, 96);
     ASSERT_NE(dib, nullptr);
-    for (float x : {2.5f, 12.5f, 22.5f, 32.5f}) EXPECT_EQ(At(*dib, 96, x, 11), kRed) << x;
-    for (float x : {7.5f, 17.5f, 27.5f, 37.5f, 45.0f}) EXPECT_EQ(At(*dib, 96, x, 11), kWhite) << x;
+    for (float x : {2.5f, 12.5f, 22.5f, 32.5f})
+        EXPECT_EQ(At(*dib, 96, x, 11), kRed) << x;
+    for (float x : {7.5f, 17.5f, 27.5f, 37.5f, 45.0f})
+        EXPECT_EQ(At(*dib, 96, x, 11), kWhite) << x;
     // With an offset of half a dash the pattern shifts by 2.5 mm.
     line->SetDashOffset(2.5f);
     dib = Draw({line.get()}, 96);
