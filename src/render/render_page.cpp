@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <numbers>
 #include <utility>
 
 #include "platform/base/ca_log.h"
@@ -59,13 +58,9 @@ void Reorder(CCA_Dib& dib, ByteOrder order) {
     }
 }
 
-// The page's display box: its application box, else its physical box.
+// The page's display box: its crop box, else its application box, else its physical box.
 CCA_GRect DisplayBox(OFDPage* page) {
     return page->CropBox();
-}
-
-float DegreesToRadians(int degrees) {
-    return static_cast<float>(degrees * std::numbers::pi / 180.0);
 }
 
 // Draws the page onto the device with the passes; the device keeps what was drawn.
@@ -91,8 +86,10 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
             ctx->ReportErrorF(QVError::kInvalidArgument, "Invalid %s(%s)", "DIBFormat", dibFormat);
         return nullptr;
     }
-    // Single precision in this order, rounded up.
-    const float w = page->Width(), h = page->Height();
+    // The bitmap shows the display box (crop, else application, else physical box), as the
+    // display matrix maps it. Single precision in this order, rounded up.
+    const CCA_GSize shown = page->CroppedSize();
+    const float w = shown.width, h = shown.height;
     const float fw = std::ceil(w * scale * static_cast<float>(dpi) / 25.4f);
     const float fh = std::ceil(h * scale * static_cast<float>(dpi) / 25.4f);
     if (!std::isfinite(fw) || !std::isfinite(fh) || fw < 1 || fh < 1 || fw > 2.0e9f ||
@@ -108,18 +105,13 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
     if (r == 90 || r == 270 || r == -90 || r == -270) std::swap(widthPx, heightPx);
 
     CCA_Matrix display = page->DisplayMatrix(0, 0, widthPx, heightPx, rotate);
+    // The display box in device pixels: the whole bitmap, by the display matrix's own turn.
+    CCA_GRect box = display.TransformRect(DisplayBox(page));
     CCA_Rect rect(0, 0, widthPx, heightPx);
     if (useClip && clip) {
         rect = *clip;
         display.Translate(static_cast<float>(-clip->left), static_cast<float>(-clip->top));
     }
-    // The display box in device pixels, by the same turn as the display matrix.
-    const float k = static_cast<float>(dpi) * scale / 25.4f;
-    CCA_Matrix boxMatrix = CCA_Matrix::Translation(-w / 2, -h / 2);
-    boxMatrix.Rotate(DegreesToRadians(r));
-    boxMatrix.Scale(k, k);
-    boxMatrix.Translate(widthPx / 2.0f, heightPx / 2.0f);
-    CCA_GRect box = boxMatrix.TransformRect(DisplayBox(page));
     if (clip) {
         box.Intersect(CCA_GRect(static_cast<float>(clip->left), static_cast<float>(clip->top),
                                 static_cast<float>(clip->right), static_cast<float>(clip->bottom)));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/ca_limits.h"
+#include "platform/ofd/ofd_page.h"
 #include "platform/utility/qv_json.h"
 #include "tests/src/render/render_fixture.h"
 
@@ -186,6 +187,22 @@ TEST_F(RenderTest, PageThatDidNotLoadGivesNothingAndNoReport) {
                                 false, nullptr),
               nullptr);
     EXPECT_TRUE(context_.Reports().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderTest, BitmapShowsTheApplicationBox) {
+    // The box starts at the red rectangle's corner: the rectangle fills the top-left.
+    page_->GetOFDPage()->SetPageArea(1, CCA_GRect(10, 10, 110, 60));
+    auto dib = Render(96);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->GetWidth(), 378);   // 100 mm
+    EXPECT_EQ(dib->GetHeight(), 189);  // 50 mm
+    EXPECT_EQ(dib->GetPixel(2, 2), kRed);
+    EXPECT_EQ(At(*dib, 96, 19, 19), kRed);
+    EXPECT_EQ(At(*dib, 96, 21, 21), kWhite);
 }
 
 }  // namespace
