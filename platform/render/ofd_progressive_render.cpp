@@ -66,6 +66,7 @@ int COFD_ProgressiveRender::Continue() {
     for (; next_ < entries.size(); ++next_) {
         const COFD_RenderContext::Entry& e = entries[next_];
         CA_PageDrawer drawer(cr, document ? document : e.block->GetDocument(), notes_, switches_);
+        if (e.block->GetBlendMode() != CA_BLEND_NORMAL) drawer.Note("blend modes");
         cairo_save(cr);
         if (e.hasBox) {
             // The box is in the block's space (page millimetres for an appearance).
