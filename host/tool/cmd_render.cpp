@@ -3,6 +3,8 @@
 // Pages are loaded and drawn one after another on this thread (the document model reads its
 // parts lazily and is not shared between threads); encoding, the larger cost, runs on a pool
 // of threads while the next pages are drawn.
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -172,6 +174,11 @@ int RunRender(const Args& args) {
     }
     if (path.empty()) return UsageError(RenderCommand(), "no file given");
     if (prefix.empty()) return UsageError(RenderCommand(), "no output prefix given (-o)");
+
+    // Page bitmaps are large and alike: keep freed ones in the heap for the next page rather
+    // than handing them back to the kernel and faulting fresh pages in again.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
 
     ToolContext context;
     QVInitQuire(&context);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
@@ -97,4 +98,43 @@ CCA_Dib* CCA_ImageDevice::TakeBitmap() {
         }
     }
     return dib_.release();
+}
+
+CCA_Dib* ICA_Device::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
+    std::unique_ptr<CCA_Dib> dib(TakeBitmap());
+    if (dib && format != dib->GetFormat()) dib = dib->CloneConvert(format, nullptr);
+    if (dib && swapRedBlue && !dib->IsPalette()) {
+        const int step = dib->GetBPP() / 8;
+        for (int32_t y = 0; y < dib->GetHeight(); ++y) {
+            uint8_t* p = dib->GetScanline(y);
+            for (int32_t x = 0; x < dib->GetWidth(); ++x, p += step)
+                std::swap(p[0], p[2]);
+        }
+    }
+    return dib.release();
+}
+
+CCA_Dib* CCA_ImageDevice::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
+    if (format == CA_DIB_BGRA32 || (format != CA_DIB_BGR24 && format != CA_DIB_BGRX32) || !dib_)
+        return ICA_Device::TakeBitmap(format, swapRedBlue);
+    std::unique_ptr<CCA_Dib> out = CCA_Dib::Create(width_, height_, format);
+    if (!out) return nullptr;
+    cairo_surface_flush(surface_);
+    const int step = format == CA_DIB_BGR24 ? 3 : 4;
+    const int r = swapRedBlue ? 0 : 2, b = swapRedBlue ? 2 : 0;
+    // Premultiplied over white: each channel plus the white the pixel lets through.
+    for (int32_t y = 0; y < height_; ++y) {
+        const uint8_t* s = dib_->GetScanline(y);
+        uint8_t* d = out->GetScanline(y);
+        for (int32_t x = 0; x < width_; ++x, s += 4, d += step) {
+            const uint8_t white = static_cast<uint8_t>(255 - s[3]);
+            d[b] = static_cast<uint8_t>(s[0] + white);
+            d[1] = static_cast<uint8_t>(s[1] + white);
+            d[r] = static_cast<uint8_t>(s[2] + white);
+            if (step == 4) d[3] = 0xFF;
+        }
+    }
+    Release();
+    dib_.reset();
+    return out.release();
 }

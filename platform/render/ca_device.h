@@ -30,6 +30,9 @@ public:
     // Takes the device's bitmap out of it (the caller owns it); null when there is none or it
     // was taken already. The device draws nothing afterwards.
     virtual CCA_Dib* TakeBitmap() = 0;
+    // The same, converted to format (as CCA_Dib::CloneConvert converts: alpha composed over
+    // white), with red and blue exchanged in each pixel when swapRedBlue is set.
+    virtual CCA_Dib* TakeBitmap(CA_DibFormat format, bool swapRedBlue);
 };
 
 class CCA_ImageDevice final : public ICA_Device {
@@ -48,6 +51,8 @@ public:
     const CCA_GRect& GetClipBox() const override { return clip_; }
     cairo_t* GetCairo() override { return cr_; }
     CCA_Dib* TakeBitmap() override;
+    // Converts straight from the premultiplied pixels, in one pass.
+    CCA_Dib* TakeBitmap(CA_DibFormat format, bool swapRedBlue) override;
 
 private:
     CCA_ImageDevice() = default;

@@ -1,5 +1,7 @@
 #include "platform/render/render_drawer.h"
 
+#include "platform/render/render_cairo_path.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -30,7 +32,10 @@ CA_PageDrawer::CA_PageDrawer(cairo_t* cr, COFD_Document* document, CA_RenderNote
       document_(document),
       resources_(CA_RenderResources::For(document)),
       notes_(notes),
-      switches_(switches) {}
+      switches_(switches) {
+    // A quarter pixel: curves flatten into fewer segments, which no eye tells apart.
+    if (cr_) cairo_set_tolerance(cr_, 0.25);
+}
 
 void CA_PageDrawer::Note(const char* what) {
     if (notes_)
@@ -79,20 +84,7 @@ bool CA_PageDrawer::AppendPath(const CCA_Path& path) {
             std::fabs(y) > kMaxDeviceCoordinate)
             return false;
     }
-    for (size_t i = 0; i < pts.size(); ++i) {
-        const CA_PathPoint& p = pts[i];
-        if (p.IsMoveTo()) {
-            cairo_move_to(cr_, p.x, p.y);
-        } else if (p.IsLineTo()) {
-            cairo_line_to(cr_, p.x, p.y);
-        } else if (p.IsBezierTo() && i + 2 < pts.size()) {
-            cairo_curve_to(cr_, p.x, p.y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
-            i += 2;
-        } else {
-            continue;
-        }
-        if (pts[i].ClosesFigure()) cairo_close_path(cr_);
-    }
+    CA_CairoAppendPath(cr_, path);
     return true;
 }
 

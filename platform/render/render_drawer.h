@@ -32,6 +32,20 @@ struct CA_StrokeStyle {
     std::vector<float> dashes;
 };
 
+// Where each glyph of a text object goes: the glyph, its origin in the text's space, and the
+// matrix from em units (y up) to that space, the origin's move left out.
+struct CA_PlacedGlyph {
+    const CCA_Font* font;
+    uint32_t glyph;
+    float x, y;
+};
+struct CA_TextLayout {
+    int weight = 400;
+    bool italic = false;
+    CCA_Matrix glyphShape;
+    std::vector<CA_PlacedGlyph> glyphs;
+};
+
 class CA_PageDrawer {
 public:
     CA_PageDrawer(cairo_t* cr, COFD_Document* document, CA_RenderNotes* notes, uint32_t switches);
@@ -61,6 +75,11 @@ public:
     // Appends the outlines of the text object's glyphs, in the space of `m` (the text's own
     // space to device), leaving the matrix at m. False when nothing could be appended.
     bool AppendTextOutline(const COFD_TextObject& text, const CCA_Matrix& m);
+
+    bool LayOutText(const COFD_TextObject& text, CA_TextLayout& out);
+    // Fills the glyphs from the cache's masks with the current source; false when a glyph is
+    // too large for a mask (nothing drawn then).
+    bool FillTextByMasks(const COFD_TextObject& text, const CCA_Matrix& m);
 
     void DrawPath(const COFD_PathObject& path, const CCA_Matrix& m);
     void DrawText(const COFD_TextObject& text, const CCA_Matrix& m);

@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include "platform/render/render_cairo_path.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/base/ca_codec.h"
@@ -257,6 +260,77 @@ const CCA_Path* CA_RenderResources::GlyphPath(const CCA_Font* font, uint32_t gly
     const CCA_Path* raw = path.get();
     glyphs_[key] = std::move(path);
     return raw;
+}
+
+CA_GlyphMask::~CA_GlyphMask() {
+    if (surface) cairo_surface_destroy(surface);
+}
+
+size_t CA_RenderResources::MaskHash::operator()(const MaskKey& k) const {
+    size_t h = std::hash<const void*>()(k.font);
+    auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(k.glyph);
+    mix(static_cast<uint64_t>(k.weight) << 1 | (k.italic ? 1 : 0));
+    for (int32_t v : k.m)
+        mix(static_cast<uint32_t>(v));
+    mix(static_cast<uint64_t>(k.phase));
+    return h;
+}
+
+std::shared_ptr<const CA_GlyphMask> CA_RenderResources::GlyphMask(const CCA_Font* font,
+                                                                  uint32_t glyph, int weight,
+                                                                  bool italic,
+                                                                  const double linear[4],
+                                                                  int phaseX, int phaseY) {
+    // Masks larger than this are not worth keeping: big glyphs are few.
+    constexpr int kMaxMaskSide = 256;
+    // The cache starts afresh past this many bytes of masks.
+    constexpr size_t kMaxMaskBytes = 64u << 20;
+    MaskKey key{font, glyph, weight, italic, {}, phaseX * 4 + phaseY};
+    for (int i = 0; i < 4; ++i) {
+        const double q = std::round(linear[i] * 4096.0);
+        if (!std::isfinite(q) || std::fabs(q) > 1.0e9) return nullptr;
+        key.m[i] = static_cast<int32_t>(q);
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = masks_.find(key);
+    if (it != masks_.end()) return it->second;
+    auto mask = std::make_shared<CA_GlyphMask>();
+    if (const CCA_Path* outline = GlyphPath(font, glyph, weight, italic)) {
+        const double a = key.m[0] / 4096.0, b = key.m[1] / 4096.0, c = key.m[2] / 4096.0,
+                     d = key.m[3] / 4096.0, e = phaseX / 4.0, f = phaseY / 4.0;
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const CA_PathPoint& p : outline->Points()) {
+            const double x = a * p.x + c * p.y + e, y = b * p.x + d * p.y + f;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        const double left = std::floor(minX) - 1, top = std::floor(minY) - 1;
+        const double width = std::ceil(maxX) + 1 - left, height = std::ceil(maxY) + 1 - top;
+        if (!(width <= kMaxMaskSide && height <= kMaxMaskSide)) return nullptr;
+        mask->left = static_cast<int>(left);
+        mask->top = static_cast<int>(top);
+        mask->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width),
+                                                   static_cast<int>(height));
+        cairo_t* cr = cairo_create(mask->surface);
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, a, b, c, d, e - left, f - top);
+        if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && std::fabs(a * d - b * c) > 1e-12) {
+            cairo_set_matrix(cr, &cm);
+            cairo_set_tolerance(cr, 0.25);
+            CA_CairoAppendPath(cr, *outline);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(mask->surface);
+        maskBytes_ += static_cast<size_t>(width * height);
+    }
+    if (maskBytes_ > kMaxMaskBytes) {
+        masks_.clear();
+        maskBytes_ = 0;
+    }
+    masks_[key] = mask;
+    return mask;
 }
 
 COFD_Page* CA_RenderResources::TemplatePage(uint32_t id) {

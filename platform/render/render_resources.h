@@ -49,6 +49,16 @@ struct CA_RenderFont {
     bool italic = false;
 };
 
+// A glyph's coverage at one device size, turn and quarter-pixel phase: an A8 surface whose
+// corner lies at (left, top) from the pixel that holds the glyph's origin. A glyph without
+// ink has no surface.
+struct CA_GlyphMask {
+    cairo_surface_t* surface = nullptr;
+    int left = 0;
+    int top = 0;
+    ~CA_GlyphMask();
+};
+
 class CA_RenderResources : public COFD_DocumentCache {
 public:
     explicit CA_RenderResources(COFD_Document* document);
@@ -68,6 +78,11 @@ public:
     cairo_surface_t* Image(uint32_t id);
     // A glyph's outline in em units, y up; null when the glyph has none.
     const CCA_Path* GlyphPath(const CCA_Font* font, uint32_t glyph, int weight, bool italic);
+    // The glyph's mask for the linear part of its em-to-device matrix (a, b, c, d) and its
+    // origin's phase in quarter pixels; null when the glyph is too large for a mask.
+    std::shared_ptr<const CA_GlyphMask> GlyphMask(const CCA_Font* font, uint32_t glyph, int weight,
+                                                  bool italic, const double linear[4], int phaseX,
+                                                  int phaseY);
     // The template page of that ID, loaded and parsed; null when it cannot be.
     COFD_Page* TemplatePage(uint32_t id);
 
@@ -97,4 +112,18 @@ private:
     };
     std::unordered_map<GlyphKey, std::unique_ptr<CCA_Path>, GlyphHash> glyphs_;
     std::unordered_map<uint32_t, std::unique_ptr<COFD_Page>> templates_;
+    struct MaskKey {
+        const CCA_Font* font;
+        uint32_t glyph;
+        int weight;
+        bool italic;
+        int32_t m[4];  // the matrix in 1/4096 steps
+        int phase;
+        bool operator==(const MaskKey&) const = default;
+    };
+    struct MaskHash {
+        size_t operator()(const MaskKey& k) const;
+    };
+    std::unordered_map<MaskKey, std::shared_ptr<const CA_GlyphMask>, MaskHash> masks_;
+    size_t maskBytes_ = 0;
 };

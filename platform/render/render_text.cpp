@@ -46,25 +46,20 @@ double RadiansOf(int32_t degrees) {
 
 }  // namespace
 
-bool CA_PageDrawer::AppendTextOutline(const COFD_TextObject& text, const CCA_Matrix& m) {
+bool CA_PageDrawer::LayOutText(const COFD_TextObject& text, CA_TextLayout& out) {
+    out.glyphs.clear();
     const float size = text.GetSize();
     if (!(size > 0) || !std::isfinite(size)) return false;
     const CA_RenderFont* font = resources_ ? resources_->Font(text.GetFontID()) : nullptr;
     const CCA_Font* primary = PrimaryFont(font);
-    const int weight = std::max(text.GetWeight(), font ? font->weight : kCA_FontWeightNormal);
-    const bool italic = text.IsItalic() || (font && font->italic);
+    out.weight = std::max(text.GetWeight(), font ? font->weight : kCA_FontWeightNormal);
+    out.italic = text.IsItalic() || (font && font->italic);
     const float hscale = text.GetHScale() > 0 ? text.GetHScale() : 1.0f;
     const int32_t read = ((text.GetReadDirection() % 360) + 360) % 360;
-    const CCA_Matrix glyphShape =
-        CCA_Matrix::Scaling(size * hscale, -size) *
-        CCA_Matrix::Rotation(static_cast<float>(RadiansOf(text.GetCharDirection())));
-    bool any = false;
+    out.glyphShape = CCA_Matrix::Scaling(size * hscale, -size) *
+                     CCA_Matrix::Rotation(static_cast<float>(RadiansOf(text.GetCharDirection())));
     auto emit = [&](const GlyphChoice& g, float x, float y) {
-        const CCA_Path* outline =
-            resources_ ? resources_->GlyphPath(g.font, g.glyph, weight, italic) : nullptr;
-        if (!outline) return;
-        if (!SetMatrix(glyphShape * CCA_Matrix::Translation(x, y) * m)) return;
-        any = AppendPath(*outline) || any;
+        if (g.font) out.glyphs.push_back({g.font, g.glyph, x, y});
     };
     // The advance of a character whose delta the text code leaves out, along the reading
     // direction.
@@ -130,13 +125,69 @@ bool CA_PageDrawer::AppendTextOutline(const COFD_TextObject& text, const CCA_Mat
         lastX = xs[n - 1];
         lastY = ys[n - 1];
     }
+    return !out.glyphs.empty();
+}
+
+bool CA_PageDrawer::AppendTextOutline(const COFD_TextObject& text, const CCA_Matrix& m) {
+    CA_TextLayout layout;
+    if (!resources_ || !LayOutText(text, layout)) return false;
+    bool any = false;
+    for (const CA_PlacedGlyph& g : layout.glyphs) {
+        const CCA_Path* outline =
+            resources_->GlyphPath(g.font, g.glyph, layout.weight, layout.italic);
+        if (!outline || !SetMatrix(layout.glyphShape * CCA_Matrix::Translation(g.x, g.y) * m))
+            continue;
+        any = AppendPath(*outline) || any;
+    }
     SetMatrix(m);
     return any;
+}
+
+bool CA_PageDrawer::FillTextByMasks(const COFD_TextObject& text, const CCA_Matrix& m) {
+    CA_TextLayout layout;
+    if (!resources_ || !LayOutText(text, layout)) return true;
+    const CCA_Matrix shape = layout.glyphShape * m;  // em units to device pixels, unmoved
+    const double linear[4] = {shape.a, shape.b, shape.c, shape.d};
+    // Glyphs drawn from masks must look the same wherever they stand: positions are rounded
+    // to a quarter pixel and a mask is made per quarter.
+    std::vector<std::pair<std::shared_ptr<const CA_GlyphMask>, CCA_GPoint>> placed;
+    placed.reserve(layout.glyphs.size());
+    for (const CA_PlacedGlyph& g : layout.glyphs) {
+        const double x = static_cast<double>(m.a) * g.x + static_cast<double>(m.c) * g.y + m.e;
+        const double y = static_cast<double>(m.b) * g.x + static_cast<double>(m.d) * g.y + m.f;
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 4.0e6 || std::fabs(y) > 4.0e6)
+            continue;
+        const double fx = std::floor(x), fy = std::floor(y);
+        const int phaseX = std::min(3, static_cast<int>((x - fx) * 4));
+        const int phaseY = std::min(3, static_cast<int>((y - fy) * 4));
+        std::shared_ptr<const CA_GlyphMask> mask = resources_->GlyphMask(
+            g.font, g.glyph, layout.weight, layout.italic, linear, phaseX, phaseY);
+        if (!mask) return false;  // too large for a mask: the caller fills outlines
+        if (mask->surface)
+            placed.push_back(
+                {std::move(mask), CCA_GPoint(static_cast<float>(fx), static_cast<float>(fy))});
+    }
+    cairo_identity_matrix(cr_);
+    for (const auto& [mask, at] : placed)
+        cairo_mask_surface(cr_, mask->surface, at.x + mask->left, at.y + mask->top);
+    return true;
 }
 
 void CA_PageDrawer::DrawText(const COFD_TextObject& text, const CCA_Matrix& m) {
     if (!text.IsFill() && !text.IsStroke()) return;
     if (!SetMatrix(m)) return;
+    // Filled text, the common case, is drawn from cached glyph masks: filling each outline
+    // again costs far more than compositing its coverage.
+    if (text.IsFill() && !text.IsStroke() && !(switches_ & CA_RENDER_NO_TEXT_SMOOTHING)) {
+        const CA_DrawParam* param = DrawParamOf(&text);
+        const COFD_Color* own = text.GetFillColor();
+        const COFD_Color* color = own ? own : param ? param->fill.get() : nullptr;
+        CA_Rgba rgba{0, 0, 0, text.GetAlpha() / 255.0};
+        if (color && !ToRgba(color, rgba.a, rgba)) return;
+        cairo_set_source_rgba(cr_, rgba.r, rgba.g, rgba.b, rgba.a);
+        if (FillTextByMasks(text, m)) return;
+        SetMatrix(m);
+    }
     cairo_new_path(cr_);
     if (!AppendTextOutline(text, m)) {
         cairo_new_path(cr_);

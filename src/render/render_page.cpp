@@ -131,14 +131,15 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
     }
     device->SetClipBox(box);
     RunPasses(ctx, page, device.get(), display, contents, flags, mode, std::move(options));
-    std::unique_ptr<CCA_Dib> bitmap(device->TakeBitmap());
+    // The 24-bit layouts come out of the device in their final order; the reversed 32-bit
+    // ones are reordered after.
+    const bool swap = order == ByteOrder::kSwap3;
+    std::unique_ptr<CCA_Dib> bitmap(format == CA_DIB_BGRA32 && !swap
+                                        ? device->TakeBitmap()
+                                        : device->TakeBitmap(format, swap));
     device.reset();
     if (!bitmap) return nullptr;
-    if (format != CA_DIB_BGRA32) {
-        bitmap = bitmap->CloneConvert(format, nullptr);
-        if (!bitmap) return nullptr;
-    }
-    Reorder(*bitmap, order);
+    if (!swap) Reorder(*bitmap, order);
     return bitmap.release();
 }
 
