@@ -23,6 +23,19 @@ libdeflate_compressor* CompressorFor(int level) {
     return compressor.get();
 }
 
+// A buffer that grows without clearing what it will overwrite anyway.
+struct Scratch {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    uint8_t* Get(size_t bytes) {
+        if (bytes > size) {
+            data.reset(new (std::nothrow) uint8_t[bytes]);
+            size = data ? bytes : 0;
+        }
+        return data.get();
+    }
+};
+
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v >> 24));
     out.push_back(static_cast<uint8_t>(v >> 16));
@@ -53,31 +66,26 @@ bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int6
     // PNG chunk lengths are 31-bit.
     if (filteredSize / static_cast<size_t>(height) != rowBytes + 1 || filteredSize > 0x7FFFFFFFu)
         return false;
-    thread_local std::vector<uint8_t> filtered;
-    try {
-        filtered.resize(filteredSize);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    // Filter "Up": each byte minus the one above it; white pages become runs of zeros.
+    thread_local Scratch filteredScratch, packedScratch;
+    uint8_t* filtered = filteredScratch.Get(filteredSize);
+    if (!filtered) return false;
+    // No filter: a rendered page is mostly flat areas, which deflate finds as they are, and
+    // measured on invoice pages neither "Sub" nor "Up" made the data smaller or faster to pack.
     for (int32_t y = 0; y < height; ++y) {
-        uint8_t* dst = filtered.data() + static_cast<size_t>(y) * (rowBytes + 1);
-        const uint8_t* row = pixels + static_cast<int64_t>(y) * stride;
-        if (y == 0) {
-            dst[0] = 0;
-            std::memcpy(dst + 1, row, rowBytes);
-            continue;
-        }
-        dst[0] = 2;
-        const uint8_t* above = row - stride;
-        for (size_t i = 0; i < rowBytes; ++i)
-            dst[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
+        uint8_t* dst = filtered + static_cast<size_t>(y) * (rowBytes + 1);
+        dst[0] = 0;
+        std::memcpy(dst + 1, pixels + static_cast<int64_t>(y) * stride, rowBytes);
     }
     libdeflate_compressor* compressor = CompressorFor(level);
     if (!compressor) return false;
     const size_t bound = libdeflate_zlib_compress_bound(compressor, filteredSize);
+    uint8_t* packed = packedScratch.Get(bound);
+    if (!packed) return false;
+    const size_t written =
+        libdeflate_zlib_compress(compressor, filtered, filteredSize, packed, bound);
+    if (written == 0) return false;
     try {
-        out.reserve(bound + 64);
+        out.reserve(written + 64);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -91,22 +99,7 @@ bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int6
     header[9] = channels == 4 ? 6 : 2;  // RGBA or RGB
     header[10] = header[11] = header[12] = 0;
     PutChunk(out, "IHDR", header, sizeof header);
-    // IDAT: length, type, then the zlib stream compressed in place.
-    const size_t lengthAt = out.size();
-    PutU32(out, 0);
-    out.insert(out.end(), {'I', 'D', 'A', 'T'});
-    const size_t dataAt = out.size();
-    out.resize(dataAt + bound);
-    const size_t written = libdeflate_zlib_compress(compressor, filtered.data(), filteredSize,
-                                                    out.data() + dataAt, bound);
-    if (written == 0) {
-        out.clear();
-        return false;
-    }
-    out.resize(dataAt + written);
-    for (int i = 0; i < 4; ++i)
-        out[lengthAt + i] = static_cast<uint8_t>(written >> (24 - 8 * i));
-    PutU32(out, libdeflate_crc32(0, out.data() + lengthAt + 4, written + 4));
+    PutChunk(out, "IDAT", packed, written);
     PutChunk(out, "IEND", nullptr, 0);
     return true;
 }

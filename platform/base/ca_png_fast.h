@@ -1,4 +1,4 @@
-// A fast PNG writer for rendered pages: rows filtered "Up" and deflated by libdeflate at a low
+// A fast PNG writer for rendered pages: rows deflated by libdeflate at a low
 // level, which costs a fraction of libpng's zlib at its default level for a page of text.
 #pragma once
 
