@@ -72,7 +72,8 @@ bool ShowsText(const COFD_TextObject& t) {
     if (!t.IsFill() || t.GetAlpha() < 64 || t.GetClips() || t.GetDrawParam()) return false;
     if (const COFD_Color* c = t.GetFillColor())
         if (c->GetShading() || c->GetPattern() || c->GetColor() == 0xFFFFFF) return false;
-    for (char16_t ch : t.GetText().view())
+    const CCA_WString text = t.GetText();
+    for (char16_t ch : text.view())
         if (ch > 0x20 && ch != 0x3000 && ch != 0xA0) return true;
     return false;
 }
