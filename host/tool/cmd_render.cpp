@@ -1,15 +1,13 @@
 // quire render FILE -o PREFIX [-r DPI] [-f FIRST] [-l LAST]: each page as PREFIX-N.png.
 //
-// Pages are loaded and drawn one after another on this thread (the document model reads its
-// parts lazily and is not shared between threads); encoding, the larger cost, runs on a pool
-// of threads while the next pages are drawn.
+// Pages are drawn and encoded in parallel by a few workers, each with a package of its own:
+// the document model reads its parts lazily and is not shared between threads.
 #include <malloc.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,85 +61,62 @@ bool ParseNumber(const std::string& text, int low, int high, int& out) {
     return true;
 }
 
-struct Job {
-    int number;
-    std::unique_ptr<CCA_Dib> bitmap;
-};
+// Prints one failure line; lines from several threads do not mix.
+void Complain(const char* format, const std::string& file, int page, const std::string& what) {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::fprintf(stderr, format, file.c_str(), page, what.c_str());
+}
 
-// Encodes and writes pages handed to it; at most `capacity` wait, so memory stays bounded.
-class Writer {
-public:
-    Writer(std::string prefix, std::string file, size_t threads)
-        : prefix_(std::move(prefix)), file_(std::move(file)), capacity_(threads * 2) {
-        for (size_t i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { Work(); });
-    }
-    ~Writer() { Finish(); }
-
-    void Push(Job job) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        space_.wait(lock, [this] { return queue_.size() < capacity_; });
-        queue_.push_back(std::move(job));
-        ready_.notify_one();
-    }
-    // Waits for every page; true when all were written.
-    bool Finish() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
+// One worker: its own package (the model reads parts lazily and is not shared between
+// threads) and its own context for reports; it takes the next page number until none is
+// left, and draws, encodes and writes each page it takes. False when a page failed.
+bool RenderPages(const std::string& path, const std::string& prefix, int dpi,
+                 std::atomic<int>& next, int last) {
+    ToolContext context;
+    std::unique_ptr<quire::OFDPackage> package(
+        quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
+    IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;
+    bool ok = true;
+    std::vector<uint8_t> png;
+    for (int number = next++; number <= last; number = next++) {
+        const int index = number - 1;
+        context.Reset();
+        auto* page = document ? dynamic_cast<quire::OFDPage*>(document->LoadPage(index)) : nullptr;
+        std::unique_ptr<CCA_Dib> bitmap;
+        if (page && page->LoadSuccessed())
+            bitmap.reset(quire::RenderPage(&context, page, dpi, 1.0f, 0, IQVApiRender::kContentAll,
+                                           IQVApiRender::kFlagNone, IQVApiRender::kModeScreen,
+                                           "RGB24", nullptr, false, nullptr));
+        if (document) document->ClosePage(index);
+        if (!bitmap) {
+            char code[32];
+            std::snprintf(code, sizeof code, "error 0x%x: ", context.code);
+            Complain("quire render: %s: page %d: %s\n", path, number,
+                     code + (context.message.empty() ? std::string("the page cannot be loaded")
+                                                     : context.message));
+            ok = false;
+            continue;
         }
-        ready_.notify_all();
-        for (std::thread& t : threads_)
-            if (t.joinable()) t.join();
-        return ok_;
-    }
-
-private:
-    void Work() {
-        std::vector<uint8_t> png;
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ready_.wait(lock, [this] { return done_ || !queue_.empty(); });
-                if (queue_.empty()) return;
-                job = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            space_.notify_one();
-            Write(job, png);
+        const std::string out = prefix + "-" + std::to_string(number) + ".png";
+        if (!CA_EncodePngRows(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(),
+                              bitmap->GetStride(), 3, kPngLevel, png)) {
+            Complain("quire render: %s: page %d: %s\n", path, number,
+                     out + ": the page cannot be encoded");
+            ok = false;
+            continue;
         }
-    }
-
-    void Write(const Job& job, std::vector<uint8_t>& png) {
-        const CCA_Dib& dib = *job.bitmap;
-        const std::string path = prefix_ + "-" + std::to_string(job.number) + ".png";
-        bool ok = CA_EncodePngRows(dib.GetBuffer(), dib.GetWidth(), dib.GetHeight(),
-                                   dib.GetStride(), 3, kPngLevel, png);
-        const char* problem = "the page cannot be encoded";
-        if (ok) {
-            FILE* out = std::fopen(path.c_str(), "wb");
-            ok = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
-            if (out) ok = std::fclose(out) == 0 && ok;
-            problem = "the file cannot be written";
-        }
-        if (!ok) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            std::fprintf(stderr, "quire render: %s: page %d: %s: %s\n", file_.c_str(), job.number,
-                         path.c_str(), problem);
-            ok_ = false;
+        FILE* file = std::fopen(out.c_str(), "wb");
+        bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+        if (file) written = std::fclose(file) == 0 && written;
+        if (!written) {
+            Complain("quire render: %s: page %d: %s\n", path, number,
+                     out + ": the file cannot be written");
+            ok = false;
         }
     }
-
-    std::string prefix_, file_;
-    size_t capacity_;
-    std::mutex mutex_;
-    std::condition_variable ready_, space_;
-    std::deque<Job> queue_;
-    std::vector<std::thread> threads_;
-    bool done_ = false;
-    bool ok_ = true;
-};
+    return ok;
+}
 
 }  // namespace
 
@@ -194,35 +169,27 @@ int RunRender(const Args& args) {
         return 1;
     }
     const int count = document->PageCount();
+    // The workers open their own packages; this one only told what there is.
+    package.reset();
     if (last == 0 || last > count) last = count;
-    bool ok = true;
-    {
-        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-        Writer writer(prefix, path, threads);
-        for (int number = first; number <= last; ++number) {
-            const int index = number - 1;
-            context.Reset();
-            IG_Page* page = document->LoadPage(index);
-            auto* ofdPage = dynamic_cast<quire::OFDPage*>(page);
-            std::unique_ptr<CCA_Dib> bitmap;
-            if (ofdPage && ofdPage->LoadSuccessed())
-                bitmap.reset(quire::RenderPage(&context, ofdPage, dpi, 1.0f, 0,
-                                               IQVApiRender::kContentAll, IQVApiRender::kFlagNone,
-                                               IQVApiRender::kModeScreen, "RGB24", nullptr, false,
-                                               nullptr));
-            document->ClosePage(index);
-            if (!bitmap) {
-                std::fprintf(stderr, "quire render: %s: page %d: error 0x%x: %s\n", path.c_str(),
-                             number, context.code,
-                             context.message.empty() ? "the page cannot be loaded"
-                                                     : context.message.c_str());
-                ok = false;
-                continue;
-            }
-            writer.Push({number, std::move(bitmap)});
-        }
-        ok = writer.Finish() && ok;
+    if (first > last) {
+        std::fprintf(stderr, "quire render: %s: no pages from %d to %d (the document has %d)\n",
+                     path.c_str(), first, last, count);
+        QVUninitQuire();
+        return 1;
     }
+    std::atomic<int> next{first};
+    const int pages = std::max(0, last - first + 1);
+    const size_t workers = std::clamp<size_t>(
+        std::min<size_t>(std::thread::hardware_concurrency(), static_cast<size_t>(pages)), 1, 8);
+    std::vector<std::thread> threads;
+    std::vector<char> results(workers, 1);
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back([&, i] { results[i] = RenderPages(path, prefix, dpi, next, last); });
+    results[0] = RenderPages(path, prefix, dpi, next, last);
+    for (std::thread& t : threads)
+        t.join();
+    const bool ok = std::all_of(results.begin(), results.end(), [](char r) { return r != 0; });
     package.reset();
     QVUninitQuire();
     return ok ? 0 : 1;

@@ -118,9 +118,10 @@ TEST_F(RenderCorpusTest, EveryPageRendersWithInkWhereItsObjectsStand) {
                 allow(o);
                 const bool text = o.GetType() == OFD_PAGEOBJ_TEXT &&
                                   ShowsText(static_cast<const COFD_TextObject&>(o));
-                if (text && o.GetBoundary().Width() > 0.5f && o.GetBoundary().Height() > 0.5f)
+                if (text && o.GetBoundary().Width() > 0.5f && o.GetBoundary().Height() > 0.5f) {
                     EXPECT_TRUE(HasInk(*dib, m.TransformRect(o.GetBoundary())))
                         << "text object " << o.GetID() << " left no ink";
+                }
             };
             COFD_Page* model = page->GetOFDPage();
             for (int l = 0; l < model->GetLayerCount(); ++l)
