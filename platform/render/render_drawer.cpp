@@ -155,32 +155,47 @@ void CA_PageDrawer::DrawObject(const COFD_PageObject* object, const CCA_Matrix& 
     const CCA_Matrix boundaryToDevice = CCA_Matrix::Translation(box.left, box.top) * toDevice;
     const CCA_Matrix m = object->GetCTM() * boundaryToDevice;
     if (!Finite(m) || !Finite(boundaryToDevice)) return;
+    const COFD_Clips* clips = object->GetClips();
+    // Clips read from a part are relative to the object's CTM; built ones may be in the
+    // boundary's space.
+    const CCA_Matrix& areaSpace = !clips || clips->IsRelativeToCTM() ? m : boundaryToDevice;
+    std::vector<const COFD_ClipRegion*> unions;
     cairo_save(cr_);
-    if (ApplyClips(object, m, boundaryToDevice)) {
-        switch (object->GetType()) {
-            case OFD_PAGEOBJ_PATH:
-                DrawPath(*static_cast<const COFD_PathObject*>(object), m);
-                break;
-            case OFD_PAGEOBJ_TEXT:
-                DrawText(*static_cast<const COFD_TextObject*>(object), m);
-                break;
-            case OFD_PAGEOBJ_IMAGE:
-                DrawImage(*static_cast<const COFD_ImageObject*>(object), m);
-                break;
-            case OFD_PAGEOBJ_COMPOSITE:
-                Note("composite units");
-                break;
-            case OFD_PAGEOBJ_SVG:
-                Note("SVG objects");
-                break;
-            case OFD_PAGEOBJ_VIDEO:
-                Note("video objects");
-                break;
-            default:
-                break;
+    if (ApplyClips(object, areaSpace, unions)) {
+        if (unions.empty()) {
+            DrawKind(object, m);
+        } else {
+            cairo_push_group(cr_);
+            DrawKind(object, m);
+            MaskByUnions(unions, areaSpace);
         }
     }
     cairo_restore(cr_);
+}
+
+void CA_PageDrawer::DrawKind(const COFD_PageObject* object, const CCA_Matrix& m) {
+    switch (object->GetType()) {
+        case OFD_PAGEOBJ_PATH:
+            DrawPath(*static_cast<const COFD_PathObject*>(object), m);
+            break;
+        case OFD_PAGEOBJ_TEXT:
+            DrawText(*static_cast<const COFD_TextObject*>(object), m);
+            break;
+        case OFD_PAGEOBJ_IMAGE:
+            DrawImage(*static_cast<const COFD_ImageObject*>(object), m);
+            break;
+        case OFD_PAGEOBJ_COMPOSITE:
+            Note("composite units");
+            break;
+        case OFD_PAGEOBJ_SVG:
+            Note("SVG objects");
+            break;
+        case OFD_PAGEOBJ_VIDEO:
+            Note("video objects");
+            break;
+        default:
+            break;
+    }
 }
 
 bool CA_PageDrawer::AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& toDevice,
@@ -195,32 +210,57 @@ bool CA_PageDrawer::AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& 
     return false;
 }
 
-bool CA_PageDrawer::ApplyClips(const COFD_PageObject* object, const CCA_Matrix& objectToDevice,
-                               const CCA_Matrix& boundaryToDevice) {
+bool CA_PageDrawer::ApplyClips(const COFD_PageObject* object, const CCA_Matrix& areaSpace,
+                               std::vector<const COFD_ClipRegion*>& unions) {
     const COFD_Clips* clips = object->GetClips();
     if (!clips) return true;
-    const CCA_Matrix& areaSpace = clips->IsRelativeToCTM() ? objectToDevice : boundaryToDevice;
     for (size_t i = 0; i < clips->GetClipCount(); ++i) {
         const COFD_ClipRegion* region = clips->GetClip(i);
         if (!region || region->GetAreaCount() == 0) continue;
-        // A region is the union of its areas: their outlines in one path, filled non-zero,
-        // unite areas that each wind one way (as drawn outlines do).
+        if (region->GetAreaCount() > 1) {
+            unions.push_back(region);
+            continue;
+        }
         cairo_new_path(cr_);
         bool evenOdd = false;
-        bool any = false;
-        for (size_t k = 0; k < region->GetAreaCount(); ++k) {
-            const COFD_ClipArea* area = region->GetArea(k);
-            if (area) any = AppendClipArea(*area, areaSpace, evenOdd) || any;
-        }
+        const COFD_ClipArea* area = region->GetArea(0);
+        const bool any = area && AppendClipArea(*area, areaSpace, evenOdd);
         cairo_identity_matrix(cr_);
         // A region that cannot be drawn hides the object rather than showing it unclipped.
         if (!any) {
             cairo_new_path(cr_);
             return false;
         }
-        cairo_set_fill_rule(cr_, evenOdd && region->GetAreaCount() == 1 ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                        : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_clip(cr_);
     }
     return true;
+}
+
+void CA_PageDrawer::MaskByUnions(const std::vector<const COFD_ClipRegion*>& unions,
+                                 const CCA_Matrix& areaSpace) {
+    for (size_t u = 0; u < unions.size(); ++u) {
+        cairo_identity_matrix(cr_);
+        cairo_pattern_t* drawn = cairo_pop_group(cr_);
+        if (u + 1 < unions.size()) cairo_push_group(cr_);
+        // The union: every area filled opaque into one coverage mask.
+        cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
+        for (size_t k = 0; k < unions[u]->GetAreaCount(); ++k) {
+            const COFD_ClipArea* area = unions[u]->GetArea(k);
+            bool evenOdd = false;
+            cairo_new_path(cr_);
+            if (!area || !AppendClipArea(*area, areaSpace, evenOdd)) continue;
+            cairo_identity_matrix(cr_);
+            cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+            cairo_fill(cr_);
+        }
+        cairo_new_path(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_pattern_t* mask = cairo_pop_group(cr_);
+        cairo_set_source(cr_, drawn);
+        cairo_mask(cr_, mask);
+        cairo_pattern_destroy(mask);
+        cairo_pattern_destroy(drawn);
+    }
 }

@@ -14,6 +14,7 @@
 typedef struct _cairo cairo_t;
 class COFD_Color;
 class COFD_ClipArea;
+class COFD_ClipRegion;
 class COFD_ImageObject;
 class COFD_PathObject;
 class COFD_TextObject;
@@ -86,10 +87,15 @@ public:
     void DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m);
 
 private:
-    // Intersects the Cairo clip with each clip region of the object; false when a clip
-    // leaves nothing to draw.
-    bool ApplyClips(const COFD_PageObject* object, const CCA_Matrix& objectToDevice,
-                    const CCA_Matrix& boundaryToDevice);
+    // Intersects the Cairo clip with each clip region of one area; regions of several areas,
+    // whose union no single clip path gives, are left in `unions` for MaskByUnions. False
+    // when a clip leaves nothing to draw.
+    bool ApplyClips(const COFD_PageObject* object, const CCA_Matrix& areaSpace,
+                    std::vector<const COFD_ClipRegion*>& unions);
+    // Pops the group the object was drawn into and paints it through each region's union.
+    void MaskByUnions(const std::vector<const COFD_ClipRegion*>& unions,
+                      const CCA_Matrix& areaSpace);
+    void DrawKind(const COFD_PageObject* object, const CCA_Matrix& m);
     bool AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& toDevice, bool& evenOdd);
 
     cairo_t* cr_;

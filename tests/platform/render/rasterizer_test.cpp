@@ -162,6 +162,38 @@ TEST(RasterizerTest, ClipCutsARectangleInHalf) {
     EXPECT_NEAR(ink.right, 20 * 96 / 25.4, 1.0);
 }
 
+std::unique_ptr<COFD_ClipRegion> Region(std::initializer_list<const char*> areas) {
+    auto region = std::make_unique<COFD_ClipRegion>();
+    for (const char* data : areas) {
+        auto area = std::make_unique<COFD_ClipArea>();
+        area->SetPath(PathObject(CCA_GRect(0, 0, 20, 10), data));
+        region->AddArea(std::move(area));
+    }
+    return region;
+}
+
+TEST(RasterizerTest, ClipRegionsUniteTheirAreasAndIntersectEachOther) {
+    // Two areas that overlap at 8..12 mm and wind opposite ways: their union has no hole.
+    const char* left = "M 0 0 L 12 0 L 12 10 L 0 10 C";
+    const char* rightReversed = "M 20 0 L 20 10 L 8 10 L 8 0 C";
+    auto rect = FilledRect(CCA_GRect::FromXYWH(10, 10, 20, 10));
+    auto clips = std::make_unique<COFD_Clips>();
+    clips->AddClip(Region({left, rightReversed}));
+    rect->SetClips(std::move(clips));
+    auto dib = Draw({rect.get()}, 96);
+    for (float x : {12.0f, 20.0f, 28.0f})
+        EXPECT_EQ(At(*dib, 96, x, 15), kRed) << x;
+
+    // A second region, the top half, cuts the union down to it.
+    auto more = std::make_unique<COFD_Clips>();
+    more->AddClip(Region({left, rightReversed}));
+    more->AddClip(Region({"M 0 0 L 20 0 L 20 5 L 0 5 C"}));
+    rect->SetClips(std::move(more));
+    dib = Draw({rect.get()}, 96);
+    EXPECT_EQ(At(*dib, 96, 20, 12), kRed);
+    EXPECT_EQ(At(*dib, 96, 20, 18), kWhite);
+}
+
 TEST(RasterizerTest, TextTurnsWithItsTransform) {
     // A row of horizontal strokes is wide; turned a quarter, it is tall.
     auto text = COFD_TextObject::Create(nullptr, false);
