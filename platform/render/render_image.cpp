@@ -12,7 +12,10 @@ void CA_PageDrawer::DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m
     if (!surface) return;
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
-    if (w <= 0 || h <= 0 || !SetMatrix(m)) return;
+    if (w <= 0 || h <= 0 || !SetMatrix(m)) {
+        cairo_surface_destroy(surface);
+        return;
+    }
     cairo_new_path(cr_);
     cairo_rectangle(cr_, 0, 0, 1, 1);
     cairo_clip(cr_);

@@ -203,8 +203,11 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
 
 cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Decoded images of a document full of scans would fill the memory: past this budget
+    // the kept ones are let go (those being drawn live on by their references).
+    constexpr size_t kMaxImageBytes = 256u << 20;
     auto it = images_.find(id);
-    if (it != images_.end()) return it->second;
+    if (it != images_.end()) return it->second ? cairo_surface_reference(it->second) : nullptr;
     cairo_surface_t* surface = nullptr;
     COFD_Resource* res = Find(id);
     std::string bytes;
@@ -244,8 +247,19 @@ cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     } else {
         CA_LogWarning("render: image resource %u cannot be decoded", id);
     }
+    if (surface) {
+        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                             static_cast<size_t>(cairo_image_surface_get_height(surface));
+        if (imageBytes_ + bytes > kMaxImageBytes) {
+            for (auto& [key, kept] : images_)
+                if (kept) cairo_surface_destroy(kept);
+            images_.clear();
+            imageBytes_ = 0;
+        }
+        imageBytes_ += bytes;
+    }
     images_[id] = surface;
-    return surface;
+    return surface ? cairo_surface_reference(surface) : nullptr;
 }
 
 const CCA_Path* CA_RenderResources::GlyphPath(const CCA_Font* font, uint32_t glyph, int weight,

@@ -73,8 +73,9 @@ public:
     const CA_ColorSpace& ColorSpace(uint32_t id);
     // Null when the ID names no font.
     const CA_RenderFont* Font(uint32_t id);
-    // The image of a multimedia resource, premultiplied ARGB32; null (logged once) when it
-    // is missing or cannot be decoded. The surface belongs to the cache.
+    // The image of a multimedia resource, premultiplied ARGB32, with a reference the caller
+    // releases (cairo_surface_destroy); null (logged once) when it is missing or cannot be
+    // decoded. Decoded images are kept up to a budget, past which the cache starts afresh.
     cairo_surface_t* Image(uint32_t id);
     // A glyph's outline in em units, y up; null when the glyph has none.
     const CCA_Path* GlyphPath(const CCA_Font* font, uint32_t glyph, int weight, bool italic);
@@ -97,6 +98,7 @@ private:
     std::unordered_map<uint32_t, std::unique_ptr<CA_ColorSpace>> colorSpaces_;
     std::unordered_map<uint32_t, std::unique_ptr<CA_RenderFont>> fonts_;
     std::unordered_map<uint32_t, cairo_surface_t*> images_;
+    size_t imageBytes_ = 0;
     struct GlyphKey {
         const CCA_Font* font;
         uint32_t glyph;
