@@ -31,4 +31,5 @@ void CA_PageDrawer::DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m
         cairo_paint(cr_);
     else
         cairo_paint_with_alpha(cr_, alpha);
+    cairo_surface_destroy(surface);
 }
