@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/base/ca_limits.h"
@@ -15,7 +16,10 @@ std::unique_ptr<CCA_ImageDevice> CCA_ImageDevice::Create(int32_t width, int32_t 
         return nullptr;
     }
     // CCA_Dib::Create refuses bad sizes and the pixel cap before allocating.
-    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(width, height, CA_DIB_BGRA32);
+    // Opaque white, a page's usual background, is written with the allocation.
+    const bool white = background == 0xFFFFFFFFu;
+    std::unique_ptr<CCA_Dib> dib = white ? CCA_Dib::CreateFilled(width, height, CA_DIB_BGRA32, 0xFF)
+                                         : CCA_Dib::Create(width, height, CA_DIB_BGRA32);
     if (!dib) {
         CA_LogError("image device: no %dx%d bitmap (limit %llu pixels)", width, height,
                     static_cast<unsigned long long>(CA_GetLimit(CA_Limit::BitmapPixels)));
@@ -36,12 +40,14 @@ std::unique_ptr<CCA_ImageDevice> CCA_ImageDevice::Create(int32_t width, int32_t 
                                                            width, height, stride);
     device->cr_ = cairo_create(device->surface_);
     device->dib_ = std::move(dib);
+    // Drawing over an opaque background leaves every pixel opaque.
+    device->opaque_ = (background >> 24) == 0xFF;
     if (cairo_status(device->cr_) != CAIRO_STATUS_SUCCESS) {
         CA_LogError("image device: %s", cairo_status_to_string(cairo_status(device->cr_)));
         return nullptr;
     }
     const double a = ((background >> 24) & 0xFF) / 255.0;
-    if (a > 0) {
+    if (a > 0 && !white) {
         cairo_set_source_rgba(device->cr_, ((background >> 16) & 0xFF) / 255.0,
                               ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0, a);
         cairo_set_operator(device->cr_, CAIRO_OPERATOR_SOURCE);
@@ -122,11 +128,22 @@ CCA_Dib* CCA_ImageDevice::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
     cairo_surface_flush(surface_);
     const int step = format == CA_DIB_BGR24 ? 3 : 4;
     const int r = swapRedBlue ? 0 : 2, b = swapRedBlue ? 2 : 0;
-    // Premultiplied over white: each channel plus the white the pixel lets through.
     for (int32_t y = 0; y < height_; ++y) {
         const uint8_t* s = dib_->GetScanline(y);
         uint8_t* d = out->GetScanline(y);
-        for (int32_t x = 0; x < width_; ++x, s += 4, d += step) {
+        int32_t x = 0;
+        if (opaque_ && step == 3) {
+            // Whole words, each written one byte short of the next pixel; the last pixel of a
+            // row goes byte by byte below, so no word reaches past the row.
+            for (; x + 1 < width_; ++x, s += 4, d += 3) {
+                uint32_t v;
+                std::memcpy(&v, s, 4);
+                if (swapRedBlue) v = __builtin_bswap32(v) >> 8;
+                std::memcpy(d, &v, 4);
+            }
+        }
+        // Premultiplied over white: each channel plus the white the pixel lets through.
+        for (; x < width_; ++x, s += 4, d += step) {
             const uint8_t white = static_cast<uint8_t>(255 - s[3]);
             d[b] = static_cast<uint8_t>(s[0] + white);
             d[1] = static_cast<uint8_t>(s[1] + white);

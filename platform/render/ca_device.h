@@ -61,6 +61,7 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     CCA_GRect clip_;
+    bool opaque_ = false;
     std::unique_ptr<CCA_Dib> dib_;
     struct _cairo_surface* surface_ = nullptr;
     cairo_t* cr_ = nullptr;

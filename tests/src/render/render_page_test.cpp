@@ -86,7 +86,9 @@ TEST_F(RenderTest, PixelLayoutsOrderTheirBytes) {
         for (int i = 0; i < c.bytes; ++i) {
             const bool isFiller = filler && ((strcasecmp(c.name, "RGB32") == 0 && i == 0) ||
                                              (strcasecmp(c.name, "BGR32") == 0 && i == 3));
-            if (!isFiller) EXPECT_EQ(p[i], c.red[static_cast<size_t>(i)]) << "byte " << i;
+            if (!isFiller) {
+                EXPECT_EQ(p[i], c.red[static_cast<size_t>(i)]) << "byte " << i;
+            }
         }
     }
 }
