@@ -51,6 +51,43 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
     PutU32(out, libdeflate_crc32(0, out.data() + start, size + 4));
 }
 
+// Indexes the pixels by a palette of at most 256 colours into rows of one byte each (with the
+// filter byte in front); false as soon as a 257th colour turns up. Pages of text in one ink
+// over white mostly fit, and a third of the bytes deflate three times faster.
+bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
+                  uint8_t* rows, std::vector<uint32_t>& palette) {
+    constexpr uint32_t kSlots = 1024;  // open addressing, well under half full
+    uint32_t keys[kSlots];
+    uint8_t values[kSlots];
+    std::memset(keys, 0xFF, sizeof keys);  // 0xFFFFFFFF is no 24-bit colour
+    palette.clear();
+    uint32_t last = 0xFFFFFFFFu;
+    uint8_t lastIndex = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* p = pixels + static_cast<int64_t>(y) * stride;
+        uint8_t* out = rows + static_cast<size_t>(y) * (static_cast<size_t>(width) + 1);
+        *out++ = 0;
+        for (int32_t x = 0; x < width; ++x, p += 3) {
+            const uint32_t c = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+            if (c != last) {
+                uint32_t slot = (c * 2654435761u) >> 22;
+                while (keys[slot] != c && keys[slot] != 0xFFFFFFFFu)
+                    slot = (slot + 1) & (kSlots - 1);
+                if (keys[slot] != c) {
+                    if (palette.size() == 256) return false;
+                    keys[slot] = c;
+                    values[slot] = static_cast<uint8_t>(palette.size());
+                    palette.push_back(c);
+                }
+                last = c;
+                lastIndex = values[slot];
+            }
+            out[x] = lastIndex;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
@@ -71,18 +108,24 @@ bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int6
     if (!filtered) return false;
     // No filter: a rendered page is mostly flat areas, which deflate finds as they are, and
     // measured on invoice pages neither "Sub" nor "Up" made the data smaller or faster to pack.
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* dst = filtered + static_cast<size_t>(y) * (rowBytes + 1);
-        dst[0] = 0;
-        std::memcpy(dst + 1, pixels + static_cast<int64_t>(y) * stride, rowBytes);
+    std::vector<uint32_t> palette;
+    const size_t indexedSize = (static_cast<size_t>(width) + 1) * static_cast<size_t>(height);
+    const bool indexed =
+        channels == 3 && IndexColours(pixels, width, height, stride, filtered, palette);
+    const size_t dataSize = indexed ? indexedSize : filteredSize;
+    if (!indexed) {
+        for (int32_t y = 0; y < height; ++y) {
+            uint8_t* dst = filtered + static_cast<size_t>(y) * (rowBytes + 1);
+            dst[0] = 0;
+            std::memcpy(dst + 1, pixels + static_cast<int64_t>(y) * stride, rowBytes);
+        }
     }
     libdeflate_compressor* compressor = CompressorFor(level);
     if (!compressor) return false;
-    const size_t bound = libdeflate_zlib_compress_bound(compressor, filteredSize);
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, dataSize);
     uint8_t* packed = packedScratch.Get(bound);
     if (!packed) return false;
-    const size_t written =
-        libdeflate_zlib_compress(compressor, filtered, filteredSize, packed, bound);
+    const size_t written = libdeflate_zlib_compress(compressor, filtered, dataSize, packed, bound);
     if (written == 0) return false;
     try {
         out.reserve(written + 64);
@@ -95,10 +138,16 @@ bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int6
     const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
     header[0] = w >> 24, header[1] = w >> 16, header[2] = w >> 8, header[3] = w;
     header[4] = h >> 24, header[5] = h >> 16, header[6] = h >> 8, header[7] = h;
-    header[8] = 8;                      // bits per channel
-    header[9] = channels == 4 ? 6 : 2;  // RGBA or RGB
+    header[8] = 8;                                    // bits per channel
+    header[9] = indexed ? 3 : channels == 4 ? 6 : 2;  // palette, RGBA or RGB
     header[10] = header[11] = header[12] = 0;
     PutChunk(out, "IHDR", header, sizeof header);
+    if (indexed) {
+        std::vector<uint8_t> entries;
+        for (uint32_t c : palette)
+            entries.insert(entries.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        PutChunk(out, "PLTE", entries.data(), entries.size());
+    }
     PutChunk(out, "IDAT", packed, written);
     PutChunk(out, "IEND", nullptr, 0);
     return true;
