@@ -1,4 +1,5 @@
 // quire: the command-line host of the library, in the manner of poppler-utils.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,11 @@ namespace {
 
 void PrintHelp(FILE* out) {
     std::fprintf(out, "usage: quire <command> [options]\n\ncommands:\n");
+    int width = 0;
     for (const auto& c : AllCommands())
-        std::fprintf(out, "  %-34s %s\n", c.synopsis, c.summary);
+        width = std::max(width, static_cast<int>(std::strlen(c.synopsis)));
+    for (const auto& c : AllCommands())
+        std::fprintf(out, "  %-*s  %s\n", width, c.synopsis, c.summary);
 }
 
 }  // namespace
