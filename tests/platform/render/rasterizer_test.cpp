@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_font_mapper.h"
 #include "platform/base/ca_limits.h"
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_path_data.h"
@@ -219,6 +220,41 @@ TEST(RasterizerTest, TextTurnsWithItsTransform) {
     ASSERT_FALSE(b.IsEmpty());
     EXPECT_GT(b.Height(), 3 * b.Width());
     EXPECT_NEAR(b.Height(), a.Width(), 2);
+}
+
+TEST(RasterizerTest, TextAdvancesByTheFontWhereDeltasEndAndByGlyphTransforms) {
+    const CCA_Font* font = CCA_FontMapper::Get().GetDefaultFont();
+    ASSERT_NE(font, nullptr) << "no default font";
+    const uint32_t bar = font->GlyphIndexFromCharCode(U'一');
+    struct Case {
+        const char* what;
+        std::vector<float> deltas;
+        std::vector<COFD_CGTransform> transforms;
+        float widthMm;  // of the ink, roughly
+    };
+    const Case cases[] = {
+        // Full-width glyphs of 10 mm: without deltas the second follows at the advance.
+        {"font advance", {}, {}, 20},
+        {"explicit delta", {2}, {}, 12},
+        // One glyph stands for both characters.
+        {"glyph transform", {}, {{0, 2, 1, {bar}}}, 10},
+    };
+    for (const Case& c : cases) {
+        auto text = COFD_TextObject::Create(nullptr, false);
+        text->SetBoundary(CCA_GRect::FromXYWH(5, 5, 40, 20));
+        text->SetSize(10);
+        COFD_TextCode code;
+        code.text = CA_UTF8ToWide(c.transforms.empty() ? "一一" : "AB");
+        code.x = 0;
+        code.y = 10;
+        code.deltaX = c.deltas;
+        code.transforms = c.transforms;
+        text->SetTextCodeArray({code});
+        auto dib = Draw({text.get()}, 96);
+        ASSERT_NE(dib, nullptr);
+        const CCA_Rect ink = InkBox(*dib);
+        EXPECT_NEAR(ink.Width() * 25.4 / 96, c.widthMm, 2.0) << c.what;
+    }
 }
 
 TEST(RasterizerTest, UnusableCoordinatesAndMatricesDrawNothing) {

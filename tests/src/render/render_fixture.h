@@ -60,6 +60,9 @@ inline const char* kRenderPage = R"(<?xml version="1.0" encoding="UTF-8"?>
     </ofd:PageBlock>
     <ofd:PathObject ID="17" Boundary="10 150 20 20" Fill="true" Stroke="false">
       <ofd:FillColor Value="255 0 0"/><ofd:AbbreviatedData>M 0 0 L 20 0 Q nonsense</ofd:AbbreviatedData></ofd:PathObject>
+  </ofd:Layer>
+  <ofd:Layer ID="18" Type="Foreground" DrawParam="5">
+    <ofd:PathObject ID="19" Boundary="50 40 40 10"><ofd:AbbreviatedData>M 0 5 L 40 5</ofd:AbbreviatedData></ofd:PathObject>
   </ofd:Layer></ofd:Content>
 </ofd:Page>)";
 

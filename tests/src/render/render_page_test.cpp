@@ -55,6 +55,9 @@ TEST_F(RenderTest, ColoursComeFromTheirSpacesAndDrawParameters) {
     EXPECT_EQ(At(*dib, 96, 70, 23.4f), 0xFF0000FFu);
     EXPECT_EQ(At(*dib, 96, 70, 22.5f), kWhite);
     EXPECT_EQ(At(*dib, 96, 70, 27.5f), kWhite);
+    // A line without a draw parameter of its own takes its layer's.
+    EXPECT_EQ(At(*dib, 96, 70, 46.5f), 0xFF0000FFu);
+    EXPECT_EQ(At(*dib, 96, 70, 42.5f), kWhite);
     // The object whose path data is broken is reported and drawn as far as nothing: the rest
     // of the page stands.
     EXPECT_EQ(At(*dib, 96, 20, 160), kWhite);
