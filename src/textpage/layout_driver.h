@@ -19,8 +19,9 @@ bool RunLayoutAnalysis(CPB_TextPage& page);
 // vertical text (present even when empty). Stops early when the monitor cancels.
 void BuildPageLayout(CPB_TextPage& page);
 // One area per cell box, then a remainder area, each holding the lines made from the
-// candidates that lie inside it (characters ordered by left edge for direction 0, by top
-// otherwise). Candidates without characters make no line.
+// candidates that lie inside it (a candidate inside several boxes goes to the smallest) (characters
+// ordered by left edge for direction 0, by top otherwise). Candidates without characters make no
+// line.
 void BuildHorizontalLines(CPB_TextPage& page, TPAreaList& out, const TPCandidateList& candidates,
                           const std::vector<CCA_GRect>& cellRects, uint32_t direction);
 void BuildVerticalLines(CPB_TextPage& page, CPB_TextArea& area, const TPCandidateList& candidates,
