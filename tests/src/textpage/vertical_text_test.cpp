@@ -14,13 +14,7 @@ namespace {
 using namespace quire;
 using tp_test::Char;
 using tp_test::CharStore;
-
-TPCandidateList OneCandidate(CharStore& store, const std::vector<TPCharacterData>& chars) {
-    TPCandidateList list(1);
-    for (const TPCharacterData& c : chars)
-        list[0].chars.push_back(store.Add(c));
-    return list;
-}
+using tp_test::OneCandidate;
 
 std::vector<size_t> Sizes(const TPCandidateList& list) {
     std::vector<size_t> out;
