@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -248,6 +249,55 @@ TEST(TableInfos, RowsColumnsAndSplitCells) {
     EXPECT_EQ(rowBoxes.size(), 2u);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].top, 9.6f);
+}
+
+// The nesting depth of a table tree and the number of its plain cells.
+void Walk(const CPB_TableInfo& table, int depth, int& deepest, int& cells) {
+    deepest = std::max(deepest, depth);
+    for (int r = 0; r < table.GetChildCount(); ++r)
+        for (int c = 0; c < table.GetChild(r)->GetChildCount(); ++c) {
+            const CPB_TableColumnInfo* cell = table.GetChild(r)->GetChild(c);
+            if (cell->GetNestedTable())
+                Walk(*cell->GetNestedTable(), depth + 1, deepest, cells);
+            else
+                ++cells;
+        }
+}
+
+TEST(TableInfos, AnyBoxesMakeABoundedTreeThatCoversThem) {
+    // Boxes of every size and overlap, and a staircase of cells each split below the last:
+    // the tree ends, stays shallow and spans exactly the boxes.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(0, 100), size(0.6f, 30);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<CCA_GRect> boxes;
+        const int n = round < 19 ? 300 : 0;
+        for (int i = 0; i < n; ++i) {
+            const float x = pos(rng), y = pos(rng);
+            boxes.push_back({x, y, x + size(rng), y + size(rng)});
+        }
+        // Each step a tall cell beside a row of one cell above the next step: every step
+        // nests one table deeper.
+        if (round == 19)
+            for (int k = 0; k < 400; ++k) {
+                const float f = static_cast<float>(k);
+                boxes.push_back({f, f, f + 1, 1000});
+                boxes.push_back({f + 1, f, 1000, f + 1});
+            }
+        CCA_GRect all = boxes.front();
+        for (const CCA_GRect& b : boxes)
+            all.Union(b);
+        CPB_TableInfo table;
+        BuildTableRows(boxes, table);
+        EXPECT_EQ(table.GetRect(), all);
+        int deepest = 0, cells = 0;
+        Walk(table, 0, deepest, cells);
+        EXPECT_LE(deepest, 16);
+        if (round == 19) EXPECT_EQ(deepest, 16);
+        EXPECT_GE(cells, 1);
+        CPB_TableInfo copy(table);  // deep copies go as deep
+        EXPECT_EQ(copy.GetRect(), all);
+    }
 }
 
 TEST(TableInfos, AnAreaSpillingOverACellByLessThanHalfItsSizeStaysInIt) {
