@@ -117,10 +117,11 @@ TEST(RuledTable, CellsHoldTheirTextAndThePageReadsAroundTheTable) {
         EXPECT_EQ(order, (std::vector<std::u16string>{u"表格上方的说明文字", u"甲一", u"合并格",
                                                       u"乙一", u"乙二", u"乙三", u"丙一", u"丙二",
                                                       u"丙三", u"表格下方的落款文字"}));
-        for (const auto& area : page.areas)
-            if (area->lines.size() == 1 && area->lines[0]->text.GetLength() <= 3)
-                EXPECT_EQ(area->kind, TP_AREA_TABLE_CELL)
-                    << CCA_WString(AreaText(*area)).ToUTF8().c_str();
+        for (const auto& area : page.areas) {
+            if (area->lines.size() == 1 && area->lines[0]->text.GetLength() <= 3) {
+                EXPECT_EQ(area->kind, TP_AREA_TABLE_CELL);
+            }
+        }
     }
 }
 
@@ -292,8 +293,7 @@ TEST(TableInfos, AnyBoxesMakeABoundedTreeThatCoversThem) {
         EXPECT_EQ(table.GetRect(), all);
         int deepest = 0, cells = 0;
         Walk(table, 0, deepest, cells);
-        EXPECT_LE(deepest, 16);
-        if (round == 19) EXPECT_EQ(deepest, 16);
+        EXPECT_EQ(deepest, round == 19 ? 16 : 0);
         EXPECT_GE(cells, 1);
         CPB_TableInfo copy(table);  // deep copies go as deep
         EXPECT_EQ(copy.GetRect(), all);
