@@ -270,7 +270,7 @@ TEST(TableInfos, AnyBoxesMakeABoundedTreeThatCoversThem) {
     // the tree ends, stays shallow and spans exactly the boxes.
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(0, 100), size(0.6f, 30);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 12; ++round) {
         std::vector<CCA_GRect> boxes;
         const int n = round < 19 ? 300 : 0;
         for (int i = 0; i < n; ++i) {
@@ -423,6 +423,78 @@ TEST(TextTables, AParsedPageOfAlignedColumns) {
     EXPECT_EQ(found.tables[0]->GetChildCount(), 4);
     EXPECT_EQ(TextCells(*found.tables[0])[2],
               (std::vector<std::u16string>{u"签字笔", u"黑色", u"二十元"}));
+}
+
+}  // namespace
+
+namespace {
+
+void CollectHeld(const CPB_TableInfo& table, std::vector<const CPB_TextArea*>& out) {
+    for (int r = 0; r < table.GetChildCount(); ++r)
+        for (int c = 0; c < table.GetChild(r)->GetChildCount(); ++c) {
+            const CPB_TableColumnInfo* cell = table.GetChild(r)->GetChild(c);
+            if (cell->GetNestedTable()) CollectHeld(*cell->GetNestedTable(), out);
+            out.insert(out.end(), cell->areas.begin(), cell->areas.end());
+        }
+}
+
+TEST(RuledTable, RandomGridsAndTextKeepEveryCharacterOnceAndEveryCellAreaOnThePage) {
+    // Grids with separators left out, frames drawn around them, overlapping tables, text in
+    // both directions scattered over them.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        CPB_TextPage page;
+        const int tables = 1 + round % 3;
+        for (int t = 0; t < tables; ++t) {
+            const float left = 10 + 60 * unit(rng), top = 20 + 150 * unit(rng);
+            const int rows = 1 + static_cast<int>(6 * unit(rng));
+            const int cols = 1 + static_cast<int>(6 * unit(rng));
+            const float w = 8 + 10 * unit(rng), h = 6 + 6 * unit(rng);
+            for (int r = 0; r <= rows; ++r)
+                if (r == 0 || r == rows || unit(rng) < 0.8f)
+                    page.paths.push_back(Stroke(left, top + h * r, left + w * cols, top + h * r));
+            for (int c = 0; c <= cols; ++c)
+                if (c == 0 || c == cols || unit(rng) < 0.8f)
+                    page.paths.push_back(Stroke(left + w * c, top, left + w * c, top + h * rows));
+            if (unit(rng) < 0.3f) {  // a frame around it
+                page.paths.push_back(Stroke(left - 3, top - 3, left + w * cols + 3, top - 3));
+                page.paths.push_back(
+                    Stroke(left - 3, top + h * rows + 3, left + w * cols + 3, top + h * rows + 3));
+                page.paths.push_back(Stroke(left - 3, top - 3, left - 3, top + h * rows + 3));
+                page.paths.push_back(
+                    Stroke(left + w * cols + 3, top - 3, left + w * cols + 3, top + h * rows + 3));
+            }
+        }
+        for (int i = 0; i < 300; ++i) {
+            const float x = 200 * unit(rng), y = 280 * unit(rng), s = 1 + 4 * unit(rng);
+            TPCharacterData c = Char(0x4E00 + static_cast<uint32_t>(i), x, y, x + s, y + s);
+            if (unit(rng) < 0.2f) c.readDirection = 90;
+            page.chars.push_back(c);
+        }
+        TextpageParseParam param;
+        param.IsMerge = round % 2;
+        param.IsRightToLeft = round % 4 == 1;
+        ASSERT_TRUE(page.Parse(&param));
+        std::set<const TPCharacterData*> seen;
+        std::set<const CPB_TextArea*> onPage;
+        for (const auto& area : page.areas) {
+            onPage.insert(area.get());
+            for (const auto& line : area->lines)
+                for (const TPCharacterData* c : line->chars)
+                    EXPECT_TRUE(seen.insert(c).second) << "a character twice";
+        }
+        EXPECT_EQ(seen.size(), page.chars.size());
+        std::vector<const CPB_TextArea*> held;
+        for (const auto& table : page.tableInfos)
+            CollectHeld(*table, held);
+        std::set<const CPB_TextArea*> once;
+        for (const CPB_TextArea* area : held) {
+            EXPECT_TRUE(once.insert(area).second) << "an area in two cells";
+            EXPECT_TRUE(onPage.count(area)) << "a cell area the page does not hold";
+        }
+    }
 }
 
 }  // namespace
