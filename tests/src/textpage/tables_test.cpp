@@ -270,7 +270,7 @@ TEST(TableInfos, AnyBoxesMakeABoundedTreeThatCoversThem) {
     // the tree ends, stays shallow and spans exactly the boxes.
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(0, 100), size(0.6f, 30);
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 20; ++round) {
         std::vector<CCA_GRect> boxes;
         const int n = round < 19 ? 300 : 0;
         for (int i = 0; i < n; ++i) {
