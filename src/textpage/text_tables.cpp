@@ -67,9 +67,11 @@ bool DetectAt(const CPB_TextLine& L, const std::vector<CPB_TextLine*>& lines, fl
     const float h = std::fabs(l.bottom - l.top) * 0.5f;
     float Y = l.bottom + h;
     // Lines sorted by top that end above t start above it: the band walk starts at the first
-    // line that could reach t, found by the tallest line's height.
+    // line that could reach t, found by the tallest line's height (and a little more, for
+    // rounding; the walk tests each line itself).
+    const float reach = t - tallest - 0.01f * (1 + std::fabs(t));
     const size_t first = static_cast<size_t>(
-        std::lower_bound(lines.begin(), lines.end(), t - tallest,
+        std::lower_bound(lines.begin(), lines.end(), reach,
                          [](const CPB_TextLine* m, float v) { return m->GetRect().top < v; }) -
         lines.begin());
     bool endsBelow = false;

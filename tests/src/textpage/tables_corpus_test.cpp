@@ -93,7 +93,7 @@ TEST_F(CorpusTables, InvoiceGridsGiveTableInfosWhoseCellsHoldTheirTextOnce) {
         for (const CPB_TextArea* area : held) {
             EXPECT_TRUE(once.insert(area).second) << "an area in two cells";
             EXPECT_TRUE(pageAreas.count(area)) << "a cell area the page does not hold";
-            EXPECT_EQ(const_cast<CPB_TextArea*>(area)->GetKind(), quire::TP_AREA_TABLE_CELL);
+            EXPECT_EQ(area->kind, quire::TP_AREA_TABLE_CELL);
         }
         EXPECT_GE(count.cellsWithText, c.minCellsWithText) << count.cells << " cells";
     }
