@@ -164,6 +164,23 @@ TEST(RuledTable, TextTwoCellsHoldGoesToTheInnermostOnce) {
     EXPECT_TRUE(areas[3]->lines.empty());
 }
 
+TEST(RuledTable, SingleDigitsOfNeighbouringCellsStayInTheirCells) {
+    // Two one-digit areas 3 mm apart would merge into one area; in two cells they do not.
+    CPB_TextPage page;
+    for (float y : {50.0f, 60.0f})
+        page.paths.push_back(Stroke(20, y, 60, y));
+    for (float x : {20.0f, 40.0f, 60.0f})
+        page.paths.push_back(Stroke(x, 50, x, 60));
+    page.chars.push_back(Char(u'1', 36, 53, 38, 57));
+    page.chars.push_back(Char(u'2', 41, 53, 43, 57));
+    ASSERT_TRUE(page.Parse(nullptr));
+    ASSERT_EQ(page.tableInfos.size(), 1u);
+    using Rows = std::vector<std::vector<std::u16string>>;
+    EXPECT_EQ(CellTexts(*page.tableInfos[0]), (Rows{{u"1", u"2"}}));
+    for (const auto& area : page.areas)
+        EXPECT_LE(area->lines.size(), 1u);
+}
+
 // A block of one table per list of cells.
 std::unique_ptr<RulingTableBlock> Block(const std::vector<std::vector<CCA_GRect>>& tables) {
     auto block = std::make_unique<RulingTableBlock>();
