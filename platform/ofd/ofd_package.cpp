@@ -247,6 +247,12 @@ int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
         if (IsEncryptListName(name)) has_encrypt_list = true;
     }
     const bool entry = archive_->Find(kEntryPart) >= 0;
+    if (!has_encrypt_list && archive_->Find("Encryptions.xml") >= 0) {
+        CA_LogError(
+            "LoadPackage: the package is encrypted under a scheme this library does not "
+            "read (Encryptions.xml)");
+        return OFD_Load::kForeignEncryption;
+    }
     if (has_envelope && !entry) {
         CA_LogInfo("LoadPackage: a password envelope; handing it to decryption");
         return OFD_Load::kEnvelope;

@@ -40,6 +40,9 @@ constexpr int kEncryptedUnreadable = -7;  // an encryption list and an "OFD.xml"
 constexpr int kBadEntry = -8;             // "OFD.xml" is not well-formed or its root is not "OFD"
 constexpr int kNoDocument = -9;           // "OFD.xml" names no document
 constexpr int kBadArgument = -10;         // no path or no reader
+// Encrypted under a scheme this model does not read (an "Encryptions.xml" and no encryption
+// list): never to be read as if it were plain.
+constexpr int kForeignEncryption = -11;
 
 // The results that hand the package on to decryption instead of failing the open.
 constexpr bool IsEncrypted(int result) {

@@ -30,6 +30,13 @@ std::shared_ptr<QVJson> DecryptionOptions(const QVSharedPtr<const QVJson>& optio
 // package is re-opened under; path is null on the stream road.
 void ReportLoadFailure(IQVApiContext* context, const CCA_WString* path, int result) {
     if (!context) return;
+    if (result == OFD_Load::kForeignEncryption) {
+        context->ReportErrorF(QVError::kUnsupportedDocument,
+                              "the package is encrypted under a scheme quire does not read, "
+                              "filepath(%s), errcode(%d)",
+                              path ? CA_WideToUTF8(*path).c_str() : "", result);
+        return;
+    }
     if (path)
         context->ReportErrorF(QVError::kLoadFailed,
                               "LoadFromFile failed, filepath(%s), errcode(%d)",
@@ -77,7 +84,9 @@ OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result
                        const CCA_WString* path, const QVSharedPtr<const QVJson>& options) {
     OFD_Security* security = nullptr;
     if (result == OFD_Load::kOK) {
-        security = OFD_Security::CreateSecurity(context, package);
+        // A plain package needs no plug-in: without one it opens with no security object
+        // and no report.
+        if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);
     } else if (!OFD_Load::IsEncrypted(result)) {
         ReportLoadFailure(context, path, result);
         ClosePackage(package);
@@ -128,7 +137,8 @@ OFDPackage* WrapNewPackage(IQVApiContext* context, COFD_Package* package,
                            const QVSharedPtr<const QVJson>& options) {
     const CCA_String version = QVJsonRef(options).GetString("Version", "1.3");
     package->SetVersion(CA_UTF8ToWide(version.view()));
-    OFD_Security* security = OFD_Security::CreateSecurity(context, package);
+    OFD_Security* security =
+        OFD_Security::GetOecPlugin() ? OFD_Security::CreateSecurity(context, package) : nullptr;
     IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
     return new OFDPackage(package, security, fonts);
 }
@@ -186,7 +196,7 @@ bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
     ClosePackage(package);
     package = new COFD_Package();
     if (package->LoadFromStream(reader, 1) != OFD_Load::kOK) return false;
-    security = OFD_Security::CreateSecurity(context, package);
+    if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);
     return true;
 }
 
