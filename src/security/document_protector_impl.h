@@ -66,6 +66,7 @@ private:
     COFD_Package* package_;            // not owned
     CCA_String session_key_;           // Base64 of the random key
     std::vector<OEC_HANDLE> handles_;
+    std::vector<int> opened_entries_;  // entries holding one of handles_
     // The inner seed of a two-layer entry once its outer layer is open, and that entry.
     std::vector<uint8_t> inner_seed_;
     int inner_entry_ = -1;

@@ -154,6 +154,7 @@ int DocumentProtectorImpl::FinishEntry(int index, OEC_HANDLE handle) {
         ReleaseHandle(handle);
         return r;
     }
+    opened_entries_.push_back(index);
     if (!entry->GetExtendedData() && !entry->GetExtendedDataLoc().empty()) {
         const int ext = entry->DecryptExtendedData(package_);
         if (ext != 0) CA_LogWarning("DecryptPackage: the extended data cannot be read (%d)", ext);
@@ -263,6 +264,8 @@ int DocumentProtectorImpl::DecryptSMData(const CCA_String& key) {
     if (ext != 0) {
         entry->SetOECPlugin(nullptr, 0);
         ReleaseHandle(h);
+    } else {
+        opened_entries_.push_back(index);
     }
     return ext;
 }

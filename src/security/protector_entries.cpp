@@ -31,10 +31,9 @@ void ReleaseDocumentProtector(IDocumentProtector* protector) {
 DocumentProtectorImpl::DocumentProtectorImpl(COFD_Package* package) : package_(package) {}
 
 DocumentProtectorImpl::~DocumentProtectorImpl() {
-    // The entries must not keep handles that are about to go.
-    if (COFD_EncryptList* list = List())
-        for (int i = 0; i < list->GetCount(); ++i)
-            list->GetEncrypt(i)->SetOECPlugin(nullptr, 0);
+    // The entries this protector opened must not keep handles that are about to go.
+    for (int index : opened_entries_)
+        if (COFD_Encrypt* e = Entry(index)) e->SetOECPlugin(nullptr, 0);
     for (OEC_HANDLE h : handles_)
         if (plugin_) plugin_->Crypto_Release(h);
     WipeSecret(session_key_);
