@@ -3,6 +3,7 @@
 // credentials from the options or a secret-key provider, fail with the layer's report, and
 // leave no secret in a log line or a report and no plug-in handle behind.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_stream.h"
+#include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
@@ -300,6 +302,56 @@ TEST_F(ProtectedOpen, EachProtectionOpensWithItsSecretAndFailsWithItsReport) {
                 leaked.push_back(value);
         ExpectNoSecretLeaked(leaked);
     }
+}
+
+// The older password envelope: AES-128-ECB under the MD5 of the password around a whole
+// package, which opening reads again from the decrypted bytes.
+std::string Envelope(const std::string& inner, const std::string& password) {
+    std::string plain = inner;
+    const size_t pad = 16 - plain.size() % 16;
+    plain.append(pad, static_cast<char>(pad));
+    unsigned char key[16];
+    unsigned int n = 0;
+    EVP_Digest(password.data(), password.size(), key, &n, EVP_md5(), nullptr);
+    std::vector<uint8_t> sealed(plain.size() + 16);
+    int a = 0, b = 0;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, key, nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_EncryptUpdate(ctx, sealed.data(), &a, reinterpret_cast<const uint8_t*>(plain.data()),
+                      static_cast<int>(plain.size()));
+    EVP_EncryptFinal_ex(ctx, sealed.data() + a, &b);
+    EVP_CIPHER_CTX_free(ctx);
+    sealed.resize(static_cast<size_t>(a + b));
+    auto zip = CCA_ZipWriter::CreateForMemory();
+    const std::string xml =
+        "<Envelope><Password><DecryptSeed>x</DecryptSeed></Password></Envelope>";
+    zip->AddEntry("Envelope.xml", xml.data(), xml.size());
+    zip->AddEntry("_Content.dat", sealed.data(), sealed.size());
+    EXPECT_TRUE(zip->Commit());
+    const std::vector<uint8_t> bytes = zip->TakeBuffer();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ProtectedOpen, AnEnvelopeOpensFromItsInnerPackageWithThePassword) {
+    const std::string path =
+        WriteFile(Envelope(quire_test::ReadFileBytes(plain_), "envelope-pass"), "envelope.ofd");
+    {
+        COFD_Package probe;
+        ASSERT_EQ(probe.LoadFromFile(CA_UTF8ToWide(path)), OFD_Load::kEnvelope);
+        EXPECT_EQ(quire::OFD_Security::GetSecType(&probe), IG_SecType_Envelope);
+    }
+    auto package = OpenFile(path, R"({"Password": "envelope-pass"})");
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(Contents(*package), PlainContents(plain_));
+    EXPECT_EQ(CA_WideToUTF8(package->GetOFDPackage()->GetFilePath()).str(), path);
+    package.reset();
+    context_.Clear();
+    EXPECT_EQ(OpenFile(path, R"({"Password": "not-envelope"})"), nullptr);
+    const auto* report = FindReport(0x200001b);
+    ASSERT_NE(report, nullptr);
+    EXPECT_NE(report->message.find("Invalid password or random private key"), std::string::npos);
+    ExpectNoSecretLeaked({"envelope-pass", "not-envelope"});
 }
 
 TEST_F(ProtectedOpen, CorpusFilesOpenAsPlainAndAProtectedCopyReadsTheSame) {
