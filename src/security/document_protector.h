@@ -88,6 +88,10 @@ public:
     virtual int IsEncryptPackage() = 0;
 };
 
+// The cover encryption a type names: 0 "BASE64", 1 "OEC"; null for any other type, which is
+// refused rather than read as Base64.
+const char* CoverEncryptionName(uint32_t type);
+
 // Null for a null package; the caller releases it with ReleaseDocumentProtector.
 IDocumentProtector* OpenDocumentProtector(COFD_Package* package, void* logger, int type);
 void ReleaseDocumentProtector(IDocumentProtector* protector);

@@ -45,6 +45,17 @@ public:
                                 std::string& out) override;
     int IsEncryptPackage() override;
 
+    // Content of protected segments, by cover encryption type: 0 Base64 (no secret), 1
+    // through the plug-in under key, which gives the seed (Base64) to open it again. Any
+    // other type is refused (1): an unknown type never passes for encryption. 0 or a
+    // failure code.
+    int EncryptBuffer(const uint8_t* data, int64_t length, const CCA_String& key,
+                      CCA_String& seed_out, uint32_t type, std::string& out);
+    // The decoded content as a memory stream the caller owns; null for another type or a
+    // failure.
+    ICA_StreamReader* DecodeBuffer(const uint8_t* data, int64_t length, const CCA_String& seed,
+                                   const CCA_String& password, uint32_t type);
+
 private:
     COFD_EncryptList* List();
     COFD_Encrypt* Entry(int index);

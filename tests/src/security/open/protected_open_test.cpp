@@ -23,6 +23,7 @@
 #include "quire/open.h"
 #include "src/model/document.h"
 #include "src/model/package.h"
+#include "src/security/document_protector_impl.h"
 #include "src/security/ofd_security.h"
 #include "src/textpage/tp_page.h"
 #include "tests/src/model/fixtures.h"
@@ -589,6 +590,50 @@ TEST_F(ProtectedOpen, TheBusinessKeyIsTheSaltedMd5AndFailsClosed) {
     EXPECT_TRUE(quire::OFD_Security::BuildBusinessKey(input).IsEmpty())
         << "a failed digest must not hand out the public input as the key";
     hooks_->SetFault("OEC_Digest_Final", 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProtectedOpen, SegmentContentIsBase64OrEncryptedAndUnknownTypesAreRefused) {
+    EXPECT_STREQ(CoverEncryptionName(0), "BASE64");
+    EXPECT_STREQ(CoverEncryptionName(1), "OEC");
+    EXPECT_EQ(CoverEncryptionName(2), nullptr);
+    COFD_Package package;
+    ASSERT_EQ(package.LoadFromFile(CA_UTF8ToWide(plain_)), 0);
+    DocumentProtectorImpl protector(&package);
+    protector.SetEncryptPlugin(plugin_);
+    const std::string content = "<Segment>secret segment text</Segment>";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(content.data());
+    const auto size = static_cast<int64_t>(content.size());
+    auto read = [](ICA_StreamReader* reader) {
+        CA_ReaderPtr owned(reader);
+        std::vector<uint8_t> all;
+        if (!owned || !owned->ReadAll(all)) return std::string("(none)");
+        return std::string(all.begin(), all.end());
+    };
+    for (uint32_t type : {0u, 1u}) {
+        SCOPED_TRACE(type);
+        CCA_String seed;
+        std::string sealed;
+        ASSERT_EQ(protector.EncryptBuffer(bytes, size, "segment-key", seed, type, sealed), 0);
+        EXPECT_EQ(sealed.find("secret segment"), std::string::npos);
+        EXPECT_EQ(seed.IsEmpty(), type == 0);
+        const auto* s = reinterpret_cast<const uint8_t*>(sealed.data());
+        const auto n = static_cast<int64_t>(sealed.size());
+        EXPECT_EQ(read(protector.DecodeBuffer(s, n, seed, "segment-key", type)), content);
+        if (type == 1) {
+            EXPECT_EQ(protector.DecodeBuffer(s, n, seed, "other-key", type), nullptr);
+        }
+        // A type that names no cover encryption is never read as Base64.
+        EXPECT_EQ(protector.DecodeBuffer(s, n, seed, "segment-key", 7), nullptr);
+    }
+    CCA_String seed;
+    std::string sealed;
+    EXPECT_EQ(protector.EncryptBuffer(bytes, size, "k", seed, 2, sealed), 1);
+    EXPECT_TRUE(sealed.empty());
+    ExpectNoSecretLeaked({"segment-key", "secret segment"});
 }
 
 }  // namespace
