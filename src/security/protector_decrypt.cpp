@@ -117,11 +117,13 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
     int r = plugin_->SetDecryptSeed(handle, seed.data(), Length(seed));
     const int wants = r == 0 ? 0 : CredentialOf(handle, seed, r);
     if (wants == 17 || wants == 19) {
+        int number = 0;
         for (const std::string& path : SplitPaths(param.str())) {
+            ++number;
             std::vector<uint8_t> data;
             if (!ReadCertificate(path, data)) {
-                CA_LogWarning("DecryptPackage: the certificate file %s cannot be read",
-                              path.c_str());
+                // Not named: a host that put a password here would see it in the log.
+                CA_LogWarning("DecryptPackage: certificate file %d cannot be read", number);
                 continue;
             }
             plugin_->Encrypt_PutUserCert(handle, data.data(), Length(data));
