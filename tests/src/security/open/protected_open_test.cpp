@@ -177,6 +177,7 @@ struct OpenCase {
     bool right;          // the secrets given are the right ones
     QVErrorCode code;    // 0: opens
     const char* message;
+    bool typed = false;  // a typed password given where key files belong
 };
 
 const OpenCase kOpenCases[] = {
@@ -196,6 +197,8 @@ const OpenCase kOpenCases[] = {
      false, true, 0, nullptr},
     {"another holder's key file", Protection::kCertificate, false, Source::kOptions, false, false,
      0x2000019, "Invalid or empty password"},
+    {"a password where key files belong", Protection::kCertificate, false, Source::kOptions, false,
+     false, 0x2000019, "Invalid or empty password", true},
     {"random key from the options", Protection::kRandomKey, false, Source::kOptions, false, true, 0,
      nullptr},
     {"random key from the provider", Protection::kRandomKey, true, Source::kProvider, true, true, 0,
@@ -238,7 +241,9 @@ TEST_F(ProtectedOpen, EachProtectionOpensWithItsSecretAndFailsWithItsReport) {
                 secrets["Password"] = c.right ? request.password : "not-the-password";
                 break;
             case Protection::kCertificate:
-                secrets["Password"] = c.right ? holder_key : stranger_key;
+                secrets["Password"] = c.typed   ? "typed-pass-3391"
+                                      : c.right ? holder_key
+                                                : stranger_key;
                 break;
             case Protection::kRandomKey:
                 secrets["RandKey"] =
@@ -299,8 +304,7 @@ TEST_F(ProtectedOpen, EachProtectionOpensWithItsSecretAndFailsWithItsReport) {
         std::vector<std::string> leaked{request.password, request.seed_key, made.rand_key,
                                         holder.private_pem.substr(40, 40)};
         for (const auto& [name, value] : secrets)
-            if (name != "Password" || c.protection != Protection::kCertificate)
-                leaked.push_back(value);
+            leaked.push_back(value);
         ExpectNoSecretLeaked(leaked);
     }
 }
