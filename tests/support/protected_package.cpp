@@ -1,6 +1,10 @@
 #include "tests/support/protected_package.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <map>
 
 #include <memory>
 
@@ -46,6 +50,23 @@ void PutPassword(CRF_OECPlugin& plugin, OEC_HANDLE h, const std::string& passwor
               0);
 }
 
+std::string Md5(const std::string& data) {
+    unsigned char digest[16];
+    unsigned int n = 0;
+    EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr);
+    return std::string(reinterpret_cast<char*>(digest), n);
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
 }  // namespace
 
 Protected ProtectPackage(CRF_OECPlugin& plugin, const std::string& plain_path,
@@ -68,13 +89,18 @@ Protected ProtectPackage(CRF_OECPlugin& plugin, const std::string& plain_path,
                       0);
             break;
         case Protection::kRandomKey:
+        case Protection::kSMBusiness:
             data = NewHandle(plugin, OEC_ALG_RANDOM_KEY, request.aes);
             break;
     }
+    const bool random = request.protection == Protection::kRandomKey ||
+                        request.protection == Protection::kSMBusiness;
+    std::map<std::string, std::string> sealed_parts;  // by path without the leading '/'
+
     auto zip = CCA_ZipWriter::CreateForMemory();
     COFD_EncryptList list;
     COFD_Encrypt* entry = list.AddEncrypt();
-    entry->SetType(request.protection == Protection::kRandomKey ? 2 : 0);
+    entry->SetType(random ? 2 : 0);
     for (const std::string& part : plain.ListParts()) {
         std::string bytes;
         EXPECT_TRUE(plain.ReadPart(part, bytes)) << part;
@@ -84,6 +110,7 @@ Protected ProtectPackage(CRF_OECPlugin& plugin, const std::string& plain_path,
                                            : "/" + entry->GetEncryptDir() + part);
         const std::string sealed = Sealed(plugin, data, bytes);
         zip->AddEntry(record->GetEPath().substr(1), sealed.data(), sealed.size());
+        sealed_parts[record->GetEPath().substr(1)] = sealed;
         entry->AddEntry(std::move(record));
     }
     auto ext = std::make_unique<COFD_ExtendedData>();
@@ -98,9 +125,7 @@ Protected ProtectPackage(CRF_OECPlugin& plugin, const std::string& plain_path,
     info->company = "quire";
     info->version = "1.0";
     const std::vector<uint8_t> data_seed = SeedOf(plugin, data);
-    info->SetParameter("encryptType", request.protection == Protection::kRandomKey
-                                          ? "authorityserver"
-                                          : "takeawayfiles");
+    info->SetParameter("encryptType", random ? "authorityserver" : "takeawayfiles");
     info->SetParameter("DocGUID", "a1b2c3");
     info->SetParameter("company", "quire");
     if (request.protection == Protection::kTwoLayers) {
@@ -116,7 +141,7 @@ Protected ProtectPackage(CRF_OECPlugin& plugin, const std::string& plain_path,
     } else {
         info->seed = CA_Base64Encode(data_seed).str();
     }
-    if (request.protection == Protection::kRandomKey) {
+    if (random) {
         uint32_t kind = 0;
         uint32_t provider = 0, format = 0, key_length = 0;
         EXPECT_EQ(plugin.GetDecryptSeedInfo(data, data_seed.data(),
@@ -133,6 +158,29 @@ Protected ProtectPackage(CRF_OECPlugin& plugin, const std::string& plain_path,
         result.rand_key = CA_Base64Encode(key).str();
     }
     plugin.Crypto_Release(data);
+    if (request.protection == Protection::kSMBusiness) {
+        // The business key: the MD5 of the sorted encrypted parts, Base64, then the salted
+        // MD5 of that text, in lowercase hex.
+        std::string all;
+        for (const auto& [path, sealed] : sealed_parts)  // a std::map: sorted by bytes
+            all += sealed;
+        result.business_key = Hex(Md5(CA_Base64Encode(Md5(all).data(), 16).str() + request.salt));
+        COFD_Encrypt* sm = list.AddEncrypt();
+        sm->SetType(3);
+        OEC_HANDLE h = NewHandle(plugin, OEC_ALG_PASSWORD, request.aes);
+        PutPassword(plugin, h, result.business_key);
+        auto sm_ext = std::make_unique<COFD_ExtendedData>();
+        sm_ext->Parameters()["MBBlockData"] = request.block_data;
+        sm_ext->Parameters()["MBStatus"] = "1";
+        sm->SetExtendedData(std::move(sm_ext), sm->GetEncryptDir());
+        const std::string sm_sealed = Sealed(plugin, h, sm->GetExtendedData()->Serialise());
+        zip->AddEntry(sm->GetExtendedDataLoc(), sm_sealed.data(), sm_sealed.size());
+        COFD_EncryptInfo* sm_info = sm->CreateEncryptInfo();
+        sm_info->provider = plugin.GetProviderName().str();
+        sm_info->seed = CA_Base64Encode(SeedOf(plugin, h)).str();
+        sm_info->SetParameter("MBStatus", "1");
+        plugin.Crypto_Release(h);
+    }
     const std::string xml = list.Serialise();
     zip->AddEntry("EncryptList.xml", xml.data(), xml.size());
     EXPECT_TRUE(zip->Commit());

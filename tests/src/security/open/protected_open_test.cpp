@@ -641,3 +641,67 @@ TEST_F(ProtectedOpen, SegmentContentIsBase64OrEncryptedAndUnknownTypesAreRefused
 }
 
 }  // namespace
+
+namespace {
+
+// SM business encryption: the business key (checked against OpenSSL's MD5) opens the SM
+// entry, the host checks its block data, and the random key opens the content.
+TEST_F(ProtectedOpen, SMBusinessOpensWithTheBusinessKeyAndTheHostsCheck) {
+    quire_test::ProtectRequest request;
+    request.protection = Protection::kSMBusiness;
+    const auto made = quire_test::ProtectPackage(*plugin_, plain_, request);
+    const std::string path = WriteFile(made.bytes, "sm.ofd");
+    const std::string options = R"({"RandKey": ")" + made.rand_key + R"("})";
+    {
+        COFD_Package probe;
+        ASSERT_EQ(probe.LoadFromFile(CA_UTF8ToWide(path)), OFD_Load::kEncryptedEntry);
+        quire::OFD_Security security(&probe);
+        EXPECT_EQ(security.GetSecType(), IG_SecType_SMBusiness);
+        EXPECT_EQ(security.GetEncryptLayerNumber(), 2);
+        EXPECT_EQ(quire::OFD_Security::BuildBusinessKey(
+                      security.GetSecAbstract(IG_SecType_AuthorityServer, IG_SecAlg_MD5)),
+                  made.business_key.c_str())
+            << "the business key differs from an independent computation";
+    }
+    struct Case {
+        const char* name;
+        bool provider;
+        bool accepts;
+        const char* salt;  // the installation's setting; null: the default
+        QVErrorCode code;
+        const char* message;
+    } cases[] = {
+        {"opens", true, true, nullptr, 0, nullptr},
+        {"the host rejects the block data", true, false, nullptr, 0x2000021,
+         "Failed to verify the information data"},
+        {"no provider to check it", false, true, nullptr, 0x2000002, "Invalid SecretKeyProvider"},
+        {"another installation's salt", true, true, "00112233445566778899aabbccddeeff", 0x2000019,
+         "Invalid password()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingProvider provider;
+        provider.accept_block_data = c.accepts;
+        context_.provider = c.provider ? &provider : nullptr;
+        context_.SetConfig("BusinessKeySalt", c.salt ? c.salt : "");
+        context_.Clear();
+        auto package = OpenFile(path, options);
+        if (c.code == 0) {
+            ASSERT_NE(package, nullptr);
+            EXPECT_EQ(Contents(*package), PlainContents(plain_));
+            auto ext = package->GetSecurity()->GetSecExtendToJson(IG_SecType_SMBusiness);
+            EXPECT_EQ(ext->GetObject("Parameter")->GetString("MBBlockData", "").str(),
+                      request.block_data);
+        } else {
+            EXPECT_EQ(package, nullptr);
+            const auto* report = FindReport(c.code);
+            ASSERT_NE(report, nullptr);
+            EXPECT_EQ(report->message, c.message);
+        }
+        EXPECT_EQ(provider.begun, provider.ended);
+        ExpectNoSecretLeaked({made.business_key, made.rand_key});
+    }
+    context_.SetConfig("BusinessKeySalt", "");
+}
+
+}  // namespace
