@@ -476,6 +476,14 @@ TEST_F(ProtectedOpen, ParametersAndPermissionsAreReadChangedAndKeptEncrypted) {
     // Saved, the changes stay encrypted and open again with the same password.
     const std::string bytes = quire_test::ReadFileBytes(saved);
     EXPECT_EQ(bytes.find("PrintCopies"), std::string::npos) << "the extended data is in the clear";
+    {
+        COFD_Package written;
+        ASSERT_EQ(written.LoadFromFile(CA_UTF8ToWide(saved)), OFD_Load::kEncryptedEntry);
+        for (const std::string& part : written.ListParts())
+            EXPECT_TRUE(part == "EncryptList.xml" || part == "OFD_Sec_0.xml" ||
+                        part.rfind("Encrypt_0/", 0) == 0)
+                << part << " is stored in the clear";
+    }
     auto again = OpenFile(saved, options);
     ASSERT_NE(again, nullptr);
     quire::OFD_Security* security = again->GetSecurity();
