@@ -31,10 +31,16 @@ std::shared_ptr<QVJson> DecryptionOptions(const QVSharedPtr<const QVJson>& optio
 void ReportLoadFailure(IQVApiContext* context, const CCA_WString* path, int result) {
     if (!context) return;
     if (result == OFD_Load::kForeignEncryption) {
-        context->ReportErrorF(QVError::kUnsupportedDocument,
-                              "the package is encrypted under a scheme quire does not read, "
-                              "filepath(%s), errcode(%d)",
-                              path ? CA_WideToUTF8(*path).c_str() : "", result);
+        if (path)
+            context->ReportErrorF(QVError::kUnsupportedDocument,
+                                  "the package is encrypted under a scheme quire does not read, "
+                                  "filepath(%s), errcode(%d)",
+                                  CA_WideToUTF8(*path).c_str(), result);
+        else
+            context->ReportErrorF(QVError::kUnsupportedDocument,
+                                  "the package is encrypted under a scheme quire does not read, "
+                                  "errcode(%d)",
+                                  result);
         return;
     }
     if (path)

@@ -569,11 +569,17 @@ TEST_F(ProtectedOpen, AForeignEncryptionIsRefusedNeverReadAsPlain) {
                {"Doc_0/Document.xml", std::string("\x01\x9f\x33 not XML", 12)}}));
     context_.Clear();
     EXPECT_EQ(OpenFile(path), nullptr);
-    const auto* report = FindReport(0x2000005);
+    const quire_host::RecordingContext::Report* report = FindReport(0x2000005);
     ASSERT_NE(report, nullptr);
-    EXPECT_NE(report->message.find("encrypted under a scheme quire does not read"),
-              std::string::npos)
-        << report->message;
+    EXPECT_EQ(report->message,
+              "the package is encrypted under a scheme quire does not read, filepath(" + path +
+                  "), errcode(-11)");
+    context_.Clear();
+    EXPECT_EQ(OpenStream(quire_test::ReadFileBytes(path), "{}"), nullptr);
+    report = FindReport(0x2000005);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->message,
+              "the package is encrypted under a scheme quire does not read, errcode(-11)");
 }
 
 TEST_F(ProtectedOpen, TheBusinessKeyIsTheSaltedMd5AndFailsClosed) {
