@@ -562,6 +562,13 @@ bool COFD_Package::FlushToPackage() {
         SetPartData(kEntryPart, SerialiseEntries(), 8);
         entries_modified_ = false;
     }
+    if (const std::string plain = PendingPlainPartOfProtectedPackage(); !plain.empty()) {
+        CA_LogError(
+            "FlushToPackage: %s would be written in the clear into a protected package; "
+            "nothing was written (saving changed protected content is not supported)",
+            plain.c_str());
+        return false;
+    }
     COFD_ArchiveWriter out;
     std::set<std::string> written;
     if (archive_) {
@@ -658,6 +665,28 @@ COFD_EncryptList* COFD_Package::CreateEncryptList() {
     encrypt_list_->SetModified(true);
     modified_ = true;
     return encrypt_list_.get();
+}
+
+std::string COFD_Package::PendingPlainPartOfProtectedPackage() {
+    if (decrypted_.empty()) return {};
+    COFD_EncryptList* list = GetEncryptList();
+    if (!list) return {};
+    // What a protected package may write: its list, and the parts its entries encrypted.
+    std::set<std::string> sealed{OFD_FoldCase(list->GetPartName())};
+    auto fold = [](std::string path) {
+        while (!path.empty() && path.front() == '/')
+            path.erase(0, 1);
+        return OFD_FoldCase(path);
+    };
+    for (int i = 0; i < list->GetCount(); ++i) {
+        COFD_Encrypt* e = list->GetEncrypt(i);
+        if (!e->GetExtendedDataLoc().empty()) sealed.insert(fold(e->GetExtendedDataLoc()));
+        for (const auto& entry : e->GetEntries())
+            sealed.insert(fold(entry->GetEPath()));
+    }
+    for (const auto& [key, pending] : pending_)
+        if (!sealed.count(key)) return pending.name;
+    return {};
 }
 
 int COFD_Package::LoadEncryptedStreams() {

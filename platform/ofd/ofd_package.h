@@ -133,6 +133,8 @@ public:
     COFD_DocBody* InsertDocument(int index);
 
     // Writes the package to its storage. True on success; the log says what failed.
+    // A decrypted package writes only its encryption list and encrypted parts: a changed
+    // plain part would reach the file in the clear, so such a flush writes nothing and fails.
     bool FlushToPackage();
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified) { modified_ = modified != 0; }
@@ -188,6 +190,9 @@ public:
 private:
     int OpenArchive(std::unique_ptr<COFD_Archive> archive);
     int ReadEntryPart();
+    // A part waiting to be written that would reach a decrypted package in the clear, or
+    // empty.
+    std::string PendingPlainPartOfProtectedPackage();
     std::string SerialiseEntries() const;
     bool Exists(const std::string& full_path) const;
 

@@ -719,3 +719,23 @@ TEST_F(ProtectedOpen, SMBusinessOpensWithTheBusinessKeyAndTheHostsCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProtectedOpen, AChangedProtectedDocumentIsNeverSavedInTheClear) {
+    quire_test::ProtectRequest request;
+    request.password = "save-pass";
+    const auto made = quire_test::ProtectPackage(*plugin_, plain_, request);
+    const std::string path = WriteFile(made.bytes, "save.ofd");
+    auto package = OpenFile(path, R"({"Password": "save-pass"})");
+    ASSERT_NE(package, nullptr);
+    IG_Document* document = package->LoadDocument(0, -1);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->InsertPage(-1, 100, 100), nullptr);
+    context_.Clear();
+    EXPECT_FALSE(package->FlushToPackage());
+    EXPECT_TRUE(context_.Logged("would be written in the clear into a protected package"));
+    EXPECT_EQ(quire_test::ReadFileBytes(path), made.bytes) << "the file was changed";
+}
+
+}  // namespace
