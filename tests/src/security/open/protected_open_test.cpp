@@ -739,3 +739,66 @@ TEST_F(ProtectedOpen, AChangedProtectedDocumentIsNeverSavedInTheClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// The package's bytes with one text of its encryption list replaced.
+std::string WithList(const std::string& bytes, const std::string& from, const std::string& to) {
+    COFD_Package package;
+    EXPECT_EQ(package.LoadFromStream(
+                  ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()), 1),
+              OFD_Load::kEncryptedEntry);
+    auto zip = CCA_ZipWriter::CreateForMemory();
+    for (const std::string& part : package.ListParts()) {
+        std::string data;
+        EXPECT_TRUE(package.ReadPart(part, data));
+        if (part == "EncryptList.xml") {
+            const size_t at = data.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) data.replace(at, from.size(), to);
+        }
+        zip->AddEntry(part, data.data(), data.size());
+    }
+    EXPECT_TRUE(zip->Commit());
+    const std::vector<uint8_t> out = zip->TakeBuffer();
+    return std::string(out.begin(), out.end());
+}
+
+TEST_F(ProtectedOpen, HostileEncryptionListsFailWithAReportNeverACrash) {
+    quire_test::ProtectRequest request;
+    request.password = "hostile-pass";
+    const auto made = quire_test::ProtectPackage(*plugin_, plain_, request);
+    const std::string seed_start = "<ofd:Seed>";
+    struct Case {
+        const char* name;
+        std::string from, to;
+        bool opens;
+    } cases[] = {
+        {"a seed that is not Base64", seed_start, seed_start + "*%$", false},
+        {"a part that is not there", "EPath=\"/Encrypt_0/Doc_0/Document.xml\"",
+         "EPath=\"/Encrypt_0/none.xml\"", false},
+        {"an encrypted seed that is not one", "SeedEncrypted=\"false\"", "SeedEncrypted=\"true\"",
+         false},
+        {"a plain path leaving the package", "Path=\"/Doc_0/PublicRes.xml\"",
+         "Path=\"/../../evil.xml\"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFile(WithList(made.bytes, c.from, c.to), "hostile.ofd");
+        context_.Clear();
+        auto package = OpenFile(path, R"({"Password": "hostile-pass"})");
+        if (!c.opens) {
+            EXPECT_EQ(package, nullptr);
+            EXPECT_NE(FindReport(0x2000019), nullptr);
+            EXPECT_NE(FindReport(0x200000e), nullptr);
+            continue;
+        }
+        ASSERT_NE(package, nullptr);
+        // Nothing is written outside the package: the decrypted copy refuses the name.
+        auto* document = static_cast<quire::OFDDocument*>(package->LoadDocument(0, -1));
+        CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
+        EXPECT_EQ(package->GetSecurity()->DecryptToFile(document, writer.get(), nullptr), -1);
+    }
+}
+
+}  // namespace
