@@ -14,6 +14,8 @@ const std::vector<Command>& AllCommands() {
          &RunInfo},
         {"attachments", "attachments FILE [--save N -o PATH]",
          "list the attachments of a package, or write attachment N to PATH", &RunAttachments},
+        {"text", "text FILE [-f FIRST] [-l LAST] [--html] [-o OUT]",
+         "write the text of pages FIRST to LAST in reading order, or as HTML", &RunText},
     };
     return commands;
 }
