@@ -64,6 +64,8 @@ public:
     }
 
     void CropBox(const std::string& box) { cropBox_ = box; }
+    // The name of the page's one font, written as the file would hold it.
+    void FontName(const std::string& name) { fontName_ = name; }
     // An annotation of the page, as its Annot element.
     void Annotation(const std::string& annot) { annots_ += annot; }
 
@@ -97,6 +99,8 @@ private:
                 out += "&amp;";
             else if (c == '<')
                 out += "&lt;";
+            else if (c == '"')
+                out += "&quot;";
             else
                 out += c;
         }
@@ -131,8 +135,9 @@ private:
                 "</ofd:PageAnnot>";
         }
         parts["Doc_0/PublicRes.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res " + ns +
-                                       " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"宋体\" "
-                                       "FamilyName=\"宋体\" ID=\"1\"/></ofd:Fonts></ofd:Res>";
+                                       " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"" +
+                                       Escape(fontName_) + "\" FamilyName=\"" + Escape(fontName_) +
+                                       "\" ID=\"1\"/></ofd:Fonts></ofd:Res>";
         parts["Doc_0/Pages/Page_0/Content.xml"] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page " + ns +
             "><ofd:Content><ofd:Layer ID=\"3\">" + objects_ +
@@ -154,6 +159,7 @@ private:
     COFD_Page* page_ = nullptr;
     std::string objects_;
     std::string cropBox_;
+    std::string fontName_ = "宋体";
     std::string annots_;
     uint32_t nextId_ = 10;
 };
