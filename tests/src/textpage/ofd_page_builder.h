@@ -75,6 +75,10 @@ public:
         if (!page_) Open();
         return page_;
     }
+    IG_Document* Document() {
+        if (!page_) Open();
+        return document_;
+    }
     quire::OFDPage* LibraryPage() {
         if (!page_) Open();
         return libraryPage_;
@@ -146,15 +150,16 @@ private:
         ASSERT_TRUE(quire_test::WriteZip(path, parts));
         package_.reset(quire::OpenFromFile(&context_, CA_UTF8ToWide(path), nullptr));
         ASSERT_NE(package_, nullptr);
-        IG_Document* document = package_->LoadDocument(0, -1);
-        ASSERT_NE(document, nullptr);
-        libraryPage_ = static_cast<quire::OFDPage*>(document->LoadPage(0));
+        document_ = package_->LoadDocument(0, -1);
+        ASSERT_NE(document_, nullptr);
+        libraryPage_ = static_cast<quire::OFDPage*>(document_->LoadPage(0));
         ASSERT_NE(libraryPage_, nullptr);
         page_ = libraryPage_->GetOFDPage();
     }
 
     quire_host::RecordingContext context_;
     std::unique_ptr<quire::OFDPackage> package_;
+    IG_Document* document_ = nullptr;
     quire::OFDPage* libraryPage_ = nullptr;
     COFD_Page* page_ = nullptr;
     std::string objects_;
