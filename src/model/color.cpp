@@ -17,6 +17,11 @@ OFDColor::OFDColor(OFDDocument* document, COFD_Color* color) : document_(documen
         pattern_ = std::make_unique<OFDPattern>(this, color_->GetPattern());
 }
 
+OFDColor::OFDColor(OFDDocument* document, std::unique_ptr<COFD_Color> owned)
+    : OFDColor(document, owned.get()) {
+    owned_ = std::move(owned);
+}
+
 OFDColor::~OFDColor() = default;
 
 const IG_Document* OFDColor::Document() const {

@@ -20,6 +20,8 @@ class OFDColor : public IG_Color {
 public:
     // The colour may be null: every getter then gives its default and setters do nothing.
     OFDColor(OFDDocument* document, COFD_Color* color);
+    // A colour of the wrapper's own, freed with it (a new colour nobody else holds yet).
+    OFDColor(OFDDocument* document, std::unique_ptr<COFD_Color> owned);
     ~OFDColor() override;
     OFDColor(const OFDColor&) = delete;
     OFDColor& operator=(const OFDColor&) = delete;
@@ -52,6 +54,7 @@ public:
 
 private:
     OFDDocument* document_;
+    std::unique_ptr<COFD_Color> owned_;  // before pattern_: the pattern wrapper goes first
     std::unique_ptr<OFDPattern> pattern_;
     COFD_Color* color_;
     IG_PageObject* owner_ = nullptr;

@@ -1,15 +1,17 @@
-// Multimedia and font resources of a document, and its colours.
+// Multimedia and font resources of a document, and new colours.
 #include <memory>
 #include <string>
 
-#include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
+#include "platform/ofd/content/ofd_color.h"
+#include "platform/ofd/ofd_color_space.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_resource_container.h"
 #include "src/model/change_tracking.h"
+#include "src/model/color.h"
 #include "src/model/document.h"
 #include "src/model/image_resource.h"
 #include "src/process/process_state.h"
@@ -200,8 +202,10 @@ ICA_StreamReader* OFDDocument::GetFontRes(uint32_t id) {
 }
 
 IG_Color* OFDDocument::CreateColor() {
-    IG_NotImplemented("quire::OFDDocument::CreateColor");
-    return nullptr;
+    if (!document_) return nullptr;
+    auto color = std::make_unique<COFD_Color>();
+    color->SetColorSpaceID(OFD_GetStockCS(document_.get(), OFD_CS_RGB));
+    return new OFDColor(this, std::move(color));
 }
 
 }  // namespace quire

@@ -69,6 +69,16 @@ TEST_F(PageObjectsTest, StockColourSpacesAreMadeOnceAndNamedByKind) {
     EXPECT_EQ(model.GetColorSpaceID(), 0u);  // the default space serves
 }
 
+TEST_F(PageObjectsTest, ANewColourIsTheCallersInTheStockRgbSpace) {
+    std::unique_ptr<IG_Color> color(Doc(document_)->CreateColor());
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->ColorSpace(), IG_Color::RGB);
+    color->SetColorValue(0x00FF00);
+    EXPECT_EQ(color->ColorValue(), 0x00FF00u);
+    // Its pattern lives inside the colour; both go with the wrapper.
+    ASSERT_NE(color->CreatePattern(), nullptr);
+}
+
 TEST_F(PageObjectsTest, PatternsComeFromJsonAndResetMissingNumbers) {
     COFD_Color model;
     quire::OFDColor color(Doc(document_), &model);

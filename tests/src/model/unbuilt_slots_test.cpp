@@ -77,7 +77,6 @@ std::vector<SlotCase> Cases() {
         {"quire::OFDDocument::CustomTagsCount", [](D d, P) { return d.CustomTagsCount() == 0; }},
         {"quire::OFDDocument::HighLightRegions",
          [](D d, P) { return d.HighLightRegions(nullptr).IsEmpty(); }},
-        {"quire::OFDDocument::CreateColor", [](D d, P) { return d.CreateColor() == nullptr; }},
         {"quire::OFDDocument::SignatureAnnots",
          [](D d, P p) {
              CCA_ArrayTemplate<IG_Annot*> annots;
