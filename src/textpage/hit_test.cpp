@@ -11,14 +11,6 @@
 namespace quire {
 namespace {
 
-// Classes are taken from the code point, so a character outside the Basic Multilingual
-// Plane counts as one character.
-int32_t CharClassOf(uint32_t code, int mode) {
-    if (code > 0xFFFF) return TP_CHAR_OTHER;
-    const char16_t unit = static_cast<char16_t>(code);
-    return ClassifyChar(&unit, mode);
-}
-
 CCA_GRect UnionOf(const CCA_GRect& a, const CCA_GRect& b) {
     CCA_GRect r = a;
     r.Union(b);
@@ -28,7 +20,7 @@ CCA_GRect UnionOf(const CCA_GRect& a, const CCA_GRect& b) {
 // The outer box of the word's last character in the walking direction, with the word's
 // vertical extent; empty when the first character already ends the walk.
 CCA_GRect FindWordAtChar(const CPB_TextLine& line, int index, bool backward, uint32_t code) {
-    const int32_t cls = CharClassOf(code, -1);
+    const int32_t cls = ClassifyCodePoint(code, -1);
     const int step = backward ? -1 : 1;
     const float cw = line.GetCharSize();
     const float spacing = line.GetCharSpacing();
@@ -37,7 +29,7 @@ CCA_GRect FindWordAtChar(const CPB_TextLine& line, int index, bool backward, uin
     bool empty = true;
     for (int k = index; k >= 0 && k < count; k += step) {
         const TPCharacterData& c = *line.chars[static_cast<size_t>(k)];
-        if (CharClassOf(c.code, cls) != cls) break;
+        if (ClassifyCodePoint(c.code, cls) != cls) break;
         if (c.rect.IsEmpty()) break;
         if (empty) {
             box = c.rect;

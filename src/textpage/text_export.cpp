@@ -22,14 +22,6 @@ namespace {
 
 constexpr float kMmToPoints = 2.8346457f;
 
-// The class of a character by its code point: a character beyond the Basic Multilingual
-// Plane is one character, never two units that are classified apart.
-int32_t CharClass(uint32_t code, int mode) {
-    if (code > 0xFFFF) return TP_CHAR_OTHER;
-    const char16_t unit = static_cast<char16_t>(code);
-    return ClassifyChar(&unit, mode);
-}
-
 bool HasWebMarker(const CCA_WString& text) {
     const std::u16string_view t = text.view();
     return t.find(u"http") != std::u16string_view::npos ||
@@ -57,7 +49,7 @@ int32_t SpacesBefore(const CPB_TextLine& line, const LineMeasures& m, size_t i,
     const TPCharacterData& prev = *line.chars[i - 1];
     const TPCharacterData& cur = *line.chars[i];
     if (prev.rect.bottom - prev.rect.top == 0) return 0;
-    const int32_t cls = CharClass(cur.code, 1);
+    const int32_t cls = ClassifyCodePoint(cur.code, -1);
     if (m.webMarker && cls == TP_CHAR_MONGOLIAN) return 0;
     float gap =
         line.direction == 0 ? cur.rect.left - prev.rect.right : cur.rect.top - prev.rect.bottom;
@@ -194,7 +186,7 @@ void AppendRepeated(CCA_WString& out, std::u16string_view what, int32_t count) {
 }
 
 bool EndsWord(uint32_t code) {
-    const int32_t cls = CharClass(code, 1);
+    const int32_t cls = ClassifyCodePoint(code, -1);
     if (cls == TP_CHAR_LATIN || cls == TP_CHAR_DIGIT) return true;
     return code < 0x80 && code != ' ' && code != '-' && code != '\t' && code > 0x20;
 }
@@ -203,7 +195,7 @@ bool EndsWord(uint32_t code) {
 // ended with: Latin text wraps at spaces that the page never draws.
 bool NeedsJoiningSpace(const CPB_TextLine* previous, const CPB_TextLine& line) {
     if (!previous || previous->chars.empty() || line.chars.empty()) return false;
-    const int32_t first = CharClass(line.chars.front()->code, 1);
+    const int32_t first = ClassifyCodePoint(line.chars.front()->code, -1);
     return (first == TP_CHAR_LATIN || first == TP_CHAR_DIGIT) &&
            EndsWord(previous->chars.back()->code);
 }
@@ -242,7 +234,7 @@ float GetSpacingCharWidth(const CPB_TextLine& line) {
     for (size_t i = 1; i < n; ++i) {
         const TPCharacterData& c = *line.chars[i];
         if (IsCodePointInSet(g_NarrowChars, c.code)) continue;
-        const int32_t cls = CharClass(c.code, -1);
+        const int32_t cls = ClassifyCodePoint(c.code, -1);
         if (cls != TP_CHAR_LATIN && cls != TP_CHAR_DIGIT) continue;
         sum += c.rect.right - c.rect.left;
         ++counted;
