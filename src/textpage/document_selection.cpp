@@ -41,7 +41,10 @@ std::vector<PageSelection> CollectLineBoundsBetweenPoints(const G_SelectPoint& f
         result.back().pageIndex = from.pageIndex;
         return result;
     }
-    for (int p = from.pageIndex; p <= to.pageIndex; ++p) {
+    // Pages outside the document give no entry: the walk need not visit them, whatever
+    // indexes the caller passes.
+    const int last = std::min(to.pageIndex, document ? document->PageCount() - 1 : -1);
+    for (int p = std::max(from.pageIndex, 0); p <= last; ++p) {
         auto* page = static_cast<CPB_TextPage*>(get(p, document));
         if (!page) continue;
         const CCA_GRect b = page->GetTextBoundingRect(false);

@@ -79,6 +79,12 @@ TEST(DocumentText, PointOnCharacterAndSelectionOnOnePage) {
     EXPECT_LT(byRect.GetAt(0).rects.GetAt(0).right, between.GetAt(0).rects.GetAt(0).right)
         << "by rectangle the first line is cut at the corner, in reading order it runs on";
 
+    // Page indexes far outside the document select what the document has.
+    const G_SelectPoint before{-1, -1, -2000000000}, after{200, 290, 2000000000};
+    const auto far = document->LinesBoundaryBetweenPoints(before, after, nullptr);
+    ASSERT_EQ(far.GetSize(), 1);
+    EXPECT_EQ(far.GetAt(0).pageIndex, 0);
+
     const G_SelectPoint start{-1, -1, 0}, end{200, 290, 0};
     EXPECT_EQ(document->SelectedTextBetweenPoints(start, end, nullptr).str(),
               u"第一行文字\n第二行文字");
