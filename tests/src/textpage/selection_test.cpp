@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "src/textpage/selection.h"
+#include "src/textpage/tp_geometry.h"
+#include "src/textpage/tp_table_info.h"
 #include "tests/src/textpage/synthetic_page.h"
 
 namespace {
@@ -166,6 +168,26 @@ TEST(ParagraphData, RulingDisplayBoxes) {
     page.paths.clear();
     page.GetRulingDisplayRects(out);
     EXPECT_EQ(out.size(), 1000u);
+}
+
+TEST(ParagraphData, AreasAboveOrLeftOfATableMoveOut) {
+    CPB_TableInfo table;
+    table.rect = CCA_GRect(100, 100, 200, 200);
+    TPAreaList areas, out;
+    for (const CCA_GRect& r :
+         {CCA_GRect(10, 10, 90, 300), CCA_GRect(120, 150, 180, 180), CCA_GRect(150, 10, 190, 90)}) {
+        areas.push_back(std::make_unique<CPB_TextArea>());
+        areas.back()->rect = r;
+    }
+    SplitLinesByBox(table, areas, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0]->rect, CCA_GRect(10, 10, 90, 300)) << "left of the table";
+    EXPECT_EQ(out[1]->rect, CCA_GRect(150, 10, 190, 90)) << "above it";
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0]->rect, CCA_GRect(120, 150, 180, 180));
+
+    EXPECT_TRUE(RectContainsRect(table.rect, CCA_GRect(100, 100, 200, 200)));
+    EXPECT_FALSE(RectContainsRect(table.rect, CCA_GRect(99, 100, 150, 150)));
 }
 
 }  // namespace
