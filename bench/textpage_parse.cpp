@@ -9,35 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/ca_convert.h"
-#include "platform/base/ca_zip.h"
-#include "platform/ofd/ofd_document.h"
-#include "platform/ofd/ofd_package.h"
-#include "platform/ofd/ofd_page.h"
+#include "bench/textpage_pages.h"
 #include "src/textpage/ofd_text_page.h"
 
 namespace {
 
-const std::string kFile = std::string(QUIRE_CORPUS_DIR) + "/ofdrw/converter-ano.ofd";
-
-struct OpenedDocument {
-    COFD_Package package;
-    COFD_Document document;
-    std::vector<std::unique_ptr<COFD_Page>> pages;
-
-    bool Open(const std::string& path) {
-        if (package.LoadFromFile(CA_UTF8ToWide(path)) != 0 ||
-            document.LoadDocument(&package, package.GetDocument(0), -1) != 0)
-            return false;
-        for (int i = 0; i < document.GetPageCount(); ++i) {
-            auto page = std::make_unique<COFD_Page>();
-            if (!page->LoadPage(&document, document.GetPage(i), -1) || !page->ParseContents())
-                return false;
-            pages.push_back(std::move(page));
-        }
-        return true;
-    }
-};
+using bench_pages::kFile;
+using bench_pages::OpenedDocument;
+using bench_pages::WriteGeneratedPage;
 
 void ParseAll(benchmark::State& state, OpenedDocument& opened) {
     for (auto _ : state) {
@@ -62,60 +41,6 @@ void BM_TextPageOfEveryPageOfConverterAno(benchmark::State& state) {
     ParseAll(state, opened);
 }
 BENCHMARK(BM_TextPageOfEveryPageOfConverterAno)->Unit(benchmark::kMillisecond);
-
-// A package of one A4 page holding `count` characters in one column: lines of mixed
-// ideographs, Latin words and digits, one text object per line.
-std::string WriteGeneratedPage(int count) {
-    const int perLine = count <= 2000 ? 40 : 100;
-    const float size = 160.0f / static_cast<float>(perLine);
-    const float pitch = size * 1.5f;
-    const std::u16string pattern = u"文本页面分析 layout 2026 第3页 中文排版测试 words";
-    std::string objects;
-    int placed = 0;
-    for (int line = 0; placed < count; ++line) {
-        std::u16string text;
-        std::string deltas;
-        for (int i = 0; i < perLine && placed < count; ++i, ++placed) {
-            const char16_t c = pattern[static_cast<size_t>(line + i) % pattern.size()];
-            text += c;
-            if (i > 0)
-                deltas += (c < 0x80 ? std::to_string(size * 0.5f) : std::to_string(size)) + " ";
-        }
-        const float y = 20 + pitch * static_cast<float>(line);
-        objects += "<ofd:TextObject ID=\"" + std::to_string(100 + line) +
-                   "\" Boundary=\"0 0 210 297\" Font=\"1\" Size=\"" + std::to_string(size) +
-                   "\"><ofd:TextCode X=\"25\" Y=\"" + std::to_string(y) + "\" DeltaX=\"" + deltas +
-                   "\">" + CCA_WString(text).ToUTF8().c_str() + "</ofd:TextCode></ofd:TextObject>";
-    }
-    const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("textpage_bench_" + std::to_string(count) + ".ofd"))
-                                 .string();
-    auto zip = CCA_ZipWriter::CreateForFile(path.c_str());
-    auto add = [&zip](const char* name, const std::string& xml) {
-        return zip && zip->AddEntry(name, xml.data(), xml.size());
-    };
-    const bool ok =
-        add("OFD.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD " + ns +
-                           " Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>"
-                           "0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo><ofd:DocRoot>"
-                           "Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>") &&
-        add("Doc_0/Document.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document " + ns +
-                "><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>"
-                "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:MaxUnitID>100000"
-                "</ofd:MaxUnitID></ofd:CommonData><ofd:Pages><ofd:Page ID=\"2\" "
-                "BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages></ofd:Document>") &&
-        add("Doc_0/PublicRes.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res " + ns +
-                                       " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"宋体\" "
-                                       "FamilyName=\"宋体\" ID=\"1\"/></ofd:Fonts></ofd:Res>") &&
-        add("Doc_0/Pages/Page_0/Content.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page " + ns +
-                "><ofd:Content><ofd:Layer ID=\"3\">" + objects +
-                "</ofd:Layer></ofd:Content></ofd:Page>") &&
-        zip->Commit();
-    return ok ? path : std::string();
-}
 
 void BM_TextPageOfGeneratedPage(benchmark::State& state) {
     const std::string path = WriteGeneratedPage(static_cast<int>(state.range(0)));

@@ -10,7 +10,7 @@ packages=(
   libjsoncpp-dev libssl-dev libzip-dev libpugixml-dev
   libfontconfig-dev libfreetype-dev libcairo2-dev
   libpng-dev libjpeg-dev libtiff-dev libdeflate-dev
-  libpcre2-dev libxml2-utils zip
+  libpcre2-dev libxml2-utils libxml2-dev zip
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai
   fonts-dejavu-core fonts-liberation
 )

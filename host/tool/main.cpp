@@ -17,6 +17,8 @@ const std::vector<Command>& AllCommands() {
          "list the attachments of a package, or write attachment N to PATH", &RunAttachments},
         {"render", "render FILE -o PREFIX [-r DPI] [-f FIRST] [-l LAST]",
          "draw pages into PREFIX-N.png (default 150 DPI)", &RunRender},
+        {"text", "text FILE [-f FIRST] [-l LAST] [--html] [-o OUT]",
+         "write the text of pages FIRST to LAST in reading order, or as HTML", &RunText},
     };
     return commands;
 }

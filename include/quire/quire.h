@@ -17,4 +17,5 @@
 #include "platform/host/api_context.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
+#include "quire/text.h"
 #include "src/process/text_routines.h"

@@ -1,8 +1,13 @@
 // Text search and selection across the pages of a document.
-// Not built yet: every slot logs that and returns its empty result.
-#include "src/model/document.h"
+// The searcher is not built yet: its slot logs that and returns null.
+#include <algorithm>
 
 #include "platform/api/ig_not_implemented.h"
+#include "platform/utility/qv_json.h"
+#include "src/model/document.h"
+#include "src/process/process_state.h"
+#include "src/textpage/document_selection.h"
+#include "src/textpage/tp_page.h"
 
 namespace quire {
 
@@ -12,21 +17,42 @@ IG_TextSearcher* OFDDocument::CreateTextSearcher(const IG_TextSearcher::SearchCo
     return nullptr;
 }
 
-bool OFDDocument::IsPointOnChar(const CCA_GPoint&, int) {
-    IG_NotImplemented("quire::OFDDocument::IsPointOnChar");
-    return false;
+bool OFDDocument::IsPointOnChar(const CCA_GPoint& point, int pageIndex) {
+    TraceEntry("quire::OFDDocument::IsPointOnChar");
+    IG_TextPage* page = GetIGTextPageNoOptions(pageIndex, this);
+    if (!page) return false;
+    if (!page->IsParsed()) page->Parse(nullptr);
+    return !page->GetCharRectAtPoint(point, -1.0f).IsEmpty();
 }
 
 CCA_ObjArrayTemplate<G_SelectRects> OFDDocument::LinesBoundaryBetweenPoints(
-    const G_SelectPoint&, const G_SelectPoint&, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDDocument::LinesBoundaryBetweenPoints");
-    return {};
+    const G_SelectPoint& from, const G_SelectPoint& to, QVSharedPtr<const QVJson> options) {
+    TraceEntry("quire::OFDDocument::LinesBoundaryBetweenPoints");
+    const int mode = options && options->IsObject() ? options->GetInt("SelectMode", 0) : 1;
+    CCA_ObjArrayTemplate<G_SelectRects> result;
+    for (const PageSelection& entry :
+         CollectLineBoundsBetweenPoints(from, to, GetIGTextPageNoOptions, this, mode)) {
+        G_SelectRects rects;
+        for (const CCA_GRect& r : entry.rects)
+            rects.rects.Add(r);
+        rects.pageIndex = entry.pageIndex;
+        result.Add(std::move(rects));
+    }
+    return result;
 }
 
-CCA_WString OFDDocument::SelectedTextBetweenPoints(const G_SelectPoint&, const G_SelectPoint&,
-                                                   QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDDocument::SelectedTextBetweenPoints");
-    return {};
+CCA_WString OFDDocument::SelectedTextBetweenPoints(const G_SelectPoint& from,
+                                                   const G_SelectPoint& to,
+                                                   QVSharedPtr<const QVJson> options) {
+    TraceEntry("quire::OFDDocument::SelectedTextBetweenPoints");
+    const bool object = options && options->IsObject();
+    const bool html = object && options->GetBool("IsHtml", false);
+    const bool bodyOnly = object && options->GetBool("SkipPageHeaderFooter", false);
+    G_SelectPoint a = from, b = to;
+    a.pageIndex = std::max(a.pageIndex, 0);
+    b.pageIndex = std::min(b.pageIndex, PageCount() - 1);
+    if (a.pageIndex > b.pageIndex) std::swap(a, b);
+    return CollectTextBetweenPoints(a, b, GetIGTextPageNoOptions, this, html, bodyOnly);
 }
 
 }  // namespace quire

@@ -137,7 +137,13 @@ void RemoveDuplicateChars(CPB_TextPage& page) {
             kept.reserve(line->unfilteredChars.size());
             for (size_t i = 0; i < dropped.size(); ++i)
                 if (!dropped[i]) kept.push_back(line->unfilteredChars[i]);
-            line->chars = std::move(kept);
+            if (kept.size() == line->chars.size()) continue;
+            // The text and the box follow the kept characters, or the export would still
+            // write the dropped ones and selections would cover them.
+            line->chars.clear();
+            line->text.Empty();
+            for (TPCharacterData* c : kept)
+                line->AddChar(c);
         }
     }
 }

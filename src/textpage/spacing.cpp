@@ -9,12 +9,21 @@ namespace quire {
 
 int32_t NeedSpaceBetween(const CPB_TextLine* line, float gap, float width, int32_t charClass) {
     if (!(gap > 0) || !(width > 0)) return 0;
+    // Only Latin letters look at the line's spacing, and a line-less call never does.
+    const float spacing = line && charClass == TP_CHAR_LATIN
+                              ? line->GetCharSpacing()
+                              : std::numeric_limits<float>::infinity();
+    return NeedSpaceBetweenMeasured(spacing, gap, width, charClass);
+}
+
+int32_t NeedSpaceBetweenMeasured(float lineCharSpacing, float gap, float width, int32_t charClass) {
+    if (!(gap > 0) || !(width > 0)) return 0;
     const float g = std::fabs(gap);
     switch (charClass) {
         case TP_CHAR_LATIN: {
             const float f = g < 1.0f ? 1.4f : 1.6f;
             if (g * f > width) return 1;
-            return line && g > 2.0f * line->GetCharSpacing() ? 1 : 0;
+            return g > 2.0f * lineCharSpacing ? 1 : 0;
         }
         case TP_CHAR_ARABIC: {
             const float f = g < 1.0f ? 1.6f : 2.0f;

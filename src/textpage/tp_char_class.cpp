@@ -124,6 +124,12 @@ void DecodeUtf16ToCodePoints(const char16_t* units, int n, std::vector<uint32_t>
     }
 }
 
+int32_t ClassifyCodePoint(uint32_t code, int mode) {
+    if (code > 0xFFFF) return TP_CHAR_OTHER;
+    const char16_t unit = static_cast<char16_t>(code);
+    return ClassifyChar(&unit, mode);
+}
+
 bool IsCodePointInSet(std::u16string_view set, uint32_t code) {
     char16_t units[2];
     return set.find(std::u16string_view(units, EncodeUtf16(code, units))) !=

@@ -40,6 +40,9 @@ enum TPCharClass : int32_t {
 // The class of one UTF-16 unit. Mode 0 counts '-' as a letter (it joins words); mode 1 is
 // the writers' mode. A null pointer is class 7.
 int32_t ClassifyChar(const char16_t* unit, int mode);
+// The class of a character by its code point: one beyond the Basic Multilingual Plane is one
+// character of class 7, never two units classified apart.
+int32_t ClassifyCodePoint(uint32_t code, int mode);
 
 // True when the UTF-16 form of the code point (one unit or a surrogate pair) occurs in set.
 bool IsCodePointInSet(std::u16string_view set, uint32_t code);

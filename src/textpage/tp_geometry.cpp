@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/textpage/tp_table_info.h"
+
 namespace quire {
 
 int IntersectOverlappingRects(CCA_GRect& out, const CCA_GRect& a, const CCA_GRect& b) {
@@ -36,6 +38,23 @@ bool LineLeftAscending(const CPB_TextLine* a, const CPB_TextLine* b) {
 }
 bool LineTopAscending(const CPB_TextLine* a, const CPB_TextLine* b) {
     return a->rect.top < b->rect.top;
+}
+
+bool RectContainsRect(const CCA_GRect& a, const CCA_GRect& b) {
+    return b.left >= a.left && b.right <= a.right && b.top >= a.top && b.bottom <= a.bottom;
+}
+
+void SplitLinesByBox(const CPB_TableInfo& table, TPAreaList& areas, TPAreaList& out) {
+    const CCA_GRect t = table.GetRect();
+    TPAreaList kept;
+    for (auto& area : areas) {
+        const CCA_GRect r = area->GetRect();
+        if (r.bottom < t.top || r.right < t.left)
+            out.push_back(std::move(area));
+        else
+            kept.push_back(std::move(area));
+    }
+    areas = std::move(kept);
 }
 
 }  // namespace quire

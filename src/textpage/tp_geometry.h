@@ -26,6 +26,14 @@ struct TPKeyedGroup {
     float key2 = 0;
 };
 
+// b lies inside a, edges included.
+bool RectContainsRect(const CCA_GRect& a, const CCA_GRect& b);
+
+class CPB_TableInfo;
+// Moves every area wholly above the table (its bottom above the table's top) or wholly left
+// of it (its right left of the table's left) from areas to out, both in their order.
+void SplitLinesByBox(const CPB_TableInfo& table, TPAreaList& areas, TPAreaList& out);
+
 bool AreaLeftAscending(const CPB_TextArea* a, const CPB_TextArea* b);
 bool AreaLeftDescending(const CPB_TextArea* a, const CPB_TextArea* b);
 bool AreaTopAscending(const CPB_TextArea* a, const CPB_TextArea* b);

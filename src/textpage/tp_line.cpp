@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/textpage/text_export.h"
 #include "src/textpage/tp_char_class.h"
 
 namespace quire {
@@ -10,6 +11,10 @@ namespace quire {
 TPCharacterData* CPB_TextLine::GetChar(int index) const {
     if (index < 0 || index >= GetCharCount()) return nullptr;
     return chars[static_cast<size_t>(index)];
+}
+
+const char16_t* CPB_TextLine::GetFormattedText(bool html) {
+    return WriteLineText(*this, html).c_str();
 }
 
 void CPB_TextLine::AddChar(TPCharacterData* c) {

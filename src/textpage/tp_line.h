@@ -29,7 +29,9 @@ public:
 
     // Zero-terminated, owned by the line.
     virtual const char16_t* GetText() const { return text.c_str(); }
-    virtual const char16_t* GetFormattedText() const { return formattedText.c_str(); }
+    // The text with spaces where the gaps ask for them, and in HTML one style span per run
+    // of equal formatting; kept in the line until the next call.
+    virtual const char16_t* GetFormattedText(bool html);
     virtual CCA_GRect GetRect() const { return rect; }
     virtual int GetCharCount() const { return static_cast<int>(chars.size()); }
     // Null out of range.

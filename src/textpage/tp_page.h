@@ -32,7 +32,18 @@ public:
     // string from malloc (the caller frees it); *out is left as it was when no line is there
     // or out is null.
     void GetText(const CCA_GRect& rect, char16_t** out) const override;
+    void GetCharsInRect(const CCA_GRect& rect,
+                        std::vector<const TPCharacterData*>& out) const override;
+    CCA_GRect GetCharRectAtPoint(const CCA_GPoint& point, float tolerance) override;
+    CCA_GRect GetWordAtPoint(const CCA_GPoint& point) const override;
+    void GetLineRects(std::vector<CCA_GRect>& out) const override;
     float GetMeanCharWidth() const override { return meanCharWidth; }
+    void GetSelectRectsInRect(const CCA_GRect& rect, std::vector<CCA_GRect>& out) override;
+    void GetSelectRectsBetweenPoints(const CCA_GPoint& from, const CCA_GPoint& to,
+                                     std::vector<CCA_GRect>& out) override;
+    const char16_t* GetPageText(bool html, bool skipHeaderFooter) override;
+    const char16_t* GetTextInRects(std::vector<CCA_GRect>& rects, int unused, bool html,
+                                   bool bodyOnly) override;
     int GetAreaCount() const override { return static_cast<int>(areas.size()); }
     CPB_TextArea* GetArea(int index) const override;
     // (0, 0, 0, 0) out of range.
@@ -42,9 +53,16 @@ public:
     // Appends new lines (the caller deletes them) holding the characters inside rect: whole
     // lines where a line lies inside, else the characters that do.
     void GetLinesInRect(const CCA_GRect& rect, std::vector<CPB_TextLine*>& out) const override;
+    void GetSelectRectsFromPoint(const CCA_GPoint& point, std::vector<CCA_GRect>& out) override;
+    void GetSelectRectsToPoint(const CCA_GPoint& point, std::vector<CCA_GRect>& out) override;
     bool Parse(const TextpageParseParam* param) override;
     IG_TextPage* CloneAndParse(const TextpageParseParam* param) override;
     bool IsParsed() const override { return parsed != 0; }
+    CCA_GRect GetCharsRectFromPoint(const CCA_GPoint& point, int count,
+                                    int direction) const override;
+    CCA_GPoint GetNextLinePoint(const CCA_GPoint& point) const override;
+    CCA_GRect GetTextBoundingRect(bool bodyOnly) const override;
+    void GetParagraphData(std::vector<TPAreaData>& out) const override;
     void SetTaskMonitor(IG_TPTaskMonitor* monitor) override { taskMonitor = monitor; }
     // Appends the tables that aligned lines of the parsed layout form, top to bottom; each
     // cell lists the page's lines in it. The caller deletes each table, before the page is
@@ -52,6 +70,11 @@ public:
     void GetTextTables(std::vector<CPB_TableInfo*>& out) const override;
     float GetPageWidth() const override { return pageWidth; }
     float GetPageHeight() const override { return pageHeight; }
+    void CollectPage(std::vector<TPCharacterData>& out) override;
+    // Without an analysis there is no ruling block: only the path boxes are given.
+    void GetRulingDisplayRects(std::vector<CCA_GRect>& out) const override;
+    void GetTextRangeRects(const TextRangeQuery& query, int mode,
+                           std::vector<CCA_GRect>& out) override;
     virtual float GetHitCharAdvance() const { return hitCharAdvance; }
     virtual float GetHitCharSpacing() const { return hitCharSpacing; }
     virtual float GetHitLineLeft() const { return hitLineLeft; }
@@ -72,7 +95,10 @@ public:
     float pageWidth = 210;
     float pageHeight = 297;
     float meanCharWidth = 1.0f;
-    CCA_WString exportCache[4];
+    // The texts GetPageText and GetTextInRects hand out: plain, HTML, in rectangles.
+    CCA_WString plainTextCache;
+    CCA_WString htmlTextCache;
+    CCA_WString rectTextCache;
     IG_TPTaskMonitor* taskMonitor = nullptr;  // not owned
     bool cancelled = false;                   // the monitor stopped the running analysis
     int32_t progressMax = 100;

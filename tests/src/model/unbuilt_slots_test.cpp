@@ -87,13 +87,6 @@ std::vector<SlotCase> Cases() {
          [](D d, P) { return d.MergeDocument(&d, nullptr, nullptr) == QVError::kNotImplemented; }},
         {"quire::OFDDocument::OptimizeDocument",
          [](D d, P) { return d.OptimizeDocument(nullptr, nullptr) == QVError::kNotImplemented; }},
-        {"quire::OFDDocument::SelectedTextBetweenPoints",
-         [](D d, P) {
-             G_SelectPoint from, to;
-             from.pageIndex = to.pageIndex = 0;
-             to.x = to.y = 100.0f;
-             return d.SelectedTextBetweenPoints(from, to, nullptr).IsEmpty();
-         }},
         {"quire::OFDDocument::LoadForms", [](D d, P) { return !d.LoadForms(); }},
         {"quire::OFDDocument::Form", [](D d, P) { return d.Form(0) == nullptr; }},
         {"quire::OFDDocument::SignatureCount", [](D d, P) { return d.SignatureCount() == 0; }},

@@ -153,8 +153,10 @@ TEST(DuplicateChars, OverprintsCollapseToTheLastCopy) {
     CPB_TextLine* out = page.GetArea(0)->GetLine(0);
     EXPECT_EQ(out->chars, (std::vector<TPCharacterData*>{b, a2, a3}));
     EXPECT_EQ(out->unfilteredChars, (std::vector<TPCharacterData*>{a1, b, a2, a3}));
-    EXPECT_EQ(tp_test::Text(*out), u"ABAA");  // text and box are not rebuilt
-    EXPECT_EQ(out->rect, box);
+    // The text and the box follow the kept characters.
+    EXPECT_EQ(tp_test::Text(*out), u"BAA");
+    EXPECT_EQ(out->rect, CCA_GRect(10.2f, 10, 20, 14));
+    EXPECT_NE(out->rect, box);
 
     // A line already filtered is left alone.
     out->chars = {a1};

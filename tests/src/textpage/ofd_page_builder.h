@@ -64,6 +64,8 @@ public:
     }
 
     void CropBox(const std::string& box) { cropBox_ = box; }
+    // The name of the page's one font, written as the file would hold it.
+    void FontName(const std::string& name) { fontName_ = name; }
     // An annotation of the page, as its Annot element.
     void Annotation(const std::string& annot) { annots_ += annot; }
 
@@ -72,6 +74,10 @@ public:
     COFD_Page* Page() {
         if (!page_) Open();
         return page_;
+    }
+    IG_Document* Document() {
+        if (!page_) Open();
+        return document_;
     }
     quire::OFDPage* LibraryPage() {
         if (!page_) Open();
@@ -97,6 +103,8 @@ private:
                 out += "&amp;";
             else if (c == '<')
                 out += "&lt;";
+            else if (c == '"')
+                out += "&quot;";
             else
                 out += c;
         }
@@ -131,8 +139,9 @@ private:
                 "</ofd:PageAnnot>";
         }
         parts["Doc_0/PublicRes.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res " + ns +
-                                       " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"宋体\" "
-                                       "FamilyName=\"宋体\" ID=\"1\"/></ofd:Fonts></ofd:Res>";
+                                       " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"" +
+                                       Escape(fontName_) + "\" FamilyName=\"" + Escape(fontName_) +
+                                       "\" ID=\"1\"/></ofd:Fonts></ofd:Res>";
         parts["Doc_0/Pages/Page_0/Content.xml"] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page " + ns +
             "><ofd:Content><ofd:Layer ID=\"3\">" + objects_ +
@@ -141,19 +150,21 @@ private:
         ASSERT_TRUE(quire_test::WriteZip(path, parts));
         package_.reset(quire::OpenFromFile(&context_, CA_UTF8ToWide(path), nullptr));
         ASSERT_NE(package_, nullptr);
-        IG_Document* document = package_->LoadDocument(0, -1);
-        ASSERT_NE(document, nullptr);
-        libraryPage_ = static_cast<quire::OFDPage*>(document->LoadPage(0));
+        document_ = package_->LoadDocument(0, -1);
+        ASSERT_NE(document_, nullptr);
+        libraryPage_ = static_cast<quire::OFDPage*>(document_->LoadPage(0));
         ASSERT_NE(libraryPage_, nullptr);
         page_ = libraryPage_->GetOFDPage();
     }
 
     quire_host::RecordingContext context_;
     std::unique_ptr<quire::OFDPackage> package_;
+    IG_Document* document_ = nullptr;
     quire::OFDPage* libraryPage_ = nullptr;
     COFD_Page* page_ = nullptr;
     std::string objects_;
     std::string cropBox_;
+    std::string fontName_ = "宋体";
     std::string annots_;
     uint32_t nextId_ = 10;
 };

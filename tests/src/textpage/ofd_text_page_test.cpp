@@ -22,6 +22,7 @@
 #include "quire/open.h"
 #include "src/model/document.h"
 #include "src/model/page.h"
+#include "src/textpage/document_selection.h"
 #include "src/textpage/tp_page.h"
 #include "tests/support/paths.h"
 
@@ -198,6 +199,113 @@ TEST_F(CorpusTextPage, ThePageKeepsOneTextPageUntilAskedToRebuildIt) {
     EXPECT_EQ(static_cast<CPB_TextPage*>(rebuilt)->param.IsMerge, 0);
     page->UnloadTextPage();
     EXPECT_NE(page->TextPage(nullptr), nullptr);
+}
+
+// The non-white characters of a text, in order.
+std::u32string Visible(std::u16string_view text) {
+    std::u32string chars, out;
+    CA_UTF16ToUTF32(text, chars);
+    for (char32_t c : chars)
+        if (!IsWhite(c) && c != U'\f') out += c;
+    return out;
+}
+
+TEST_F(CorpusTextPage, EveryPageExportsAllItsCharactersInReadingOrder) {
+    QUIRE_REQUIRE_CORPUS();
+    int pages = 0;
+    for (const std::string& name : CorpusFiles()) {
+        auto package = Open(quire_test::CorpusDir() + "/" + name);
+        if (!package) continue;
+        IG_Document* document = package->LoadDocument(0, -1);
+        if (!document) continue;
+        for (int p = 0; p < document->PageCount(); ++p) {
+            auto* text = static_cast<CPB_TextPage*>(quire::GetIGTextPageNoOptions(p, document));
+            if (!text) continue;
+            const std::u32string exported = Visible(text->GetPageText(false, false));
+            // Every character of the TextCodes is written...
+            std::multiset<uint32_t> written(exported.begin(), exported.end());
+            for (uint32_t code :
+                 PageCodes(*static_cast<quire::OFDPage*>(document->LoadPage(p))->GetOFDPage()))
+                EXPECT_TRUE(written.count(code) > 0 && (written.erase(written.find(code)), true))
+                    << name << " page " << p << ": U+" << std::hex << code << " missing";
+            // ...in the order of the page's lines.
+            std::u32string ordered;
+            for (const auto& area : text->areas)
+                for (const auto& line : area->lines)
+                    ordered += Visible(line->text.view());
+            size_t at = 0;
+            for (char32_t c : exported)
+                if (at < ordered.size() && ordered[at] == c) ++at;
+            EXPECT_EQ(at, ordered.size()) << name << " page " << p << ": out of reading order";
+            const std::u16string html = text->GetPageText(true, false);
+            EXPECT_EQ(html.rfind(u"<head>", 0), 0u) << name << " page " << p;
+            ++pages;
+            document->ClosePage(p);
+        }
+    }
+    EXPECT_GT(pages, 50);
+}
+
+// Whole words: no letter or digit on either side.
+bool HoldsWord(std::u16string_view text, std::u16string_view word) {
+    const auto alnum = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+    for (size_t at = text.find(word); at != std::u16string_view::npos;
+         at = text.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || !alnum(text[at - 1])) && (end == text.size() || !alnum(text[end])))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(CorpusTextPage, InvoiceTextHoldsItsAmountsAndNamesAsWords) {
+    QUIRE_REQUIRE_CORPUS();
+    auto package = Open(quire_test::CorpusDir() + "/converter-999.ofd");
+    ASSERT_NE(package, nullptr);
+    IG_Document* document = package->LoadDocument(0, -1);
+    auto* text = static_cast<CPB_TextPage*>(quire::GetIGTextPageNoOptions(0, document));
+    ASSERT_NE(text, nullptr);
+    const std::u16string page = text->GetPageText(false, false);
+    for (std::u16string_view word :
+         {u"10000.00", u"600.00", u"10600.00", u"12235358", u"91500102563638729E", u"050001700111",
+          u"财天下科技有限公司", u"张一诺", u"2020年08月05日"})
+        EXPECT_TRUE(HoldsWord(page, word)) << CCA_WString(word).ToUTF8().c_str();
+}
+
+TEST_F(CorpusTextPage, SelectionAcrossThreePages) {
+    QUIRE_REQUIRE_CORPUS();
+    auto package = Open(quire_test::CorpusDir() + "/converter-ano.ofd");
+    ASSERT_NE(package, nullptr);
+    IG_Document* document = package->LoadDocument(0, -1);
+    ASSERT_EQ(document->PageCount(), 3);
+    G_SelectPoint from{10, 20, 0}, to{150, 40, 2};
+    QVSharedPtr<const QVJson> options = QVJsonFactory::ParseJsonString("{}");
+    const auto boxes = document->LinesBoundaryBetweenPoints(from, to, options);
+    ASSERT_EQ(boxes.GetSize(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(boxes.GetAt(i).pageIndex, i);
+        EXPECT_FALSE(boxes.GetAt(i).rects.IsEmpty()) << "page " << i;
+    }
+    // The middle page is selected whole: every line of it.
+    auto* middle = static_cast<CPB_TextPage*>(quire::GetIGTextPageNoOptions(1, document));
+    std::vector<CCA_GRect> lines;
+    middle->GetLineRects(lines);
+    EXPECT_EQ(boxes.GetAt(1).rects.GetSize(), static_cast<int>(lines.size()));
+    EXPECT_EQ(document->LinesBoundaryBetweenPoints(to, from, options).GetSize(), 0);
+
+    const CCA_WString forward = document->SelectedTextBetweenPoints(from, to, nullptr);
+    EXPECT_EQ(document->SelectedTextBetweenPoints(to, from, nullptr), forward);
+    EXPECT_NE(forward.view().find(u"1.1 "), std::u16string_view::npos);
+    G_SelectPoint beyond = to;
+    beyond.pageIndex = 7;  // taken on the last page
+    EXPECT_EQ(document->SelectedTextBetweenPoints(from, beyond, nullptr), forward);
+    QVSharedPtr<const QVJson> html = QVJsonFactory::ParseJsonString("{\"IsHtml\": true}");
+    const CCA_WString document_html = document->SelectedTextBetweenPoints(from, to, html);
+    EXPECT_EQ(document_html.view().rfind(u"<head>", 0), 0u);
+    EXPECT_EQ(document_html.view().find(u"<head>", 1), std::u16string_view::npos)
+        << "one HTML document for all pages";
 }
 
 }  // namespace

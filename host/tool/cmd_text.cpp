@@ -1,0 +1,128 @@
+// quire text FILE [-f FIRST] [-l LAST] [--html] [-o OUT]: the text of a package's first
+// document in reading order, a form feed after each page, or one HTML document.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/tool/commands.h"
+#include "host/tool/tool_context.h"
+#include "platform/api/ig_document.h"
+#include "platform/base/ca_convert.h"
+#include "quire/entry_points.h"
+#include "quire/open.h"
+#include "quire/text.h"
+
+namespace quire_tool {
+namespace {
+
+struct Options {
+    std::string path;
+    int first = 1;
+    int last = 0;  // 0: the last page
+    bool html = false;
+    std::string output;  // empty or "-": standard output
+};
+
+bool ParsePageNumber(const std::string& value, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end || errno || n < 1 || n > 100000000) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+// An empty problem means the arguments are good.
+std::string Parse(const Args& args, Options& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-f" || arg == "-l" || arg == "-o") {
+            if (i + 1 == args.size()) return arg + " needs a value";
+            const std::string& value = args[++i];
+            if (arg == "-o") {
+                options.output = value;
+            } else if (!ParsePageNumber(value, arg == "-f" ? options.first : options.last)) {
+                return "bad page number " + value;
+            }
+        } else if (arg == "--html") {
+            options.html = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option " + arg;
+        } else if (options.path.empty()) {
+            options.path = arg;
+        } else {
+            return "takes one file";
+        }
+    }
+    if (options.path.empty()) return "no file given";
+    if (options.last != 0 && options.last < options.first) return "-l comes before -f";
+    return {};
+}
+
+// Writes the whole text to a new file beside path that replaces path once complete, so a
+// failed write never leaves half a text behind.
+bool WriteFile(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".quire-tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file) ok = std::fclose(file) == 0 && ok;
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::fprintf(stderr, "quire text: %s: cannot write: %s\n", path.c_str(),
+                     std::strerror(errno));
+        std::remove(temporary.c_str());
+    }
+    return ok;
+}
+
+}  // namespace
+
+int RunText(const Args& args) {
+    Options options;
+    if (const std::string problem = Parse(args, options); !problem.empty())
+        return UsageError(FindCommand("text"), problem);
+
+    ToolContext context;
+    QVInitQuire(&context);
+    int status = 0;
+    {
+        std::unique_ptr<quire::OFDPackage> package(
+            quire::OpenFromFile(&context, CA_UTF8ToWide(options.path), nullptr));
+        IG_Document* document =
+            package && package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
+        if (!package) {
+            context.PrintFailure("text", options.path);
+            status = 1;
+        } else if (!document) {
+            std::fprintf(stderr, "quire text: %s: the package has no document to read\n",
+                         options.path.c_str());
+            status = 1;
+        } else {
+            context.ClearReport();
+            // As pdftotext does, a last page beyond the document means its last page.
+            const int count = document->PageCount();
+            const int last = options.last == 0 || options.last > count ? count : options.last;
+            CCA_WString text;
+            const bool exported = quire::ExportDocumentText(document, options.first - 1, last - 1,
+                                                            options.html, text);
+            const std::string utf8 = text.ToUTF8().str();
+            if (options.output.empty() || options.output == "-") {
+                std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+                if (std::fflush(stdout) != 0) status = 1;
+            } else if (exported && !WriteFile(options.output, utf8)) {
+                status = 1;
+            }
+            if (!exported) {
+                context.PrintFailure("text", options.path);
+                status = 1;
+            }
+        }
+    }
+    QVUninitQuire();
+    return status;
+}
+
+}  // namespace quire_tool
