@@ -67,8 +67,10 @@ FontFields FieldsOf(const COFD_Resource& r) {
     FontFields f;
     f.name = r.GetAttribute("FontName");
     f.family = r.GetAttribute("FamilyName");
+    // A charset outside the table reads as Unicode, as the description gives it.
     const CCA_WString charset = r.GetAttribute("Charset");
-    if (!charset.IsEmpty()) f.charset = charset.str();
+    for (const Charset& c : kCharsets)
+        if (c.token == charset.view()) f.charset = c.token;
     f.bold = IsTrue(r.GetAttribute("Bold"));
     f.serif = IsTrue(r.GetAttribute("Serif"));
     f.italic = IsTrue(r.GetAttribute("Italic"));
