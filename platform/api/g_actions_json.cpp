@@ -23,8 +23,8 @@ const T& As(const G_Action& a) {
 
 Json::Value DestJson(const G_Dest& d) {
     Json::Value v(Json::objectValue);
-    v["Type"] = d.type;
-    v["PageID"] = d.pageID;
+    v["Type"] = static_cast<Json::Int64>(d.type);
+    v["PageID"] = static_cast<Json::Int64>(d.pageID);
     v["PageIndex"] = d.pageIndex;
     v["Left"] = d.left;
     v["Right"] = d.right;
@@ -81,7 +81,7 @@ QVSharedPtr<QVJson> G_Action::ToJson() const {
     Json::Value& v = json->Value();
     const char* name = ActionTypeToString(static_cast<int>(Kind()));
     v["ActionType"] = name ? name : "";
-    v["Event"] = event;
+    v["Event"] = static_cast<Json::Int64>(event);
     if (!region.IsEmpty()) v["Region"] = OFD_FormatAbbreviatedData(region);
     switch (Kind()) {
         case G_ActionKind_Goto: {
@@ -98,7 +98,7 @@ QVSharedPtr<QVJson> G_Action::ToJson() const {
         }
         case G_ActionKind_Sound: {
             const auto& s = As<G_ActionSound>(*this);
-            v["ResourceID"] = s.resourceID;
+            v["ResourceID"] = static_cast<Json::Int64>(s.resourceID);
             v["Volume"] = s.volume;
             v["Repeat"] = s.repeat;
             v["Synchronous"] = s.synchronous;
@@ -106,13 +106,13 @@ QVSharedPtr<QVJson> G_Action::ToJson() const {
         }
         case G_ActionKind_Movie: {
             const auto& m = As<G_ActionMovie>(*this);
-            v["ResourceID"] = m.resourceID;
-            v["Operator"] = m.operatorType;
+            v["ResourceID"] = static_cast<Json::Int64>(m.resourceID);
+            v["Operator"] = static_cast<Json::Int64>(m.operatorType);
             break;
         }
         case G_ActionKind_GotoA: {
             const auto& a = As<G_ActionGotoA>(*this);
-            v["AttachID"] = a.attachID;
+            v["AttachID"] = static_cast<Json::Int64>(a.attachID);
             v["NewWindow"] = a.newWindow;
             break;
         }

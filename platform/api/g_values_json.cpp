@@ -25,7 +25,7 @@ Json::Value Glyphs(const CCA_ArrayTemplate<uint32_t>& glyphs) {
     array.resize(static_cast<Json::ArrayIndex>(glyphs.Items().size()));
     Json::ArrayIndex i = 0;
     for (uint32_t g : glyphs.Items())
-        array[i++] = Json::Value(static_cast<Json::UInt>(g));
+        array[i++] = Json::Value(static_cast<Json::Int64>(g));
     return array;
 }
 

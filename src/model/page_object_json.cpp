@@ -21,6 +21,12 @@
 namespace quire {
 namespace {
 
+// Unsigned numbers are written signed, as the parser reads them, so that JSON text read back
+// compares equal.
+Json::Value Unsigned(uint32_t n) {
+    return Json::Value(static_cast<Json::Int64>(n));
+}
+
 Json::Value Text(const CCA_String& s) {
     return Json::Value(s.str().data(), s.str().data() + s.str().size());
 }
@@ -60,7 +66,8 @@ void TextMembers(const OFDTextObject& text, Json::Value& v) {
     v["Weight"] = text.Weight();
     v["Italic"] = text.IsItalic();
     Json::Value codes(Json::arrayValue);
-    for (const G_TextCode& code : text.TextInfo().Items())
+    const CCA_ObjArrayTemplate<G_TextCode> info = text.TextInfo();
+    for (const G_TextCode& code : info.Items())
         codes.append(std::move(code.ToJson()->Value()));
     v["TextCodeArray"] = std::move(codes);
 }
@@ -72,31 +79,31 @@ QVSharedPtr<QVJson> OFDPageObjectBase::ToJson() {
     Json::Value& v = json->Value();
     OFDDocument* document = appearance_ ? appearance_->GetOFDDocument() : nullptr;
     const G_PageObjType type = PageObjectType();
-    v["ID"] = object_->GetID();
+    v["ID"] = Unsigned(object_->GetID());
     v["Type"] = PageObjTypeToString(type);
     v["RunTime"] = object_->IsRuntime();
     v["Name"] = Text(Name());
     v["Visible"] = object_->IsVisible();
     v["LineWidth"] = object_->GetLineWidth();
-    v["Cap"] = static_cast<Json::UInt>(object_->GetLineCap());
-    v["Join"] = static_cast<Json::UInt>(object_->GetLineJoin());
+    v["Cap"] = Unsigned(object_->GetLineCap());
+    v["Join"] = Unsigned(object_->GetLineJoin());
     v["MiterLimit"] = object_->GetMiterLimit();
     v["DashOffset"] = object_->GetDashOffset();
-    v["Alpha"] = static_cast<Json::UInt>(object_->GetAlpha());
+    v["Alpha"] = Unsigned(object_->GetAlpha());
     v["Boundary"] = std::move(QVJsonHelper::FromRectF(object_->GetBoundary()).Value());
     v["CTM"] = std::move(QVJsonHelper::FromMatrix(object_->GetCTM()).Value());
-    v["BlendMode"] = static_cast<Json::UInt>(object_->GetBlendMode());
-    v["DrawParam"] = object_->GetDrawParam();
+    v["BlendMode"] = Unsigned(object_->GetBlendMode());
+    v["DrawParam"] = Unsigned(object_->GetDrawParam());
     v["DashPattern"] = Floats(object_->GetDashPattern());
     v["StrokeColor"] = ColorJson(document, object_->GetStrokeColor());
     v["FillColor"] = ColorJson(document, object_->GetFillColor());
     v["Actions"] = ActionsJson(*object_);
     if (const auto* image = dynamic_cast<const IG_ImageObject*>(owner_)) {
-        v["ResourceID"] = image->ResID();
+        v["ResourceID"] = Unsigned(image->ResID());
     } else if (const auto* path = dynamic_cast<const IG_PathObject*>(owner_)) {
         v["Stroke"] = path->IsStroke();
         v["Fill"] = path->IsFill();
-        v["FillMode"] = static_cast<Json::UInt>(path->FillMode());
+        v["FillMode"] = Unsigned(path->FillMode());
         v["PathData"] =
             OFD_FormatAbbreviatedData(static_cast<const COFD_PathObject*>(object_)->GetPath());
     } else if (const auto* text = dynamic_cast<const OFDTextObject*>(owner_)) {

@@ -224,9 +224,9 @@ namespace quire {
 
 bool JsonSame(const Json::Value& a, const Json::Value& b) {
     if (a.isNumeric() && b.isNumeric() && !a.isBool() && !b.isBool()) {
-        if (a.isIntegral() && b.isIntegral() && !a.isDouble() && !b.isDouble())
-            return a == b || (a.isInt64() && b.isInt64() && a.asInt64() == b.asInt64()) ||
-                   (a.isUInt64() && b.isUInt64() && a.asUInt64() == b.asUInt64());
+        const bool whole = a.type() != Json::realValue && b.type() != Json::realValue;
+        if (whole && a.isInt64() && b.isInt64()) return a.asInt64() == b.asInt64();
+        if (whole && a.isUInt64() && b.isUInt64()) return a.asUInt64() == b.asUInt64();
         return a.asDouble() == b.asDouble();
     }
     if (a.type() != b.type()) return false;
@@ -239,8 +239,8 @@ bool JsonSame(const Json::Value& a, const Json::Value& b) {
     if (a.isObject()) {
         if (a.size() != b.size()) return false;
         for (auto it = a.begin(); it != a.end(); ++it) {
-            const Json::Value* other =
-                b.find(it.name().data(), it.name().data() + it.name().size());
+            const std::string name = it.name();
+            const Json::Value* other = b.find(name.data(), name.data() + name.size());
             if (!other || !JsonSame(*it, *other)) return false;
         }
         return true;
