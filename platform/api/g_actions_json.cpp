@@ -4,6 +4,7 @@
 #include "platform/api/ig_types.h"
 #include "platform/ofd/content/ofd_path_data.h"
 #include "platform/utility/qv_json.h"
+#include "platform/utility/qv_json_member.h"
 #include "platform/utility/qv_json_reader.h"
 
 namespace {
@@ -23,14 +24,14 @@ const T& As(const G_Action& a) {
 
 Json::Value DestJson(const G_Dest& d) {
     Json::Value v(Json::objectValue);
-    v["Type"] = static_cast<Json::Int64>(d.type);
-    v["PageID"] = static_cast<Json::Int64>(d.pageID);
-    v["PageIndex"] = d.pageIndex;
-    v["Left"] = d.left;
-    v["Right"] = d.right;
-    v["Top"] = d.top;
-    v["Bottom"] = d.bottom;
-    v["Zoom"] = d.zoom;
+    QVJsonMember(v, "Type") = static_cast<Json::Int64>(d.type);
+    QVJsonMember(v, "PageID") = static_cast<Json::Int64>(d.pageID);
+    QVJsonMember(v, "PageIndex") = d.pageIndex;
+    QVJsonMember(v, "Left") = d.left;
+    QVJsonMember(v, "Right") = d.right;
+    QVJsonMember(v, "Top") = d.top;
+    QVJsonMember(v, "Bottom") = d.bottom;
+    QVJsonMember(v, "Zoom") = d.zoom;
     return v;
 }
 
@@ -80,60 +81,60 @@ QVSharedPtr<QVJson> G_Action::ToJson() const {
     auto json = QVJsonFactory::CreateObject();
     Json::Value& v = json->Value();
     const char* name = ActionTypeToString(static_cast<int>(Kind()));
-    v["ActionType"] = name ? name : "";
-    v["Event"] = static_cast<Json::Int64>(event);
-    if (!region.IsEmpty()) v["Region"] = OFD_FormatAbbreviatedData(region);
+    QVJsonMember(v, "ActionType") = name ? name : "";
+    QVJsonMember(v, "Event") = static_cast<Json::Int64>(event);
+    if (!region.IsEmpty()) QVJsonMember(v, "Region") = OFD_FormatAbbreviatedData(region);
     switch (Kind()) {
         case G_ActionKind_Goto: {
             const auto& g = As<G_ActionGoto>(*this);
-            v["Dest"] = DestJson(g.dest);
-            v["Bookmark"] = Text(g.bookmark);
+            QVJsonMember(v, "Dest") = DestJson(g.dest);
+            QVJsonMember(v, "Bookmark") = Text(g.bookmark);
             break;
         }
         case G_ActionKind_URI: {
             const auto& u = As<G_ActionURI>(*this);
-            v["URI"] = Text(u.uri);
-            v["Base"] = Text(u.base);
+            QVJsonMember(v, "URI") = Text(u.uri);
+            QVJsonMember(v, "Base") = Text(u.base);
             break;
         }
         case G_ActionKind_Sound: {
             const auto& s = As<G_ActionSound>(*this);
-            v["ResourceID"] = static_cast<Json::Int64>(s.resourceID);
-            v["Volume"] = s.volume;
-            v["Repeat"] = s.repeat;
-            v["Synchronous"] = s.synchronous;
+            QVJsonMember(v, "ResourceID") = static_cast<Json::Int64>(s.resourceID);
+            QVJsonMember(v, "Volume") = s.volume;
+            QVJsonMember(v, "Repeat") = s.repeat;
+            QVJsonMember(v, "Synchronous") = s.synchronous;
             break;
         }
         case G_ActionKind_Movie: {
             const auto& m = As<G_ActionMovie>(*this);
-            v["ResourceID"] = static_cast<Json::Int64>(m.resourceID);
-            v["Operator"] = static_cast<Json::Int64>(m.operatorType);
+            QVJsonMember(v, "ResourceID") = static_cast<Json::Int64>(m.resourceID);
+            QVJsonMember(v, "Operator") = static_cast<Json::Int64>(m.operatorType);
             break;
         }
         case G_ActionKind_GotoA: {
             const auto& a = As<G_ActionGotoA>(*this);
-            v["AttachID"] = static_cast<Json::Int64>(a.attachID);
-            v["NewWindow"] = a.newWindow;
+            QVJsonMember(v, "AttachID") = static_cast<Json::Int64>(a.attachID);
+            QVJsonMember(v, "NewWindow") = a.newWindow;
             break;
         }
         case G_ActionKind_Script: {
             const auto& s = As<G_ActionScript>(*this);
-            v["ScriptType"] = Text(s.type);
-            v["Script"] = Text(s.script);
+            QVJsonMember(v, "ScriptType") = Text(s.type);
+            QVJsonMember(v, "Script") = Text(s.script);
             break;
         }
         case G_ActionKind_GoTo3DView: {
             const auto& d = As<G_ActionGoTo3DView>(*this);
-            v["ResourceID"] = d.resourceID;
-            v["ViewIndex"] = d.viewIndex;
-            v["ViewName"] = Text(d.viewName);
-            v["Script"] = Text(d.script);
+            QVJsonMember(v, "ResourceID") = d.resourceID;
+            QVJsonMember(v, "ViewIndex") = d.viewIndex;
+            QVJsonMember(v, "ViewName") = Text(d.viewName);
+            QVJsonMember(v, "Script") = Text(d.script);
             break;
         }
         case G_ActionKind_GoToView: {
             const auto& w = As<G_ActionGoToView>(*this);
-            v["ViewIndex"] = w.viewIndex;
-            v["ViewName"] = Text(w.viewName);
+            QVJsonMember(v, "ViewIndex") = w.viewIndex;
+            QVJsonMember(v, "ViewName") = Text(w.viewName);
             break;
         }
         default:

@@ -2,6 +2,7 @@
 #include "platform/api/g_values.h"
 #include "platform/base/ca_convert.h"
 #include "platform/utility/qv_json.h"
+#include "platform/utility/qv_json_member.h"
 #include "platform/utility/qv_json_reader.h"
 
 namespace {
@@ -13,19 +14,15 @@ Json::Value Text(const CCA_String& s) {
 template <typename T>
 Json::Value Numbers(const CCA_ArrayTemplate<T>& values) {
     Json::Value array(Json::arrayValue);
-    array.resize(static_cast<Json::ArrayIndex>(values.Items().size()));
-    Json::ArrayIndex i = 0;
     for (const T& v : values.Items())
-        array[i++] = Json::Value(static_cast<double>(v));
+        array.append(Json::Value(static_cast<double>(v)));
     return array;
 }
 
 Json::Value Glyphs(const CCA_ArrayTemplate<uint32_t>& glyphs) {
     Json::Value array(Json::arrayValue);
-    array.resize(static_cast<Json::ArrayIndex>(glyphs.Items().size()));
-    Json::ArrayIndex i = 0;
     for (uint32_t g : glyphs.Items())
-        array[i++] = Json::Value(static_cast<Json::Int64>(g));
+        array.append(Json::Value(static_cast<Json::Int64>(g)));
     return array;
 }
 
@@ -34,14 +31,14 @@ Json::Value Glyphs(const CCA_ArrayTemplate<uint32_t>& glyphs) {
 QVSharedPtr<QVJson> G_Font::ToJson() const {
     auto json = QVJsonFactory::CreateObject();
     Json::Value& v = json->Value();
-    v["FontName"] = Text(fontName);
-    v["FamilyName"] = Text(familyName);
-    v["Charset"] = Text(charset);
-    v["Serif"] = serif;
-    v["Bold"] = bold;
-    v["Italic"] = italic;
-    v["FixedWidth"] = fixedWidth;
-    v["FontFile"] = Text(fontFile);
+    QVJsonMember(v, "FontName") = Text(fontName);
+    QVJsonMember(v, "FamilyName") = Text(familyName);
+    QVJsonMember(v, "Charset") = Text(charset);
+    QVJsonMember(v, "Serif") = serif;
+    QVJsonMember(v, "Bold") = bold;
+    QVJsonMember(v, "Italic") = italic;
+    QVJsonMember(v, "FixedWidth") = fixedWidth;
+    QVJsonMember(v, "FontFile") = Text(fontFile);
     return json;
 }
 
@@ -64,19 +61,19 @@ bool G_Font::FromJson(const QVJson& json) {
 QVSharedPtr<QVJson> G_TextCode::ToJson() const {
     auto json = QVJsonFactory::CreateObject();
     Json::Value& v = json->Value();
-    v["Text"] = Text(CA_WideToUTF8(text));
-    v["X"] = Numbers(xs);
-    v["Y"] = Numbers(ys);
+    QVJsonMember(v, "Text") = Text(CA_WideToUTF8(text));
+    QVJsonMember(v, "X") = Numbers(xs);
+    QVJsonMember(v, "Y") = Numbers(ys);
     Json::Value list(Json::arrayValue);
     for (const G_Transform& t : transforms.Items()) {
         Json::Value item(Json::objectValue);
-        item["CodePosition"] = t.codePosition;
-        item["CodeCount"] = t.codeCount;
-        item["GlyphCount"] = t.glyphCount;
-        item["Glyphs"] = Glyphs(t.glyphs);
+        QVJsonMember(item, "CodePosition") = t.codePosition;
+        QVJsonMember(item, "CodeCount") = t.codeCount;
+        QVJsonMember(item, "GlyphCount") = t.glyphCount;
+        QVJsonMember(item, "Glyphs") = Glyphs(t.glyphs);
         list.append(std::move(item));
     }
-    v["Transforms"] = std::move(list);
+    QVJsonMember(v, "Transforms") = std::move(list);
     return json;
 }
 

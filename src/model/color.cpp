@@ -7,6 +7,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_json_helper.h"
+#include "platform/utility/qv_json_member.h"
 #include "src/model/appearance.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
@@ -92,9 +93,10 @@ IG_Pattern* OFDColor::CreatePattern() {
 QVSharedPtr<QVJson> OFDColor::ToJson() {
     auto json = QVJsonFactory::CreateObject();
     if (color_) {
-        json->SetUInt("Alpha", Alpha());
-        json->SetUInt("ColorSpace", static_cast<uint32_t>(ColorSpace()));
-        json->SetUInt("ColorValue", ColorValue());
+        Json::Value& v = json->Value();
+        QVJsonMember(v, "Alpha") = static_cast<Json::Int64>(Alpha());
+        QVJsonMember(v, "ColorSpace") = static_cast<Json::Int64>(ColorSpace());
+        QVJsonMember(v, "ColorValue") = static_cast<Json::Int64>(ColorValue());
     }
     if (pattern_) {
         if (auto pattern = pattern_->ToJson()) json->SetValue("Pattern", *pattern);

@@ -10,6 +10,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_json_helper.h"
+#include "platform/utility/qv_json_member.h"
 #include "src/model/action_conversion.h"
 #include "src/model/appearance.h"
 #include "src/model/color.h"
@@ -33,9 +34,8 @@ Json::Value Text(const CCA_String& s) {
 
 Json::Value Floats(const std::vector<float>& values) {
     Json::Value array(Json::arrayValue);
-    array.resize(static_cast<Json::ArrayIndex>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i)
-        array[static_cast<Json::ArrayIndex>(i)] = values[i];
+    for (float v : values)
+        array.append(Json::Value(static_cast<double>(v)));
     return array;
 }
 
@@ -56,20 +56,20 @@ Json::Value ActionsJson(const COFD_PageObject& object) {
 }
 
 void TextMembers(const OFDTextObject& text, Json::Value& v) {
-    v["Font"] = std::move(text.Font().ToJson()->Value());
-    v["FontSize"] = text.FontSize();
-    v["Stroke"] = text.IsStroke();
-    v["Fill"] = text.IsFill();
-    v["ReadDirection"] = text.ReadDirection();
-    v["CharDirection"] = text.CharDirection();
-    v["HScale"] = text.HScale();
-    v["Weight"] = text.Weight();
-    v["Italic"] = text.IsItalic();
+    QVJsonMember(v, "Font") = std::move(text.Font().ToJson()->Value());
+    QVJsonMember(v, "FontSize") = text.FontSize();
+    QVJsonMember(v, "Stroke") = text.IsStroke();
+    QVJsonMember(v, "Fill") = text.IsFill();
+    QVJsonMember(v, "ReadDirection") = text.ReadDirection();
+    QVJsonMember(v, "CharDirection") = text.CharDirection();
+    QVJsonMember(v, "HScale") = text.HScale();
+    QVJsonMember(v, "Weight") = text.Weight();
+    QVJsonMember(v, "Italic") = text.IsItalic();
     Json::Value codes(Json::arrayValue);
     const CCA_ObjArrayTemplate<G_TextCode> info = text.TextInfo();
     for (const G_TextCode& code : info.Items())
         codes.append(std::move(code.ToJson()->Value()));
-    v["TextCodeArray"] = std::move(codes);
+    QVJsonMember(v, "TextCodeArray") = std::move(codes);
 }
 
 }  // namespace
@@ -79,32 +79,33 @@ QVSharedPtr<QVJson> OFDPageObjectBase::ToJson() {
     Json::Value& v = json->Value();
     OFDDocument* document = appearance_ ? appearance_->GetOFDDocument() : nullptr;
     const G_PageObjType type = PageObjectType();
-    v["ID"] = Unsigned(object_->GetID());
-    v["Type"] = PageObjTypeToString(type);
-    v["RunTime"] = object_->IsRuntime();
-    v["Name"] = Text(Name());
-    v["Visible"] = object_->IsVisible();
-    v["LineWidth"] = object_->GetLineWidth();
-    v["Cap"] = Unsigned(object_->GetLineCap());
-    v["Join"] = Unsigned(object_->GetLineJoin());
-    v["MiterLimit"] = object_->GetMiterLimit();
-    v["DashOffset"] = object_->GetDashOffset();
-    v["Alpha"] = Unsigned(object_->GetAlpha());
-    v["Boundary"] = std::move(QVJsonHelper::FromRectF(object_->GetBoundary()).Value());
-    v["CTM"] = std::move(QVJsonHelper::FromMatrix(object_->GetCTM()).Value());
-    v["BlendMode"] = Unsigned(object_->GetBlendMode());
-    v["DrawParam"] = Unsigned(object_->GetDrawParam());
-    v["DashPattern"] = Floats(object_->GetDashPattern());
-    v["StrokeColor"] = ColorJson(document, object_->GetStrokeColor());
-    v["FillColor"] = ColorJson(document, object_->GetFillColor());
-    v["Actions"] = ActionsJson(*object_);
+    QVJsonMember(v, "ID") = Unsigned(object_->GetID());
+    QVJsonMember(v, "Type") = PageObjTypeToString(type);
+    QVJsonMember(v, "RunTime") = object_->IsRuntime();
+    QVJsonMember(v, "Name") = Text(Name());
+    QVJsonMember(v, "Visible") = object_->IsVisible();
+    QVJsonMember(v, "LineWidth") = object_->GetLineWidth();
+    QVJsonMember(v, "Cap") = Unsigned(object_->GetLineCap());
+    QVJsonMember(v, "Join") = Unsigned(object_->GetLineJoin());
+    QVJsonMember(v, "MiterLimit") = object_->GetMiterLimit();
+    QVJsonMember(v, "DashOffset") = object_->GetDashOffset();
+    QVJsonMember(v, "Alpha") = Unsigned(object_->GetAlpha());
+    QVJsonMember(v, "Boundary") =
+        std::move(QVJsonHelper::FromRectF(object_->GetBoundary()).Value());
+    QVJsonMember(v, "CTM") = std::move(QVJsonHelper::FromMatrix(object_->GetCTM()).Value());
+    QVJsonMember(v, "BlendMode") = Unsigned(object_->GetBlendMode());
+    QVJsonMember(v, "DrawParam") = Unsigned(object_->GetDrawParam());
+    QVJsonMember(v, "DashPattern") = Floats(object_->GetDashPattern());
+    QVJsonMember(v, "StrokeColor") = ColorJson(document, object_->GetStrokeColor());
+    QVJsonMember(v, "FillColor") = ColorJson(document, object_->GetFillColor());
+    QVJsonMember(v, "Actions") = ActionsJson(*object_);
     if (const auto* image = dynamic_cast<const IG_ImageObject*>(owner_)) {
-        v["ResourceID"] = Unsigned(image->ResID());
+        QVJsonMember(v, "ResourceID") = Unsigned(image->ResID());
     } else if (const auto* path = dynamic_cast<const IG_PathObject*>(owner_)) {
-        v["Stroke"] = path->IsStroke();
-        v["Fill"] = path->IsFill();
-        v["FillMode"] = Unsigned(path->FillMode());
-        v["PathData"] =
+        QVJsonMember(v, "Stroke") = path->IsStroke();
+        QVJsonMember(v, "Fill") = path->IsFill();
+        QVJsonMember(v, "FillMode") = Unsigned(path->FillMode());
+        QVJsonMember(v, "PathData") =
             OFD_FormatAbbreviatedData(static_cast<const COFD_PathObject*>(object_)->GetPath());
     } else if (const auto* text = dynamic_cast<const OFDTextObject*>(owner_)) {
         TextMembers(*text, v);

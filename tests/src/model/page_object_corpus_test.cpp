@@ -212,12 +212,14 @@ TEST_F(PageObjectCorpusTest, EveryObjectReadsItsOwnJsonBackUnchanged) {
         auto package = Open(file);
         IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;
         if (!document) continue;
-        objects += ForEachObject(document, [&](int p, int, int i, IG_Layer*, IG_PageObject* object) {
-            const CCA_String text = object->ToJson()->ToString();
-            object->FromJson(QVJsonFactory::ParseJsonString(text.str()));
-            EXPECT_EQ(object->ToJson()->ToString(), text) << "page " << p << " object " << i;
-            EXPECT_FALSE(document->LoadPage(p)->IsModified()) << "page " << p << " object " << i;
-        });
+        objects +=
+            ForEachObject(document, [&](int p, int, int i, IG_Layer*, IG_PageObject* object) {
+                const CCA_String text = object->ToJson()->ToString();
+                object->FromJson(QVJsonFactory::ParseJsonString(text.str()));
+                EXPECT_EQ(object->ToJson()->ToString(), text) << "page " << p << " object " << i;
+                EXPECT_FALSE(document->LoadPage(p)->IsModified())
+                    << "page " << p << " object " << i;
+            });
         EXPECT_FALSE(document->IsModified());
     }
     EXPECT_GT(objects, 1000);
