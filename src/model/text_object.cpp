@@ -199,10 +199,13 @@ CCA_WString OFDTextObject::Text() const {
 
 CCA_Path OFDTextObject::ToPath() const {
     const COFD_TextObject* text = GetOFDTextObject();
-    CCA_Path path = TextObjectOutline(text);
-    if (path.IsEmpty() && !text->GetTextCodeArray().empty())
+    COFD_Document* document = text->GetDocument();
+    if (!document || text->GetFontID() == 0 ||
+        !document->GetFontData()->GetFont(text->GetFontID())) {
         CA_LogWarning("Get text [id:%u] font failed", text->GetID());
-    return path;
+        return CCA_Path();
+    }
+    return TextObjectOutline(text);
 }
 
 }  // namespace quire
