@@ -11,11 +11,15 @@ file(GLOB QUIRE_PUBLIC_HEADERS CONFIGURE_DEPENDS
 list(REMOVE_ITEM QUIRE_PUBLIC_HEADERS platform/api/ig_not_implemented.h)
 list(APPEND QUIRE_PUBLIC_HEADERS
     src/model/package.h
+    src/model/page.h
+    platform/render/ca_device.h
     src/process/text_routines.h
     platform/utility/qv_json.h
     platform/utility/qv_shared_ptr.h
     platform/base/ca_array.h
     platform/base/ca_convert.h
+    platform/base/ca_dib.h
+    platform/base/ca_png_fast.h
     platform/base/ca_geometry.h
     platform/base/ca_line_style.h
     platform/base/ca_map.h

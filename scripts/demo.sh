@@ -18,3 +18,8 @@ echo "\$ quire info hello.ofd"
 echo
 echo "\$ quire info --json hello.ofd"
 "$quire" info "$sample" --json
+echo
+echo "\$ quire render hello.ofd -o hello -r 96"
+out=$(mktemp -d)
+"$quire" render "$sample" -o "$out/hello" -r 96
+ls -l "$out"

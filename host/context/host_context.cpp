@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include "platform/render/ca_device.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +172,12 @@ void RecordingContext::Clear() {
     std::lock_guard lock(record_mutex_);
     reports_.clear();
     lines_.clear();
+}
+
+
+ICA_Device* HostContext::CreateImageDevice(int32_t width, int32_t height, CA_DibFormat format,
+                                           uint32_t background) {
+    return CCA_ImageDevice::Create(width, height, format, background).release();
 }
 
 }  // namespace quire_host

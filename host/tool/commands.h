@@ -27,5 +27,6 @@ int UsageError(const Command& command, const std::string& problem = "");
 int RunVersion(const Args& args);
 int RunInfo(const Args& args);
 int RunAttachments(const Args& args);
+int RunRender(const Args& args);
 
 }  // namespace quire_tool

@@ -1,4 +1,5 @@
 // quire: the command-line host of the library, in the manner of poppler-utils.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@ const std::vector<Command>& AllCommands() {
          &RunInfo},
         {"attachments", "attachments FILE [--save N -o PATH]",
          "list the attachments of a package, or write attachment N to PATH", &RunAttachments},
+        {"render", "render FILE -o PREFIX [-r DPI] [-f FIRST] [-l LAST]",
+         "draw pages into PREFIX-N.png (default 150 DPI)", &RunRender},
     };
     return commands;
 }
@@ -34,8 +37,11 @@ namespace {
 
 void PrintHelp(FILE* out) {
     std::fprintf(out, "usage: quire <command> [options]\n\ncommands:\n");
+    int width = 0;
     for (const auto& c : AllCommands())
-        std::fprintf(out, "  %-38s %s\n", c.synopsis, c.summary);
+        width = std::max(width, static_cast<int>(std::strlen(c.synopsis)));
+    for (const auto& c : AllCommands())
+        std::fprintf(out, "  %-*s  %s\n", width, c.synopsis, c.summary);
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ CCA_Dib::~CCA_Dib() {
 }
 
 std::unique_ptr<CCA_Dib> CCA_Dib::Create(int32_t width, int32_t height, CA_DibFormat format) {
+    return CreateFilled(width, height, format, 0);
+}
+
+std::unique_ptr<CCA_Dib> CCA_Dib::CreateFilled(int32_t width, int32_t height, CA_DibFormat format,
+                                               uint8_t fill) {
     const int bpp = CA_DibBitsPerPixel(format);
     if (bpp == 0 || width <= 0 || height <= 0) {
         CA_LogWarning("bitmap of %d x %d pixels in format %d refused", width, height,
@@ -68,7 +73,10 @@ std::unique_ptr<CCA_Dib> CCA_Dib::Create(int32_t width, int32_t height, CA_DibFo
     const int64_t stride = ((static_cast<int64_t>(width) * bpp + 31) / 32) * 4;
     if (stride > std::numeric_limits<int64_t>::max() / height) return nullptr;
     const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
-    auto* buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
+    // calloc takes zero pages from the kernel as they are; any other fill is written.
+    auto* buffer = static_cast<uint8_t*>(fill == 0 ? std::calloc(static_cast<size_t>(bytes), 1)
+                                                   : std::malloc(static_cast<size_t>(bytes)));
+    if (buffer && fill != 0) std::memset(buffer, fill, static_cast<size_t>(bytes));
     if (!buffer) {
         CA_LogError("out of memory for a bitmap of %d x %d pixels", width, height);
         return nullptr;

@@ -41,6 +41,9 @@ public:
     // A zero-filled bitmap; null for an invalid format, a width or height of 0 or less, more
     // pixels than the BitmapPixels limit (checked before anything is allocated) or no memory.
     static std::unique_ptr<CCA_Dib> Create(int32_t width, int32_t height, CA_DibFormat format);
+    // The same with every byte set to fill (0xFF: opaque white in the colour formats).
+    static std::unique_ptr<CCA_Dib> CreateFilled(int32_t width, int32_t height, CA_DibFormat format,
+                                                 uint8_t fill);
 
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }

@@ -1,16 +1,19 @@
 // What a host hands the library at start-up. The library keeps the context for the process
-// and calls it for logging, error reports, digests, font managers, configuration and path
-// hit testing.
+// and calls it for logging, error reports, digests, font managers, configuration, image
+// devices and path hit testing.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/base/ca_dib.h"
 #include "platform/base/ca_string.h"
 #include "platform/host/font_manager.h"
 #include "platform/host/logger.h"
 #include "platform/host/path_hit_tester.h"
 
 // The digest function the host supplies: bytes and a length in, lowercase hex text out.
+class ICA_Device;
+
 using QVMD5DigestFunc = CCA_String (*)(const uint8_t* data, int length);
 
 // The library's error codes, reported to the context with a message.
@@ -41,6 +44,10 @@ public:
     virtual void ReleaseFontManager(IWMFontMgr* manager) = 0;
     // A configuration value by name ("OecDir", ...); empty when unset.
     virtual CCA_String GetConfig(const char* name) = 0;
+    // A new image device of that size (pixels), pixel format and background (0xAARRGGBB),
+    // owned by the caller; null when it cannot be made (a bad size, over the bitmap limit).
+    virtual ICA_Device* CreateImageDevice(int32_t width, int32_t height, CA_DibFormat format,
+                                          uint32_t background) = 0;
     // The tester for page-object hit tests; the platform's own unless a host overrides it.
     virtual IQVPathHitTester* GetPathHitTester() { return QVGetDefaultPathHitTester(); }
     // The registry of crypto plug-ins, which must outlive the process's use of plug-ins; null

@@ -41,6 +41,12 @@ constexpr int kBadVersion = -5;   // the version index names no version, or its 
 }  // namespace OFD_DocLoad
 
 class COFD_FontData;
+// What a renderer keeps for a document (resolved resources, decoded images, loaded
+// templates); it lives as long as the document or until ClearImageRenderCaches.
+class COFD_DocumentCache {
+public:
+    virtual ~COFD_DocumentCache() = default;
+};
 
 class COFD_Document {
 public:
@@ -171,8 +177,13 @@ public:
     void SetAutoAddVersionFlag(int flag) { auto_add_version_ = flag; }
     void SetImageCacheMaxSize(uint16_t size) { image_cache_max_ = size; }
     uint16_t GetImageCacheMaxSize() const { return image_cache_max_; }
-    // Nothing is cached by the model yet; the call is where the renderer's caches will go.
-    void ClearImageRenderCaches(int) {}
+    // Drops the renderer's cache; the next render reads the resources again. Not while a
+    // render of this document runs.
+    void ClearImageRenderCaches(int) { render_cache_.reset(); }
+    COFD_DocumentCache* GetRenderCache() const { return render_cache_.get(); }
+    void SetRenderCache(std::unique_ptr<COFD_DocumentCache> cache) {
+        render_cache_ = std::move(cache);
+    }
 
     void AddProblem(int code, const std::string& part, const std::string& message);
 
@@ -209,6 +220,7 @@ private:
     uint32_t stored_max_unit_id_ = 0;
     IWMFontMgr* font_manager_ = nullptr;
     std::unique_ptr<COFD_FontData> font_data_;
+    std::unique_ptr<COFD_DocumentCache> render_cache_;
     int auto_add_version_ = 0;
     uint16_t image_cache_max_ = 0;
     mutable bool index_dirty_ = true;

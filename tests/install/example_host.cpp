@@ -35,6 +35,10 @@ public:
     IWMFontMgr* CreateFontManager(const char*, const char*, int) override { return nullptr; }
     void ReleaseFontManager(IWMFontMgr* manager) override { delete manager; }
     CCA_String GetConfig(const char*) override { return {}; }
+    // This host counts pages and draws none.
+    ICA_Device* CreateImageDevice(int32_t, int32_t, CA_DibFormat, uint32_t) override {
+        return nullptr;
+    }
 
 private:
     QuietLogger logger_;

@@ -85,7 +85,9 @@ class ReopeningTest : public LibraryTest {
 protected:
     // Saves what is open (when save is set) and opens path_ again.
     void Reopen(bool save = false) {
-        if (save) ASSERT_TRUE(package_->FlushToPackage());
+        if (save) {
+            ASSERT_TRUE(package_->FlushToPackage());
+        }
         document_ = nullptr;
         package_.reset();
         package_ = Open(path_);

@@ -1,0 +1,46 @@
+// Rendering pages: into a new bitmap, or onto a device the caller owns.
+//
+//   CCA_Dib* bitmap = quire::RenderPage(ctx, page, 150, 1.0f, 0, IQVApiRender::kContentAll,
+//                                       IQVApiRender::kFlagNone, IQVApiRender::kModeScreen,
+//                                       "RGB24", nullptr, false, nullptr);
+//
+// Options (null stands for "{}"): "RenderParams", an array of filters {"IsRender": bool,
+// "RenderType": 0 page annotations | 1 page objects | 2 template pages | 3 template
+// annotations, "ID": [ids]}, of which the first of each type counts; "IgnoreIDs", template
+// page IDs never drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/ca_dib.h"
+#include "platform/base/ca_geometry.h"
+#include "platform/host/api_context.h"
+#include "platform/host/render_types.h"
+#include "platform/render/ca_device.h"
+#include "platform/utility/qv_json.h"
+#include "platform/utility/qv_shared_ptr.h"
+#include "src/model/page.h"
+
+namespace quire {
+
+// The page at dpi x scale, turned by rotate degrees (0, 90, 180, 270) on top of its own
+// rotation, in the pixel layout dibFormat names (null or "": "BGRA"; "ARGB", "BGRA",
+// "RGB32", "BGR32", "RGB24", "BGR24", ignoring case). With useClip and a clip, the bitmap is
+// that rectangle of the whole rendered page; with a clip alone, only that rectangle is drawn.
+// Null for a page that did not load (nothing reported), an unknown format or a bitmap that
+// cannot be made, over the BitmapPixels limit included (both reported to ctx, 0x2000002).
+// The caller owns the bitmap.
+CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate,
+                    IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
+                    IQVApiRender::RenderMode mode, const char* dibFormat, const CCA_Rect* clip,
+                    bool useClip, QVSharedPtr<const QVJson> options);
+
+// Draws the page onto the device through matrix (page millimetres to device pixels), cut to
+// clip (device pixels) when one is given. False for a null device or a page that did not
+// load.
+bool RenderPage(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix,
+                IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
+                IQVApiRender::RenderMode mode, const CCA_Rect* clip,
+                QVSharedPtr<const QVJson> options);
+
+}  // namespace quire

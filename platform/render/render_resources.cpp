@@ -1,0 +1,366 @@
+#include "platform/render/render_resources.h"
+
+#include <cairo.h>
+
+#include "platform/render/render_cairo_path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/base/ca_codec.h"
+#include "platform/base/ca_convert.h"
+#include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_number.h"
+#include "platform/ofd/ofd_page.h"
+#include "platform/ofd/ofd_xml.h"
+
+namespace {
+
+// Relative chains longer than this are cycles or hostile; the rest of the chain is ignored.
+constexpr int kMaxRelativeDepth = 16;
+
+std::mutex& CacheSlotMutex() {
+    static std::mutex m;
+    return m;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return CCA_String(a).CompareNoCase(b) == 0;
+}
+
+std::unique_ptr<COFD_Color> ReadColor(const pugi::xml_node& node, COFD_Document* document) {
+    if (!node) return nullptr;
+    COFD_ContentContext ctx;
+    ctx.partPath = "DrawParam";
+    ctx.document = document;
+    auto color = std::make_unique<COFD_Color>();
+    color->Load(node, ctx);
+    return color;
+}
+
+}  // namespace
+
+CA_RenderResources::CA_RenderResources(COFD_Document* document) : document_(document) {}
+
+CA_RenderResources::~CA_RenderResources() {
+    for (auto& [id, surface] : images_)
+        if (surface) cairo_surface_destroy(surface);
+}
+
+CA_RenderResources* CA_RenderResources::For(COFD_Document* document) {
+    if (!document) {
+        // Objects outside any document still draw, with the default font and colours.
+        static CA_RenderResources detached(nullptr);
+        return &detached;
+    }
+    std::lock_guard<std::mutex> lock(CacheSlotMutex());
+    if (auto* cache = dynamic_cast<CA_RenderResources*>(document->GetRenderCache())) return cache;
+    auto cache = std::make_unique<CA_RenderResources>(document);
+    CA_RenderResources* raw = cache.get();
+    document->SetRenderCache(std::move(cache));
+    return raw;
+}
+
+COFD_Resource* CA_RenderResources::Find(uint32_t id) {
+    if (id == 0 || !document_ || !document_->GetResourceContainer()) return nullptr;
+    return document_->GetResourceContainer()->FindResource(id);
+}
+
+bool CA_RenderResources::ReadFile(const std::string& path, std::string& out) {
+    COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
+    return !path.empty() && package && package->ReadPart(path, out, false);
+}
+
+void CA_RenderResources::ResolveDrawParam(uint32_t id, CA_DrawParam& out, int depth) {
+    COFD_Resource* res = Find(id);
+    if (!res || res->GetKind() != OFD_RES_DRAWPARAM) return;
+    const pugi::xml_node e = res->GetElement();
+    float f = 0;
+    if (!out.lineWidth && OFD_ParseFloat(OFD_Attr(e, "LineWidth").value(), f) && f >= 0)
+        out.lineWidth = f;
+    if (!out.miterLimit && OFD_ParseFloat(OFD_Attr(e, "MiterLimit").value(), f) && f > 0)
+        out.miterLimit = f;
+    if (!out.dashOffset && OFD_ParseFloat(OFD_Attr(e, "DashOffset").value(), f)) out.dashOffset = f;
+    std::vector<float> dashes;
+    if (!out.dashPattern && OFD_ParseNumberList(OFD_Attr(e, "DashPattern").value(), dashes) &&
+        !dashes.empty())
+        out.dashPattern = dashes;
+    const std::string_view join = OFD_Attr(e, "Join").value();
+    if (!out.join && !join.empty()) {
+        if (EqualsNoCase(join, "Round"))
+            out.join = CA_LINEJOIN_ROUND;
+        else if (EqualsNoCase(join, "Bevel"))
+            out.join = CA_LINEJOIN_BEVEL;
+        else
+            out.join = CA_LINEJOIN_MITER;
+    }
+    const std::string_view cap = OFD_Attr(e, "Cap").value();
+    if (!out.cap && !cap.empty()) {
+        if (EqualsNoCase(cap, "Round"))
+            out.cap = CA_LINECAP_ROUND;
+        else if (EqualsNoCase(cap, "Square"))
+            out.cap = CA_LINECAP_SQUARE;
+        else
+            out.cap = CA_LINECAP_BUTT;
+    }
+    if (!out.fill) out.fill = ReadColor(OFD_Child(e, "FillColor"), document_);
+    if (!out.stroke) out.stroke = ReadColor(OFD_Child(e, "StrokeColor"), document_);
+    uint32_t relative = 0;
+    if (OFD_ParseUInt(OFD_Attr(e, "Relative").value(), relative) && relative != id) {
+        if (depth + 1 >= kMaxRelativeDepth) {
+            CA_LogWarning("render: draw parameter %u: Relative chain too long, cut", id);
+            return;
+        }
+        ResolveDrawParam(relative, out, depth + 1);
+    }
+}
+
+const CA_DrawParam* CA_RenderResources::DrawParam(uint32_t id) {
+    if (id == 0) return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = drawParams_.find(id);
+    if (it != drawParams_.end()) return it->second.get();
+    std::unique_ptr<CA_DrawParam> param;
+    COFD_Resource* res = Find(id);
+    if (res && res->GetKind() == OFD_RES_DRAWPARAM) {
+        param = std::make_unique<CA_DrawParam>();
+        ResolveDrawParam(id, *param, 0);
+    }
+    const CA_DrawParam* raw = param.get();
+    drawParams_[id] = std::move(param);
+    return raw;
+}
+
+const CA_ColorSpace& CA_RenderResources::ColorSpace(uint32_t id) {
+    static const CA_ColorSpace kRGB;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (id == 0 && document_) id = document_->GetCommonData()->GetDefaultCS();
+    if (id == 0) return kRGB;
+    auto it = colorSpaces_.find(id);
+    if (it != colorSpaces_.end()) return it->second ? *it->second : kRGB;
+    std::unique_ptr<CA_ColorSpace> space;
+    COFD_Resource* res = Find(id);
+    if (res && res->GetKind() == OFD_RES_COLORSPACE) {
+        space = std::make_unique<CA_ColorSpace>();
+        const pugi::xml_node e = res->GetElement();
+        const std::string_view type = OFD_Attr(e, "Type").value();
+        if (EqualsNoCase(type, "GRAY"))
+            space->type = CA_ColorSpaceType::kGray;
+        else if (EqualsNoCase(type, "CMYK"))
+            space->type = CA_ColorSpaceType::kCMYK;
+        int32_t bits = 8;
+        if (OFD_ParseInt(OFD_Attr(e, "BitsPerComponent").value(), bits) && bits >= 1 && bits <= 16)
+            space->bitsPerComponent = bits;
+        for (const pugi::xml_node& cv : OFD_Child(e, "Palette").children()) {
+            COFD_Color entry;
+            std::vector<float> values;
+            // Palette entries are colour values, decimal or "#hh".
+            pugi::xml_document tmp;
+            tmp.append_child("c").append_attribute("Value") = OFD_Text(cv).c_str();
+            COFD_ContentContext ctx;
+            entry.Load(tmp.first_child(), ctx);
+            space->palette.push_back(entry.GetValue());
+        }
+    }
+    const CA_ColorSpace& out = space ? *space : kRGB;
+    colorSpaces_[id] = std::move(space);
+    return out;
+}
+
+const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
+    if (id == 0) return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = fonts_.find(id);
+    if (it != fonts_.end()) return it->second.get();
+    std::unique_ptr<CA_RenderFont> font;
+    COFD_Resource* res = Find(id);
+    if (res && res->GetKind() == OFD_RES_FONT) {
+        font = std::make_unique<CA_RenderFont>();
+        const pugi::xml_node e = res->GetElement();
+        bool flag = false;
+        if (OFD_ParseBool(OFD_Attr(e, "Bold").value(), flag) && flag)
+            font->weight = kCA_FontWeightBold;
+        if (OFD_ParseBool(OFD_Attr(e, "Italic").value(), flag) && flag) font->italic = true;
+        const std::string path = res->GetFilePath("FontFile");
+        std::string bytes;
+        if (!path.empty()) {
+            if (ReadFile(path, bytes))
+                font->embedded = CCA_Font::CreateFromMemory(
+                    std::vector<uint8_t>(bytes.begin(), bytes.end()), 0, path.c_str());
+            else
+                CA_LogWarning("render: font %u: %s cannot be read", id, path.c_str());
+        }
+        auto installed = std::make_unique<CCA_Font>();
+        if (installed->LoadFont(res->GetAttribute("FontName"), res->GetAttribute("FamilyName"),
+                                kCA_FontModeDefault, font->weight, font->italic))
+            font->installed = std::move(installed);
+    }
+    const CA_RenderFont* raw = font.get();
+    fonts_[id] = std::move(font);
+    return raw;
+}
+
+cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // Decoded images of a document full of scans would fill the memory: past this budget
+    // the kept ones are let go (those being drawn live on by their references).
+    constexpr size_t kMaxImageBytes = 256u << 20;
+    auto it = images_.find(id);
+    if (it != images_.end()) return it->second ? cairo_surface_reference(it->second) : nullptr;
+    cairo_surface_t* surface = nullptr;
+    COFD_Resource* res = Find(id);
+    std::string bytes;
+    if (!res || res->GetKind() != OFD_RES_MULTIMEDIA) {
+        CA_LogWarning("render: image resource %u is missing", id);
+    } else if (!ReadFile(res->GetFilePath("MediaFile"), bytes)) {
+        CA_LogWarning("render: image resource %u: its file cannot be read", id);
+    } else if (std::unique_ptr<CCA_Dib> decoded =
+                   CA_DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+        std::unique_ptr<CCA_Dib> bgra = decoded->GetFormat() == CA_DIB_BGRA32
+                                            ? std::move(decoded)
+                                            : decoded->CloneConvert(CA_DIB_BGRA32, nullptr);
+        if (bgra) {
+            const int w = bgra->GetWidth(), h = bgra->GetHeight();
+            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(surface);
+                surface = nullptr;
+            } else {
+                cairo_surface_flush(surface);
+                uint8_t* dst = cairo_image_surface_get_data(surface);
+                const int stride = cairo_image_surface_get_stride(surface);
+                for (int y = 0; y < h; ++y) {
+                    const uint8_t* s = bgra->GetScanline(y);
+                    uint8_t* d = dst + static_cast<ptrdiff_t>(y) * stride;
+                    for (int x = 0; x < w; ++x, s += 4, d += 4) {
+                        const unsigned a = s[3];
+                        d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
+                        d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
+                        d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
+                        d[3] = static_cast<uint8_t>(a);
+                    }
+                }
+                cairo_surface_mark_dirty(surface);
+            }
+        }
+    } else {
+        CA_LogWarning("render: image resource %u cannot be decoded", id);
+    }
+    if (surface) {
+        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                             static_cast<size_t>(cairo_image_surface_get_height(surface));
+        if (imageBytes_ + bytes > kMaxImageBytes) {
+            for (auto& [key, kept] : images_)
+                if (kept) cairo_surface_destroy(kept);
+            images_.clear();
+            imageBytes_ = 0;
+        }
+        imageBytes_ += bytes;
+    }
+    images_[id] = surface;
+    return surface ? cairo_surface_reference(surface) : nullptr;
+}
+
+const CCA_Path* CA_RenderResources::GlyphPath(const CCA_Font* font, uint32_t glyph, int weight,
+                                              bool italic) {
+    if (!font) return nullptr;
+    const GlyphKey key{font, glyph, weight, italic};
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second.get();
+    auto path = std::make_unique<CCA_Path>();
+    if (!font->GetGlyphPath(glyph, weight, italic, *path) || path->IsEmpty()) path.reset();
+    const CCA_Path* raw = path.get();
+    glyphs_[key] = std::move(path);
+    return raw;
+}
+
+CA_GlyphMask::~CA_GlyphMask() {
+    if (surface) cairo_surface_destroy(surface);
+}
+
+size_t CA_RenderResources::MaskHash::operator()(const MaskKey& k) const {
+    size_t h = std::hash<const void*>()(k.font);
+    auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(k.glyph);
+    mix(static_cast<uint64_t>(k.weight) << 1 | (k.italic ? 1 : 0));
+    for (int32_t v : k.m)
+        mix(static_cast<uint32_t>(v));
+    mix(static_cast<uint64_t>(k.phase));
+    return h;
+}
+
+std::shared_ptr<const CA_GlyphMask> CA_RenderResources::GlyphMask(const CCA_Font* font,
+                                                                  uint32_t glyph, int weight,
+                                                                  bool italic,
+                                                                  const double linear[4],
+                                                                  int phaseX, int phaseY) {
+    // Masks larger than this are not worth keeping: big glyphs are few.
+    constexpr int kMaxMaskSide = 256;
+    // The cache starts afresh past this many bytes of masks.
+    constexpr size_t kMaxMaskBytes = 64u << 20;
+    MaskKey key{font, glyph, weight, italic, {}, phaseX * 4 + phaseY};
+    for (int i = 0; i < 4; ++i) {
+        const double q = std::round(linear[i] * 4096.0);
+        if (!std::isfinite(q) || std::fabs(q) > 1.0e9) return nullptr;
+        key.m[i] = static_cast<int32_t>(q);
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = masks_.find(key);
+    if (it != masks_.end()) return it->second;
+    auto mask = std::make_shared<CA_GlyphMask>();
+    if (const CCA_Path* outline = GlyphPath(font, glyph, weight, italic)) {
+        const double a = key.m[0] / 4096.0, b = key.m[1] / 4096.0, c = key.m[2] / 4096.0,
+                     d = key.m[3] / 4096.0, e = phaseX / 4.0, f = phaseY / 4.0;
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const CA_PathPoint& p : outline->Points()) {
+            const double x = a * p.x + c * p.y + e, y = b * p.x + d * p.y + f;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        const double left = std::floor(minX) - 1, top = std::floor(minY) - 1;
+        const double width = std::ceil(maxX) + 1 - left, height = std::ceil(maxY) + 1 - top;
+        if (!(width <= kMaxMaskSide && height <= kMaxMaskSide)) return nullptr;
+        mask->left = static_cast<int>(left);
+        mask->top = static_cast<int>(top);
+        mask->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width),
+                                                   static_cast<int>(height));
+        cairo_t* cr = cairo_create(mask->surface);
+        cairo_matrix_t cm;
+        cairo_matrix_init(&cm, a, b, c, d, e - left, f - top);
+        if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && std::fabs(a * d - b * c) > 1e-12) {
+            cairo_set_matrix(cr, &cm);
+            cairo_set_tolerance(cr, 0.25);
+            CA_CairoAppendPath(cr, *outline);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(mask->surface);
+        maskBytes_ += static_cast<size_t>(width * height);
+    }
+    if (maskBytes_ > kMaxMaskBytes) {
+        masks_.clear();
+        maskBytes_ = 0;
+    }
+    masks_[key] = mask;
+    return mask;
+}
+
+COFD_Page* CA_RenderResources::TemplatePage(uint32_t id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = templates_.find(id);
+    if (it != templates_.end()) return it->second.get();
+    std::unique_ptr<COFD_Page> page;
+    COFD_TemplatePage* node = document_ ? document_->GetTemplateByID(id) : nullptr;
+    if (node) {
+        page = std::make_unique<COFD_Page>();
+        if (!page->LoadPage(document_, node) || !page->ParseContents()) {
+            CA_LogWarning("render: template page %u cannot be loaded", id);
+            page.reset();
+        }
+    }
+    COFD_Page* raw = page.get();
+    templates_[id] = std::move(page);
+    return raw;
+}

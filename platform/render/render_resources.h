@@ -1,0 +1,131 @@
+// What drawing a document's pages needs from its resources, looked up once and kept for the
+// document: draw parameters with their Relative chains resolved, colour spaces, fonts (the
+// embedded file, else an installed face), decoded images as Cairo surfaces, glyph outlines
+// and loaded template pages. Every lookup is safe from several threads at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/ca_font.h"
+#include "platform/base/ca_line_style.h"
+#include "platform/ofd/content/ofd_color.h"
+#include "platform/ofd/ofd_document.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+class COFD_Page;
+
+// A draw parameter with every Relative ancestor merged in (the nearer one wins).
+struct CA_DrawParam {
+    std::optional<float> lineWidth;
+    std::optional<CA_LineJoin> join;
+    std::optional<CA_LineCap> cap;
+    std::optional<float> dashOffset;
+    std::optional<std::vector<float>> dashPattern;
+    std::optional<float> miterLimit;
+    std::unique_ptr<COFD_Color> fill;
+    std::unique_ptr<COFD_Color> stroke;
+};
+
+enum class CA_ColorSpaceType { kGray, kRGB, kCMYK };
+
+struct CA_ColorSpace {
+    CA_ColorSpaceType type = CA_ColorSpaceType::kRGB;
+    int bitsPerComponent = 8;
+    std::vector<std::vector<float>> palette;  // entries, each in the space's components
+};
+
+// The faces a font resource is drawn with: the embedded file when it loads, and the
+// installed family of its name, which also draws what the embedded subset lacks.
+struct CA_RenderFont {
+    std::unique_ptr<CCA_Font> embedded;
+    std::unique_ptr<CCA_Font> installed;
+    int weight = kCA_FontWeightNormal;
+    bool italic = false;
+};
+
+// A glyph's coverage at one device size, turn and quarter-pixel phase: an A8 surface whose
+// corner lies at (left, top) from the pixel that holds the glyph's origin. A glyph without
+// ink has no surface.
+struct CA_GlyphMask {
+    cairo_surface_t* surface = nullptr;
+    int left = 0;
+    int top = 0;
+    ~CA_GlyphMask();
+};
+
+class CA_RenderResources : public COFD_DocumentCache {
+public:
+    explicit CA_RenderResources(COFD_Document* document);
+    ~CA_RenderResources() override;
+
+    // The document's cache, made on first use; for no document, one without resources.
+    static CA_RenderResources* For(COFD_Document* document);
+
+    // Null when the ID names no draw parameter.
+    const CA_DrawParam* DrawParam(uint32_t id);
+    // The space of that ID, else the document's default space, else RGB with 8 bits.
+    const CA_ColorSpace& ColorSpace(uint32_t id);
+    // Null when the ID names no font.
+    const CA_RenderFont* Font(uint32_t id);
+    // The image of a multimedia resource, premultiplied ARGB32, with a reference the caller
+    // releases (cairo_surface_destroy); null (logged once) when it is missing or cannot be
+    // decoded. Decoded images are kept up to a budget, past which the cache starts afresh.
+    cairo_surface_t* Image(uint32_t id);
+    // A glyph's outline in em units, y up; null when the glyph has none.
+    const CCA_Path* GlyphPath(const CCA_Font* font, uint32_t glyph, int weight, bool italic);
+    // The glyph's mask for the linear part of its em-to-device matrix (a, b, c, d) and its
+    // origin's phase in quarter pixels; null when the glyph is too large for a mask.
+    std::shared_ptr<const CA_GlyphMask> GlyphMask(const CCA_Font* font, uint32_t glyph, int weight,
+                                                  bool italic, const double linear[4], int phaseX,
+                                                  int phaseY);
+    // The template page of that ID, loaded and parsed; null when it cannot be.
+    COFD_Page* TemplatePage(uint32_t id);
+
+private:
+    COFD_Resource* Find(uint32_t id);
+    bool ReadFile(const std::string& path, std::string& out);
+    void ResolveDrawParam(uint32_t id, CA_DrawParam& out, int depth);
+
+    COFD_Document* document_;
+    std::recursive_mutex mutex_;
+    std::unordered_map<uint32_t, std::unique_ptr<CA_DrawParam>> drawParams_;
+    std::unordered_map<uint32_t, std::unique_ptr<CA_ColorSpace>> colorSpaces_;
+    std::unordered_map<uint32_t, std::unique_ptr<CA_RenderFont>> fonts_;
+    std::unordered_map<uint32_t, cairo_surface_t*> images_;
+    size_t imageBytes_ = 0;
+    struct GlyphKey {
+        const CCA_Font* font;
+        uint32_t glyph;
+        int weight;
+        bool italic;
+        bool operator==(const GlyphKey&) const = default;
+    };
+    struct GlyphHash {
+        size_t operator()(const GlyphKey& k) const {
+            return std::hash<const void*>()(k.font) ^ (static_cast<size_t>(k.glyph) * 0x9E3779B1u) ^
+                   (static_cast<size_t>(k.weight) << 20) ^ (k.italic ? 0x55555555u : 0u);
+        }
+    };
+    std::unordered_map<GlyphKey, std::unique_ptr<CCA_Path>, GlyphHash> glyphs_;
+    std::unordered_map<uint32_t, std::unique_ptr<COFD_Page>> templates_;
+    struct MaskKey {
+        const CCA_Font* font;
+        uint32_t glyph;
+        int weight;
+        bool italic;
+        int32_t m[4];  // the matrix in 1/4096 steps
+        int phase;
+        bool operator==(const MaskKey&) const = default;
+    };
+    struct MaskHash {
+        size_t operator()(const MaskKey& k) const;
+    };
+    std::unordered_map<MaskKey, std::shared_ptr<const CA_GlyphMask>, MaskHash> masks_;
+    size_t maskBytes_ = 0;
+};
