@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_document.h"
@@ -174,27 +173,9 @@ void OFDTextObject::SetTextInfo(const CCA_ObjArrayTemplate<G_TextCode>& codes) {
 }
 
 CCA_WString OFDTextObject::Text() const {
-    const COFD_TextObject* text = GetOFDTextObject();
-    COFD_Document* document = text->GetDocument();
-    const CCA_Font* font = document && text->GetFontID() != 0
-                               ? document->GetFontData()->GetFont(text->GetFontID())
-                               : nullptr;
-    std::u32string chars;
-    for (const COFD_GlyphRecord& glyph : text->GetGlyphRecords(nullptr, nullptr)) {
-        CCA_WString piece;
-        if (font)
-            piece = font->GetGlyphText(glyph.charCode, glyph.glyphIndex & ~OFD_kGlyphFromTransform);
-        if (piece.IsEmpty()) {
-            chars.push_back(static_cast<char32_t>(glyph.charCode));
-            continue;
-        }
-        std::u32string decoded;
-        CA_UTF16ToUTF32(piece.view(), decoded);
-        chars += decoded;
-    }
-    std::u16string out;
-    CA_UTF32ToUTF16(chars, out);
-    return CCA_WString(std::move(out));
+    // Each character once, in drawing order. The glyph records would drop the characters a
+    // glyph transform draws with fewer glyphs (a ligature) and repeat them for more.
+    return GetOFDTextObject()->GetText();
 }
 
 CCA_Path OFDTextObject::ToPath() const {

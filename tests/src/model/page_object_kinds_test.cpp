@@ -223,6 +223,21 @@ TEST_F(TextObjectTest, TextInfoGivesAbsolutePositionsAndAWrittenBackCodeMovesNot
     EXPECT_FALSE(model->GetTextCodeArray()[1].x.has_value());
 }
 
+TEST_F(TextObjectTest, TextGivesEveryCharacterOnceWhateverItsGlyphs) {
+    COFD_TextCode ligature = Code(u"fix", 0, 0, {2, 2});
+    COFD_CGTransform one;  // "fi" drawn with one glyph
+    one.codeCount = 2;
+    one.glyphCount = 1;
+    one.glyphs = {77};
+    ligature.transforms = {one};
+    COFD_TextCode split = Code(u"y", 10, 0);
+    COFD_CGTransform two;  // "y" drawn with two glyphs
+    two.glyphCount = 2;
+    two.glyphs = {5, 6};
+    split.transforms = {two};
+    EXPECT_EQ(AddText({ligature, split})->Text(), CCA_WString(u"fixy"));
+}
+
 TEST_F(TextObjectTest, SetTextInfoRefusesPositionsThatDoNotMatchTheCharacters) {
     IG_TextObject* text = AddText({Code(u"ab", 5, 10, {3})});
     CCA_ObjArrayTemplate<G_TextCode> bad = text->TextInfo();
