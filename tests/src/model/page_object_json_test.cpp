@@ -13,6 +13,7 @@
 #include "platform/ofd/ofd_resource_container.h"
 #include "platform/utility/qv_json.h"
 #include "tests/src/model/page_objects_fixture.h"
+#include "tests/support/schema_check.h"
 
 namespace {
 
@@ -243,6 +244,32 @@ TEST_F(PageObjectsTest, AnAppearanceCopiesItsObjectsThroughJson) {
     // JSON with one bad object changes nothing at all.
     other->Appearance()->FromJson(Json(R"({"PageObjects": [{"Type": "Path"}, {"Type": 1}]})"));
     EXPECT_EQ(other->PageObjectCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageObjectsTest, ContentAndFontsMadeFromJsonValidate) {
+    QUIRE_REQUIRE_SCHEMA_CHECK();
+    IG_PageObject* path = AddPath({0, 0, 10, 10}, Rect(0, 0, 10, 10), true);
+    path->FromJson(Json(NestedColour(2)));
+    path->FromJson(Json(R"({"Type": "Path", "Visible": true, "Alpha": 200, "LineWidth": 0.5,
+        "Cap": 2, "Join": 1, "DashPattern": [1, 2], "PathData": "M 0 0 L 4 4 C",
+        "Actions": [{"ActionType": "URI", "URI": "https://example.invalid/"},
+                    {"ActionType": "Goto", "Event": 0,
+                     "Dest": {"Type": 0, "PageIndex": 0, "Left": 1, "Top": 2, "Zoom": 1}}]})"));
+    IG_PageObject* text = layer_->InsertPageObject(G_PageObjType_Text, -1, false);
+    text->FromJson(Json(R"({"Type": "Text", "Visible": true, "Alpha": 255, "FontSize": 4,
+        "HScale": 1, "Weight": 700, "Fill": true,
+        "Font": {"FontName": "QuireNoSuchFace", "Charset": "OFD_CHARSET_PRC", "Bold": true},
+        "TextCodeArray": [{"Text": "ab", "X": [1, 3], "Y": [5, 5]}]})"));
+    COFD_Document* model = static_cast<quire::OFDDocument*>(document_)->GetOFDDocument();
+    const COFD_Page* page = static_cast<quire::OFDPage*>(page_)->GetOFDPage();
+    EXPECT_EQ(quire_test::ValidatePart("Content.xml", page->Serialise(), "Page.xsd"), "");
+    EXPECT_EQ(quire_test::ValidatePart("DocumentRes.xml",
+                                       model->GetOrCreateResDoc(false)->Serialise(), "Res.xsd"),
+              "");
 }
 
 }  // namespace
