@@ -1,5 +1,6 @@
-// quire info FILE [--json]: the package version, its documents with their metadata,
-// permissions and outline size, and each page's size.
+// quire info FILE [--json] [--password-file F | --password-stdin]: the package version, its
+// documents with their metadata, permissions and outline size, and each page's size. A
+// protected package opens with the password read from F or standard input.
 #include <json/json.h>
 
 #include <cmath>
@@ -9,12 +10,14 @@
 #include <string>
 
 #include "host/tool/commands.h"
+#include "host/tool/password_source.h"
 #include "host/tool/tool_context.h"
 #include "platform/api/g_tree_node.h"
 #include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_convert.h"
+#include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
 
@@ -79,10 +82,22 @@ double Millimetres(float value) {
 
 int RunInfo(const Args& args) {
     std::string path;
+    std::string password_from;  // a file, or "-" for standard input
     bool json = false;
-    for (const std::string& arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--password-file" || arg == "--password-stdin") {
+            if (!password_from.empty())
+                return UsageError(FindCommand("info"), "takes one password source");
+            if (arg == "--password-stdin") {
+                password_from = "-";
+            } else if (i + 1 < args.size() && !args[i + 1].empty()) {
+                password_from = args[++i];
+            } else {
+                return UsageError(FindCommand("info"), "--password-file needs a file");
+            }
         } else if (!arg.empty() && arg[0] == '-') {
             return UsageError(FindCommand("info"), "unknown option " + arg);
         } else if (path.empty()) {
@@ -93,10 +108,24 @@ int RunInfo(const Args& args) {
     }
     if (path.empty()) return UsageError(FindCommand("info"), "no file given");
 
+    std::shared_ptr<QVJson> options;
+    if (!password_from.empty()) {
+        std::string password, problem;
+        if (!ReadPassword(password_from, password, problem)) {
+            std::fprintf(stderr, "quire info: %s\n", problem.c_str());
+            return 1;
+        }
+        options = QVJsonFactory::CreateObject();
+        options->SetString("Password", password);
+        WipePassword(password);
+    }
+
     ToolContext context;
     QVInitQuire(&context);
     std::unique_ptr<quire::OFDPackage> package(
-        quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
+        quire::OpenFromFile(&context, CA_UTF8ToWide(path), options));
+    // The options hold a copy of the password: they go as soon as the package is open.
+    options.reset();
     if (!package) {
         context.PrintFailure("info", path);
         QVUninitQuire();

@@ -11,8 +11,8 @@ namespace quire_tool {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands = {
         {"version", "version", "print the library version", &RunVersion},
-        {"info", "info FILE [--json]", "print the version, documents and page sizes of a package",
-         &RunInfo},
+        {"info", "info FILE [--json] [--password-file F | --password-stdin]",
+         "print the version, documents and page sizes of a package", &RunInfo},
         {"attachments", "attachments FILE [--save N -o PATH]",
          "list the attachments of a package, or write attachment N to PATH", &RunAttachments},
         {"render", "render FILE -o PREFIX [-r DPI] [-f FIRST] [-l LAST]",

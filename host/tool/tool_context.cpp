@@ -1,6 +1,9 @@
 #include "host/tool/tool_context.h"
 
+#include <json/json.h>
+
 #include <cstdlib>
+#include <sstream>
 
 namespace quire_tool {
 
@@ -32,6 +35,21 @@ void ToolContext::QuietLogger::Clear() {
     first_error_.clear();
 }
 
+namespace {
+
+// A security report is a JSON object; its "ErrorMessage" is what a user reads.
+std::string ErrorText(const std::string& message) {
+    if (message.empty() || message.front() != '{') return message;
+    Json::Value root;
+    std::istringstream in(message);
+    if (!Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr) || !root.isObject() ||
+        !root["ErrorMessage"].isString())
+        return message;
+    return root["ErrorMessage"].asString();
+}
+
+}  // namespace
+
 ToolContext::ToolContext() = default;
 
 void ToolContext::ClearReport() {
@@ -39,6 +57,8 @@ void ToolContext::ClearReport() {
         std::lock_guard lock(mutex_);
         code_ = 0;
         message_.clear();
+        first_code_ = 0;
+        first_message_.clear();
     }
     logger_.Clear();
 }
@@ -47,6 +67,10 @@ void ToolContext::OnReport(QVErrorCode code, const std::string& message) {
     std::lock_guard lock(mutex_);
     code_ = code;
     message_ = message;
+    if (first_code_ == 0) {
+        first_code_ = code;
+        first_message_ = message;
+    }
 }
 
 QVErrorCode ToolContext::code() const {
@@ -71,7 +95,15 @@ void ToolContext::PrintFailure(const char* command, const std::string& subject) 
     }
     const std::string text = message();
     if (!text.empty()) line += ": " + text;
-    const std::string cause = logger_.FirstError();
+    std::string cause = logger_.FirstError();
+    {
+        std::lock_guard lock(mutex_);
+        if (first_code_ != 0 && (first_code_ != reported || first_message_ != text)) {
+            char code_text[32];
+            std::snprintf(code_text, sizeof code_text, "error 0x%x: ", first_code_);
+            cause = code_text + ErrorText(first_message_);
+        }
+    }
     if (!cause.empty() && cause != text)
         line += reported != 0 || !text.empty() ? " (" + cause + ")" : ": " + cause;
     std::fprintf(stderr, "%s\n", line.c_str());

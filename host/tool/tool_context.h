@@ -17,8 +17,10 @@ public:
 
     Logger* GetLogger() override { return &logger_; }
 
-    // Writes "quire <command>: <subject>: error 0x<code>: <message> (<first error line>)" to
-    // standard error, the parts that are known.
+    // Writes "quire <command>: <subject>: error 0x<code>: <message> (<cause>)" to standard
+    // error, the parts that are known. The cause is the first report of the operation when it
+    // differs from the last (a wrong password under the failed open), else the first error
+    // line.
     void PrintFailure(const char* command, const std::string& subject) const;
 
     // Forgets the last report and the first error line, once an operation has got past them
@@ -52,6 +54,8 @@ private:
     mutable std::mutex mutex_;
     QVErrorCode code_ = 0;
     std::string message_;
+    QVErrorCode first_code_ = 0;
+    std::string first_message_;
 };
 
 }  // namespace quire_tool

@@ -10,6 +10,7 @@
 #include "platform/host/font_manager.h"
 #include "platform/host/logger.h"
 #include "platform/host/path_hit_tester.h"
+#include "platform/host/secret_key_provider.h"
 
 // The digest function the host supplies: bytes and a length in, lowercase hex text out.
 class ICA_Device;
@@ -26,6 +27,11 @@ constexpr QVErrorCode kUnsupportedDocument = 0x2000005;
 constexpr QVErrorCode kNullHandleOrStreamLoad = 0x200000a;
 constexpr QVErrorCode kLoadFailed = 0x200000e;
 constexpr QVErrorCode kCancelled = 0x2000014;
+constexpr QVErrorCode kNoOecPlugin = 0x2000018;
+constexpr QVErrorCode kWrongPassword = 0x2000019;
+constexpr QVErrorCode kNoRandomKey = 0x200001a;
+constexpr QVErrorCode kWrongSecret = 0x200001b;
+constexpr QVErrorCode kBlockDataRejected = 0x2000021;
 }  // namespace QVError
 
 // The crypto plug-ins of the process (defined by the security subsystem).
@@ -53,4 +59,10 @@ public:
     // The registry of crypto plug-ins, which must outlive the process's use of plug-ins; null
     // (the default) lets the library keep its own for the process.
     virtual OecPluginRegistry* GetOecPluginRegistry() { return nullptr; }
+    // The host's keeper of document secrets, or null (the default): the caller's options are
+    // then the only source of passwords and keys.
+    virtual SecretKeyProvider* GetSecretKeyProvider() { return nullptr; }
+    // The application's context, whose configuration holds machine-wide values
+    // ("MachineCode"); the context itself unless a host keeps a separate one.
+    virtual IQVApiContext* GetAppContext() { return this; }
 };

@@ -30,33 +30,6 @@ int ReadInt(const pugi::xml_node& n, const char* name, int current) {
     return a ? a.as_int(current) : current;
 }
 
-// The permissions as attributes, one per field, in a fixed order.
-template <class Visit>
-void EachPermission(COFD_SecPermissions& p, Visit visit) {
-    visit("OfflineOpen", p.offline_open);
-    visit("OpenAutoDestroy", p.open_auto_destroy);
-    visit("ValidAutoDestroy", p.valid_auto_destroy);
-    visit("Copy", p.copy);
-    visit("Edit", p.edit);
-    visit("Annot", p.annot);
-    visit("Export", p.export_);
-    visit("SaveAs", p.save_as);
-    visit("Signature", p.signature);
-    visit("CancelSeal", p.cancel_seal);
-    visit("DecryptSeal", p.decrypt_seal);
-    visit("Watermark", p.watermark);
-    visit("ContentRegist", p.content_regist);
-    visit("PrintScreen", p.print_screen);
-    visit("Authorize", p.authorize);
-    visit("Printable", p.printable);
-    visit("PrintCopies", p.print_copies);
-    visit("SealCopies", p.seal_copies);
-    visit("OpenCount", p.open_count);
-    visit("StartDate", p.start_date);
-    visit("EndDate", p.end_date);
-    visit("SealPrintRule", p.seal_print_rule);
-}
-
 }  // namespace
 
 COFD_SecPermissions* COFD_ExtendedData::CreatePermissions() {
@@ -73,7 +46,7 @@ std::string COFD_ExtendedData::Serialise() const {
     pugi::xml_node root = OFD_StartPart(doc, "ExtendedData");
     if (permissions_) {
         pugi::xml_node p = OFD_AppendElement(root, "Permissions");
-        EachPermission(*permissions_, [&](const char* name, auto& value) {
+        OFD_EachPermission(*permissions_, [&](const char* name, auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, bool>)
                 p.append_attribute(name) = Bool(value);
@@ -112,7 +85,7 @@ bool COFD_ExtendedData::Parse(const std::string& bytes) {
     for (pugi::xml_node c : doc.document_element().children()) {
         if (OFD_NameIs(c, "Permissions")) {
             COFD_SecPermissions* p = CreatePermissions();
-            EachPermission(*p, [&](const char* name, auto& value) {
+            OFD_EachPermission(*p, [&](const char* name, auto& value) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, bool>)
                     value = ReadBool(c, name, value);

@@ -27,6 +27,34 @@ struct COFD_SecPermissions {
     std::string start_date, end_date, seal_print_rule;
 };
 
+// Each permission with its name, in the order the extended data part and the security
+// extension write them.
+template <class Visit>
+void OFD_EachPermission(COFD_SecPermissions& p, Visit visit) {
+    visit("OfflineOpen", p.offline_open);
+    visit("OpenAutoDestroy", p.open_auto_destroy);
+    visit("ValidAutoDestroy", p.valid_auto_destroy);
+    visit("Copy", p.copy);
+    visit("Edit", p.edit);
+    visit("Annot", p.annot);
+    visit("Export", p.export_);
+    visit("SaveAs", p.save_as);
+    visit("Signature", p.signature);
+    visit("CancelSeal", p.cancel_seal);
+    visit("DecryptSeal", p.decrypt_seal);
+    visit("Watermark", p.watermark);
+    visit("ContentRegist", p.content_regist);
+    visit("PrintScreen", p.print_screen);
+    visit("Authorize", p.authorize);
+    visit("Printable", p.printable);
+    visit("PrintCopies", p.print_copies);
+    visit("SealCopies", p.seal_copies);
+    visit("OpenCount", p.open_count);
+    visit("StartDate", p.start_date);
+    visit("EndDate", p.end_date);
+    visit("SealPrintRule", p.seal_print_rule);
+}
+
 struct COFD_WatermarkItem {
     CCA_String name;
     CCA_String type;
@@ -161,6 +189,7 @@ public:
     // ("EncryptList.xml" for a new list).
     void FlushToPackage(COFD_Package* package);
     void SetPartName(std::string name) { part_name_ = std::move(name); }
+    const std::string& GetPartName() const { return part_name_; }
 
     bool IsModified() const;
     void SetModified(bool modified) { modified_ = modified; }

@@ -166,6 +166,7 @@ void COFD_Package::ClosePackage() {
     // Nothing of the closed package may carry over: its path above all, or the next flush of
     // a package read from a stream would overwrite the closed one's file.
     file_path_ = CCA_WString();
+    envelope_file_ = CCA_WString();
     version_ = u"1.0";
     doc_type_ = "OFD";
     bodies_.clear();
@@ -247,6 +248,12 @@ int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
         if (IsEncryptListName(name)) has_encrypt_list = true;
     }
     const bool entry = archive_->Find(kEntryPart) >= 0;
+    if (!has_encrypt_list && archive_->Find("Encryptions.xml") >= 0) {
+        CA_LogError(
+            "LoadPackage: the package is encrypted under a scheme this library does not "
+            "read (Encryptions.xml)");
+        return OFD_Load::kForeignEncryption;
+    }
     if (has_envelope && !entry) {
         CA_LogInfo("LoadPackage: a password envelope; handing it to decryption");
         return OFD_Load::kEnvelope;
@@ -541,6 +548,12 @@ std::string COFD_Package::SerialiseEntries() const {
 }
 
 bool COFD_Package::FlushToPackage() {
+    if (!envelope_file_.IsEmpty() && !writer_ && file_path_ == envelope_file_) {
+        CA_LogError(
+            "FlushToPackage: the decrypted content of a password envelope would be written in "
+            "the clear over the envelope; nothing was written");
+        return false;
+    }
     // A document entry made in this session and never saved still needs a root part.
     for (const auto& body : bodies_) {
         const std::string root = body->GetDocRootPath();
@@ -555,6 +568,13 @@ bool COFD_Package::FlushToPackage() {
     if (entries_modified_) {
         SetPartData(kEntryPart, SerialiseEntries(), 8);
         entries_modified_ = false;
+    }
+    if (const std::string plain = PendingPlainPartOfProtectedPackage(); !plain.empty()) {
+        CA_LogError(
+            "FlushToPackage: %s would be written in the clear into a protected package; "
+            "nothing was written (saving changed protected content is not supported)",
+            plain.c_str());
+        return false;
     }
     COFD_ArchiveWriter out;
     std::set<std::string> written;
@@ -652,6 +672,28 @@ COFD_EncryptList* COFD_Package::CreateEncryptList() {
     encrypt_list_->SetModified(true);
     modified_ = true;
     return encrypt_list_.get();
+}
+
+std::string COFD_Package::PendingPlainPartOfProtectedPackage() {
+    if (decrypted_.empty()) return {};
+    COFD_EncryptList* list = GetEncryptList();
+    if (!list) return {};
+    // What a protected package may write: its list, and the parts its entries encrypted.
+    std::set<std::string> sealed{OFD_FoldCase(list->GetPartName())};
+    auto fold = [](std::string path) {
+        while (!path.empty() && path.front() == '/')
+            path.erase(0, 1);
+        return OFD_FoldCase(path);
+    };
+    for (int i = 0; i < list->GetCount(); ++i) {
+        COFD_Encrypt* e = list->GetEncrypt(i);
+        if (!e->GetExtendedDataLoc().empty()) sealed.insert(fold(e->GetExtendedDataLoc()));
+        for (const auto& entry : e->GetEntries())
+            sealed.insert(fold(entry->GetEPath()));
+    }
+    for (const auto& [key, pending] : pending_)
+        if (!sealed.count(key)) return pending.name;
+    return {};
 }
 
 int COFD_Package::LoadEncryptedStreams() {

@@ -40,6 +40,9 @@ constexpr int kEncryptedUnreadable = -7;  // an encryption list and an "OFD.xml"
 constexpr int kBadEntry = -8;             // "OFD.xml" is not well-formed or its root is not "OFD"
 constexpr int kNoDocument = -9;           // "OFD.xml" names no document
 constexpr int kBadArgument = -10;         // no path or no reader
+// Encrypted under a scheme this model does not read (an "Encryptions.xml" and no encryption
+// list): never to be read as if it were plain.
+constexpr int kForeignEncryption = -11;
 
 // The results that hand the package on to decryption instead of failing the open.
 constexpr bool IsEncrypted(int result) {
@@ -130,6 +133,8 @@ public:
     COFD_DocBody* InsertDocument(int index);
 
     // Writes the package to its storage. True on success; the log says what failed.
+    // A decrypted package writes only its encryption list and encrypted parts: a changed
+    // plain part would reach the file in the clear, so such a flush writes nothing and fails.
     bool FlushToPackage();
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified) { modified_ = modified != 0; }
@@ -181,16 +186,23 @@ public:
     void SetReadOnly(int read_only) { read_only_ = read_only; }
     const CCA_WString& GetFilePath() const { return file_path_; }
     void SetFilePath(const CCA_WString& path) { file_path_ = path; }
+    // The package is the decrypted content of the password envelope at path: a flush to that
+    // same file would put the content there in the clear, so it writes nothing and fails.
+    void SetEnvelopeFile(const CCA_WString& path) { envelope_file_ = path; }
 
 private:
     int OpenArchive(std::unique_ptr<COFD_Archive> archive);
     int ReadEntryPart();
+    // A part waiting to be written that would reach a decrypted package in the clear, or
+    // empty.
+    std::string PendingPlainPartOfProtectedPackage();
     std::string SerialiseEntries() const;
     bool Exists(const std::string& full_path) const;
 
     std::unique_ptr<COFD_Archive> archive_;
     ICA_StreamWriter* writer_ = nullptr;
     CCA_WString file_path_;
+    CCA_WString envelope_file_;
     CCA_WString version_;
     std::string doc_type_ = "OFD";
     std::vector<std::unique_ptr<COFD_DocBody>> bodies_;

@@ -30,6 +30,19 @@ std::shared_ptr<QVJson> DecryptionOptions(const QVSharedPtr<const QVJson>& optio
 // package is re-opened under; path is null on the stream road.
 void ReportLoadFailure(IQVApiContext* context, const CCA_WString* path, int result) {
     if (!context) return;
+    if (result == OFD_Load::kForeignEncryption) {
+        if (path)
+            context->ReportErrorF(QVError::kUnsupportedDocument,
+                                  "the package is encrypted under a scheme quire does not read, "
+                                  "filepath(%s), errcode(%d)",
+                                  CA_WideToUTF8(*path).c_str(), result);
+        else
+            context->ReportErrorF(QVError::kUnsupportedDocument,
+                                  "the package is encrypted under a scheme quire does not read, "
+                                  "errcode(%d)",
+                                  result);
+        return;
+    }
     if (path)
         context->ReportErrorF(QVError::kLoadFailed,
                               "LoadFromFile failed, filepath(%s), errcode(%d)",
@@ -67,8 +80,12 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
     }
     if (security->GetSecType() != IG_SecType_Envelope) return true;
     if (!ReopenFromDecryptedStream(context, package, security)) return false;
-    // The decrypted package came from memory; it still belongs to the file that was opened.
-    if (path) package->SetFilePath(*path);
+    // The decrypted package came from memory; it still belongs to the file that was opened,
+    // but is never saved over it in the clear.
+    if (path) {
+        package->SetFilePath(*path);
+        package->SetEnvelopeFile(*path);
+    }
     return true;
 }
 
@@ -77,7 +94,9 @@ OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result
                        const CCA_WString* path, const QVSharedPtr<const QVJson>& options) {
     OFD_Security* security = nullptr;
     if (result == OFD_Load::kOK) {
-        security = OFD_Security::CreateSecurity(context, package);
+        // A plain package needs no plug-in: without one it opens with no security object
+        // and no report.
+        if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);
     } else if (!OFD_Load::IsEncrypted(result)) {
         ReportLoadFailure(context, path, result);
         ClosePackage(package);
@@ -128,7 +147,8 @@ OFDPackage* WrapNewPackage(IQVApiContext* context, COFD_Package* package,
                            const QVSharedPtr<const QVJson>& options) {
     const CCA_String version = QVJsonRef(options).GetString("Version", "1.3");
     package->SetVersion(CA_UTF8ToWide(version.view()));
-    OFD_Security* security = OFD_Security::CreateSecurity(context, package);
+    OFD_Security* security =
+        OFD_Security::GetOecPlugin() ? OFD_Security::CreateSecurity(context, package) : nullptr;
     IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
     return new OFDPackage(package, security, fonts);
 }
@@ -186,7 +206,7 @@ bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
     ClosePackage(package);
     package = new COFD_Package();
     if (package->LoadFromStream(reader, 1) != OFD_Load::kOK) return false;
-    security = OFD_Security::CreateSecurity(context, package);
+    if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);
     return true;
 }
 

@@ -292,22 +292,19 @@ void OFDDocument::SetExtendProperty(const CCA_String& name, const CCA_String& va
 
 // Security properties belong to the package's security object; without one there are none.
 
-bool OFDDocument::SetSecExtendProperty(IG_SecType, QVSharedPtr<const QVJson>) {
-    if (!package_ || !package_->GetSecurity()) return false;
-    IG_NotImplemented("quire::OFD_Security::SetSecExtendFromJson");
-    return false;
+bool OFDDocument::SetSecExtendProperty(IG_SecType type, QVSharedPtr<const QVJson> json) {
+    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
+    return security && security->SetSecExtendFromJson(type, std::move(json));
 }
 
-QVSharedPtr<QVJson> OFDDocument::SecExtendProperty(IG_SecType) {
-    if (!package_ || !package_->GetSecurity()) return {};
-    IG_NotImplemented("quire::OFD_Security::GetSecExtendToJson");
-    return {};
+QVSharedPtr<QVJson> OFDDocument::SecExtendProperty(IG_SecType type) {
+    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
+    return security ? security->GetSecExtendToJson(type) : nullptr;
 }
 
-bool OFDDocument::SetSecProperty(IG_SecType, QVSharedPtr<const QVJson>) {
-    if (!package_ || !package_->GetSecurity()) return false;
-    IG_NotImplemented("quire::OFD_Security::SetSecParameter");
-    return false;
+bool OFDDocument::SetSecProperty(IG_SecType type, QVSharedPtr<const QVJson> json) {
+    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
+    return security && security->SetSecParameter(type, std::move(json));
 }
 
 bool OFDDocument::RemoveSecProperty(IG_SecType type, const CCA_String& name) {
@@ -315,10 +312,9 @@ bool OFDDocument::RemoveSecProperty(IG_SecType type, const CCA_String& name) {
     return security && security->RemoveSecParameter(type, name);
 }
 
-QVSharedPtr<QVJson> OFDDocument::SecProperty(IG_SecType) {
-    if (!package_ || !package_->GetSecurity()) return {};
-    IG_NotImplemented("quire::OFD_Security::GetSecParameter");
-    return {};
+QVSharedPtr<QVJson> OFDDocument::SecProperty(IG_SecType type) {
+    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
+    return security ? security->GetSecParameter(type) : nullptr;
 }
 
 }  // namespace quire

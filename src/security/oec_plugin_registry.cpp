@@ -49,19 +49,25 @@ std::vector<CCA_String> GetOECPlugins(OecPluginRegistry* registry) {
     if (!registry) return names;
     std::lock_guard hold(registry->mutex);
     CA_LogInfo("GetOECPlugins in");
-    if (!registry->loaded) {
+    const char* home_env = registry->allow_oec_home ? secure_getenv("OEC_HOME") : nullptr;
+    const CCA_String home = home_env ? home_env : "";
+    const bool same_as_vain =
+        registry->searched_in_vain && registry->vain_dir == registry->base_dir &&
+        registry->vain_home_allowed == registry->allow_oec_home && registry->vain_home == home;
+    if (!registry->loaded && !same_as_vain) {
         std::vector<CCA_String> paths;
         if (CCA_String path = FindOECPluginPath(registry->base_dir); !path.IsEmpty())
             paths.push_back(path);
-        if (registry->allow_oec_home) {
-            const char* home = secure_getenv("OEC_HOME");
-            if (CCA_String path = FindOECPluginPath(home ? home : ""); !path.IsEmpty())
-                paths.push_back(path);
-        }
+        if (registry->allow_oec_home)
+            if (CCA_String path = FindOECPluginPath(home); !path.IsEmpty()) paths.push_back(path);
         for (const CCA_String& path : paths)
             CA_LogInfo("oecPath:%s", path.c_str());
-        // With no candidate the next call searches again.
+        // With no candidate the next call searches again only under other settings.
         if (!paths.empty()) registry->loaded = 1;
+        registry->searched_in_vain = paths.empty();
+        registry->vain_dir = registry->base_dir;
+        registry->vain_home_allowed = registry->allow_oec_home;
+        registry->vain_home = home;
         registry->candidates.clear();
         for (const CCA_String& path : paths) {
             AddCandidate(registry, path);

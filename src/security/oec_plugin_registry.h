@@ -34,10 +34,16 @@ public:
     std::map<CCA_String, std::unique_ptr<CRF_OECPlugin>> plugins;
     // What the search found and how each load ended, in search order.
     std::vector<Candidate> candidates;
+    // The settings of the last search that found no candidate: the same settings are not
+    // searched again.
+    bool searched_in_vain = false;
+    CCA_String vain_dir, vain_home;
+    bool vain_home_allowed = false;
 };
 
-// Searches and loads once (until a search finds a candidate); the provider names of every
-// registered plug-in, sorted.
+// Searches and loads once (until a search finds a candidate; a fruitless search is repeated
+// only when the folders to search change); the provider names of every registered plug-in,
+// sorted.
 std::vector<CCA_String> GetOECPlugins(OecPluginRegistry* registry);
 // The plug-in library of the first sub-folder (sorted by name) of base_dir that holds one, or
 // empty.

@@ -6,7 +6,12 @@
 // same context replaces the entry. Every package keeps a share of its own object, so an
 // object lives until both its package has closed and its entry is gone (RemoveSecurity, or
 // replacement): removing or replacing an entry never leaves a package with a destroyed
-// object, and a replaced object is released with the last package that used it.
+// object, and a replaced object is released with the last package that used it. Decryption
+// is always handed the object of its own package, never looked up by context.
+//
+// Per-type operations address the first encryption entry of that IG_SecType; without one
+// they return their empty result (null, empty text, "{}", false). No password, key, seed or
+// business key is ever put into a log line or a report.
 #pragma once
 
 #include <memory>
@@ -14,13 +19,43 @@
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_string.h"
 #include "platform/host/api_context.h"
+#include "platform/utility/qv_json.h"
 
+class COFD_Encrypt;
+class COFD_ExtendedData;
 class CRF_OECPlugin;
 class IDocumentProtector;
+
+// The kinds of credential a package asks for.
+enum IG_SecMode : int32_t {
+    IG_SecMode_None = 0,
+    IG_SecMode_Password = 16,
+    IG_SecMode_Certificate = 17,
+    IG_SecMode_RandomKey = 18,
+    IG_SecMode_Certificate2 = 19,
+};
+// Digests handed to the protector: 1 "MD5", 2 "SM3", 3 "SM4", 4 "SHA-1".
+enum IG_SecAlg : int32_t {
+    IG_SecAlg_MD5 = 1,
+    IG_SecAlg_SM3 = 2,
+    IG_SecAlg_SM4 = 3,
+    IG_SecAlg_SHA1 = 4,
+};
 
 namespace quire {
 
 class OFDDocument;
+
+// Results of the decryption stages besides 0 and the protector's codes.
+namespace SecResult {
+constexpr int kNoSMEntry = 0x1002;
+constexpr int kNoRandomKey = 0x1007;
+}  // namespace SecResult
+
+IG_SecType ProtectorTypeToSecType(int protector_type);
+IG_SecMode NormalizeSecMode(int mode);
+// "MD5", "SM3", "SM4", "SHA-1"; empty for any other value.
+CCA_String SecAlgName(IG_SecAlg alg);
 
 class OFD_Security : public std::enable_shared_from_this<OFD_Security> {
 public:
@@ -52,25 +87,79 @@ public:
     // The kind of the package's protection; 0 when it is not encrypted or cannot be told.
     static IG_SecType GetSecType(COFD_Package* package);
     // The crypto plug-in chosen for the process, choosing it on first use; null when none
-    // can be found (the choice is tried again next time).
+    // can be found (a search that found nothing is not repeated for the same settings).
     static CRF_OECPlugin* GetOecPlugin();
-    // Decrypts the package so that its content can be read; false when it cannot.
+
+    // Decrypts the package so that its content can be read; false (with a report to the
+    // context) when it cannot. The secrets come from the options ("Password", "SeedKey",
+    // "RandKey"), else from the host's secret-key provider, else the configuration
+    // ("MachineCode").
     static bool DecryptPackage(IQVApiContext* context, OFD_Security* security,
                                std::shared_ptr<QVJson> options);
+    // One stage: 0, a decrypt type (16 to 20) for the second stage, kNoRandomKey, or the
+    // protector's code.
+    static int DecryptSFD(IQVApiContext* context, OFD_Security* security, int decrypt_type,
+                          int stage, const std::shared_ptr<QVJson>& options);
+    static int DecryptSecLayer(IQVApiContext* context, OFD_Security* security, int decrypt_type,
+                               int stage, const std::shared_ptr<QVJson>& options);
+    // The caller wipes the result.
+    static CCA_String BuildSecPassword(IQVApiContext* context, OFD_Security* security, int stage,
+                                       const std::shared_ptr<QVJson>& options);
+    static int BuildRandKey(IQVApiContext* context, OFD_Security* security,
+                            const std::shared_ptr<QVJson>& options);
+    static bool DecryptBusiness(IQVApiContext* context, OFD_Security* security, IG_SecAlg alg);
+    // The salted MD5 (lowercase hex) of the input through the plug-in; empty for an empty
+    // input and whenever no digest can be made. The salt is the "BusinessKeySalt" setting:
+    // this obfuscates the key, it does not protect it.
+    static CCA_String BuildBusinessKey(const CCA_String& input);
 
-    virtual IG_SecType GetSecType();
+    virtual int DecryptSeed(int decrypt_type, const CCA_String& secret,
+                            std::shared_ptr<const QVJson> options);
+    virtual int Decrypt(int decrypt_type, const CCA_String& secret,
+                        std::shared_ptr<const QVJson> options);
+    virtual int DecryptSMData(const CCA_String& key);
+    virtual void SetRandKey(const CCA_String& key);
+    virtual CCA_String GetRandKey();
     // Writes the decrypted package to the writer: 0 on success, -1 when there is nothing to
     // write or the writer is null.
     virtual int DecryptToFile(OFDDocument* document, ICA_StreamWriter* writer,
                               std::shared_ptr<const QVJson> options);
+    // Types 1, 3 and 4 only; false when the entry is missing or its extended data cannot be
+    // stored encrypted (nothing is changed then).
+    virtual bool SetSecExtendFromJson(IG_SecType type, std::shared_ptr<const QVJson> json);
+    virtual std::shared_ptr<QVJson> GetSecExtendToJson(IG_SecType type);
+    // Replaces the entry's parameters with the object's members. False, changing nothing,
+    // for types 2 and 5, without an entry, or when a member would change a parameter that
+    // carries the entry's key ("encryptSeed", "encryptType", "providerName").
+    virtual bool SetSecParameter(IG_SecType type, std::shared_ptr<const QVJson> json);
+    // False for types 2 and 5, without an entry and for the key-bearing names.
     virtual bool SetSecParameter(IG_SecType type, const CCA_String& name, const CCA_String& value);
-    virtual CCA_String GetSecParameter(IG_SecType type, const CCA_String& name);
+    // False for types 2 and 5, without an entry and for the key-bearing names.
     virtual bool RemoveSecParameter(IG_SecType type, const CCA_String& name);
+    virtual std::shared_ptr<QVJson> GetSecParameter(IG_SecType type);
+    virtual CCA_String GetSecParameter(IG_SecType type, const CCA_String& name);
+    virtual CCA_String GetSecAbstract(IG_SecType type, IG_SecAlg alg);
+    virtual CCA_String GetSecRandkey();
+    virtual IG_SecMode GetSecMode();
+    virtual CCA_String GetSecSeed(IG_SecType type);
+    virtual bool GetSecSeedIsEncrypt();
+    virtual IG_SecType GetSecType();
+    virtual int GetSecDecryptType();
+    virtual std::shared_ptr<QVJson> GetEncryptInfoParam(IG_SecType type);
+    virtual int GetEncryptLayerNumber();
+    virtual COFD_ExtendedData* GetExtendProperty(IG_SecType type);
+    virtual bool NeedDecryptSeed();
+
+    void ClearSecParameter(IG_SecType type);
+    COFD_Encrypt* GetOFDEncrypt(IG_SecType type);
+    // The index of the first entry of that type, or -1.
+    int FindEncryptEntryIndex(IG_SecType type);
 
     COFD_Package* GetOFDPackage() const { return package_; }
+    IDocumentProtector* GetProtector() const { return protector_; }
     // Called when the package goes, so that an object the registry still holds never
-    // reaches a closed package.
-    void DetachPackage() { package_ = nullptr; }
+    // reaches a closed package; the protector and its handles go with it.
+    void DetachPackage();
 
 private:
     IDocumentProtector* protector_ = nullptr;

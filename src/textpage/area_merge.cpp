@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "src/textpage/ruling_table.h"
+#include "src/textpage/table_infos.h"
 
 namespace quire {
 namespace {
@@ -73,10 +74,17 @@ void MergeSingleLineAreas(CPB_TextPage& page) {
     TPAreaList& areas = page.areas;
     TPAreaList result;
     result.reserve(areas.size());
+    // The table infos point at the areas their cells hold, and a cell's text stays its own:
+    // those areas are neither merged nor dropped.
+    std::unordered_set<const CPB_TextArea*> held;
+    CollectCellAreas(page, held);
+    auto isHeld = [&](const std::unique_ptr<CPB_TextArea>& area) {
+        return !held.empty() && held.count(area.get()) != 0;
+    };
     for (size_t i = 0; i < areas.size(); ++i) {
         std::unique_ptr<CPB_TextArea>& a = areas[i];
         const bool last = i + 1 == areas.size();
-        if (a->lines.size() >= 2 || last) {
+        if (a->lines.size() >= 2 || last || isHeld(a)) {
             result.push_back(std::move(a));
             continue;
         }
@@ -85,7 +93,7 @@ void MergeSingleLineAreas(CPB_TextPage& page) {
             continue;
         }
         std::unique_ptr<CPB_TextArea>& b = areas[i + 1];
-        if (Mergeable(*a, *b)) {
+        if (!isHeld(b) && Mergeable(*a, *b)) {
             auto merged = std::make_unique<CPB_TextArea>();
             merged->AddLine(CloneTextLine(a->lines.front().get()));
             merged->AddLine(CloneTextLine(b->lines.front().get()));

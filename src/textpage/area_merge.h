@@ -18,7 +18,8 @@ void RegroupAreasAroundTables(const CPB_TextPage& page, TPAreaList& areas);
 
 // Joins each pair of neighbouring areas that hold one line of one character each, in the
 // same direction, side by side at most four of their widths apart. Empty areas are dropped,
-// except the last one.
+// except the last one. Areas that a table cell holds stay as they are, so that the page's
+// table infos keep pointing at them and two cells' texts never share an area.
 void MergeSingleLineAreas(CPB_TextPage& page);
 
 }  // namespace quire

@@ -224,20 +224,38 @@ void SplitShortLineAreas(const CPB_TextPage&, TPAreaList& areas) {
 
 void SplitAreasByRules(const CPB_TextPage& page, TPAreaList& areas,
                        const std::vector<CCA_GRect>& cellRects) {
+    // A rule inside a cell (one not as high as the page) cuts nothing. Whether any cell
+    // spans a height is answered from the cells sorted by top with the running lowest
+    // bottom, not by walking every cell for every rule: a dense grid has thousands.
+    std::vector<std::pair<float, float>> spans;  // (top, bottom)
+    for (const CCA_GRect& r : cellRects)
+        if (std::fabs(page.pageHeight - (r.bottom - r.top)) >= 0.5f)
+            spans.push_back({r.top, r.bottom});
+    std::sort(spans.begin(), spans.end());
+    std::vector<float> lowest(spans.size());
+    for (size_t i = 0; i < spans.size(); ++i)
+        lowest[i] = i == 0 ? spans[i].second : std::max(lowest[i - 1], spans[i].second);
+    auto inTable = [&](float y) {
+        const size_t k = static_cast<size_t>(std::lower_bound(spans.begin(), spans.end(), y,
+                                                              [](const std::pair<float, float>& s,
+                                                                 float v) { return s.first < v; }) -
+                                             spans.begin());
+        return k > 0 && lowest[k - 1] > y;
+    };
     for (const RulingSegment& s : page.rulingSegments) {
         if (s.IsVertical()) continue;
         const float y = s.y1;
-        const bool inTable =
-            std::any_of(cellRects.begin(), cellRects.end(), [&](const CCA_GRect& r) {
-                return std::fabs(page.pageHeight - (r.bottom - r.top)) >= 0.5f && r.top < y &&
-                       y < r.bottom;
-            });
-        if (inTable) continue;
+        if (inTable(y)) continue;
+        auto cuts = [&](const CPB_TextArea& area) {
+            const CCA_GRect a = area.GetRect();
+            return a.top < y && y < a.bottom && s.x1 <= a.left && a.right <= s.x2;
+        };
+        if (std::none_of(areas.begin(), areas.end(), [&](const auto& a) { return cuts(*a); }))
+            continue;
         TPAreaList out;
         out.reserve(areas.size() + 1);
         for (auto& area : areas) {
-            const CCA_GRect a = area->GetRect();
-            if (!(a.top < y && y < a.bottom && s.x1 <= a.left && a.right <= s.x2)) {
+            if (!cuts(*area)) {
                 out.push_back(std::move(area));
                 continue;
             }

@@ -11,6 +11,7 @@
 class IG_TPTaskMonitor;
 
 namespace quire {
+class CPB_TableInfo;
 class CPB_TextArea;
 class CPB_TextLine;
 struct RulingTableBlock;
@@ -38,6 +39,8 @@ public:
     virtual bool IsParsed() const = 0;
     // Not owned; null removes it.
     virtual void SetTaskMonitor(IG_TPTaskMonitor* monitor) = 0;
+    // Tables of aligned text lines in the parsed layout, appended; the caller owns them.
+    virtual void GetTextTables(std::vector<quire::CPB_TableInfo*>& out) const = 0;
     virtual float GetPageWidth() const = 0;
     virtual float GetPageHeight() const = 0;
 };

@@ -6,9 +6,9 @@
 #include "src/textpage/area_merge.h"
 #include "src/textpage/header_footer.h"
 #include "src/textpage/paragraphs.h"
-#include "src/textpage/pending_passes.h"
 #include "src/textpage/reading_order.h"
 #include "src/textpage/ruling_table.h"
+#include "src/textpage/table_cells.h"
 #include "src/textpage/table_rebuild.h"
 #include "src/textpage/tp_task_monitor.h"
 

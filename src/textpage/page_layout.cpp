@@ -5,13 +5,15 @@
 
 #include "src/textpage/area_merge.h"
 #include "src/textpage/area_split.h"
+#include "src/textpage/cell_index.h"
 #include "src/textpage/header_footer.h"
 #include "src/textpage/layout_driver.h"
 #include "src/textpage/line_split.h"
 #include "src/textpage/paragraphs.h"
-#include "src/textpage/pending_passes.h"
+#include "src/textpage/table_cells.h"
 #include "src/textpage/tp_char_class.h"
 #include "src/textpage/tp_geometry.h"
+#include "src/textpage/vertical_passes.h"
 
 namespace quire {
 namespace {
@@ -51,15 +53,17 @@ void BuildHorizontalLines(CPB_TextPage&, TPAreaList& out, const TPCandidateList&
     for (size_t i = 0; i < cellRects.size(); ++i)
         out.push_back(std::make_unique<CPB_TextArea>());
     auto remainder = std::make_unique<CPB_TextArea>();
+    const TPCellIndex index(cellRects);
+    std::vector<uint32_t> scratch;
     for (const TPLineCandidate& candidate : candidates) {
         if (candidate.chars.empty()) continue;
-        bool inCell = false;
-        for (size_t i = 0; i < cellRects.size(); ++i) {
-            if (!cellRects[i].Contains(candidate.rect)) continue;
-            inCell = true;
-            out[i]->AddLine(MakeLine(candidate, direction));
-        }
-        if (!inCell) remainder->AddLine(MakeLine(candidate, direction));
+        // A line inside several cells (tables that overlap) goes to the innermost one only,
+        // so that no text is in two areas.
+        const int cell = SmallestAcceptedCell(
+            index, candidate.rect, scratch,
+            [&](const CCA_GRect& box) { return box.Contains(candidate.rect); });
+        (cell < 0 ? remainder : out[static_cast<size_t>(cell)])
+            ->AddLine(MakeLine(candidate, direction));
     }
     out.push_back(std::move(remainder));
 }

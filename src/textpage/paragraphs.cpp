@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "src/textpage/pending_passes.h"
+#include "src/textpage/vertical_passes.h"
 
 namespace quire {
 namespace {

@@ -1,8 +1,10 @@
 #include "src/textpage/reading_order.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
+#include "src/textpage/cell_index.h"
 #include "src/textpage/tp_geometry.h"
 
 namespace quire {
@@ -246,9 +248,16 @@ void SplitRegions(const CPB_TextPage& page, std::vector<CPB_TextArea*>& areas, T
     // A two-column region opens where two areas side by side on either side of the middle
     // overlap vertically, and closes at the next area across the middle when it has run for
     // more than two line gaps.
+    // A dense ruled grid has thousands of cells: they are indexed once, when first asked.
+    std::optional<TPCellIndex> cells;
+    std::vector<uint32_t> near;
     auto insideCell = [&](float x, float y) {
-        for (const CCA_GRect& cell : page.cellRects)
-            if (cell.Contains(x, y)) return true;
+        if (page.cellRects.empty()) return false;
+        if (!cells) cells.emplace(page.cellRects);
+        near.clear();
+        cells->Near(CCA_GRect(x, y, x, y), near);
+        for (uint32_t i : near)
+            if (cells->Box(i).Contains(x, y)) return true;
         return false;
     };
     CCA_GRect prev = areas[0]->rect;

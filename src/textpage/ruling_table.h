@@ -2,6 +2,7 @@
 // they form and each table's grid of cells.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +11,7 @@
 
 namespace quire {
 
-// Vertical when x1 == x2 exactly, otherwise horizontal. (x1, y1) is the end with the smaller
-// coordinate along the segment.
+// (x1, y1) is the end with the smaller coordinate along the segment.
 struct RulingSegment {
     float x1 = 0;
     float y1 = 0;
@@ -21,7 +21,10 @@ struct RulingSegment {
     float width = 0;
     uint8_t used = 0;
 
-    bool IsVertical() const { return x1 == x2; }
+    // Vertical when it runs more along y than along x. A rule drawn a few hundredths of a
+    // millimetre off the vertical is still a column rule, and a zero-length one counts as
+    // horizontal, like the frame borders it stands for.
+    bool IsVertical() const { return std::fabs(x2 - x1) < std::fabs(y2 - y1); }
     friend bool operator==(const RulingSegment&, const RulingSegment&) = default;
 };
 

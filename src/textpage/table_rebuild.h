@@ -1,6 +1,8 @@
-// The re-forming of the page's areas around its ruled tables, after the main builder. The
-// areas are put into reading order; the tables' own infos and cell areas come with the
-// table passes, so until then every area is text outside the tables.
+// The re-forming of the page's areas around its ruled tables, after the main builder: the
+// tables' infos are built, each area that lies in a table cell goes into that cell, and the
+// page is laid out again as text above the tables, text left of them, the tables cell by
+// cell with the text between them, the rest of the text among them, text right of them and
+// text below them, each group in reading order.
 #pragma once
 
 #include <vector>
@@ -10,8 +12,9 @@
 
 namespace quire {
 
-// Replaces the page's area list: each area as a body area (kind 3), regrouped around the
-// table band when the page's IsMerge is set, in reading order, with fresh paragraphs.
+// Replaces the page's area list (every area afresh, kind 3, or 4 for one in a cell),
+// regrouped around the table band first when the page's IsMerge is set, and fills the
+// page's table infos. The box list is not used.
 void RebuildLayoutAroundTables(CPB_TextPage& page, std::vector<CCA_GRect>& boxes);
 
 }  // namespace quire

@@ -46,6 +46,10 @@ public:
     IG_TextPage* CloneAndParse(const TextpageParseParam* param) override;
     bool IsParsed() const override { return parsed != 0; }
     void SetTaskMonitor(IG_TPTaskMonitor* monitor) override { taskMonitor = monitor; }
+    // Appends the tables that aligned lines of the parsed layout form, top to bottom; each
+    // cell lists the page's lines in it. The caller deletes each table, before the page is
+    // parsed again or goes. Nothing is kept in the page.
+    void GetTextTables(std::vector<CPB_TableInfo*>& out) const override;
     float GetPageWidth() const override { return pageWidth; }
     float GetPageHeight() const override { return pageHeight; }
     virtual float GetHitCharAdvance() const { return hitCharAdvance; }

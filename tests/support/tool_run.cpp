@@ -68,8 +68,8 @@ void Drain(int out_fd, int err_fd, ToolRun& run) {
 
 }  // namespace
 
-ToolRun RunQuire(const std::vector<std::string>& args,
-                 const std::vector<std::string>& environment) {
+ToolRun RunQuire(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                 const std::string& stdin_path) {
     ToolRun run;
     std::vector<std::string> argv_strings{BinaryPath("host/quire")};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
@@ -92,6 +92,8 @@ ToolRun RunQuire(const std::vector<std::string>& args,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
+    if (!stdin_path.empty())
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdin_path.c_str(), O_RDONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

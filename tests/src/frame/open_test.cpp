@@ -131,7 +131,8 @@ TEST_F(OpenTest, PlainOpenWithoutPluginHasNoSecurityAndItsSlotsAnswerSafely) {
     EXPECT_FALSE(package->SetSecParameter(IG_SecType_TakeAway, "a", "b"));
     EXPECT_TRUE(package->GetSecParameter(IG_SecType_TakeAway, "a").IsEmpty());
     EXPECT_FALSE(package->RemoveSecParameter(IG_SecType_TakeAway, "a"));
-    EXPECT_TRUE(Failures().empty());
+    // Not even the missing plug-in is reported: a plain package does not need one.
+    EXPECT_TRUE(context_.Reports().empty());
 }
 
 TEST_F(OpenTest, CreateDocumentTakesItsVersionFromTheOptions) {

@@ -119,16 +119,28 @@ TEST(OecLoader, RefusesUnsafeOrWrongLibrariesWithTheirReason) {
     }
 }
 
-TEST(OecLoader, WithNothingConfiguredNothingLoadsAndTheNextCallSearchesAgain) {
+// A search that found nothing is not repeated, and not logged again, until the folders to
+// search change.
+TEST(OecLoader, AFruitlessSearchIsRememberedUntilTheSettingsChange) {
+    quire_host::RecordingContext context;
+    QVInitQuire(&context);
     OecPluginRegistry registry;
     ::setenv("OEC_HOME", "/nonexistent", 1);
     EXPECT_TRUE(Names(registry).empty());
     EXPECT_EQ(registry.loaded, 0);
+    PluginTree empty;
+    registry.base_dir = empty.Root();
+    EXPECT_TRUE(Names(registry).empty());
+    empty.Add("oec", QUIRE_OEC_PLUGIN);
+    context.Clear();
+    EXPECT_TRUE(Names(registry).empty()) << "the same folder was searched again";
+    EXPECT_FALSE(context.Logged("OecBasePath")) << "the same search was logged again";
     PluginTree tree;
     tree.Add("oec", QUIRE_OEC_PLUGIN);
     registry.base_dir = tree.Root();
     EXPECT_EQ(Names(registry), std::vector<std::string>{"Tolvar_OEC"});
     ::unsetenv("OEC_HOME");
+    QVUninitQuire();
 }
 
 // OEC_HOME counts only where the host allows it; its plug-in comes after the configured one,

@@ -19,14 +19,7 @@ namespace {
 using namespace quire;
 using tp_test::Char;
 using tp_test::CharStore;
-
-// One candidate holding the characters, as the builder starts.
-TPCandidateList OneCandidate(CharStore& store, const std::vector<TPCharacterData>& chars) {
-    TPCandidateList list(1);
-    for (const TPCharacterData& c : chars)
-        list[0].chars.push_back(store.Add(c));
-    return list;
-}
+using tp_test::OneCandidate;
 
 std::u16string Codes(const TPLineCandidate& candidate) {
     std::u16string out;

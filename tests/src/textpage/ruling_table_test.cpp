@@ -116,7 +116,7 @@ TEST(RulingSegments, StraightnessDecidesForTheWholePath) {
     EXPECT_EQ(steep[0].y1, 10);
     EXPECT_EQ(steep[0].x2, 10.5f);  // kept as extracted, not made vertical
     EXPECT_EQ(steep[0].y2, 30);
-    EXPECT_FALSE(steep[0].IsVertical());
+    EXPECT_TRUE(steep[0].IsVertical());  // classed by its run, not by exact equality
 
     // One slanted stroke drops the path's straight strokes too.
     EXPECT_TRUE(Segments(Stroke({{0, 0, M}, {50, 0, L}, {52, 20, L}})).empty());

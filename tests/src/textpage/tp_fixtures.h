@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "src/textpage/line_candidate.h"
 #include "src/textpage/tp_area.h"
 #include "src/textpage/tp_char_class.h"
 #include "src/textpage/tp_line.h"
@@ -61,6 +62,15 @@ public:
 private:
     std::deque<quire::TPCharacterData> records_;
 };
+
+// One candidate holding the characters (stored in store), as the builder starts.
+inline quire::TPCandidateList OneCandidate(CharStore& store,
+                                           const std::vector<quire::TPCharacterData>& chars) {
+    quire::TPCandidateList list(1);
+    for (const quire::TPCharacterData& c : chars)
+        list[0].chars.push_back(store.Add(c));
+    return list;
+}
 
 inline std::u16string Text(const quire::CPB_TextLine& line) {
     return line.GetText();

@@ -1,0 +1,97 @@
+// The document protector: works on one package's encryption list, opens its entries through
+// the crypto plug-in, digests the encrypted parts and writes decrypted copies. The security
+// object keeps one per package.
+//
+// Types of an entry as the protector names them: 7 take-away files, 8 block encryption,
+// 9 authority server, 10 SM (model types 0 to 3); 2 the older password envelope; 0 anything
+// else. Decrypt types: 16 password, 17 certificate, 18 random key, 19 certificate, 20 machine
+// code.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/ca_string.h"
+
+class COFD_Document;
+class COFD_ExtendedData;
+class COFD_Package;
+class CRF_OECPlugin;
+
+namespace ProtectorResult {
+constexpr int kOK = 0;
+constexpr int kBadArgument = 1;
+constexpr int kWriteFailed = 10;
+constexpr int kNoPackage = 17;
+constexpr int kNoPlugin = 18;
+constexpr int kNoEncryptList = 19;
+// No entry of the package could be opened with the secret given.
+constexpr int kNothingOpened = 0x1009;
+}  // namespace ProtectorResult
+
+namespace ProtectorType {
+constexpr int kNone = 0;
+constexpr int kEnvelope = 2;
+constexpr int kTakeAway = 7;
+constexpr int kBlockEncrypt = 8;
+constexpr int kAuthorityServer = 9;
+constexpr int kSM = 10;
+}  // namespace ProtectorType
+
+class IDocumentProtector {
+public:
+    virtual ~IDocumentProtector() = default;
+
+    // Null is ignored.
+    virtual void SetEncryptPlugin(CRF_OECPlugin* plugin) = 0;
+    virtual int GetEncryptCount() = 0;
+    // The protector type of entry i; 0 when there is none.
+    virtual int GetEncryptType(int index) = 0;
+    // The same, except that a package with an SM entry answers with the SM type.
+    virtual int GetEncryptTypeAt(int index) = 0;
+    // The seed text (Base64) of entry i.
+    virtual CCA_String GetEncryptEntryName(int index) = 0;
+    virtual bool SeedIsEncrypted(int index) = 0;
+    virtual CCA_String GetEncryptParameter(int index, const CCA_String& name) = 0;
+    // Every parameter of entry i's information, in order.
+    virtual std::vector<std::pair<std::string, std::string>> GetEncryptParameters(int index) = 0;
+    // Changes entry i's information and hands the list to the package for its next flush.
+    virtual bool SetEncryptParameter(const CCA_String& name, const CCA_String& value,
+                                     int index) = 0;
+    virtual bool RemoveEncryptParameter(const CCA_String& name, int index) = 0;
+    // The decrypt type (16 to 20) entry i's seed asks for; 0 when it cannot be told.
+    virtual int GetEnvelopeCredential(int index) = 0;
+    // The decrypted extended data of entry i, or null.
+    virtual COFD_ExtendedData* GetExtendedData(int index) = 0;
+    // Encrypts entry i's extended data again and hands it to the package for its next flush.
+    virtual int UpdateExtendedData(int index) = 0;
+    // The Base64 digest of the encrypted parts (sorted by path), the SM entry's extended data
+    // included when asked; empty without a list, a plug-in or a digest.
+    virtual CCA_String GetAbstract(const CCA_String& algorithm, bool include_sm) = 0;
+    virtual CCA_String GetSessionKey() = 0;
+    virtual void SetSessionKey(const CCA_String& key) = 0;
+    // Opens the first layer: 0, a decrypt type (16 to 20) the inner layer of a two-layer
+    // entry asks for, or a failure code.
+    virtual int DecryptPackage(int decrypt_type, const CCA_String& param,
+                               const CCA_String& session) = 0;
+    // Opens the inner layer of a two-layer entry with its own secret.
+    virtual int DecryptSecPackage(int decrypt_type, const CCA_String& param,
+                                  const CCA_String& session) = 0;
+    // Opens the SM entry with the business key.
+    virtual int DecryptSMData(const CCA_String& key) = 0;
+    // The bytes of the package without its protection (the inner package of an envelope);
+    // 0 or a failure code.
+    virtual int DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
+                                        std::string& out) = 0;
+    // 0 none, 1 one layer, 2 two layers.
+    virtual int IsEncryptPackage() = 0;
+};
+
+// The cover encryption a type names: 0 "BASE64", 1 "OEC"; null for any other type, which is
+// refused rather than read as Base64.
+const char* CoverEncryptionName(uint32_t type);
+
+// Null for a null package; the caller releases it with ReleaseDocumentProtector.
+IDocumentProtector* OpenDocumentProtector(COFD_Package* package, void* logger, int type);
+void ReleaseDocumentProtector(IDocumentProtector* protector);

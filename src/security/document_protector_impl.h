@@ -1,0 +1,86 @@
+// The standard document protector over one package (decryption side). It holds the crypto
+// handles that opened the package's entries for as long as the package may read or rewrite
+// them, and releases them (the plug-in wipes their keys) when it goes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/ca_stream.h"
+#include "src/security/crf_oec_plugin.h"
+#include "src/security/document_protector.h"
+
+class COFD_Encrypt;
+class COFD_EncryptList;
+
+class DocumentProtectorImpl : public IDocumentProtector {
+public:
+    explicit DocumentProtectorImpl(COFD_Package* package);
+    ~DocumentProtectorImpl() override;
+    DocumentProtectorImpl(const DocumentProtectorImpl&) = delete;
+    DocumentProtectorImpl& operator=(const DocumentProtectorImpl&) = delete;
+
+    void SetEncryptPlugin(CRF_OECPlugin* plugin) override;
+    int GetEncryptCount() override;
+    int GetEncryptType(int index) override;
+    int GetEncryptTypeAt(int index) override;
+    CCA_String GetEncryptEntryName(int index) override;
+    bool SeedIsEncrypted(int index) override;
+    CCA_String GetEncryptParameter(int index, const CCA_String& name) override;
+    std::vector<std::pair<std::string, std::string>> GetEncryptParameters(int index) override;
+    bool SetEncryptParameter(const CCA_String& name, const CCA_String& value, int index) override;
+    bool RemoveEncryptParameter(const CCA_String& name, int index) override;
+    int GetEnvelopeCredential(int index) override;
+    COFD_ExtendedData* GetExtendedData(int index) override;
+    int UpdateExtendedData(int index) override;
+    CCA_String GetAbstract(const CCA_String& algorithm, bool include_sm) override;
+    CCA_String GetSessionKey() override { return session_key_; }
+    void SetSessionKey(const CCA_String& key) override;
+    int DecryptPackage(int decrypt_type, const CCA_String& param,
+                       const CCA_String& session) override;
+    int DecryptSecPackage(int decrypt_type, const CCA_String& param,
+                          const CCA_String& session) override;
+    int DecryptSMData(const CCA_String& key) override;
+    int DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
+                                std::string& out) override;
+    int IsEncryptPackage() override;
+
+    // Content of protected segments, by cover encryption type: 0 Base64 (no secret), 1
+    // through the plug-in under key, which gives the seed (Base64) to open it again. Any
+    // other type is refused (1): an unknown type never passes for encryption. 0 or a
+    // failure code.
+    int EncryptBuffer(const uint8_t* data, int64_t length, const CCA_String& key,
+                      CCA_String& seed_out, uint32_t type, std::string& out);
+    // The decoded content as a memory stream the caller owns; null for another type or a
+    // failure.
+    ICA_StreamReader* DecodeBuffer(const uint8_t* data, int64_t length, const CCA_String& seed,
+                                   const CCA_String& password, uint32_t type);
+
+private:
+    COFD_EncryptList* List();
+    COFD_Encrypt* Entry(int index);
+    bool IsEnvelope();
+    int SmEntryIndex();
+    // A decryption handle the protector releases when it goes; 0 when none could be made.
+    OEC_HANDLE NewHandle();
+    void ReleaseHandle(OEC_HANDLE handle);
+    // Opens a seed on a new handle with the credential param stands for: 0 and the handle,
+    // or a failure code (the handle released).
+    int OpenSeed(const std::vector<uint8_t>& seed, int model_type, const CCA_String& param,
+                 OEC_HANDLE& handle);
+    // Hands the opened handle to entry index and lets the model decrypt its parts.
+    int FinishEntry(int index, OEC_HANDLE handle);
+    // The decrypt type a seed asks for, from a SetDecryptSeed result on a bare handle.
+    int CredentialOf(OEC_HANDLE handle, const std::vector<uint8_t>& seed, int result);
+
+    CRF_OECPlugin* plugin_ = nullptr;  // not owned
+    COFD_Package* package_;            // not owned
+    CCA_String session_key_;           // Base64 of the random key
+    std::vector<OEC_HANDLE> handles_;
+    std::vector<int> opened_entries_;  // entries holding one of handles_
+    // The inner seed of a two-layer entry once its outer layer is open, and that entry.
+    std::vector<uint8_t> inner_seed_;
+    int inner_entry_ = -1;
+    // The decrypted inner package of an envelope.
+    std::unique_ptr<ICA_StreamWriter> envelope_;
+};

@@ -1,0 +1,130 @@
+// What the protector makes of an opened package: the digest of its encrypted parts and a
+// copy without its protection.
+#include <algorithm>
+#include <set>
+
+#include "platform/base/ca_base64.h"
+#include "platform/base/ca_log.h"
+#include "platform/base/ca_zip.h"
+#include "platform/ofd/ofd_encrypt_list.h"
+#include "platform/ofd/ofd_loc.h"
+#include "platform/ofd/ofd_package.h"
+#include "src/security/document_protector_impl.h"
+
+namespace {
+
+constexpr int kModelSM = 3;
+
+std::string WithoutLeadingSlash(std::string path) {
+    while (!path.empty() && path.front() == '/')
+        path.erase(0, 1);
+    return path;
+}
+
+}  // namespace
+
+CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool include_sm) {
+    COFD_EncryptList* list = List();
+    if (!list || !plugin_) return {};
+    if (list->IsModified()) list->FlushToPackage(package_);
+    std::vector<std::string> paths;
+    bool only_sm = true;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        COFD_Encrypt* e = list->GetEncrypt(i);
+        if (e->GetType() == kModelSM) {
+            if (include_sm && !e->GetExtendedDataLoc().empty())
+                paths.push_back(e->GetExtendedDataLoc());
+            continue;
+        }
+        for (const auto& entry : e->GetEntries())
+            if (!entry->GetEPath().empty()) {
+                paths.push_back(entry->GetEPath());
+                only_sm = false;
+            }
+    }
+    if (paths.empty() || only_sm) return {};
+    for (std::string& p : paths)
+        p = WithoutLeadingSlash(p);
+    std::sort(paths.begin(), paths.end());
+    CA_LogInfo("GetAbstract type:%s, mb:%d", algorithm.c_str(), include_sm ? 1 : 0);
+    OEC_HANDLE h = 0;
+    if (plugin_->Crypto_Init(OEC_ALG_DECRYPT, &h) != 0 || !h) return {};
+    CCA_String result;
+    OEC_DIGEST_CONTEXT ctx = 0;
+    if (plugin_->Digest_Init(h, algorithm.c_str(), static_cast<uint32_t>(algorithm.GetLength()),
+                             &ctx) == 0 &&
+        ctx) {
+        bool ok = true;
+        for (const std::string& path : paths) {
+            std::string bytes;
+            if (!package_->ReadPart(path, bytes, false)) continue;
+            ok =
+                ok && plugin_->Digest_Update(h, ctx, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                             static_cast<uint32_t>(bytes.size())) == 0;
+        }
+        std::vector<uint8_t> digest;
+        if (ok &&
+            OFD_FetchTwoCall(
+                [&](uint8_t* b, uint32_t* l) { return plugin_->Digest_Final(h, ctx, b, l); },
+                digest) == 0 &&
+            !digest.empty())
+            result = CA_Base64Encode(digest);
+    }
+    plugin_->Crypto_Release(h);
+    return result;
+}
+
+int DocumentProtectorImpl::DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
+                                                   std::string& out) {
+    (void)document;  // the package is written whole, with what its documents handed it
+    (void)decrypt_type;
+    out.clear();
+    if (!package_) return ProtectorResult::kNoPackage;
+    if (GetEncryptTypeAt(0) == ProtectorType::kEnvelope) {
+        if (!envelope_ || !envelope_->GetBuffer()) return ProtectorResult::kBadArgument;
+        out.assign(reinterpret_cast<const char*>(envelope_->GetBuffer()),
+                   static_cast<size_t>(envelope_->GetLength()));
+        return 0;
+    }
+    COFD_EncryptList* list = List();
+    if (!list) return ProtectorResult::kNoEncryptList;
+    // Parts that hold protection, and the plain parts that take the place of encrypted ones.
+    std::set<std::string> dropped{OFD_FoldCase(list->GetPartName())};
+    std::vector<std::string> plain;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        COFD_Encrypt* e = list->GetEncrypt(i);
+        if (!e->GetExtendedDataLoc().empty())
+            dropped.insert(OFD_FoldCase(WithoutLeadingSlash(e->GetExtendedDataLoc())));
+        if (e->GetType() == kModelSM) continue;
+        // Every entry must be open: a copy half in the clear is no decrypted copy.
+        if (!e->HasPlugin() && !e->GetEntries().empty()) return ProtectorResult::kNothingOpened;
+        for (const auto& entry : e->GetEntries()) {
+            dropped.insert(OFD_FoldCase(WithoutLeadingSlash(entry->GetEPath())));
+            plain.push_back(WithoutLeadingSlash(entry->GetPath()));
+        }
+    }
+    auto writer = CCA_ZipWriter::CreateForMemory();
+    if (!writer) return ProtectorResult::kWriteFailed;
+    std::set<std::string> written;
+    auto add = [&](const std::string& name) {
+        const std::string key = OFD_FoldCase(name);
+        if (name.empty() || dropped.count(key) || !written.insert(key).second) return true;
+        std::string bytes;
+        if (!package_->ReadPart(name, bytes, false)) return false;
+        return writer->AddEntry(name, bytes.data(), bytes.size());
+    };
+    for (const std::string& name : plain)
+        if (!add(name)) {
+            CA_LogError("DecryptDocumentToStream: %s cannot be read", name.c_str());
+            return ProtectorResult::kWriteFailed;
+        }
+    for (const std::string& name : package_->ListParts())
+        if (!add(name)) {
+            CA_LogError("DecryptDocumentToStream: %s cannot be read", name.c_str());
+            return ProtectorResult::kWriteFailed;
+        }
+    if (!writer->Commit()) return ProtectorResult::kWriteFailed;
+    const std::vector<uint8_t> bytes = writer->TakeBuffer();
+    out.assign(bytes.begin(), bytes.end());
+    return 0;
+}
