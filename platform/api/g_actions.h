@@ -9,6 +9,9 @@
 #include "platform/base/ca_array.h"
 #include "platform/base/ca_path.h"
 #include "platform/base/ca_string.h"
+#include "platform/utility/qv_shared_ptr.h"
+
+class QVJson;
 
 enum G_ActionKind : uint32_t {
     G_ActionKind_Goto = 1,
@@ -41,6 +44,14 @@ public:
     uint32_t Kind() const { return kind_; }
     // A copy of the same kind, owned by the caller.
     virtual std::unique_ptr<G_Action> Clone() const = 0;
+
+    // {"ActionType": the kind's name (ActionTypeToString), "Event", "Region" (abbreviated
+    // path data, only when there is a region) and the fields of the kind}.
+    QVSharedPtr<QVJson> ToJson() const;
+    // Reads "Event", "Region" and the kind's fields, missing ones as their defaults; false
+    // (nothing changed) for a member of another type, an event outside 0..2 or a region
+    // that does not parse. "ActionType" is the caller's business (G_CreateAction).
+    bool FromJson(const QVJson& json);
 
     uint32_t event = 2;  // 0 "DO" (document opens), 1 "PO" (page opens), 2 "CLICK"
     CCA_Path region;     // empty: the whole owner
@@ -119,6 +130,9 @@ public:
     int32_t viewIndex = 0;
     CCA_String viewName;
 };
+
+// A new action of the kind (1..10) with default fields; null for any other kind.
+std::unique_ptr<G_Action> G_CreateAction(uint32_t kind);
 
 // Deletes the actions of an array handed to a caller and empties it.
 void G_ReleaseActions(CCA_ArrayTemplate<G_Action*>& actions);

@@ -10,6 +10,7 @@
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_map.h"
 #include "platform/base/ca_string.h"
+#include "platform/utility/qv_shared_ptr.h"
 
 // A document's view preferences. The defaults are those of a document that gives none.
 struct G_Preferences {
@@ -74,6 +75,13 @@ struct G_Font {
     // Sets the field a Font element's attribute (or "FontFile") names; other names are
     // ignored. Flags are true for "true" or "1".
     void SetFont(std::string_view name, const CCA_String& value);
+
+    // {"FontName", "FamilyName", "Charset", "Serif", "Bold", "Italic", "FixedWidth",
+    // "FontFile"}. Reading takes missing members as empty or false; false (and nothing
+    // changed) for a value that is not an object or a member of another type.
+    QVSharedPtr<QVJson> ToJson() const;
+    bool FromJson(const QVJson& json);
+    friend bool operator==(const G_Font&, const G_Font&) = default;
 };
 
 // Which glyphs stand for a run of characters of a text code.
@@ -82,6 +90,7 @@ struct G_Transform {
     int codeCount = 1;
     int glyphCount = 1;
     CCA_ArrayTemplate<uint32_t> glyphs;
+    friend bool operator==(const G_Transform&, const G_Transform&) = default;
 };
 
 // One text code of a text object: its characters and their positions.
@@ -90,6 +99,12 @@ struct G_TextCode {
     CCA_ArrayTemplate<float> xs;
     CCA_ArrayTemplate<float> ys;
     CCA_ObjArrayTemplate<G_Transform> transforms;
+
+    // {"Text", "X": [...], "Y": [...], "Transforms": [{"CodePosition", "CodeCount",
+    // "GlyphCount", "Glyphs": [...]}]}. Reading refuses (false, nothing changed) wrong types,
+    // non-finite numbers, negative counts and arrays past the JSON array size limit.
+    QVSharedPtr<QVJson> ToJson() const;
+    bool FromJson(const QVJson& json);
 };
 
 // A run of text with one font, size, weight, slant and colour, as text is added to a page.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_geometry.h"
@@ -31,14 +32,17 @@ public:
         return _InsertPageObject(type, index, runtime);
     }
     bool RemovePageObject(int index) { return _RemovePageObject(index); }
-    // The appearance as JSON and back: not built yet, these log and return null or do
-    // nothing.
-    QVSharedPtr<QVJson> ToJson();
-    void FromJson(QVSharedPtr<const QVJson> json);
+    // {"PageObjects": [each object's ToJson, in order]}. FromJson replaces the objects by
+    // those of the array; JSON that cannot be applied changes nothing (logged). An appearance
+    // that has no JSON form logs that it is not implemented and gives null or does nothing.
+    QVSharedPtr<QVJson> ToJson() { return _ToJson(); }
+    void FromJson(QVSharedPtr<const QVJson> json) { _FromJson(std::move(json)); }
 
 protected:
     virtual int _PageObjectCount() = 0;
     virtual IG_PageObject* _PageObject(int index) = 0;
     virtual IG_PageObject* _InsertPageObject(G_PageObjType type, int index, bool runtime) = 0;
     virtual bool _RemovePageObject(int index) = 0;
+    virtual QVSharedPtr<QVJson> _ToJson();
+    virtual void _FromJson(QVSharedPtr<const QVJson> json);
 };

@@ -16,12 +16,12 @@ IG_PageObject* IG_Appearance::PageObjectByID(uint32_t id) {
     return nullptr;
 }
 
-QVSharedPtr<QVJson> IG_Appearance::ToJson() {
+QVSharedPtr<QVJson> IG_Appearance::_ToJson() {
     IG_NotImplemented("IG_Appearance::ToJson");
     return nullptr;
 }
 
-void IG_Appearance::FromJson(QVSharedPtr<const QVJson>) {
+void IG_Appearance::_FromJson(QVSharedPtr<const QVJson>) {
     IG_NotImplemented("IG_Appearance::FromJson");
 }
 

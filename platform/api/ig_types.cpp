@@ -17,8 +17,9 @@ constexpr PageObjName kPageObjNames[] = {
     {G_PageObjType_Svg, "Svg"},
 };
 
-constexpr const char* kActionNames[] = {"Goto",   "URI",        "Sound",     "Movie",     "GotoA",
-                                        "Script", "GoTo3DView", "ResetForm", "SubmitForm"};
+constexpr const char* kActionNames[] = {"Goto",       "URI",     "Sound",      "Movie",
+                                        "GotoA",      "Script",  "GoTo3DView", "ResetForm",
+                                        "SubmitForm", "GoToView"};
 
 }  // namespace
 

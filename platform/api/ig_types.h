@@ -99,9 +99,9 @@ const char* PageObjTypeToString(G_PageObjType type);
 G_PageObjType PageObjTypeFromString(const char* name);
 
 // Action kinds by name: "Goto" 1, "URI" 2, "Sound" 3, "Movie" 4, "GotoA" 5, "Script" 6,
-// "GoTo3DView" 7, "ResetForm" 8, "SubmitForm" 9; 0 for a null or unknown name.
+// "GoTo3DView" 7, "ResetForm" 8, "SubmitForm" 9, "GoToView" 10; 0 for a null or unknown name.
 int ActionTypeFromString(const char* name);
-// The inverse; null for a number outside 1..9.
+// The inverse; null for a number outside 1..10.
 const char* ActionTypeToString(int type);
 
 // Annotation kinds, one bit each.

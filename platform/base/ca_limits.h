@@ -21,6 +21,7 @@ enum class CA_Limit : int {
     ImagePixels,       // width x height an image decoder accepts (2^28)
     BitmapPixels,      // width x height of any bitmap the layer allocates (2^28)
     ContentDepth,      // nesting of blocks, pattern cells and clips in page content (64)
+    JsonArraySize,     // elements of one JSON array read into the model (1,000,000)
     Count
 };
 

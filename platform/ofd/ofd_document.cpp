@@ -244,6 +244,20 @@ void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {
     common_.SetMaxUnitID(id);
 }
 
+bool COFD_Document::IsObjectIDFree(uint32_t id) {
+    if (id == 0 || id_owner_.count(id) || GetPageIndexByID(id) >= 0 || GetTemplateByID(id))
+        return false;
+    // IDs handed out in this session belong to objects that no parsed part lists.
+    if (id > stored_max_unit_id_ && id <= common_.GetMaxUnitID()) return false;
+    return resources_->FindResource(id) == nullptr;
+}
+
+void COFD_Document::TakeObjectID(uint32_t id) {
+    if (id <= common_.GetMaxUnitID()) return;
+    common_.SetMaxUnitID(id);
+    SetModified(1);
+}
+
 void COFD_Document::NoteIDsWritten(uint32_t max_id) {
     if (max_id > stored_max_unit_id_) SetModified(1);
 }

@@ -105,6 +105,13 @@ public:
     // Records the object IDs a parsed part uses and reports each one that another part of
     // this document uses too (reported, not changed: other parts may refer to it).
     void NoteObjectIDs(const std::unordered_set<uint32_t>& ids, const std::string& part);
+    // Whether an object may take this ID from outside the document: false for 0 and for an
+    // ID that a parsed part, a page, a template, a resource or an object made in this
+    // session uses (parts not read yet are not searched).
+    bool IsObjectIDFree(uint32_t id);
+    // Records that an object took such an ID: a MaxUnitID below it is raised, and the root
+    // part is then written with the next flush.
+    void TakeObjectID(uint32_t id);
 
     COFD_ResourceContainer* GetResourceContainer() { return resources_.get(); }
     // The document's first PublicRes (is_public) or DocumentRes part, made (and named in the

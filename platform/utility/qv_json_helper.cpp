@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/utility/qv_json_member.h"
+
 namespace {
 
 constexpr const char* kRectKeys[4] = {"Left", "Top", "Right", "Bottom"};
@@ -26,7 +28,7 @@ QVJson QVJsonHelper::FromRectF(const CCA_GRect& rect) {
     QVJson json;
     const float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
     for (size_t i = 0; i < 4; ++i)
-        json.SetDouble(kRectKeys[i], values[i]);
+        QVJsonMember(json.Value(), kRectKeys[i]) = static_cast<double>(values[i]);
     return json;
 }
 
@@ -41,7 +43,7 @@ QVJson QVJsonHelper::FromMatrix(const CCA_Matrix& m) {
     QVJson json;
     const float values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
     for (size_t i = 0; i < 6; ++i)
-        json.SetDouble(kMatrixKeys[i], values[i]);
+        QVJsonMember(json.Value(), kMatrixKeys[i]) = static_cast<double>(values[i]);
     return json;
 }
 

@@ -59,6 +59,12 @@ protected:
     IG_PageObject* _InsertPageObject(G_PageObjType type, int index, bool runtime) override;
     // False (nothing changes) for an index of no object.
     bool _RemovePageObject(int index) override;
+    // Appearances nested deeper than the ContentDepth limit (through pattern cells) are
+    // written without their objects.
+    QVSharedPtr<QVJson> _ToJson() override;
+    // Checks the whole JSON first; then removes every object and inserts one per element
+    // (blocks, which have no JSON form of their content, are left out and logged).
+    void _FromJson(QVSharedPtr<const QVJson> json) override;
 
 private:
     // Appends a cache entry for an object another path appended to the block.

@@ -1,14 +1,17 @@
 #include "src/model/color.h"
 
+#include "platform/base/ca_log.h"
 #include "platform/ofd/content/ofd_color.h"
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/ofd_color_space.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_json_helper.h"
+#include "platform/utility/qv_json_member.h"
 #include "src/model/appearance.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
+#include "src/model/page_object_json.h"
 
 namespace quire {
 
@@ -90,9 +93,10 @@ IG_Pattern* OFDColor::CreatePattern() {
 QVSharedPtr<QVJson> OFDColor::ToJson() {
     auto json = QVJsonFactory::CreateObject();
     if (color_) {
-        json->SetUInt("Alpha", Alpha());
-        json->SetUInt("ColorSpace", static_cast<uint32_t>(ColorSpace()));
-        json->SetUInt("ColorValue", ColorValue());
+        Json::Value& v = json->Value();
+        QVJsonMember(v, "Alpha") = static_cast<Json::Int64>(Alpha());
+        QVJsonMember(v, "ColorSpace") = static_cast<Json::Int64>(ColorSpace());
+        QVJsonMember(v, "ColorValue") = static_cast<Json::Int64>(ColorValue());
     }
     if (pattern_) {
         if (auto pattern = pattern_->ToJson()) json->SetValue("Pattern", *pattern);
@@ -101,7 +105,12 @@ QVSharedPtr<QVJson> OFDColor::ToJson() {
 }
 
 void OFDColor::FromJson(QVSharedPtr<const QVJson> json) {
-    if (!json || !json->IsObject()) return;
+    if (!json) return;
+    std::string why;
+    if (!CheckColorJson(json->Value(), 0, why)) {
+        CA_LogError("quire::OFDColor::FromJson: %s; nothing changes", why.c_str());
+        return;
+    }
     if (json->HasKey("Alpha")) SetAlpha(static_cast<uint8_t>(json->GetUInt("Alpha", 0) & 0xFF));
     if (json->HasKey("ColorSpace"))
         SetColorSpace(static_cast<G_ColorSpace>(json->GetUInt("ColorSpace", 0)));
@@ -217,7 +226,12 @@ QVSharedPtr<QVJson> OFDPattern::ToJson() {
 }
 
 void OFDPattern::FromJson(QVSharedPtr<const QVJson> json) {
-    if (!json || !json->IsObject()) return;
+    if (!json) return;
+    std::string why;
+    if (!CheckPatternJson(json->Value(), 0, why)) {
+        CA_LogError("quire::OFDPattern::FromJson: %s; nothing changes", why.c_str());
+        return;
+    }
     SetWidth(json->GetFloat("Width", 0));
     SetHeight(json->GetFloat("Height", 0));
     SetXStep(json->GetFloat("XStep", 0));

@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
+#include "src/model/action_conversion.h"
 #include "src/model/appearance.h"
 #include "src/model/change_tracking.h"
 #include "src/model/color.h"
@@ -130,8 +130,9 @@ G_Clips OFDPageObjectBase::Clips() const {
 }
 
 CCA_ArrayTemplate<G_Action*> OFDPageObjectBase::Actions() const {
-    if (object_->GetActions()) IG_NotImplemented("quire::OFDPageObjectBase::Actions");
-    return {};
+    CCA_ArrayTemplate<G_Action*> out;
+    ModelToActionArray(object_->GetActions(), out, object_->GetDocument());
+    return out;
 }
 
 CA_BlendMode OFDPageObjectBase::BlendMode() const {
@@ -247,8 +248,12 @@ void OFDPageObjectBase::SetClips(const G_Clips& clips) {
     Changed();
 }
 
-void OFDPageObjectBase::SetActions(const CCA_ArrayTemplate<G_Action*>&) {
-    IG_NotImplemented("quire::OFDPageObjectBase::SetActions");
+void OFDPageObjectBase::SetActions(const CCA_ArrayTemplate<G_Action*>& actions) {
+    auto model = std::make_unique<COFD_Actions>();
+    ActionArrayToModel(actions, model.get(), object_->GetDocument());
+    // No actions at all: an empty Actions element is not allowed in a part.
+    object_->SetActions(model->IsEmpty() ? nullptr : std::move(model));
+    Changed();
 }
 
 void OFDPageObjectBase::SetBlendMode(CA_BlendMode mode) {
@@ -258,15 +263,6 @@ void OFDPageObjectBase::SetBlendMode(CA_BlendMode mode) {
 void OFDPageObjectBase::SetDrawParam(uint32_t id) {
     object_->SetDrawParam(id);
     Changed();
-}
-
-QVSharedPtr<QVJson> OFDPageObjectBase::ToJson() {
-    IG_NotImplemented("quire::OFDPageObjectBase::ToJson");
-    return nullptr;
-}
-
-void OFDPageObjectBase::FromJson(QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDPageObjectBase::FromJson");
 }
 
 }  // namespace quire

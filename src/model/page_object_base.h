@@ -42,7 +42,8 @@ public:
     CCA_Matrix CTM() const override;
     // New path and text wrappers over the areas' objects, with this object's appearance.
     G_Clips Clips() const override;
-    // Converting actions comes with the actions of outlines: logged when there are any.
+    // New interface actions, owned by the caller; kinds the conversion does not carry are
+    // left out.
     CCA_ArrayTemplate<G_Action*> Actions() const override;
     CA_BlendMode BlendMode() const override;
     bool HasBlendMode() const override;
@@ -64,7 +65,7 @@ public:
     // Replaces the clip set (made when the object has none) by copies of the areas' path or
     // text objects; an area with neither is skipped.
     void SetClips(const G_Clips& clips) override;
-    // Not built yet: logged, nothing changes.
+    // Replaces the actions by model copies; an empty list removes them.
     void SetActions(const CCA_ArrayTemplate<G_Action*>& actions) override;
     void SetBlendMode(CA_BlendMode mode) override;
     void SetDrawParam(uint32_t id) override;
@@ -80,8 +81,15 @@ public:
     // object anywhere near its Boundary. Clips must be hit too. The options are not read.
     bool IsPointOn(const CCA_GPoint& point, float tolerance, float scale,
                    QVSharedPtr<const QVJson> options) override;
-    // The JSON form of page objects is not built yet: logged, null or nothing.
+    // The common members, then those of image, path and text objects. Colours are the
+    // colours' own JSON ({} for none), actions the actions' own.
     QVSharedPtr<QVJson> ToJson() override;
+    // Reads and checks everything first: JSON of the wrong form, or a "Type" of another
+    // kind, changes nothing and is logged. Missing members take their defaults; missing
+    // objects (colours, Boundary, CTM, DashPattern, Actions, Font, TextCodeArray) leave the
+    // field as it is. An "ID" that another object of the document uses is refused (logged)
+    // and the rest applied. Only fields that change are written, so the JSON of an object
+    // read back into it changes nothing.
     void FromJson(QVSharedPtr<const QVJson> json) override;
 
     COFD_PageObject* GetOFDPageObject() const { return object_; }

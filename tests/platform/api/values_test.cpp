@@ -17,15 +17,17 @@ TEST(PageObjTypeNames, RoundTripEveryKindAndRefuseOthers) {
     EXPECT_EQ(PageObjTypeFromString(nullptr), G_PageObjType_Unknown);
 }
 
-TEST(ActionTypeNames, NumbersOneToNine) {
+TEST(ActionTypeNames, NumbersOneToTen) {
     EXPECT_EQ(ActionTypeFromString("Goto"), 1);
     EXPECT_EQ(ActionTypeFromString("SubmitForm"), 9);
+    // Actions of every kind the conversion carries must come back from their JSON.
+    EXPECT_EQ(ActionTypeFromString("GoToView"), 10);
     EXPECT_EQ(ActionTypeFromString("goto"), 0);
     EXPECT_EQ(ActionTypeFromString(nullptr), 0);
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(ActionTypeFromString(ActionTypeToString(i)), i);
     EXPECT_EQ(ActionTypeToString(0), nullptr);
-    EXPECT_EQ(ActionTypeToString(10), nullptr);
+    EXPECT_EQ(ActionTypeToString(11), nullptr);
 }
 
 TEST(TreeNode, OwnsChildrenAndRefusesANodeWithAParent) {

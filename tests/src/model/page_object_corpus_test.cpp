@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ofd/content/ofd_page_block.h"
+#include "platform/utility/qv_json.h"
 #include "tests/src/model/page_objects_fixture.h"
 
 namespace {
@@ -200,3 +201,26 @@ TEST_F(PageObjectCorpusTest, RulingLinesOfAnInvoiceTemplateAreHitOnTheirStrokeOn
 }
 
 }  // namespace
+
+// Every object's JSON, written out as text and read back into it, gives the same JSON and
+// changes nothing a save would write.
+TEST_F(PageObjectCorpusTest, EveryObjectReadsItsOwnJsonBackUnchanged) {
+    QUIRE_REQUIRE_CORPUS();
+    int objects = 0;
+    for (const std::string& file : CorpusFiles()) {
+        SCOPED_TRACE(file);
+        auto package = Open(file);
+        IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;
+        if (!document) continue;
+        objects +=
+            ForEachObject(document, [&](int p, int, int i, IG_Layer*, IG_PageObject* object) {
+                const CCA_String text = object->ToJson()->ToString();
+                object->FromJson(QVJsonFactory::ParseJsonString(text.str()));
+                EXPECT_EQ(object->ToJson()->ToString(), text) << "page " << p << " object " << i;
+                EXPECT_FALSE(document->LoadPage(p)->IsModified())
+                    << "page " << p << " object " << i;
+            });
+        EXPECT_FALSE(document->IsModified());
+    }
+    EXPECT_GT(objects, 1000);
+}

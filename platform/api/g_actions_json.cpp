@@ -1,0 +1,238 @@
+// The JSON form of actions: the kind's name, the event, the region as abbreviated path data
+// and the fields of the kind.
+#include "platform/api/g_actions.h"
+#include "platform/api/ig_types.h"
+#include "platform/ofd/content/ofd_path_data.h"
+#include "platform/utility/qv_json.h"
+#include "platform/utility/qv_json_member.h"
+#include "platform/utility/qv_json_reader.h"
+
+namespace {
+
+Json::Value Text(const CCA_String& s) {
+    return Json::Value(s.str().data(), s.str().data() + s.str().size());
+}
+
+template <typename T>
+T& As(G_Action& a) {
+    return static_cast<T&>(a);
+}
+template <typename T>
+const T& As(const G_Action& a) {
+    return static_cast<const T&>(a);
+}
+
+Json::Value DestJson(const G_Dest& d) {
+    Json::Value v(Json::objectValue);
+    QVJsonMember(v, "Type") = static_cast<Json::Int64>(d.type);
+    QVJsonMember(v, "PageID") = static_cast<Json::Int64>(d.pageID);
+    QVJsonMember(v, "PageIndex") = d.pageIndex;
+    QVJsonMember(v, "Left") = d.left;
+    QVJsonMember(v, "Right") = d.right;
+    QVJsonMember(v, "Top") = d.top;
+    QVJsonMember(v, "Bottom") = d.bottom;
+    QVJsonMember(v, "Zoom") = d.zoom;
+    return v;
+}
+
+void ReadDest(QVJsonReader& outer, const Json::Value& json, G_Dest& d) {
+    QVJsonReader in(json, "destination");
+    d.type = in.UInt("Type", 0, 4);
+    d.pageID = in.UInt("PageID", 0);
+    d.pageIndex = in.Int("PageIndex", -1, -1);
+    d.left = in.Float("Left", 0);
+    d.right = in.Float("Right", 0);
+    d.top = in.Float("Top", 0);
+    d.bottom = in.Float("Bottom", 0);
+    d.zoom = in.Float("Zoom", 0);
+    if (!in.Ok()) outer.Fail("Dest", in.Error());
+}
+
+}  // namespace
+
+std::unique_ptr<G_Action> G_CreateAction(uint32_t kind) {
+    switch (kind) {
+        case G_ActionKind_Goto:
+            return std::make_unique<G_ActionGoto>();
+        case G_ActionKind_URI:
+            return std::make_unique<G_ActionURI>();
+        case G_ActionKind_Sound:
+            return std::make_unique<G_ActionSound>();
+        case G_ActionKind_Movie:
+            return std::make_unique<G_ActionMovie>();
+        case G_ActionKind_GotoA:
+            return std::make_unique<G_ActionGotoA>();
+        case G_ActionKind_Script:
+            return std::make_unique<G_ActionScript>();
+        case G_ActionKind_GoTo3DView:
+            return std::make_unique<G_ActionGoTo3DView>();
+        case G_ActionKind_ResetForm:
+            return std::make_unique<G_ActionRestForm>();
+        case G_ActionKind_SubmitForm:
+            return std::make_unique<G_ActionSubmitForm>();
+        case G_ActionKind_GoToView:
+            return std::make_unique<G_ActionGoToView>();
+        default:
+            return nullptr;
+    }
+}
+
+QVSharedPtr<QVJson> G_Action::ToJson() const {
+    auto json = QVJsonFactory::CreateObject();
+    Json::Value& v = json->Value();
+    const char* name = ActionTypeToString(static_cast<int>(Kind()));
+    QVJsonMember(v, "ActionType") = name ? name : "";
+    QVJsonMember(v, "Event") = static_cast<Json::Int64>(event);
+    if (!region.IsEmpty()) QVJsonMember(v, "Region") = OFD_FormatAbbreviatedData(region);
+    switch (Kind()) {
+        case G_ActionKind_Goto: {
+            const auto& g = As<G_ActionGoto>(*this);
+            QVJsonMember(v, "Dest") = DestJson(g.dest);
+            QVJsonMember(v, "Bookmark") = Text(g.bookmark);
+            break;
+        }
+        case G_ActionKind_URI: {
+            const auto& u = As<G_ActionURI>(*this);
+            QVJsonMember(v, "URI") = Text(u.uri);
+            QVJsonMember(v, "Base") = Text(u.base);
+            break;
+        }
+        case G_ActionKind_Sound: {
+            const auto& s = As<G_ActionSound>(*this);
+            QVJsonMember(v, "ResourceID") = static_cast<Json::Int64>(s.resourceID);
+            QVJsonMember(v, "Volume") = s.volume;
+            QVJsonMember(v, "Repeat") = s.repeat;
+            QVJsonMember(v, "Synchronous") = s.synchronous;
+            break;
+        }
+        case G_ActionKind_Movie: {
+            const auto& m = As<G_ActionMovie>(*this);
+            QVJsonMember(v, "ResourceID") = static_cast<Json::Int64>(m.resourceID);
+            QVJsonMember(v, "Operator") = static_cast<Json::Int64>(m.operatorType);
+            break;
+        }
+        case G_ActionKind_GotoA: {
+            const auto& a = As<G_ActionGotoA>(*this);
+            QVJsonMember(v, "AttachID") = static_cast<Json::Int64>(a.attachID);
+            QVJsonMember(v, "NewWindow") = a.newWindow;
+            break;
+        }
+        case G_ActionKind_Script: {
+            const auto& s = As<G_ActionScript>(*this);
+            QVJsonMember(v, "ScriptType") = Text(s.type);
+            QVJsonMember(v, "Script") = Text(s.script);
+            break;
+        }
+        case G_ActionKind_GoTo3DView: {
+            const auto& d = As<G_ActionGoTo3DView>(*this);
+            QVJsonMember(v, "ResourceID") = d.resourceID;
+            QVJsonMember(v, "ViewIndex") = d.viewIndex;
+            QVJsonMember(v, "ViewName") = Text(d.viewName);
+            QVJsonMember(v, "Script") = Text(d.script);
+            break;
+        }
+        case G_ActionKind_GoToView: {
+            const auto& w = As<G_ActionGoToView>(*this);
+            QVJsonMember(v, "ViewIndex") = w.viewIndex;
+            QVJsonMember(v, "ViewName") = Text(w.viewName);
+            break;
+        }
+        default:
+            break;
+    }
+    return json;
+}
+
+bool G_Action::FromJson(const QVJson& json) {
+    QVJsonReader in(json, "action");
+    std::unique_ptr<G_Action> read = Clone();
+    read->event = in.UInt("Event", 2, 2);
+    read->region = CCA_Path();
+    const CCA_String regionText = in.String("Region");
+    if (in.Ok() && !regionText.IsEmpty()) {
+        std::string why;
+        if (!OFD_ParseAbbreviatedData(regionText.str(), read->region, &why))
+            in.Fail("Region", "is not path data: " + why);
+    }
+    switch (Kind()) {
+        case G_ActionKind_Goto: {
+            auto& g = As<G_ActionGoto>(*read);
+            g.dest = G_Dest();
+            if (const Json::Value* dest = in.Object("Dest")) ReadDest(in, *dest, g.dest);
+            g.bookmark = in.String("Bookmark");
+            break;
+        }
+        case G_ActionKind_URI: {
+            auto& u = As<G_ActionURI>(*read);
+            u.uri = in.String("URI");
+            u.base = in.String("Base");
+            break;
+        }
+        case G_ActionKind_Sound: {
+            auto& s = As<G_ActionSound>(*read);
+            s.resourceID = in.UInt("ResourceID", 0);
+            s.volume = in.Int("Volume", 0);
+            s.repeat = in.Bool("Repeat", false);
+            s.synchronous = in.Bool("Synchronous", false);
+            break;
+        }
+        case G_ActionKind_Movie: {
+            auto& m = As<G_ActionMovie>(*read);
+            m.resourceID = in.UInt("ResourceID", 0);
+            m.operatorType = in.UInt("Operator", 0, 3);
+            break;
+        }
+        case G_ActionKind_GotoA: {
+            auto& a = As<G_ActionGotoA>(*read);
+            a.attachID = in.UInt("AttachID", 0);
+            a.newWindow = in.Bool("NewWindow", true);
+            break;
+        }
+        case G_ActionKind_Script: {
+            auto& s = As<G_ActionScript>(*read);
+            s.type = in.String("ScriptType");
+            s.script = in.String("Script");
+            break;
+        }
+        case G_ActionKind_GoTo3DView: {
+            auto& d = As<G_ActionGoTo3DView>(*read);
+            d.resourceID = in.Int("ResourceID", 0);
+            d.viewIndex = in.Int("ViewIndex", 0);
+            d.viewName = in.String("ViewName");
+            d.script = in.String("Script");
+            break;
+        }
+        case G_ActionKind_GoToView: {
+            auto& w = As<G_ActionGoToView>(*read);
+            w.viewIndex = in.Int("ViewIndex", 0);
+            w.viewName = in.String("ViewName");
+            break;
+        }
+        default:
+            break;
+    }
+    if (!in.Ok()) return false;
+    // Every kind is a plain value: copy the fields read back into this action.
+    switch (Kind()) {
+#define QUIRE_ASSIGN(KIND, TYPE)           \
+    case KIND:                             \
+        As<TYPE>(*this) = As<TYPE>(*read); \
+        break;
+        QUIRE_ASSIGN(G_ActionKind_Goto, G_ActionGoto)
+        QUIRE_ASSIGN(G_ActionKind_URI, G_ActionURI)
+        QUIRE_ASSIGN(G_ActionKind_Sound, G_ActionSound)
+        QUIRE_ASSIGN(G_ActionKind_Movie, G_ActionMovie)
+        QUIRE_ASSIGN(G_ActionKind_GotoA, G_ActionGotoA)
+        QUIRE_ASSIGN(G_ActionKind_Script, G_ActionScript)
+        QUIRE_ASSIGN(G_ActionKind_GoTo3DView, G_ActionGoTo3DView)
+        QUIRE_ASSIGN(G_ActionKind_ResetForm, G_ActionRestForm)
+        QUIRE_ASSIGN(G_ActionKind_SubmitForm, G_ActionSubmitForm)
+        QUIRE_ASSIGN(G_ActionKind_GoToView, G_ActionGoToView)
+#undef QUIRE_ASSIGN
+        default:
+            event = read->event;
+            region = read->region;
+            break;
+    }
+    return true;
+}

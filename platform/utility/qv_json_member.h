@@ -1,0 +1,11 @@
+// Members of the JSON objects the library writes, named by string literals: jsoncpp then
+// keeps a pointer to the literal instead of a copy of the name, which halves the
+// allocations of writing a page object's JSON.
+#pragma once
+
+#include <json/value.h>
+
+// literal must live as long as the value (a string literal does).
+inline Json::Value& QVJsonMember(Json::Value& object, const char* literal) {
+    return object[Json::StaticString(literal)];
+}
