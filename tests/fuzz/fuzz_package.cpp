@@ -1,10 +1,13 @@
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_stream.h"
+#include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
@@ -81,6 +84,33 @@ int FuzzPackage(const uint8_t* data, size_t size) {
             (after.results[d] != 0 || after.page_counts[d] != before.page_counts[d]))
             std::abort();
     return 0;
+}
+
+size_t MutatePackage(uint8_t* data, size_t size, size_t max_size, unsigned seed, Mutator mutate) {
+    std::minstd_rand random(seed);
+    const auto raw = [&] { return mutate(data, size, max_size); };
+    if (random() % 8 == 0) return raw();
+    std::unique_ptr<CCA_ZipArchive> zip =
+        CCA_ZipArchive::OpenMemory(std::vector<uint8_t>(data, data + size));
+    if (!zip || zip->GetEntryCount() == 0) return raw();
+    const int pick = static_cast<int>(random() % zip->GetEntryCount());
+    std::vector<uint8_t> bytes;
+    if (!zip->ReadEntry(pick, bytes)) return raw();
+    const size_t used = bytes.size();
+    bytes.resize(std::max(used, max_size));
+    bytes.resize(mutate(bytes.data(), used, bytes.size()));
+    // The other entries keep their stored bytes.
+    std::unique_ptr<CCA_ZipWriter> out = CCA_ZipWriter::CreateForMemory();
+    for (int i = 0; i < zip->GetEntryCount(); ++i)
+        if (i == pick)
+            out->AddEntry(zip->GetEntry(i).name.str(), std::move(bytes));
+        else
+            out->CopyEntry(*zip, i);
+    if (!out->Commit()) return raw();
+    const std::vector<uint8_t> packed = out->TakeBuffer();
+    if (packed.size() > max_size) return raw();
+    std::memcpy(data, packed.data(), packed.size());
+    return packed.size();
 }
 
 }  // namespace quire_fuzz

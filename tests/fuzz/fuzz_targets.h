@@ -18,6 +18,11 @@ void SetHostLimits();
 // A whole package from memory: every document and version, page, template, layer, object and
 // resource; then every part written back, a new archive made of them and opened again.
 int FuzzPackage(const uint8_t* data, size_t size);
+// libFuzzer's mutation for packages: an entry's checksum stops almost every byte-level change
+// of a part at the zip layer, so most mutations unpack one entry, hand its bytes to mutate
+// (LLVMFuzzerMutate) and pack the archive anew; the rest change the archive's own bytes.
+using Mutator = size_t (*)(uint8_t* data, size_t size, size_t max_size);
+size_t MutatePackage(uint8_t* data, size_t size, size_t max_size, unsigned seed, Mutator mutate);
 // One page's content part inside a fixed, valid package, parsed, walked and written back.
 int FuzzPageContent(const uint8_t* data, size_t size);
 // Abbreviated path data, parsed, formatted and parsed again.
