@@ -50,6 +50,22 @@ const char* const kParts[][2] = {
     {kPagePart, R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"/>)"},
 };
 
+// The text without white space between tags, which a reader never sees.
+std::string WithoutSpaceBetweenTags(const std::string& xml) {
+    std::string out;
+    out.reserve(xml.size());
+    for (size_t i = 0; i < xml.size(); ++i) {
+        out += xml[i];
+        if (xml[i] != '>') continue;
+        size_t j = i + 1;
+        while (j < xml.size() &&
+               (xml[j] == ' ' || xml[j] == '\n' || xml[j] == '\r' || xml[j] == '\t'))
+            ++j;
+        if (j < xml.size() && xml[j] == '<') i = j - 1;
+    }
+    return out;
+}
+
 const std::vector<uint8_t>& FixedPackage() {
     static const std::vector<uint8_t> bytes = [] {
         std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForMemory();
@@ -81,10 +97,14 @@ int FuzzPageContent(const uint8_t* data, size_t size) {
     }
     Keep(WalkDocument(document, false));
     // The flush put the page's own serialisation into the package: it must read back with
-    // every object it had.
+    // every object it had, and be written the same again.
+    std::string written;
+    if (!package.ReadPart(kPagePart, written)) std::abort();
     COFD_Page again;
     if (!again.LoadPage(&document, document.GetPage(0), -1) || !again.ParseContents()) std::abort();
     if (again.CountPageObjects() != objects) std::abort();
+    if (WithoutSpaceBetweenTags(again.Serialise()) != WithoutSpaceBetweenTags(written))
+        std::abort();
     return 0;
 }
 
