@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the build, the tests, the benchmarks and the tool need.
+# Installs the Debian 12 packages that the build, the tests, the benchmarks, the fuzz targets
+# and the tool need.
 # Idempotent: does nothing when every package is present, and refreshes the package lists
 # only once, when something is missing.
 set -euo pipefail
@@ -10,7 +11,8 @@ packages=(
   libjsoncpp-dev libssl-dev libzip-dev libpugixml-dev
   libfontconfig-dev libfreetype-dev libcairo2-dev
   libpng-dev libjpeg-dev libtiff-dev libdeflate-dev
-  libpcre2-dev libxml2-utils libxml2-dev zip
+  libpcre2-dev libxml2-utils libxml2-dev zip unzip
+  clang libclang-rt-14-dev llvm
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai
   fonts-dejavu-core fonts-liberation
 )

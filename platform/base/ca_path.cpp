@@ -22,8 +22,12 @@ void CCA_Path::BezierTo(float x1, float y1, float x2, float y2, float x3, float 
 void CCA_Path::QuadTo(float x1, float y1, float x2, float y2) {
     EnsureFigure(x1, y1);
     const CCA_GPoint p0 = CurrentPoint();
-    BezierTo(p0.x + 2.0f / 3 * (x1 - p0.x), p0.y + 2.0f / 3 * (y1 - p0.y),
-             x2 + 2.0f / 3 * (x1 - x2), y2 + 2.0f / 3 * (y1 - y2), x2, y2);
+    // In double: the control points lie between finite points, but a float difference of
+    // two large coordinates overflows to infinity.
+    const auto third = [](float from, float to) {
+        return static_cast<float>(from + 2.0 / 3 * (static_cast<double>(to) - from));
+    };
+    BezierTo(third(p0.x, x1), third(p0.y, y1), third(x2, x1), third(y2, y1), x2, y2);
 }
 
 void CCA_Path::ClosePath() {

@@ -47,7 +47,8 @@ pugi::xml_attribute OFD_Attr(const pugi::xml_node& node, std::string_view name) 
 }
 
 std::string OFD_Text(const pugi::xml_node& node) {
-    return std::string(OFD_TrimXmlSpace(node.child_value()));
+    std::string joined;
+    return std::string(OFD_TrimXmlSpace(OFD_CharacterData(node, joined)));
 }
 
 pugi::xml_node OFD_AppendElement(pugi::xml_node parent, std::string_view name) {

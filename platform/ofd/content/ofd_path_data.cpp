@@ -1,13 +1,16 @@
 #include "platform/ofd/content/ofd_path_data.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/ofd/ofd_number.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kFloatMax = std::numeric_limits<float>::max();
 
 bool IsSeparator(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
@@ -44,7 +47,7 @@ public:
             return false;  // from_chars reads "inf" and "nan"
         double v = 0;
         const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
-        if (ec != std::errc() || ptr == first || !std::isfinite(v) || std::fabs(v) > 3.4e38)
+        if (ec != std::errc() || ptr == first || !std::isfinite(v) || std::fabs(v) > kFloatMax)
             return false;
         pos_ = static_cast<size_t>(ptr - s_.data());
         // A number must end at a separator, a command or the end ("1.5.3" is garbage).
@@ -147,6 +150,9 @@ void OFD_AppendArc(CCA_Path& path, float rxIn, float ryIn, float rotationDegrees
         px = cphi * ex - sphi * ey;
         py = sphi * ex + cphi * ey;
     };
+    // Huge radii put control points beyond what a float holds: then the arc is drawn as a
+    // line, as for any arc that cannot be computed, rather than with infinite points.
+    std::array<std::array<double, 6>, 4> curves;
     double t = theta1;
     for (int i = 0; i < segments; ++i) {
         const double t2 = t + step;
@@ -159,10 +165,18 @@ void OFD_AppendArc(CCA_Path& path, float rxIn, float ryIn, float rotationDegrees
             bx = x2;
             by = y2;
         }
-        path.BezierTo(static_cast<float>(ax + k * dax), static_cast<float>(ay + k * day),
-                      static_cast<float>(bx - k * dbx), static_cast<float>(by - k * dby),
-                      static_cast<float>(bx), static_cast<float>(by));
+        curves[i] = {ax + k * dax, ay + k * day, bx - k * dbx, by - k * dby, bx, by};
+        for (const double v : curves[i])
+            if (!(std::fabs(v) <= kFloatMax)) {
+                path.LineTo(x, y);
+                return;
+            }
         t = t2;
+    }
+    for (int i = 0; i < segments; ++i) {
+        const auto& c = curves[i];
+        path.BezierTo(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+                      static_cast<float>(c[3]), static_cast<float>(c[4]), static_cast<float>(c[5]));
     }
 }
 

@@ -52,7 +52,8 @@ bool COFD_PathObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
     if (n == "StrokeColor") return LoadColor(c, StrokeColorSlot(), ctx);
     if (n == "AbbreviatedData" && !hasData_) {
         hasData_ = true;
-        data_ = c.text().get();
+        std::string joined;
+        data_ = OFD_CharacterData(c, joined);
         dataCurrent_ = true;
         std::string error;
         dataValid_ = OFD_ParseAbbreviatedData(data_, path_, &error);

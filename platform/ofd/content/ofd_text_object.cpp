@@ -83,14 +83,14 @@ bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<floa
     return true;
 }
 
-std::string OFD_FormatDeltaList(const std::vector<float>& values) {
+std::string OFD_FormatDeltaList(const std::vector<float>& values, size_t maxCount) {
     std::string s;
     for (size_t i = 0; i < values.size();) {
         size_t j = i + 1;
         while (j < values.size() && values[j] == values[i])
             ++j;
         if (!s.empty()) s += ' ';
-        if (j - i >= 3) {
+        if (j - i >= 3 && j <= maxCount) {
             s += "g ";
             s += std::to_string(j - i);
             s += ' ';
@@ -290,7 +290,8 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
         if (pugi::xml_node g = OFD_FindChild(c, "Glyphs")) {
             // Glyph lists are the bulk of many parts: read them in place, into a list of
             // the size the text names rather than one grown by doubling.
-            const std::string_view list = g.child_value();
+            std::string joined;
+            const std::string_view list = OFD_CharacterData(g, joined);
             const char* p = list.data();
             const char* end = p + list.size();
             size_t count = 0;
@@ -332,7 +333,8 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
     }
     if (n == "TextCode") {
         COFD_TextCode code;
-        const char* utf8 = c.text().get();
+        std::string joined;
+        const char* utf8 = OFD_CharacterData(c, joined);
         code.text = CA_UTF8ToWide(utf8);
         code.text.str().shrink_to_fit();  // the conversion reserves a unit per UTF-8 byte
         if (code.text.IsEmpty() && *utf8) {
@@ -350,9 +352,7 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
             }
             return false;
         }
-        // Real files repeat a few more deltas than there are characters; the bound only
-        // stops a "g" count from multiplying a small part into a huge one.
-        const size_t maxDeltas = 2 * code.CharCount() + 16;
+        const size_t maxDeltas = code.MaxDeltas();
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const std::string_view an = OFD_LocalName(a);
             const size_t problems = ctx.ProblemCount();
@@ -429,8 +429,10 @@ void COFD_TextObject::WriteChildren(pugi::xml_node node) const {
         pugi::xml_node cn = OFD_AppendChild(node, "TextCode");
         if (code.x) SetAttr(cn, "X", *code.x);
         if (code.y) SetAttr(cn, "Y", *code.y);
-        if (!code.deltaX.empty()) SetAttr(cn, "DeltaX", OFD_FormatDeltaList(code.deltaX));
-        if (!code.deltaY.empty()) SetAttr(cn, "DeltaY", OFD_FormatDeltaList(code.deltaY));
+        if (!code.deltaX.empty())
+            SetAttr(cn, "DeltaX", OFD_FormatDeltaList(code.deltaX, code.MaxDeltas()));
+        if (!code.deltaY.empty())
+            SetAttr(cn, "DeltaY", OFD_FormatDeltaList(code.deltaY, code.MaxDeltas()));
         code.extras.WriteAttributes(cn);
         if (!code.text.IsEmpty()) cn.text().set(CA_WideToUTF8(code.text).c_str());
     }

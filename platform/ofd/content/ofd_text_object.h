@@ -32,6 +32,10 @@ struct COFD_TextCode {
 
     // Characters counted as the deltas count them: code points.
     size_t CharCount() const;
+    // The most values a delta list of this code expands to when read. Real files repeat a few
+    // more deltas than there are characters; the bound only stops a "g" count from
+    // multiplying a small part into a huge one.
+    size_t MaxDeltas() const { return 2 * CharCount() + 16; }
     // Absolute positions, one per character: x, x + dx0, x + dx0 + dx1, ... (a missing
     // delta counts as 0, a missing start as 0).
     std::vector<float> XPositions() const;
@@ -49,8 +53,10 @@ std::vector<const COFD_CGTransform*> OFD_TransformCover(const COFD_TextCode& cod
 // garbage, NaN or infinity, a missing or non-positive count.
 bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<float>& out,
                         bool* truncated = nullptr);
-// Writes runs of three or more equal values as "g N value".
-std::string OFD_FormatDeltaList(const std::vector<float>& values);
+// Writes runs of three or more equal values as "g N value", except a run that would end past
+// maxCount: a parse with that bound would cut it, so its values are written one by one.
+std::string OFD_FormatDeltaList(const std::vector<float>& values,
+                                size_t maxCount = static_cast<size_t>(-1));
 
 // One drawn glyph, in the object's content space.
 struct COFD_GlyphRecord {

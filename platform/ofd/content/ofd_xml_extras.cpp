@@ -57,6 +57,11 @@ void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
         cache.emplace_back(std::string(prefix), std::string(ResolvePrefix(source, prefix)));
         return cache.back().second;
     };
+    // A part in another namespace is read as an OFD part: its root's namespace is OFD here.
+    pugi::xml_node part_root = source.root().first_child();
+    while (part_root && part_root.type() != pugi::node_element)
+        part_root = part_root.next_sibling();
+    const std::string part_uri(ResolvePrefix(part_root, PrefixOf(part_root.name())));
     std::vector<std::string> declared;  // foreign prefixes already declared on the copy
     std::vector<pugi::xml_node> sources;
     CA_ForEachElement(source, [&](pugi::xml_node e) { sources.push_back(e); });
@@ -65,7 +70,7 @@ void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
         const pugi::xml_node s = i < sources.size() ? sources[i++] : source;
         const std::string_view prefix = PrefixOf(c.name());
         const std::string uri = resolve(s, prefix);
-        if (uri.empty() || IsOFDNamespace(uri)) {
+        if (uri.empty() || IsOFDNamespace(uri) || uri == part_uri) {
             if (prefix != OFD_kPrefix || uri.empty()) {
                 std::string name = std::string(OFD_kPrefix) + ":" + std::string(LocalOf(c.name()));
                 c.set_name(name.c_str());
@@ -99,6 +104,24 @@ pugi::xml_node OFD_FindChild(const pugi::xml_node& parent, std::string_view loca
 pugi::xml_node OFD_AppendChild(pugi::xml_node parent, std::string_view localName) {
     std::string name = std::string(OFD_kPrefix) + ":" + std::string(localName);
     return parent.append_child(name.c_str());
+}
+
+const char* OFD_CharacterData(const pugi::xml_node& node, std::string& scratch) {
+    const auto isText = [](const pugi::xml_node& n) {
+        return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+    };
+    pugi::xml_node first = node.first_child();
+    while (first && !isText(first))
+        first = first.next_sibling();
+    if (!first) return "";
+    pugi::xml_node next = first.next_sibling();
+    while (next && !isText(next))
+        next = next.next_sibling();
+    if (!next) return first.value();
+    scratch.clear();
+    for (pugi::xml_node n = first; n; n = n.next_sibling())
+        if (isText(n)) scratch += n.value();
+    return scratch.c_str();
 }
 
 bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr) {

@@ -24,6 +24,10 @@ std::string_view OFD_LocalName(const pugi::xml_attribute& attr);
 pugi::xml_node OFD_FindChild(const pugi::xml_node& parent, std::string_view localName);
 // Appends an element "ofd:<localName>".
 pugi::xml_node OFD_AppendChild(pugi::xml_node parent, std::string_view localName);
+// The element's character data: its text and CDATA children joined, as XML defines it (a
+// comment or processing instruction between them splits the text into several children).
+// Points into the node when it has one text child, else into scratch.
+const char* OFD_CharacterData(const pugi::xml_node& node, std::string& scratch);
 // True for namespace declarations (xmlns, xmlns:*), which the writer of the part owns.
 bool OFD_IsNamespaceDeclaration(const pugi::xml_attribute& attr);
 

@@ -260,6 +260,56 @@ TEST(HostileContent, DeltaRepetitionsAreBounded) {
     const auto* text = static_cast<const COFD_TextObject*>(block->GetPageObject(0));
     EXPECT_EQ(text->GetTextCodeArray()[0].deltaX.size(), 2u * 3 + 16);
     EXPECT_TRUE(HasProblem(ctx, "DeltaX repeats more values"));
+
+    // Values written one by one are never cut, so the writer must not fold them into a run
+    // that a reader would cut (found by fuzz_page_content).
+    EXPECT_EQ(OFD_FormatDeltaList({1, 2, 2, 2, 2}, 4), "1 2 2 2 2");
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += " 4";
+    COFD_ContentContext first;
+    auto explicitList = LoadBlock(
+        Layer(
+            R"(<ofd:TextObject ID="1" Boundary="0 0 1 1" Font="1" Size="1"><ofd:TextCode X="0" Y="0" DeltaX=")" +
+            many.substr(1) + R"(">a</ofd:TextCode></ofd:TextObject>)"),
+        first);
+    COFD_ContentContext second;
+    auto reread = LoadBlock(WriteBlock(*explicitList), second);
+    const auto* back = static_cast<const COFD_TextObject*>(reread->GetPageObject(0));
+    EXPECT_EQ(back->GetTextCodeArray()[0].deltaX.size(), 40u);
+    EXPECT_FALSE(HasProblem(second, "DeltaX repeats more values"));
+}
+
+TEST(HostileContent, AKeptElementOfAPartInAnotherNamespaceStaysInTheWrittenOne) {
+    // The part is read as OFD whatever its namespace; an element kept unparsed (text that
+    // is not UTF-8) must not bring that namespace back onto the prefix of the written part
+    // (found by fuzz_page_content: the second write differed from the first).
+    COFD_ContentContext ctx;
+    auto block = LoadBlock(
+        "<ofd:Layer xmlns:ofd=\"urn:other\"><ofd:TextObject ID=\"1\" Boundary=\"0 0 1 1\" "
+        "Font=\"1\" Size=\"1\"><ofd:TextCode X=\"0\" Y=\"0\">\xff</ofd:TextCode>"
+        "</ofd:TextObject></ofd:Layer>",
+        ctx);
+    ASSERT_TRUE(HasProblem(ctx, "kept unparsed"));
+    const std::string out = WriteBlock(*block);
+    EXPECT_EQ(out.find("urn:other"), std::string::npos) << out;
+    EXPECT_NE(out.find("<ofd:TextCode"), std::string::npos) << out;
+}
+
+TEST(HostileContent, TextSplitByCommentsOrInstructionsIsReadWhole) {
+    // XML's character data of an element runs across comments, processing instructions and
+    // CDATA sections; reading only the first piece lost the rest on the next save.
+    COFD_ContentContext ctx;
+    auto block = LoadBlock(
+        Layer(
+            R"(<ofd:TextObject ID="1" Boundary="0 0 1 1" Font="1" Size="1"><ofd:TextCode X="0" Y="0">ab<!-- x -->cd<?pi y?>ef<![CDATA[gh]]></ofd:TextCode></ofd:TextObject>)"
+            R"(<ofd:PathObject ID="2" Boundary="0 0 1 1"><ofd:AbbreviatedData>M 0 0<!-- x --> L 1 1</ofd:AbbreviatedData></ofd:PathObject>)"),
+        ctx);
+    ASSERT_EQ(block->GetPageObjectCount(), 2);
+    const auto* text = static_cast<const COFD_TextObject*>(block->GetPageObject(0));
+    EXPECT_TRUE(text->GetText().str() == u"abcdefgh");
+    const auto* path = static_cast<const COFD_PathObject*>(block->GetPageObject(1));
+    EXPECT_EQ(path->GetPath().GetPointCount(), 2);
 }
 
 TEST(HostileContent, MissingRequiredPartsAreReported) {

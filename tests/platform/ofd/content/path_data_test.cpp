@@ -112,4 +112,24 @@ TEST(AbbreviatedData, WritesBackWhatItReads) {
     EXPECT_EQ(back, path);
 }
 
+// Coordinates near the float limit: what is read stays finite and is written so that it
+// reads back (found by fuzz_path_data).
+TEST(AbbreviatedData, HugeCoordinatesStayFiniteAndWriteBack) {
+    const char* const cases[] = {
+        "M 7 1 A 1e38 7 306 1 0 8 181",  // radii whose control points leave the float range
+        "M -3e38 0 Q 3e38 3e38 0 0",     // a quadratic spanning more than a float holds
+        "M 0 0 L 3.4028e38 -3.4028e38",  // the largest floats themselves
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        CCA_Path path;
+        ASSERT_TRUE(OFD_ParseAbbreviatedData(text, path));
+        for (const CA_PathPoint& p : path.Points())
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        CCA_Path back;
+        ASSERT_TRUE(OFD_ParseAbbreviatedData(OFD_FormatAbbreviatedData(path), back));
+        EXPECT_EQ(back.GetPointCount(), path.GetPointCount());
+    }
+}
+
 }  // namespace

@@ -1,0 +1,116 @@
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/base/ca_limits.h"
+#include "platform/base/ca_stream.h"
+#include "platform/base/ca_zip.h"
+#include "platform/ofd/ofd_archive.h"
+#include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_package.h"
+#include "tests/fuzz/fuzz_targets.h"
+#include "tests/fuzz/fuzz_walk.h"
+
+namespace quire_fuzz {
+
+void SetHostLimits() {
+    CA_SetLimit(CA_Limit::ZipEntrySize, 64ull << 20);
+    CA_SetLimit(CA_Limit::ZipTotalSize, 256ull << 20);
+}
+
+namespace {
+
+// Which documents (and versions) of a package load, and what they hold.
+struct Loaded {
+    std::vector<int> results;
+    std::vector<int> page_counts;
+};
+
+Loaded WalkPackage(COFD_Package& package, bool flush) {
+    Loaded loaded;
+    uint64_t sum = 0;
+    for (int d = 0; d < package.GetDocumentCount(); ++d) {
+        COFD_DocBody* body = package.GetDocument(d);
+        const int versions = static_cast<int>(body->GetVersions().size());
+        for (int v = -1; v < versions; ++v) {
+            COFD_Document document;
+            const int result = document.LoadDocument(&package, body, v);
+            if (v == -1) {
+                loaded.results.push_back(result);
+                loaded.page_counts.push_back(document.GetPageCount());
+            }
+            if (result == 0) sum += WalkDocument(document, flush && v == -1);
+        }
+    }
+    Keep(sum);
+    return loaded;
+}
+
+// Every part as the package would now save it, in a new archive: what a save-as writes.
+bool SavePackage(COFD_Package& package, ICA_StreamWriter* writer) {
+    COFD_ArchiveWriter out;
+    for (const std::string& part : package.ListParts()) {
+        std::string bytes;
+        if (package.ReadPart(part, bytes, false)) out.AddData(part, std::move(bytes), true);
+    }
+    std::string reason;
+    return out.WriteToStream(writer, reason);
+}
+
+}  // namespace
+
+int FuzzPackage(const uint8_t* data, size_t size) {
+    CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(data, size, 0));
+    if (!reader) return 0;
+    COFD_Package package;
+    if (package.LoadFromStream(reader.get(), 0) != 0) return 0;
+    const Loaded before = WalkPackage(package, true);
+
+    CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
+    if (!SavePackage(package, writer.get())) return 0;
+    CA_ReaderPtr saved(
+        ICA_StreamReader::CreateMemoryStreamReader(writer->GetBuffer(), writer->GetLength(), 0));
+    COFD_Package again;
+    // What was written from a package that opened must open again, with the same documents
+    // loading and the same pages listed.
+    if (again.LoadFromStream(saved.get(), 0) != 0) std::abort();
+    if (again.GetDocumentCount() != package.GetDocumentCount()) std::abort();
+    const Loaded after = WalkPackage(again, false);
+    for (size_t d = 0; d < before.results.size(); ++d)
+        if (before.results[d] == 0 &&
+            (after.results[d] != 0 || after.page_counts[d] != before.page_counts[d]))
+            std::abort();
+    return 0;
+}
+
+size_t MutatePackage(uint8_t* data, size_t size, size_t max_size, unsigned seed, Mutator mutate) {
+    std::minstd_rand random(seed);
+    const auto raw = [&] { return mutate(data, size, max_size); };
+    if (random() % 8 == 0) return raw();
+    std::unique_ptr<CCA_ZipArchive> zip =
+        CCA_ZipArchive::OpenMemory(std::vector<uint8_t>(data, data + size));
+    if (!zip || zip->GetEntryCount() == 0) return raw();
+    const int pick = static_cast<int>(random() % zip->GetEntryCount());
+    std::vector<uint8_t> bytes;
+    if (!zip->ReadEntry(pick, bytes)) return raw();
+    const size_t used = bytes.size();
+    bytes.resize(std::max(used, max_size));
+    bytes.resize(mutate(bytes.data(), used, bytes.size()));
+    // The other entries keep their stored bytes.
+    std::unique_ptr<CCA_ZipWriter> out = CCA_ZipWriter::CreateForMemory();
+    for (int i = 0; i < zip->GetEntryCount(); ++i)
+        if (i == pick)
+            out->AddEntry(zip->GetEntry(i).name.str(), std::move(bytes));
+        else
+            out->CopyEntry(*zip, i);
+    if (!out->Commit()) return raw();
+    const std::vector<uint8_t> packed = out->TakeBuffer();
+    if (packed.size() > max_size) return raw();
+    std::memcpy(data, packed.data(), packed.size());
+    return packed.size();
+}
+
+}  // namespace quire_fuzz

@@ -1,0 +1,44 @@
+// The fuzz targets, each a function over one input. libfuzzer/entry.cpp turns one of them into
+// a libFuzzer program (the QUIRE_FUZZ build); regressions_test.cpp replays the kept reproducers
+// through the same functions in the ordinary test build.
+//
+// A target returns normally for any input the library refuses or repairs; it aborts only when
+// the library breaks a promise it makes (a written package that no longer opens, path data
+// whose own output cannot be read back).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quire_fuzz {
+
+// The limits a host would set: a fuzz input must not be able to ask for gigabytes legally.
+void SetHostLimits();
+
+// A whole package from memory: every document and version, page, template, layer, object and
+// resource; then every part written back, a new archive made of them and opened again.
+int FuzzPackage(const uint8_t* data, size_t size);
+// libFuzzer's mutation for packages: an entry's checksum stops almost every byte-level change
+// of a part at the zip layer, so most mutations unpack one entry, hand its bytes to mutate
+// (LLVMFuzzerMutate) and pack the archive anew; the rest change the archive's own bytes.
+using Mutator = size_t (*)(uint8_t* data, size_t size, size_t max_size);
+size_t MutatePackage(uint8_t* data, size_t size, size_t max_size, unsigned seed, Mutator mutate);
+// One page's content part inside a fixed, valid package, parsed, walked and written back.
+int FuzzPageContent(const uint8_t* data, size_t size);
+// Abbreviated path data, parsed, formatted and parsed again.
+int FuzzPathData(const uint8_t* data, size_t size);
+// The zip layer: every entry read, the archive copied into a new one and read again.
+int FuzzZip(const uint8_t* data, size_t size);
+
+struct Target {
+    const char* name;
+    int (*run)(const uint8_t*, size_t);
+};
+inline constexpr Target kTargets[] = {
+    {"fuzz_package", FuzzPackage},
+    {"fuzz_page_content", FuzzPageContent},
+    {"fuzz_path_data", FuzzPathData},
+    {"fuzz_zip", FuzzZip},
+};
+
+}  // namespace quire_fuzz

@@ -1,0 +1,65 @@
+// Every input a fuzz target once failed on, replayed through the same target (under the
+// sanitizers in CI), and a valid input of each target so that a broken harness shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/fuzz_targets.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FuzzRegressions : public testing::Test {
+protected:
+    static void SetUpTestSuite() { quire_fuzz::SetHostLimits(); }
+};
+
+TEST_F(FuzzRegressions, EveryKeptReproducerRunsCleanly) {
+    for (const quire_fuzz::Target& target : quire_fuzz::kTargets) {
+        const fs::path dir =
+            quire_test::SourcePath("tests/fuzz/regressions/" + std::string(target.name));
+        if (!fs::is_directory(dir)) continue;
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.is_regular_file()) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            SCOPED_TRACE(target.name + std::string(": ") + file.filename().string());
+            const std::vector<uint8_t> bytes = ReadFile(file);
+            EXPECT_EQ(target.run(bytes.data(), bytes.size()), 0);
+        }
+    }
+}
+
+TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
+    const std::vector<uint8_t> sample = ReadFile(quire_test::SamplePath("hello.ofd"));
+    ASSERT_FALSE(sample.empty());
+    EXPECT_EQ(quire_fuzz::FuzzPackage(sample.data(), sample.size()), 0);
+    EXPECT_EQ(quire_fuzz::FuzzZip(sample.data(), sample.size()), 0);
+    const std::string page =
+        R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Content><ofd:Layer ID="11">)"
+        R"(<ofd:PathObject ID="12" Boundary="0 0 10 10"><ofd:AbbreviatedData>M 0 0 L 5 5 C 1 2 )"
+        R"(3 4 5 6 A 2 2 0 1 0 8 8 Q 1 1 2 2 B 1 1 2 2 3 3 Z</ofd:AbbreviatedData></ofd:PathObject>)"
+        R"(<ofd:TextObject ID="13" Boundary="0 0 50 10" Font="5" Size="5"><ofd:TextCode X="0" )"
+        R"(Y="5" DeltaX="g 2 1">abc</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content>)"
+        R"(</ofd:Page>)";
+    EXPECT_EQ(
+        quire_fuzz::FuzzPageContent(reinterpret_cast<const uint8_t*>(page.data()), page.size()), 0);
+    const std::string path = "M 0 0 L 5 5 C 1 2 3 4 5 6 A 2 2 0 1 0 8 8 Q 1 1 2 2 Z";
+    EXPECT_EQ(quire_fuzz::FuzzPathData(reinterpret_cast<const uint8_t*>(path.data()), path.size()),
+              0);
+}
+
+}  // namespace
