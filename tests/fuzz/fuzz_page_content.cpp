@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/ca_stream.h"
@@ -79,6 +80,19 @@ const std::vector<uint8_t>& FixedPackage() {
 }
 
 }  // namespace
+
+std::vector<uint8_t> PackageWithPageContent(const uint8_t* data, size_t size) {
+    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForMemory();
+    for (const auto& part : kParts) {
+        if (std::string_view(part[0]) == kPagePart)
+            zip->AddEntry(part[0], data, size, CA_ZipMethod::Store);
+        else
+            zip->AddEntry(part[0], part[1], std::char_traits<char>::length(part[1]),
+                          CA_ZipMethod::Store);
+    }
+    if (!zip->Commit()) std::abort();
+    return zip->TakeBuffer();
+}
 
 int FuzzPageContent(const uint8_t* data, size_t size) {
     const std::vector<uint8_t>& fixed = FixedPackage();

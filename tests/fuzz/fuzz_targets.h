@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace quire_fuzz {
 
@@ -25,6 +26,11 @@ using Mutator = size_t (*)(uint8_t* data, size_t size, size_t max_size);
 size_t MutatePackage(uint8_t* data, size_t size, size_t max_size, unsigned seed, Mutator mutate);
 // One page's content part inside a fixed, valid package, parsed, walked and written back.
 int FuzzPageContent(const uint8_t* data, size_t size);
+// The fixed package of FuzzPageContent with data as its page's content part.
+std::vector<uint8_t> PackageWithPageContent(const uint8_t* data, size_t size);
+// One page's content part inside the same package, opened through the library as a host
+// would, rendered at a low resolution and analysed into a text page whose text is exported.
+int FuzzPageView(const uint8_t* data, size_t size);
 // Abbreviated path data, parsed, formatted and parsed again.
 int FuzzPathData(const uint8_t* data, size_t size);
 // The zip layer: every entry read, the archive copied into a new one and read again.
@@ -37,6 +43,7 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"fuzz_package", FuzzPackage},
     {"fuzz_page_content", FuzzPageContent},
+    {"fuzz_page_view", FuzzPageView},
     {"fuzz_path_data", FuzzPathData},
     {"fuzz_zip", FuzzZip},
 };

@@ -57,6 +57,8 @@ TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
         R"(</ofd:Page>)";
     EXPECT_EQ(
         quire_fuzz::FuzzPageContent(reinterpret_cast<const uint8_t*>(page.data()), page.size()), 0);
+    EXPECT_EQ(quire_fuzz::FuzzPageView(reinterpret_cast<const uint8_t*>(page.data()), page.size()),
+              0);
     const std::string path = "M 0 0 L 5 5 C 1 2 3 4 5 6 A 2 2 0 1 0 8 8 Q 1 1 2 2 Z";
     EXPECT_EQ(quire_fuzz::FuzzPathData(reinterpret_cast<const uint8_t*>(path.data()), path.size()),
               0);
