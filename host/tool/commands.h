@@ -28,5 +28,6 @@ int RunVersion(const Args& args);
 int RunInfo(const Args& args);
 int RunAttachments(const Args& args);
 int RunRender(const Args& args);
+int RunProtect(const Args& args);
 
 }  // namespace quire_tool

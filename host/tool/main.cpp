@@ -17,6 +17,8 @@ const std::vector<Command>& AllCommands() {
          "list the attachments of a package, or write attachment N to PATH", &RunAttachments},
         {"render", "render FILE -o PREFIX [-r DPI] [-f FIRST] [-l LAST]",
          "draw pages into PREFIX-N.png (default 150 DPI)", &RunRender},
+        {"protect", "protect FILE -o OUT (--password-file F | --password-stdin | --cert PEM ...)",
+         "write OUT encrypted for the password or for each certificate holder", &RunProtect},
     };
     return commands;
 }
