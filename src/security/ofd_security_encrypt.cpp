@@ -96,8 +96,11 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
     }
     // Block encryption cannot be opened again and SM business encryption is not built: both
     // are refused rather than written half-done.
+    // A random key opens only an authority-server entry, and such an entry opens only with
+    // one: any other pairing would encrypt the document for nobody.
     if ((type != IG_SecType_TakeAway && type != IG_SecType_AuthorityServer) ||
-        NormalizeSecMode(mode) == IG_SecMode_None) {
+        NormalizeSecMode(mode) == IG_SecMode_None ||
+        (type == IG_SecType_AuthorityServer) != (mode == IG_SecMode_RandomKey)) {
         report(0x2000002, "This kind of encryption is not supported");
         return SecResult::kNotAllowed;
     }

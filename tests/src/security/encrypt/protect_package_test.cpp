@@ -223,6 +223,31 @@ TEST_F(ProtectPackage, EitherOfTwoCertificateHoldersOpensIt) {
     EXPECT_EQ(Open(out, R"({"Password": ")" + other + R"("})"), nullptr);
 }
 
+TEST_F(ProtectPackage, ThePermissionsAskedForAreStoredEncryptedWithTheEntry) {
+    auto plain = Open(quire_test::SamplePath("hello.ofd"));
+    ASSERT_NE(plain, nullptr);
+    const std::string out = quire_test::TempDir() + "/permissions.ofd";
+    ASSERT_EQ(Protect(*plain, R"({"Password": "perm-pass",
+        "ExtendData": {"Permission": {"Printable": false, "PrintCopies": 2},
+                       "Parameter": {"owner": "team-a"}}})",
+                      out),
+              0);
+    plain.reset();
+    auto reopened = Open(out, R"({"Password": "perm-pass"})");
+    ASSERT_NE(reopened, nullptr);
+    const auto ext = reopened->GetSecurity()->GetSecExtendToJson(IG_SecType_TakeAway);
+    ASSERT_NE(ext, nullptr);
+    const auto permission = ext->GetObject("Permission");
+    ASSERT_NE(permission, nullptr);
+    EXPECT_FALSE(permission->GetBool("Printable", true));
+    EXPECT_EQ(permission->GetInt("PrintCopies", -1), 2);
+    EXPECT_TRUE(permission->GetBool("Copy", false));
+    EXPECT_EQ(reopened->GetSecurity()->GetSecParameter(IG_SecType_TakeAway, "encryptType").str(),
+              "takeawayfiles");
+    // The extended data part is stored encrypted, never in the clear.
+    EXPECT_EQ(quire_test::ReadFileBytes(out).find("team-a"), std::string::npos);
+}
+
 TEST_F(ProtectPackage, ARandomKeyEncryptionGivesTheKeyThatOpensIt) {
     auto plain = Open(quire_test::SamplePath("hello.ofd"));
     ASSERT_NE(plain, nullptr);
@@ -280,7 +305,8 @@ TEST_F(ProtectPackage, RefusedRequestsChangeNothing) {
     EXPECT_EQ(Protect(*plain, "{}", out), quire::SecResult::kNoPassword);
     for (const char* options :
          {R"({"Type": 2, "Password": "p"})", R"({"Type": 4, "Password": "p"})",
-          R"({"Type": 5, "Password": "p"})", R"({"Mode": 0, "Password": "p"})"})
+          R"({"Type": 5, "Password": "p"})", R"({"Mode": 0, "Password": "p"})", R"({"Mode": 18})",
+          R"({"Type": 3, "Password": "p"})"})
         EXPECT_EQ(Protect(*plain, options, out), quire::SecResult::kNotAllowed) << options;
     // Its own file is never the target.
     EXPECT_NE(Protect(*plain, R"({"Password": "p"})", source), 0);
