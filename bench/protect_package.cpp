@@ -1,6 +1,7 @@
-// Protecting and opening converter-ano.ofd with a password through quire's own plug-in:
-// encrypting every part and writing the copy, then opening the copy and decrypting it
-// (target: each under 20 ms).
+// Protecting and opening converter-ano.ofd through quire's own plug-in: encrypting every part
+// and writing the copy, then opening the copy and decrypting it (target: each under 20 ms).
+// With a password the plug-in's key derivation (PBKDF2, 100000 rounds, once per seed) comes
+// on top by design; the random-key runs show the zip, XML and cipher work alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -27,53 +28,62 @@ std::string OutPath() {
     return (std::filesystem::temp_directory_path() / "bench_protect_package.ofd").string();
 }
 
-// Opens the source, encrypts it and writes the copy; false on failure.
-bool ProtectOnce(IQVApiContext* context, const std::string& out) {
+constexpr const char* kPasswordRequest = R"({"Password": "bench-pass"})";
+constexpr const char* kRandomKeyRequest = R"({"Type": 3, "Mode": 18})";
+
+// Opens the source, encrypts it and writes the copy; the options that open the copy, or
+// empty on failure.
+std::string ProtectOnce(IQVApiContext* context, const std::string& out, const char* request) {
     std::unique_ptr<quire::OFDPackage> package(
         quire::OpenFromFile(context, CA_UTF8ToWide(kFile), nullptr));
-    if (!package) return false;
+    if (!package) return {};
     CCA_String key;
-    return quire::ProtectToFile(context, package.get(),
-                                QVJsonFactory::ParseJsonString(R"({"Password": "bench-pass"})"),
-                                CA_UTF8ToWide(out), key) == 0;
+    if (quire::ProtectToFile(context, package.get(), QVJsonFactory::ParseJsonString(request),
+                             CA_UTF8ToWide(out), key) != 0)
+        return {};
+    return key.IsEmpty() ? std::string(request) : R"({"RandKey": ")" + key.str() + R"("})";
 }
 
-void BM_ProtectWithPassword(benchmark::State& state) {
+// Initialises the library with the built plug-in; false (the benchmark skipped) without the
+// corpus file.
+bool Start(benchmark::State& state, QuietContext& context) {
     if (!std::filesystem::exists(kFile)) {
         state.SkipWithError("converter-ano.ofd is missing from the corpus");
-        return;
+        return false;
     }
-    QuietContext context;
     context.SetConfig("OecDir", QUIRE_OEC_DIR);
     QVInitQuire(&context);
+    return true;
+}
+
+void BM_Protect(benchmark::State& state, const char* request) {
+    QuietContext context;
+    if (!Start(state, context)) return;
     const std::string out = OutPath();
     for (auto _ : state) {
         std::filesystem::remove(out);
-        if (!ProtectOnce(&context, out)) {
+        if (ProtectOnce(&context, out, request).empty()) {
             state.SkipWithError("protecting failed");
             break;
         }
     }
     QVUninitQuire();
 }
-BENCHMARK(BM_ProtectWithPassword)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Protect, password, kPasswordRequest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Protect, random_key, kRandomKeyRequest)->Unit(benchmark::kMillisecond);
 
-void BM_OpenProtectedWithPassword(benchmark::State& state) {
-    if (!std::filesystem::exists(kFile)) {
-        state.SkipWithError("converter-ano.ofd is missing from the corpus");
-        return;
-    }
+void BM_OpenProtected(benchmark::State& state, const char* request) {
     QuietContext context;
-    context.SetConfig("OecDir", QUIRE_OEC_DIR);
-    QVInitQuire(&context);
+    if (!Start(state, context)) return;
     const std::string out = OutPath();
     std::filesystem::remove(out);
-    if (!ProtectOnce(&context, out)) {
+    const std::string opening = ProtectOnce(&context, out, request);
+    if (opening.empty()) {
         state.SkipWithError("protecting failed");
         QVUninitQuire();
         return;
     }
-    const auto options = QVJsonFactory::ParseJsonString(R"({"Password": "bench-pass"})");
+    const auto options = QVJsonFactory::ParseJsonString(opening);
     for (auto _ : state) {
         std::unique_ptr<quire::OFDPackage> package(
             quire::OpenFromFile(&context, CA_UTF8ToWide(out), options));
@@ -85,6 +95,7 @@ void BM_OpenProtectedWithPassword(benchmark::State& state) {
     }
     QVUninitQuire();
 }
-BENCHMARK(BM_OpenProtectedWithPassword)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenProtected, password, kPasswordRequest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenProtected, random_key, kRandomKeyRequest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
