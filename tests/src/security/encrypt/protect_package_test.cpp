@@ -268,28 +268,42 @@ TEST_F(ProtectPackage, ARandomKeyEncryptionGivesTheKeyThatOpensIt) {
 TEST_F(ProtectPackage, AFaultAtAnyPlugInStepLeavesThePackageAsItWasAndWritesNothing) {
     const std::string source = quire_test::SamplePath("hello.ofd");
     const std::string before = quire_test::ReadFileBytes(source);
-    for (const char* entry : {"OEC_Crypto_Init", "OEC_Encrypt_PutUserPwd", "OEC_GetDecryptSeed",
-                              "OEC_InheritSeed", "OEC_Encrypt_Data", "OEC_Decrypt_Data"}) {
-        SCOPED_TRACE(entry);
+    const std::string pub = WriteFile(quire_test::MakeKeyPair("SM2").public_pem, "fault.pub.pem");
+    const std::string password = R"({"Password": "fault-pass"})";
+    const std::string cert = R"({"Mode": 17, "Cert": [")" + pub + R"("]})";
+    const std::string random = R"({"Type": 3, "Mode": 18})";
+    const struct {
+        const char* entry;
+        std::string request;
+    } cases[] = {
+        {"OEC_Crypto_Init", password},      {"OEC_Encrypt_PutUserPwd", password},
+        {"OEC_GetDecryptSeed", password},   {"OEC_InheritSeed", password},
+        {"OEC_Encrypt_Data", password},     {"OEC_Decrypt_Data", password},
+        {"OEC_Encrypt_PutUserCert", cert},  {"OEC_Encrypt_Data", cert},
+        {"OEC_GetDecryptSeedInfo", random}, {"OEC_Encrypt_Data", random},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.request);
         auto plain = Open(source);
         ASSERT_NE(plain, nullptr);
         const std::vector<std::string> parts = plain->GetOFDPackage()->ListParts();
         const std::string out = quire_test::TempDir() + "/faulted.ofd";
         std::filesystem::remove(out);
         context_.Clear();
-        hooks_->SetFault(entry, OEC_ERR_CRYPTO);
-        EXPECT_NE(Protect(*plain, R"({"Password": "fault-pass"})", out), 0);
-        hooks_->SetFault(entry, 0);
+        hooks_->SetFault(c.entry, OEC_ERR_CRYPTO);
+        EXPECT_NE(Protect(*plain, c.request, out), 0);
+        hooks_->SetFault(c.entry, 0);
         EXPECT_FALSE(context_.Reports().empty()) << "the failure was not reported";
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_TRUE(quire_test::ReadFileBytes(source) == before);
         EXPECT_EQ(plain->GetOFDPackage()->ListParts(), parts);
         EXPECT_EQ(plain->GetOFDPackage()->GetEncryptList(), nullptr);
+        EXPECT_EQ(quire::OFD_Security::GetSecType(plain->GetOFDPackage()), IG_SecType_None);
         // The package is still whole and plain: the same request now succeeds.
-        ASSERT_EQ(Protect(*plain, R"({"Password": "fault-pass"})", out), 0);
-        plain.reset();
-        EXPECT_NE(Open(out, R"({"Password": "fault-pass"})"), nullptr);
+        ASSERT_EQ(Protect(*plain, c.request, out), 0);
     }
+    auto reopened = Open(quire_test::TempDir() + "/faulted.ofd");
+    EXPECT_EQ(reopened, nullptr) << "the last copy opened without its key";
 }
 
 TEST_F(ProtectPackage, RefusedRequestsChangeNothing) {
