@@ -19,6 +19,8 @@ const std::vector<Command>& AllCommands() {
          "draw pages into PREFIX-N.png (default 150 DPI)", &RunRender},
         {"text", "text FILE [-f FIRST] [-l LAST] [--html] [-o OUT]",
          "write the text of pages FIRST to LAST in reading order, or as HTML", &RunText},
+        {"protect", "protect FILE -o OUT (--password-file F | --password-stdin | --cert PEM ...)",
+         "write OUT encrypted for the password or for each certificate holder", &RunProtect},
     };
     return commands;
 }

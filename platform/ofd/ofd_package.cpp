@@ -696,6 +696,16 @@ std::string COFD_Package::PendingPlainPartOfProtectedPackage() {
     return {};
 }
 
+void COFD_Package::KeepPartDecrypted(const std::string& full_path, std::string plain) {
+    const std::string key = OFD_FoldCase(full_path);
+    pending_.erase(key);
+    pending_order_.erase(std::remove(pending_order_.begin(), pending_order_.end(), key),
+                         pending_order_.end());
+    removed_.insert(key);
+    decrypted_[key] = std::move(plain);
+    modified_ = true;
+}
+
 int COFD_Package::LoadEncryptedStreams() {
     COFD_EncryptList* list = GetEncryptList();
     if (!list) return OFD_Encrypt::kMissingPart;

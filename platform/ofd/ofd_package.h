@@ -181,6 +181,10 @@ public:
     // are read in place of the encrypted ones but never written by a flush. Then reads
     // "OFD.xml" again when it was encrypted. 0, or the first failure (nothing made visible).
     int LoadEncryptedStreams();
+    // The plain part has been stored encrypted under another name: it stays readable from
+    // memory but is never written again, and later flushes refuse changed plain parts as
+    // they do for a decrypted package.
+    void KeepPartDecrypted(const std::string& full_path, std::string plain);
 
     int GetReadOnly() const { return read_only_; }
     void SetReadOnly(int read_only) { read_only_ = read_only; }

@@ -28,6 +28,12 @@ constexpr int kNoPlugin = 18;
 constexpr int kNoEncryptList = 19;
 // No entry of the package could be opened with the secret given.
 constexpr int kNothingOpened = 0x1009;
+// The plug-in gave an empty seed: nothing could be encrypted.
+constexpr int kEmptySeed = 0x100A;
+// An encrypted part did not decrypt back to the plain part.
+constexpr int kCheckFailed = 0x100B;
+// The package is already encrypted; adding a layer or a new key is not supported.
+constexpr int kAlreadyEncrypted = 0x100C;
 }  // namespace ProtectorResult
 
 namespace ProtectorType {
@@ -38,6 +44,13 @@ constexpr int kBlockEncrypt = 8;
 constexpr int kAuthorityServer = 9;
 constexpr int kSM = 10;
 }  // namespace ProtectorType
+
+// What a new encryption is made for: a password, or the PEM texts of certificates or public
+// keys (read once, by whoever checked the files).
+struct EncryptCredential {
+    CCA_String password;
+    std::vector<std::string> certificates;
+};
 
 class IDocumentProtector {
 public:
@@ -86,6 +99,18 @@ public:
                                         std::string& out) = 0;
     // 0 none, 1 one layer, 2 two layers.
     virtual int IsEncryptPackage() = 0;
+
+    // The model type (0 take-away files, 2 authority server, ...) of the entry Encrypt makes.
+    virtual void SetEncryptEntryType(uint32_t type) = 0;
+    virtual void SetEncryptOption(uint32_t option) = 0;
+    // The extended data (permissions, parameters) the entry Encrypt makes carries; copied.
+    virtual void SetDecryptedExtData(const COFD_ExtendedData* ext) = 0;
+    // Encrypts every part of a plain package through the plug-in (algorithm: a new-encryption
+    // algorithm of the plug-in, 16 to 19) into one new entry. The credential is a password or
+    // certificate file paths joined by ';'. All or nothing: on any failure the package is as
+    // it was. 0 or a failure code.
+    virtual int Encrypt(uint32_t algorithm, const CCA_String& credential) = 0;
+    virtual int Encrypt(uint32_t algorithm, const EncryptCredential& credential) = 0;
 };
 
 // The cover encryption a type names: 0 "BASE64", 1 "OEC"; null for any other type, which is

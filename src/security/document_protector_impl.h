@@ -44,6 +44,11 @@ public:
     int DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
                                 std::string& out) override;
     int IsEncryptPackage() override;
+    void SetEncryptEntryType(uint32_t type) override { encrypt_entry_type_ = type; }
+    void SetEncryptOption(uint32_t option) override { encrypt_option_ = option; }
+    void SetDecryptedExtData(const COFD_ExtendedData* ext) override;
+    int Encrypt(uint32_t algorithm, const CCA_String& credential) override;
+    int Encrypt(uint32_t algorithm, const EncryptCredential& credential) override;
 
     // Content of protected segments, by cover encryption type: 0 Base64 (no secret), 1
     // through the plug-in under key, which gives the seed (Base64) to open it again. Any
@@ -83,4 +88,7 @@ private:
     int inner_entry_ = -1;
     // The decrypted inner package of an envelope.
     std::unique_ptr<ICA_StreamWriter> envelope_;
+    uint32_t encrypt_entry_type_ = 0;
+    uint32_t encrypt_option_ = 0;  // kept for callers that set it; nothing reads it
+    std::string encrypt_ext_;      // serialised extended data for the next Encrypt
 };

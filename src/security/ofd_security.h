@@ -15,6 +15,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_string.h"
@@ -50,7 +52,30 @@ class OFDDocument;
 namespace SecResult {
 constexpr int kNoSMEntry = 0x1002;
 constexpr int kNoRandomKey = 0x1007;
+// Results of encryption besides 0 and the protector's codes.
+constexpr int kNoDocument = 10;
+constexpr int kNoSecurity = 0x1f;
+constexpr int kNotAllowed = 0x1003;
+constexpr int kNoPassword = 0x1004;
+constexpr int kNoCertificate = 0x1005;
+constexpr int kNoBlockData = 0x1006;
+constexpr int kBadBlockData = 0x1008;
+// The host's secret-key provider refused its session: nothing was encrypted.
+constexpr int kSessionRefused = 0x100D;
 }  // namespace SecResult
+
+// What a new encryption is checked into: the password, or the certificates' PEM texts read
+// once from the files named; the SM entry's block data for type 4.
+struct SecEncryptParam {
+    CCA_String password;
+    std::vector<std::string> certificate_paths;
+    std::vector<std::string> certificates;
+    CCA_String block_data;
+    ~SecEncryptParam();
+};
+
+// Applies a security extension object ("Permission", "Watermark", "Parameter") to ext.
+void ApplySecExtension(COFD_ExtendedData& ext, const QVJson& json);
 
 IG_SecType ProtectorTypeToSecType(int protector_type);
 IG_SecMode NormalizeSecMode(int mode);
@@ -112,6 +137,23 @@ public:
     // input and whenever no digest can be made. The salt is the "BusinessKeySalt" setting:
     // this obfuscates the key, it does not protect it.
     static CCA_String BuildBusinessKey(const CCA_String& input);
+
+    // Encrypts the opened document's package (in memory; the caller saves it) for the
+    // credential of the mode: "Password" (16), "Cert" paths (17, 19) or a random key (18),
+    // with the options' "ExtendData" as its permissions and parameters. Types 1 (take-away
+    // files) and 3 (authority server) only; a package already encrypted is refused. All or
+    // nothing: on failure the package is as it was. seed_out receives the random key
+    // (Base64) of an authority-server encryption. 0 or a failure code (reported to the
+    // context).
+    static int Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecType type,
+                       IG_SecMode mode, std::shared_ptr<const QVJson> options,
+                       CCA_String& seed_out);
+    // Checks the request's options into param: 0, or kNoPassword, kNoCertificate,
+    // kNoBlockData, kBadBlockData.
+    static int VerifyParam(IG_SecType type, IG_SecMode mode, std::shared_ptr<const QVJson> options,
+                           SecEncryptParam& param);
+    virtual int Encrypt(IG_SecType type, IG_SecMode mode, const SecEncryptParam& param,
+                        std::shared_ptr<const QVJson> extend);
 
     virtual int DecryptSeed(int decrypt_type, const CCA_String& secret,
                             std::shared_ptr<const QVJson> options);

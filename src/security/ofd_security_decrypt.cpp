@@ -8,6 +8,7 @@
 #include "src/security/document_protector.h"
 #include "src/security/oec_plugin_registry.h"
 #include "src/security/ofd_security.h"
+#include "src/security/secret_session.h"
 #include "src/security/secret_wipe.h"
 #include "src/security/security_settings.h"
 
@@ -32,26 +33,6 @@ CCA_String SecretNamed(IQVApiContext* context, const std::shared_ptr<QVJson>& op
         provider->GetSecret(secret, name);
     return secret;
 }
-
-// Ends the provider's session on every way out of a decryption.
-class SecretSession {
-public:
-    explicit SecretSession(SecretKeyProvider* provider) : provider_(provider) {}
-    bool Begin() {
-        if (!provider_) return true;
-        began_ = provider_->BeginSecretSession();
-        return began_;
-    }
-    ~SecretSession() {
-        if (began_) provider_->EndSecretSession();
-    }
-    SecretSession(const SecretSession&) = delete;
-    SecretSession& operator=(const SecretSession&) = delete;
-
-private:
-    SecretKeyProvider* provider_;
-    bool began_ = false;
-};
 
 }  // namespace
 

@@ -197,6 +197,10 @@ std::shared_ptr<QVJson> OFD_Security::GetSecExtendToJson(IG_SecType type) {
     return std::make_shared<QVJson>(ExtensionToJson(*ext));
 }
 
+void ApplySecExtension(COFD_ExtendedData& ext, const QVJson& json) {
+    ApplyExtension(ext, json);
+}
+
 bool OFD_Security::SetSecExtendFromJson(IG_SecType type, std::shared_ptr<const QVJson> json) {
     if (type != IG_SecType_TakeAway && type != IG_SecType_AuthorityServer &&
         type != IG_SecType_SMBusiness)

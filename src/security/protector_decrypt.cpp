@@ -7,6 +7,7 @@
 #include "platform/base/ca_stream.h"
 #include "platform/ofd/ofd_encrypt_list.h"
 #include "platform/ofd/ofd_package.h"
+#include "src/security/certificate_files.h"
 #include "src/security/document_protector_impl.h"
 #include "src/security/envelope_decryptor.h"
 #include "src/security/secret_wipe.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kModelAuthorityServer = 2;
 constexpr int kModelSM = 3;
-// A certificate or key file larger than this is no certificate.
-constexpr int64_t kMaxCertificateFile = 1 << 20;
 
 uint32_t Length(const std::vector<uint8_t>& v) {
     return static_cast<uint32_t>(v.size());
@@ -41,26 +40,6 @@ int DecryptTypeOfSeedResult(int result) {
 int DecryptTypeOfSeedInfo(uint32_t info) {
     if (info == OEC_SEED_RANDOM_KEY) return 18;
     return DecryptTypeOfSeedResult(static_cast<int>(info));
-}
-
-std::vector<std::string> SplitPaths(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find(';', start);
-        const std::string token =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!token.empty()) out.push_back(token);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return out;
-}
-
-bool ReadCertificate(const std::string& path, std::vector<uint8_t>& out) {
-    CA_ReaderPtr reader(ICA_StreamReader::CreateFileStreamReader(path.c_str(), 0));
-    if (!reader || reader->GetSize() <= 0 || reader->GetSize() > kMaxCertificateFile) return false;
-    return reader->ReadAll(out);
 }
 
 }  // namespace
@@ -118,10 +97,10 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
     const int wants = r == 0 ? 0 : CredentialOf(handle, seed, r);
     if (wants == 17 || wants == 19) {
         int number = 0;
-        for (const std::string& path : SplitPaths(param.str())) {
+        for (const std::string& path : SplitCredentialPaths(param.str())) {
             ++number;
             std::vector<uint8_t> data;
-            if (!ReadCertificate(path, data)) {
+            if (!ReadCertificateFile(path, data)) {
                 // Not named: a host that put a password here would see it in the log.
                 CA_LogWarning("DecryptPackage: certificate file %d cannot be read", number);
                 continue;

@@ -55,6 +55,15 @@ int OecHooks::LiveHandles() const {
     return live_ ? live_() : -1;
 }
 
+const std::string& TestPluginRoot() {
+    static const std::string root = [] {
+        static PluginTree tree;
+        tree.Add("oec", QUIRE_OEC_TEST_PLUGIN);
+        return tree.Root();
+    }();
+    return root;
+}
+
 PluginTree::PluginTree() : root_(TempDir()) {
     chmod(root_.c_str(), 0755);
 }

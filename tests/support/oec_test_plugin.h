@@ -50,6 +50,10 @@ private:
     std::string root_;
 };
 
+// A plug-in folder holding the test build of quire's plug-in, made once per process: what
+// tests set as "OecDir".
+const std::string& TestPluginRoot();
+
 // PEM texts of a new key pair ("SM2" or "RSA").
 struct PemKeyPair {
     std::string public_pem;

@@ -10,12 +10,24 @@ namespace quire_test {
 
 namespace fs = std::filesystem;
 
-std::string SourcePath(const std::string& relative) { return std::string(QUIRE_SOURCE_DIR) + "/" + relative; }
-std::string BinaryPath(const std::string& relative) { return std::string(QUIRE_BINARY_DIR) + "/" + relative; }
-std::string SamplePath(const std::string& name) { return BinaryPath("samples/" + name); }
-std::string CorpusDir() { return std::string(QUIRE_CORPUS_DIR) + "/ofdrw"; }
-std::string SchemaDir() { return QUIRE_SCHEMA_DIR; }
-bool HaveCorpus() { return fs::is_directory(CorpusDir()); }
+std::string SourcePath(const std::string& relative) {
+    return std::string(QUIRE_SOURCE_DIR) + "/" + relative;
+}
+std::string BinaryPath(const std::string& relative) {
+    return std::string(QUIRE_BINARY_DIR) + "/" + relative;
+}
+std::string SamplePath(const std::string& name) {
+    return BinaryPath("samples/" + name);
+}
+std::string CorpusDir() {
+    return std::string(QUIRE_CORPUS_DIR) + "/ofdrw";
+}
+std::string SchemaDir() {
+    return QUIRE_SCHEMA_DIR;
+}
+bool HaveCorpus() {
+    return fs::is_directory(CorpusDir());
+}
 
 namespace {
 struct TempRoot {

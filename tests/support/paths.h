@@ -20,8 +20,8 @@ std::string TempDir();
 }  // namespace quire_test
 
 // Skips the current test, saying why, when the shared corpus is not beside the checkout.
-#define QUIRE_REQUIRE_CORPUS()                                                         \
-    do {                                                                               \
-        if (!quire_test::HaveCorpus())                                                 \
+#define QUIRE_REQUIRE_CORPUS()                                                            \
+    do {                                                                                  \
+        if (!quire_test::HaveCorpus())                                                    \
             GTEST_SKIP() << "corpus folder " << quire_test::CorpusDir() << " is missing"; \
     } while (0)

@@ -28,6 +28,7 @@
 #include "src/textpage/tp_page.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/oec_test_plugin.h"
+#include "tests/support/package_contents.h"
 #include "tests/support/paths.h"
 #include "tests/support/protected_package.h"
 
@@ -61,54 +62,16 @@ public:
     SecretKeyProvider* GetSecretKeyProvider() override { return provider; }
 };
 
-// The process's plug-in folder: the test build of quire's plug-in, found through "OecDir".
-const std::string& PluginRoot() {
-    static const std::string root = [] {
-        static quire_test::PluginTree tree;
-        tree.Add("oec", QUIRE_OEC_TEST_PLUGIN);
-        return tree.Root();
-    }();
-    return root;
-}
-
 std::string WriteFile(const std::string& bytes, const std::string& name) {
     const std::string path = quire_test::TempDir() + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
 
-// What a reader sees of a package: per page its size and its text lines.
-std::vector<std::string> Contents(quire::OFDPackage& package) {
-    std::vector<std::string> out;
-    for (int d = 0; d < package.DocumentCount(); ++d) {
-        IG_Document* document = package.LoadDocument(d, -1);
-        if (!document) {
-            out.push_back("document " + std::to_string(d) + " does not load");
-            continue;
-        }
-        for (int i = 0; i < document->PageCount(); ++i) {
-            IG_Page* page = document->LoadPage(i);
-            if (!page || !page->ParseContent()) {
-                out.push_back("page " + std::to_string(i) + " does not parse");
-                continue;
-            }
-            const CCA_GSize size = page->PageSize();
-            out.push_back(std::to_string(size.width) + "x" + std::to_string(size.height));
-            auto* text = static_cast<quire::CPB_TextPage*>(page->TextPage(nullptr));
-            if (text)
-                for (const auto& area : text->areas)
-                    for (const auto& line : area->lines)
-                        out.push_back(CCA_WString(line->text.str()).ToUTF8().str());
-            document->ClosePage(i);
-        }
-    }
-    return out;
-}
-
 class ProtectedOpen : public ::testing::Test {
 protected:
     void SetUp() override {
-        context_.SetConfig("OecDir", PluginRoot());
+        context_.SetConfig("OecDir", quire_test::TestPluginRoot());
         QVInitQuire(&context_);
         plugin_ = quire::OFD_Security::GetOecPlugin();
         ASSERT_NE(plugin_, nullptr) << "quire's test plug-in was not chosen";
@@ -136,7 +99,7 @@ protected:
     std::vector<std::string> PlainContents(const std::string& path) {
         auto package = OpenFile(path);
         EXPECT_NE(package, nullptr);
-        return package ? Contents(*package) : std::vector<std::string>{};
+        return package ? quire_test::PackageContents(*package) : std::vector<std::string>{};
     }
     // No log line and no report holds any of the secrets.
     void ExpectNoSecretLeaked(const std::vector<std::string>& secrets) {
@@ -274,10 +237,10 @@ TEST_F(ProtectedOpen, EachProtectionOpensWithItsSecretAndFailsWithItsReport) {
                 << (context_.Reports().empty() ? std::string("no report")
                                                : context_.Reports().back().message);
             ASSERT_NE(package->GetSecurity(), nullptr);
-            EXPECT_EQ(Contents(*package), expected);
+            EXPECT_EQ(quire_test::PackageContents(*package), expected);
             auto streamed = OpenStream(made.bytes, options.ToString().str());
             ASSERT_NE(streamed, nullptr);
-            EXPECT_EQ(Contents(*streamed), expected);
+            EXPECT_EQ(quire_test::PackageContents(*streamed), expected);
             EXPECT_NE(streamed->GetSecurity(), package->GetSecurity())
                 << "two packages share one security object";
         } else {
@@ -348,7 +311,7 @@ TEST_F(ProtectedOpen, AnEnvelopeOpensFromItsInnerPackageWithThePassword) {
     }
     auto package = OpenFile(path, R"({"Password": "envelope-pass"})");
     ASSERT_NE(package, nullptr);
-    EXPECT_EQ(Contents(*package), PlainContents(plain_));
+    EXPECT_EQ(quire_test::PackageContents(*package), PlainContents(plain_));
     EXPECT_EQ(CA_WideToUTF8(package->GetOFDPackage()->GetFilePath()).str(), path);
     // Saving over the envelope would put its content there in the clear: refused, file kept.
     const std::string before = quire_test::ReadFileBytes(path);
@@ -380,7 +343,7 @@ TEST_F(ProtectedOpen, CorpusFilesOpenAsPlainAndAProtectedCopyReadsTheSame) {
         auto package =
             OpenFile(WriteFile(made.bytes, "corpus.ofd"), R"({"Password": "corpus-pass-77"})");
         ASSERT_NE(package, nullptr);
-        EXPECT_EQ(Contents(*package), plain);
+        EXPECT_EQ(quire_test::PackageContents(*package), plain);
     }
 }
 
@@ -528,7 +491,7 @@ TEST_F(ProtectedOpen, ADecryptedCopyOpensAsAPlainPackage) {
         EXPECT_EQ(part.find("Encrypt"), std::string::npos) << part;
     auto plain = OpenFile(WriteFile(copy, "plain-copy.ofd"));
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(Contents(*plain), PlainContents(plain_));
+    EXPECT_EQ(quire_test::PackageContents(*plain), PlainContents(plain_));
 }
 
 // Encryption list entries of each model type tell the package's kind; only take-away and
@@ -707,7 +670,7 @@ TEST_F(ProtectedOpen, SMBusinessOpensWithTheBusinessKeyAndTheHostsCheck) {
         auto package = OpenFile(path, options);
         if (c.code == 0) {
             ASSERT_NE(package, nullptr);
-            EXPECT_EQ(Contents(*package), PlainContents(plain_));
+            EXPECT_EQ(quire_test::PackageContents(*package), PlainContents(plain_));
             auto ext = package->GetSecurity()->GetSecExtendToJson(IG_SecType_SMBusiness);
             EXPECT_EQ(ext->GetObject("Parameter")->GetString("MBBlockData", "").str(),
                       request.block_data);

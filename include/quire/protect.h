@@ -1,0 +1,28 @@
+// Protecting a package: encrypting an opened plain package through the crypto plug-in and
+// writing it to a new file. The package's own file is never changed.
+//
+// Options (null stands for "{}"): "Type" 1 take-away files (the default) or 3 authority
+// server; "Mode" 16 password (the default), 17 certificates, 18 random key (type 3 only, and
+// the only mode of type 3); "Password";
+// "Cert", an array of paths of PEM certificate or public-key files; "ExtendData", the
+// security extension ("Permission", "Watermark", "Parameter").
+#pragma once
+
+#include "platform/base/ca_string.h"
+#include "platform/host/api_context.h"
+#include "platform/utility/qv_shared_ptr.h"
+#include "src/model/package.h"
+
+class QVJson;
+
+namespace quire {
+
+// Encrypts the package and writes it to path (which must not be its own file). 0, or a
+// failure code reported to the context with its message; on failure nothing is written to
+// path and the package is as it was. rand_key receives the random key (Base64) of an
+// authority-server encryption, which opens the result. Afterwards the package stands for
+// the written file.
+int ProtectToFile(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const QVJson> options,
+                  const CCA_WString& path, CCA_String& rand_key);
+
+}  // namespace quire

@@ -1,0 +1,343 @@
+// Protecting plain packages through quire's own plug-in: the request is checked, every part
+// is encrypted and opens again to the same bytes with the credential, the source file never
+// changes, and a failure at any step leaves the package as it was with nothing written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/context/host_context.h"
+#include "platform/base/ca_convert.h"
+#include "platform/base/ca_zip.h"
+#include "platform/ofd/ofd_encrypt_list.h"
+#include "platform/ofd/ofd_package.h"
+#include "platform/utility/qv_json.h"
+#include "quire/entry_points.h"
+#include "quire/open.h"
+#include "quire/protect.h"
+#include "src/security/ofd_security.h"
+#include "tests/src/model/fixtures.h"
+#include "tests/support/oec_test_plugin.h"
+#include "tests/support/package_contents.h"
+#include "tests/support/paths.h"
+#include "tests/support/protected_package.h"
+
+namespace {
+
+class RefusingProvider : public SecretKeyProvider {
+public:
+    bool BeginSecretSession() override { return false; }
+    void EndSecretSession() override {}
+    void GetSecret(CCA_String&, const CCA_String&) override {}
+    bool VerifyBlockData(const CCA_String&) override { return true; }
+};
+
+class HostWithProvider : public quire_host::RecordingContext {
+public:
+    SecretKeyProvider* provider = nullptr;
+    SecretKeyProvider* GetSecretKeyProvider() override { return provider; }
+};
+
+std::string WriteFile(const std::string& bytes, const std::string& name) {
+    const std::string path = quire_test::TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::shared_ptr<const QVJson> Json(const std::string& text) {
+    return QVJsonFactory::ParseJsonString(text);
+}
+
+class ProtectPackage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context_.SetConfig("OecDir", quire_test::TestPluginRoot());
+        QVInitQuire(&context_);
+        plugin_ = quire::OFD_Security::GetOecPlugin();
+        ASSERT_NE(plugin_, nullptr) << "quire's test plug-in was not chosen";
+        hooks_ = std::make_unique<quire_test::OecHooks>(*plugin_);
+        handles_before_ = hooks_->LiveHandles();
+    }
+    void TearDown() override {
+        EXPECT_EQ(hooks_->LiveHandles(), handles_before_) << "a plug-in handle was left open";
+        QVUninitQuire();
+    }
+
+    std::unique_ptr<quire::OFDPackage> Open(const std::string& path,
+                                            const std::string& options = "{}") {
+        return std::unique_ptr<quire::OFDPackage>(
+            quire::OpenFromFile(&context_, CA_UTF8ToWide(path), Json(options)));
+    }
+    int Protect(quire::OFDPackage& package, const std::string& options, const std::string& out,
+                CCA_String* rand_key = nullptr) {
+        CCA_String key;
+        const int r =
+            quire::ProtectToFile(&context_, &package, Json(options), CA_UTF8ToWide(out), key);
+        if (rand_key) *rand_key = key;
+        return r;
+    }
+    // Every part of the plain package reads the same from the reopened protected one, and the
+    // protected file holds none of them in the clear.
+    void ExpectSameParts(const std::string& plain_path, const std::string& protected_path,
+                         quire::OFDPackage& reopened) {
+        COFD_Package plain;
+        ASSERT_EQ(plain.LoadFromFile(CA_UTF8ToWide(plain_path)), 0);
+        COFD_Package raw;
+        raw.LoadFromFile(CA_UTF8ToWide(protected_path));
+        const std::vector<std::string> stored = raw.ListParts();
+        for (const std::string& part : plain.ListParts()) {
+            SCOPED_TRACE(part);
+            std::string want, got;
+            ASSERT_TRUE(plain.ReadPart(part, want));
+            ASSERT_TRUE(reopened.GetOFDPackage()->ReadPart(part, got));
+            EXPECT_TRUE(want == got) << "the part differs after decryption";
+            if (!want.empty())
+                EXPECT_EQ(std::count(stored.begin(), stored.end(), part), 0)
+                    << "stored in the clear";
+        }
+        EXPECT_NE(std::count(stored.begin(), stored.end(), "OFD_Sec_0.xml"), 0);
+        EXPECT_NE(std::count(stored.begin(), stored.end(), "EncryptList.xml"), 0);
+    }
+    void ExpectNoSecretLeaked(const std::vector<std::string>& secrets) {
+        for (const std::string& secret : secrets)
+            for (const auto& line : context_.LogLines())
+                EXPECT_EQ(line.text.find(secret), std::string::npos) << "logged: " << line.text;
+    }
+
+    HostWithProvider context_;
+    CRF_OECPlugin* plugin_ = nullptr;
+    std::unique_ptr<quire_test::OecHooks> hooks_;
+    int handles_before_ = 0;
+};
+
+TEST_F(ProtectPackage, VerifyParamChecksTheCredentialOfTheModeAndTheBlockData) {
+    const std::string pem =
+        WriteFile("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "a.pem");
+    const std::string pem2 =
+        WriteFile("-----BEGIN PUBLIC KEY-----\nBBBB\n-----END PUBLIC KEY-----\n", "b.pem");
+    const std::string missing = quire_test::TempDir() + "/missing.pem";
+    struct Case {
+        const char* name;
+        IG_SecType type;
+        IG_SecMode mode;
+        std::string options;
+        int result;
+        size_t certificates;
+    };
+    const Case cases[] = {
+        {"password", IG_SecType_TakeAway, IG_SecMode_Password, R"({"Password": "p"})", 0, 0},
+        {"empty password", IG_SecType_TakeAway, IG_SecMode_Password, R"({"Password": ""})",
+         quire::SecResult::kNoPassword, 0},
+        {"no options", IG_SecType_TakeAway, IG_SecMode_Password, "null",
+         quire::SecResult::kNoPassword, 0},
+        {"two certificates", IG_SecType_TakeAway, IG_SecMode_Certificate,
+         R"({"Cert": [")" + pem + R"(", ")" + pem2 + R"("]})", 0, 2},
+        {"missing files are skipped", IG_SecType_TakeAway, IG_SecMode_Certificate2,
+         R"({"Cert": ["", ")" + missing + R"(", ")" + pem + R"("]})", 0, 1},
+        {"only missing files", IG_SecType_TakeAway, IG_SecMode_Certificate,
+         R"({"Cert": [")" + missing + R"("]})", quire::SecResult::kNoCertificate, 0},
+        {"Cert not an array", IG_SecType_TakeAway, IG_SecMode_Certificate,
+         R"({"Cert": ")" + pem + R"("})", quire::SecResult::kNoCertificate, 0},
+        {"random key needs nothing", IG_SecType_AuthorityServer, IG_SecMode_RandomKey, "{}", 0, 0},
+        {"SM without block data", IG_SecType_SMBusiness, IG_SecMode_RandomKey, "{}",
+         quire::SecResult::kNoBlockData, 0},
+        {"SM with empty JSON", IG_SecType_SMBusiness, IG_SecMode_RandomKey,
+         R"({"MBlockData": "{}"})", quire::SecResult::kBadBlockData, 0},
+        {"SM with text that is no JSON", IG_SecType_SMBusiness, IG_SecMode_RandomKey,
+         R"({"MBlockData": "{user"})", quire::SecResult::kBadBlockData, 0},
+        {"SM with block data", IG_SecType_SMBusiness, IG_SecMode_RandomKey,
+         R"({"MBlockData": "{\"user\": \"u1\"}"})", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quire::SecEncryptParam param;
+        EXPECT_EQ(quire::OFD_Security::VerifyParam(c.type, c.mode, Json(c.options), param),
+                  c.result);
+        if (c.result == 0) EXPECT_EQ(param.certificates.size(), c.certificates);
+    }
+}
+
+TEST_F(ProtectPackage, EveryPackageRoundTripsWithAPasswordAndTheSourceStaysAsItWas) {
+    std::vector<std::string> files{quire_test::SamplePath("hello.ofd")};
+    if (quire_test::HaveCorpus()) {
+        for (const auto& e : std::filesystem::directory_iterator(quire_test::CorpusDir()))
+            if (e.path().extension() == ".ofd") files.push_back(e.path().string());
+    } else {
+        std::cout << "corpus folder " << quire_test::CorpusDir()
+                  << " is missing: only the sample is protected\n";
+    }
+    std::sort(files.begin(), files.end());
+    int protected_count = 0;
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        auto plain = Open(path);
+        if (!plain || quire::OFD_Security::GetSecType(plain->GetOFDPackage()) != IG_SecType_None)
+            continue;  // not a plain package we open: nothing to protect
+        const std::vector<std::string> expected = quire_test::PackageContents(*plain);
+        const std::string before = quire_test::ReadFileBytes(path);
+        const std::string out = quire_test::TempDir() + "/protected.ofd";
+        std::filesystem::remove(out);
+        ASSERT_EQ(Protect(*plain, R"({"Password": "round-trip-pass-5"})", out), 0);
+        plain.reset();
+        EXPECT_TRUE(quire_test::ReadFileBytes(path) == before) << "the source changed";
+        ++protected_count;
+
+        EXPECT_EQ(Open(out, R"({"Password": "not-it"})"), nullptr);
+        auto reopened = Open(out, R"({"Password": "round-trip-pass-5"})");
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(quire::OFD_Security::GetSecType(reopened->GetOFDPackage()), IG_SecType_TakeAway);
+        EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
+        ExpectSameParts(path, out, *reopened);
+    }
+    EXPECT_GT(protected_count, 0);
+    std::cout << protected_count << " of " << files.size() << " packages protected\n";
+    ExpectNoSecretLeaked({"round-trip-pass-5"});
+}
+
+TEST_F(ProtectPackage, EitherOfTwoCertificateHoldersOpensIt) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    const quire_test::PemKeyPair sm2 = quire_test::MakeKeyPair("SM2");
+    const quire_test::PemKeyPair rsa = quire_test::MakeKeyPair("RSA");
+    const quire_test::PemKeyPair stranger = quire_test::MakeKeyPair("SM2");
+    const std::string sm2_pub = WriteFile(sm2.public_pem, "sm2.pub.pem");
+    const std::string rsa_pub = WriteFile(rsa.public_pem, "rsa.pub.pem");
+    auto plain = Open(source);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<std::string> expected = quire_test::PackageContents(*plain);
+    const std::string out = quire_test::TempDir() + "/certs.ofd";
+    ASSERT_EQ(Protect(*plain,
+                      R"({"Mode": 17, "Cert": [")" + sm2_pub + R"(", ")" + rsa_pub + R"("]})", out),
+              0);
+    plain.reset();
+    for (const auto* key : {&sm2, &rsa}) {
+        const std::string key_file = WriteFile(key->private_pem, "holder.key.pem");
+        auto reopened = Open(out, R"({"Password": ")" + key_file + R"("})");
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
+        ExpectSameParts(source, out, *reopened);
+    }
+    const std::string other = WriteFile(stranger.private_pem, "stranger.key.pem");
+    EXPECT_EQ(Open(out, R"({"Password": ")" + other + R"("})"), nullptr);
+}
+
+TEST_F(ProtectPackage, ThePermissionsAskedForAreStoredEncryptedWithTheEntry) {
+    auto plain = Open(quire_test::SamplePath("hello.ofd"));
+    ASSERT_NE(plain, nullptr);
+    const std::string out = quire_test::TempDir() + "/permissions.ofd";
+    ASSERT_EQ(Protect(*plain, R"({"Password": "perm-pass",
+        "ExtendData": {"Permission": {"Printable": false, "PrintCopies": 2},
+                       "Parameter": {"owner": "team-a"}}})",
+                      out),
+              0);
+    plain.reset();
+    auto reopened = Open(out, R"({"Password": "perm-pass"})");
+    ASSERT_NE(reopened, nullptr);
+    const auto ext = reopened->GetSecurity()->GetSecExtendToJson(IG_SecType_TakeAway);
+    ASSERT_NE(ext, nullptr);
+    const auto permission = ext->GetObject("Permission");
+    ASSERT_NE(permission, nullptr);
+    EXPECT_FALSE(permission->GetBool("Printable", true));
+    EXPECT_EQ(permission->GetInt("PrintCopies", -1), 2);
+    EXPECT_TRUE(permission->GetBool("Copy", false));
+    EXPECT_EQ(reopened->GetSecurity()->GetSecParameter(IG_SecType_TakeAway, "encryptType").str(),
+              "takeawayfiles");
+    // The extended data part is stored encrypted, never in the clear.
+    EXPECT_EQ(quire_test::ReadFileBytes(out).find("team-a"), std::string::npos);
+}
+
+TEST_F(ProtectPackage, ARandomKeyEncryptionGivesTheKeyThatOpensIt) {
+    auto plain = Open(quire_test::SamplePath("hello.ofd"));
+    ASSERT_NE(plain, nullptr);
+    const std::vector<std::string> expected = quire_test::PackageContents(*plain);
+    const std::string out = quire_test::TempDir() + "/randkey.ofd";
+    CCA_String key;
+    ASSERT_EQ(Protect(*plain, R"({"Type": 3, "Mode": 18})", out, &key), 0);
+    ASSERT_FALSE(key.IsEmpty());
+    plain.reset();
+    auto reopened = Open(out, R"({"RandKey": ")" + key.str() + R"("})");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(quire::OFD_Security::GetSecType(reopened->GetOFDPackage()),
+              IG_SecType_AuthorityServer);
+    EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
+    ExpectNoSecretLeaked({key.str()});
+}
+
+TEST_F(ProtectPackage, AFaultAtAnyPlugInStepLeavesThePackageAsItWasAndWritesNothing) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    const std::string before = quire_test::ReadFileBytes(source);
+    const std::string pub = WriteFile(quire_test::MakeKeyPair("SM2").public_pem, "fault.pub.pem");
+    const std::string password = R"({"Password": "fault-pass"})";
+    const std::string cert = R"({"Mode": 17, "Cert": [")" + pub + R"("]})";
+    const std::string random = R"({"Type": 3, "Mode": 18})";
+    const struct {
+        const char* entry;
+        std::string request;
+    } cases[] = {
+        {"OEC_Crypto_Init", password},      {"OEC_Encrypt_PutUserPwd", password},
+        {"OEC_GetDecryptSeed", password},   {"OEC_InheritSeed", password},
+        {"OEC_Encrypt_Data", password},     {"OEC_Decrypt_Data", password},
+        {"OEC_Encrypt_PutUserCert", cert},  {"OEC_Encrypt_Data", cert},
+        {"OEC_GetDecryptSeedInfo", random}, {"OEC_Encrypt_Data", random},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.request);
+        auto plain = Open(source);
+        ASSERT_NE(plain, nullptr);
+        const std::vector<std::string> parts = plain->GetOFDPackage()->ListParts();
+        const std::string out = quire_test::TempDir() + "/faulted.ofd";
+        std::filesystem::remove(out);
+        context_.Clear();
+        hooks_->SetFault(c.entry, OEC_ERR_CRYPTO);
+        EXPECT_NE(Protect(*plain, c.request, out), 0);
+        hooks_->SetFault(c.entry, 0);
+        EXPECT_FALSE(context_.Reports().empty()) << "the failure was not reported";
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(quire_test::ReadFileBytes(source) == before);
+        EXPECT_EQ(plain->GetOFDPackage()->ListParts(), parts);
+        EXPECT_EQ(plain->GetOFDPackage()->GetEncryptList(), nullptr);
+        EXPECT_EQ(quire::OFD_Security::GetSecType(plain->GetOFDPackage()), IG_SecType_None);
+        // The package is still whole and plain: the same request now succeeds.
+        ASSERT_EQ(Protect(*plain, c.request, out), 0);
+    }
+    auto reopened = Open(quire_test::TempDir() + "/faulted.ofd");
+    EXPECT_EQ(reopened, nullptr) << "the last copy opened without its key";
+}
+
+TEST_F(ProtectPackage, RefusedRequestsChangeNothing) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    const std::string out = quire_test::TempDir() + "/refused.ofd";
+    auto plain = Open(source);
+    ASSERT_NE(plain, nullptr);
+    // The host's provider refuses its session: a failure, never a plain success.
+    RefusingProvider refusing;
+    context_.provider = &refusing;
+    EXPECT_EQ(Protect(*plain, R"({"Password": "p"})", out), quire::SecResult::kSessionRefused);
+    context_.provider = nullptr;
+    EXPECT_EQ(Protect(*plain, "{}", out), quire::SecResult::kNoPassword);
+    for (const char* options :
+         {R"({"Type": 2, "Password": "p"})", R"({"Type": 4, "Password": "p"})",
+          R"({"Type": 5, "Password": "p"})", R"({"Mode": 0, "Password": "p"})", R"({"Mode": 18})",
+          R"({"Type": 3, "Password": "p"})"})
+        EXPECT_EQ(Protect(*plain, options, out), quire::SecResult::kNotAllowed) << options;
+    // Its own file is never the target.
+    EXPECT_NE(Protect(*plain, R"({"Password": "p"})", source), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(plain->GetOFDPackage()->GetEncryptList(), nullptr);
+}
+
+TEST_F(ProtectPackage, AnEncryptedPackageIsRefused) {
+    quire_test::ProtectRequest request;
+    request.password = "already-1";
+    const auto made =
+        quire_test::ProtectPackage(*plugin_, quire_test::SamplePath("hello.ofd"), request);
+    auto opened = Open(WriteFile(made.bytes, "already.ofd"), R"({"Password": "already-1"})");
+    ASSERT_NE(opened, nullptr);
+    const std::string out = quire_test::TempDir() + "/again.ofd";
+    EXPECT_EQ(Protect(*opened, R"({"Password": "p"})", out), quire::SecResult::kNotAllowed);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace
