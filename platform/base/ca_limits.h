@@ -21,6 +21,8 @@ enum class CA_Limit : int {
     ImagePixels,       // width x height an image decoder accepts (2^28)
     BitmapPixels,      // width x height of any bitmap the layer allocates (2^28)
     ContentDepth,      // nesting of blocks, pattern cells and clips in page content (64)
+    RegexMatchLimit,   // steps one regular-expression match attempt may take (10,000,000)
+    RegexDepthLimit,   // backtracking memory one match may use, in KiB (64 MiB)
     Count
 };
 

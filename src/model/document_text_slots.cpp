@@ -1,9 +1,8 @@
 // Text search and selection across the pages of a document.
-// The searcher is not built yet: its slot logs that and returns null.
 #include <algorithm>
 
-#include "platform/api/ig_not_implemented.h"
 #include "platform/utility/qv_json.h"
+#include "quire/search.h"
 #include "src/model/document.h"
 #include "src/process/process_state.h"
 #include "src/textpage/document_selection.h"
@@ -11,10 +10,9 @@
 
 namespace quire {
 
-IG_TextSearcher* OFDDocument::CreateTextSearcher(const IG_TextSearcher::SearchConfig*,
-                                                 QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDDocument::CreateTextSearcher");
-    return nullptr;
+IG_TextSearcher* OFDDocument::CreateTextSearcher(const IG_TextSearcher::SearchConfig* config,
+                                                 QVSharedPtr<const QVJson> options) {
+    return quire::CreateTextSearcher(this, config, std::move(options));
 }
 
 bool OFDDocument::IsPointOnChar(const CCA_GPoint& point, int pageIndex) {
