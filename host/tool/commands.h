@@ -29,5 +29,6 @@ int RunInfo(const Args& args);
 int RunAttachments(const Args& args);
 int RunRender(const Args& args);
 int RunText(const Args& args);
+int RunSearch(const Args& args);
 
 }  // namespace quire_tool

@@ -19,6 +19,9 @@ const std::vector<Command>& AllCommands() {
          "draw pages into PREFIX-N.png (default 150 DPI)", &RunRender},
         {"text", "text FILE [-f FIRST] [-l LAST] [--html] [-o OUT]",
          "write the text of pages FIRST to LAST in reading order, or as HTML", &RunText},
+        {"search", "search FILE PATTERN [--regex] [-i] [--json]",
+         "list every match of PATTERN: page, box in millimetres, the match and its line",
+         &RunSearch},
     };
     return commands;
 }
