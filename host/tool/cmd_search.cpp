@@ -62,6 +62,14 @@ std::string MatchText(const Result& r) {
     return text.ToUTF8().str();
 }
 
+// The lines the match lies on, the next page's included.
+std::string Context(const Result& r) {
+    CCA_WString text = r.content;
+    for (const Result& part : r.continuations)
+        text += part.content.view();
+    return text.ToUTF8().str();
+}
+
 // The union of the match's boxes on its first page.
 void Bounds(const Result& r, float b[4]) {
     b[0] = b[1] = b[2] = b[3] = 0;
@@ -85,7 +93,7 @@ void PrintLines(const std::vector<Result>& results) {
         float b[4];
         Bounds(r, b);
         std::printf("%d [%.2f %.2f %.2f %.2f] %s | %s\n", r.pageIndex + 1, b[0], b[1], b[2], b[3],
-                    OneLine(MatchText(r)).c_str(), OneLine(r.content.ToUTF8().str()).c_str());
+                    OneLine(MatchText(r)).c_str(), OneLine(Context(r)).c_str());
     }
 }
 
@@ -101,7 +109,7 @@ void PrintJson(const std::vector<Result>& results) {
             rect.Append(QVJson::MakeDouble(v));
         match.SetValue("rect", rect);
         match.SetString("text", MatchText(r));
-        match.SetString("context", r.content.ToUTF8().str());
+        match.SetString("context", Context(r));
         all.Append(match);
     }
     std::printf("%s\n", all.ToString().c_str());
