@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/base/ca_limits.h"
 #include "quire/search.h"
@@ -261,6 +262,26 @@ TEST(TextSearch, BadAndRunawayPatternsAreErrorsNotEmptyResults) {
     EXPECT_NE(doc.Context().Reports().back().message.find("limit"), std::string::npos)
         << doc.Context().Reports().back().message;
     EXPECT_TRUE(searcher->GetSearchResults()->empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentSelection, ReleasesThePagesItLoadedAndKeepsTheHostsOwn) {
+    SearchDocument doc(ThreePages());
+    IG_Document* document = doc.Document();
+    IG_Page* held = document->LoadPage(1);
+    const G_SelectPoint from{10, 10, 0}, to{200, 280, 2};
+    const auto boxes = document->LinesBoundaryBetweenPoints(from, to, nullptr);
+    EXPECT_EQ(boxes.GetSize(), 3);
+    const std::string text =
+        document->SelectedTextBetweenPoints(from, to, nullptr).ToUTF8().c_str();
+    EXPECT_NE(text.find("find the needle here"), std::string::npos) << text;
+    EXPECT_NE(text.find("dle that crossed"), std::string::npos) << text;
+    EXPECT_TRUE(document->IsPointOnChar(CCA_GPoint(21, 28.5f), 2));
+    EXPECT_EQ(document->CachedPageCount(), 1);
+    EXPECT_EQ(document->CachedPage(1), held);
 }
 
 }  // namespace
