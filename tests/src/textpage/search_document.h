@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,7 +29,9 @@ using PageRuns = std::vector<Run>;
 
 class SearchDocument {
 public:
-    explicit SearchDocument(const std::vector<PageRuns>& pages) {
+    // Pages listed in missing have no content part, so they fail to load.
+    explicit SearchDocument(const std::vector<PageRuns>& pages,
+                            const std::vector<size_t>& missing = {}) {
         QVInitQuire(&context_);
         const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
         std::map<std::string, std::string> parts;
@@ -58,6 +61,7 @@ public:
                     ">" + CCA_WString(run.text).ToUTF8().c_str() +
                     "</ofd:TextCode></ofd:TextObject>";
             }
+            if (std::find(missing.begin(), missing.end(), p) != missing.end()) continue;
             parts["Doc_0/" + dir + "/Content.xml"] =
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page " + ns +
                 "><ofd:Content><ofd:Layer ID=\"" + std::to_string(++id) + "\">" + objects +

@@ -285,3 +285,22 @@ TEST(DocumentSelection, ReleasesThePagesItLoadedAndKeepsTheHostsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextSearch, APageThatFailsEndsTheMatchOpenBeforeIt) {
+    SearchDocument doc({{{20, 30, 4, u"and a nee"}},
+                        {{20, 30, 4, u"dle lost"}},
+                        {{20, 30, 4, u"dle and a needle"}}},
+                       {1});
+    auto searcher = Searcher(doc.Document());
+    ASSERT_TRUE(searcher->SearchInDoc(u"needle", 0, -1, nullptr));
+    const auto& results = *searcher->GetSearchResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].pageIndex, 2);
+    EXPECT_TRUE(results[0].continuations.empty());
+    EXPECT_TRUE(doc.Context().Logged("textpage null error,pageIndex:1"));
+    EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
+}
+
+}  // namespace
