@@ -36,9 +36,9 @@ struct OpenedDocument {
     }
 };
 
-// A package of one A4 page holding `count` characters in one column: lines of mixed
+// The text objects of one A4 page holding `count` characters in one column: lines of mixed
 // ideographs, Latin words and digits, one text object per line.
-inline std::string WriteGeneratedPage(int count) {
+inline std::string GeneratedObjects(int count) {
     const int perLine = count <= 2000 ? 40 : 100;
     const float size = 160.0f / static_cast<float>(perLine);
     const float pitch = size * 1.5f;
@@ -60,6 +60,12 @@ inline std::string WriteGeneratedPage(int count) {
                    "\"><ofd:TextCode X=\"25\" Y=\"" + std::to_string(y) + "\" DeltaX=\"" + deltas +
                    "\">" + CCA_WString(text).ToUTF8().c_str() + "</ofd:TextCode></ofd:TextObject>";
     }
+    return objects;
+}
+
+// A package of one A4 page holding `count` characters (GeneratedObjects).
+inline std::string WriteGeneratedPage(int count) {
+    const std::string objects = GeneratedObjects(count);
     const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("textpage_bench_" + std::to_string(count) + ".ofd"))
