@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/textpage_pages.h"
 #include "host/context/host_context.h"
@@ -23,46 +24,18 @@ namespace {
 constexpr char16_t kKey[] = u"SEARCHKEY";
 
 std::string WriteDocument(int pages) {
-    const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("text_search_bench_" + std::to_string(pages) + ".ofd"))
                                  .string();
     if (std::filesystem::exists(path)) return path;
-    auto zip = CCA_ZipWriter::CreateForFile(path.c_str());
-    auto add = [&zip](const std::string& name, const std::string& xml) {
-        return zip && zip->AddEntry(name, xml.data(), xml.size());
-    };
-    const std::string body = bench_pages::GeneratedObjects(2000);
     const std::string key =
-        "<ofd:TextObject ID=\"99\" Boundary=\"0 0 210 297\" Font=\"1\" Size=\"4\"><ofd:TextCode "
-        "X=\"25\" Y=\"290\" DeltaX=\"2 2 2 2 2 2 2 2\">SEARCHKEY</ofd:TextCode></ofd:TextObject>";
-    std::string list;
-    bool ok = true;
-    for (int p = 0; p < pages && ok; ++p) {
-        const std::string loc = "Pages/Page_" + std::to_string(p) + "/Content.xml";
-        list += "<ofd:Page ID=\"" + std::to_string(1000 + p) + "\" BaseLoc=\"" + loc + "\"/>";
-        ok = add("Doc_0/" + loc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page " + ns +
-                                     "><ofd:Content><ofd:Layer ID=\"3\">" + body +
-                                     (p % 10 == 0 ? key : "") +
-                                     "</ofd:Layer></ofd:Content></ofd:Page>");
-    }
-    ok =
-        ok &&
-        add("OFD.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD " + ns +
-                           " Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>"
-                           "0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo><ofd:DocRoot>"
-                           "Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>") &&
-        add("Doc_0/Document.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document " + ns +
-                "><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>"
-                "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:MaxUnitID>"
-                "100000</ofd:MaxUnitID></ofd:CommonData><ofd:Pages>" +
-                list + "</ofd:Pages></ofd:Document>") &&
-        add("Doc_0/PublicRes.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res " + ns +
-                                       " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"宋体\" "
-                                       "FamilyName=\"宋体\" ID=\"1\"/></ofd:Fonts></ofd:Res>") &&
-        zip->Commit();
-    return ok ? path : std::string();
+        "<ofd:TextObject ID=\"50\" Boundary=\"0 0 210 297\" Font=\"1\" Size=\"4\"><ofd:TextCode "
+        "X=\"25\" Y=\"12\" DeltaX=\"2 2 2 2 2 2 2 2\">SEARCHKEY</ofd:TextCode></ofd:TextObject>";
+    std::vector<std::string> contents;
+    for (int p = 0; p < pages; ++p)
+        contents.push_back(bench_pages::GeneratedObjects(2000, 100 + 100 * p) +
+                           (p % 10 == 0 ? key : ""));
+    return bench_pages::WriteGeneratedDocument(path, contents);
 }
 
 long ResidentKiB() {
@@ -83,6 +56,13 @@ struct Opened {
         package.reset(quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
         if (package) document = package->LoadDocument(0, -1);
     }
+    // A searcher that has searched the whole document once.
+    std::unique_ptr<IG_TextSearcher> Search() {
+        std::unique_ptr<IG_TextSearcher> searcher(
+            quire::CreateTextSearcher(document, nullptr, nullptr));
+        searcher->SearchInDoc(kKey, 0, -1, nullptr);
+        return searcher;
+    }
     ~Opened() {
         package.reset();
         QVUninitQuire();
@@ -96,13 +76,8 @@ void BM_SearchCold(benchmark::State& state) {
     for (auto _ : state) {
         const long before = ResidentKiB();
         Opened opened(path);
-        if (!opened.document) {
-            state.SkipWithError("cannot open the generated document");
-            return;
-        }
-        std::unique_ptr<IG_TextSearcher> searcher(
-            quire::CreateTextSearcher(opened.document, nullptr, nullptr));
-        searcher->SearchInDoc(kKey, 0, -1, nullptr);
+        if (!opened.document) return state.SkipWithError("cannot open the generated document");
+        auto searcher = opened.Search();
         found = searcher->GetSearchResults()->size();
         grown = std::max(grown, ResidentKiB() - before);
     }
@@ -116,13 +91,8 @@ BENCHMARK(BM_SearchCold)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->It
 
 void BM_SearchRepeated(benchmark::State& state) {
     Opened opened(WriteDocument(static_cast<int>(state.range(0))));
-    if (!opened.document) {
-        state.SkipWithError("cannot open the generated document");
-        return;
-    }
-    std::unique_ptr<IG_TextSearcher> searcher(
-        quire::CreateTextSearcher(opened.document, nullptr, nullptr));
-    searcher->SearchInDoc(kKey, 0, -1, nullptr);
+    if (!opened.document) return state.SkipWithError("cannot open the generated document");
+    auto searcher = opened.Search();
     for (auto _ : state) {
         searcher->SearchInDoc(kKey, 0, -1, nullptr);
         benchmark::DoNotOptimize(searcher->GetSearchResults()->size());

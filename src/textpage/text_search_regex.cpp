@@ -102,6 +102,7 @@ bool CPB_TextSearcher::SearchInPageRegular(IG_TextPage* page, int pageIndex) {
 
 bool CPB_TextSearcher::RegularSearchInDocBetweenPages(int first, int last) {
     for (int p = first; p <= last; ++p) {
+        if (pages_.count(p)) continue;
         IG_TextPage* tp = pages_cb_->GetTextPage(p);
         if (!tp) {
             CA_LogError(

@@ -148,6 +148,8 @@ bool CPB_TextSearcher::SearchInDoc(const char16_t* key, int startPage, int endPa
 bool CPB_TextSearcher::SearchInDocBetweenPages(int first, int last) {
     hasPending_ = false;
     for (int p = first; p <= last; ++p) {
+        // A cached page needs its text only to complete a match left open before it.
+        if (pages_.count(p) && !hasPending_) continue;
         IG_TextPage* tp = pages_cb_->GetTextPage(p);
         if (!tp) {
             CA_LogError("TextSearch  SearchInDocBetweenPages textpage null error,pageIndex:%d", p);

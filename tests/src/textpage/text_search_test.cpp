@@ -304,3 +304,40 @@ TEST(TextSearch, APageThatFailsEndsTheMatchOpenBeforeIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextSearch, SkipCharactersAndWholeWords) {
+    SearchDocument doc({{{20, 30, 4, u"xx a b yy a-b concatenate the cat sat n1234"}}});
+    struct Case {
+        const char16_t* key;
+        bool ignoreSpace;
+        const char16_t* ignoreChars;
+        bool wholeWord;
+        std::vector<std::u16string> matches;
+    } cases[] = {
+        {u"ab", false, u"", false, {}},
+        {u"ab", true, u"", false, {u"a b"}},
+        {u"ab", false, u"-", false, {u"a-b"}},
+        {u"ab", true, u"-", false, {u"a b"}},  // ignoreSpace takes the place of ignoreChars
+        {u"cat", false, u"", false, {u"cat", u"cat"}},
+        {u"cat", false, u"", true, {u"cat"}},
+        {u"123", false, u"", true, {u"123"}},  // not all letters: no whole-word test
+    };
+    for (const Case& c : cases) {
+        IG_TextSearcher::SearchConfig config;
+        config.caseSensitive = true;
+        config.ignoreSpace = c.ignoreSpace;
+        config.ignoreChars = CCA_WString(c.ignoreChars);
+        config.wholeWord = c.wholeWord;
+        auto searcher = Searcher(doc.Document());
+        ASSERT_TRUE(searcher->SearchInDoc(c.key, 0, -1, &config));
+        std::vector<std::u16string> found;
+        for (const Result& r : *searcher->GetSearchResults())
+            found.push_back(MatchText(r));
+        EXPECT_EQ(found, c.matches) << CCA_WString(c.key).ToUTF8().c_str() << " space "
+                                    << c.ignoreSpace << " whole " << c.wholeWord;
+    }
+}
+
+}  // namespace
