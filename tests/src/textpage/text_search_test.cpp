@@ -2,14 +2,17 @@
 // folding, the step search, regular expressions and what the searcher does to the pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
+#include "platform/api/ig_page.h"
 #include "platform/base/ca_limits.h"
 #include "quire/search.h"
+#include "src/textpage/ig_text_page.h"
 #include "src/textpage/text_searcher.h"
 #include "src/textpage/tp_task_monitor.h"
 #include "tests/src/textpage/search_document.h"
@@ -216,7 +219,8 @@ TEST(TextSearch, NullConfigurationGivesNoLineText) {
 }
 
 TEST(TextSearch, RegularExpressionsOverCjkAndAstralCharacters) {
-    SearchDocument doc({{{20, 30, 4, u"编号 AB-1234 与 cd-99"}, {20, 36, 4, u"字𠀀𠀁符 end"}}});
+    SearchDocument doc(
+        {{{20, 30, 4, u"编号 AB-1234 与 cd-99"}, {20, 36, 4, u"字𠀀𠀁符 end ３４"}}});
     struct Case {
         const char16_t* pattern;
         bool caseSensitive;
@@ -226,7 +230,8 @@ TEST(TextSearch, RegularExpressionsOverCjkAndAstralCharacters) {
         {u"[A-Z]{2}-\\d+", false, {u"AB-1234", u"cd-99"}},
         {u"\\p{Han}+", true, {u"编号", u"与", u"字𠀀𠀁符"}},  // the astral ideographs are Han too
         {u"字[\\x{20000}-\\x{2A6DF}]+符", true, {u"字𠀀𠀁符"}},
-        {u"x*", true, {}},  // empty matches give no result
+        {u"\\d+", true, {u"1234", u"99", u"３４"}},  // digits are Unicode's
+        {u"x*", true, {}},                           // empty matches give no result
     };
     for (const Case& c : cases) {
         auto searcher = Searcher(doc.Document(), c.caseSensitive);
@@ -338,6 +343,54 @@ TEST(TextSearch, SkipCharactersAndWholeWords) {
         EXPECT_EQ(found, c.matches) << CCA_WString(c.key).ToUTF8().c_str() << " space "
                                     << c.ignoreSpace << " whole " << c.wholeWord;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every box of a match on a real file covers its characters and nothing beyond their glyph
+// boxes.
+TEST(TextSearch, BoxesOfARealFileLieInsideTheGlyphBoxesOfTheirCharacters) {
+    QUIRE_REQUIRE_CORPUS();
+    quire_host::RecordingContext context;
+    QVInitQuire(&context);
+    {
+        std::unique_ptr<quire::OFDPackage> package(quire::OpenFromFile(
+            &context, CA_UTF8ToWide(quire_test::CorpusDir() + "/reader-multiKeywordInTextCode.ofd"),
+            nullptr));
+        ASSERT_NE(package, nullptr);
+        IG_Document* document = package->LoadDocument(0, -1);
+        ASSERT_NE(document, nullptr);
+        auto searcher = Searcher(document);
+        ASSERT_TRUE(searcher->SearchInDoc(u"打发", 0, -1, nullptr));
+        ASSERT_GE(searcher->GetSearchResults()->size(), 4u);
+        IG_TextPage* page = document->LoadPage(0)->TextPage(nullptr);
+        for (const Result& r : *searcher->GetSearchResults()) {
+            ASSERT_EQ(r.rects.size(), 1u);
+            const auto& box = r.rects[0];
+            std::vector<const quire::TPCharacterData*> inside;
+            page->GetCharsInRect(
+                CCA_GRect(box.left - 0.01f, box.top - 0.01f, box.right + 0.01f, box.bottom + 0.01f),
+                inside);
+            ASSERT_FALSE(inside.empty());
+            CCA_GRect glyphs = inside[0]->rect;
+            std::u16string text;
+            for (const auto* c : inside) {
+                glyphs.left = std::min(glyphs.left, c->rect.left);
+                glyphs.top = std::min(glyphs.top, c->rect.top);
+                glyphs.right = std::max(glyphs.right, c->rect.right);
+                glyphs.bottom = std::max(glyphs.bottom, c->rect.bottom);
+                text += static_cast<char16_t>(c->code);
+            }
+            EXPECT_EQ(text, u"打发");
+            EXPECT_NEAR(box.left, glyphs.left, 0.01f);
+            EXPECT_NEAR(box.right, glyphs.right, 0.01f);
+            EXPECT_NEAR(box.top, glyphs.top, 0.01f);
+            EXPECT_NEAR(box.bottom, glyphs.bottom, 0.01f);
+        }
+    }
+    QVUninitQuire();
 }
 
 }  // namespace
