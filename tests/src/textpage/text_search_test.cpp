@@ -394,3 +394,20 @@ TEST(TextSearch, BoxesOfARealFileLieInsideTheGlyphBoxesOfTheirCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextSearch, TheStepSearchCarriesAMatchOverTheRangeEnd) {
+    SearchDocument doc(ThreePages());
+    auto searcher = Searcher(doc.Document());
+    searcher->BeginFind(u"needle", 1, 1, nullptr);
+    Result r;
+    ASSERT_TRUE(searcher->Next(&r));
+    EXPECT_EQ(r.pageIndex, 1);
+    ASSERT_EQ(r.continuations.size(), 1u);
+    EXPECT_EQ(r.continuations[0].pageIndex, 2);
+    EXPECT_FALSE(searcher->Next(&r));  // the only match: the cycle is over
+    EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
+}
+
+}  // namespace
