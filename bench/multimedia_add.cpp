@@ -60,8 +60,8 @@ void BM_AddAttachment(benchmark::State& state) {
             std::unique_ptr<ICA_StreamReader> data(
                 ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()));
             const std::string name = "file_" + std::to_string(i) + ".xml";
-            benchmark::DoNotOptimize(document->AddAttachment(data.get(), false, name.c_str(),
-                                                             "xml", name.c_str(), nullptr, true));
+            benchmark::DoNotOptimize(document->AddAttachment(data.get(), false, name.c_str(), "xml",
+                                                             name.c_str(), nullptr, true));
         }
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -36,9 +36,9 @@ struct OpenedDocument {
     }
 };
 
-// A package of one A4 page holding `count` characters in one column: lines of mixed
-// ideographs, Latin words and digits, one text object per line.
-inline std::string WriteGeneratedPage(int count) {
+// The text objects of one A4 page holding `count` characters in one column: lines of mixed
+// ideographs, Latin words and digits, one text object per line, numbered from firstId.
+inline std::string GeneratedObjects(int count, int firstId = 100) {
     const int perLine = count <= 2000 ? 40 : 100;
     const float size = 160.0f / static_cast<float>(perLine);
     const float pitch = size * 1.5f;
@@ -55,20 +55,34 @@ inline std::string WriteGeneratedPage(int count) {
                 deltas += (c < 0x80 ? std::to_string(size * 0.5f) : std::to_string(size)) + " ";
         }
         const float y = 20 + pitch * static_cast<float>(line);
-        objects += "<ofd:TextObject ID=\"" + std::to_string(100 + line) +
+        objects += "<ofd:TextObject ID=\"" + std::to_string(firstId + line) +
                    "\" Boundary=\"0 0 210 297\" Font=\"1\" Size=\"" + std::to_string(size) +
                    "\"><ofd:TextCode X=\"25\" Y=\"" + std::to_string(y) + "\" DeltaX=\"" + deltas +
                    "\">" + CCA_WString(text).ToUTF8().c_str() + "</ofd:TextCode></ofd:TextObject>";
     }
+    return objects;
+}
+
+// A package at path whose pages hold the given text objects, one string per page; the
+// path, or empty when it cannot be written.
+inline std::string WriteGeneratedDocument(const std::string& path,
+                                          const std::vector<std::string>& pages) {
     const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("textpage_bench_" + std::to_string(count) + ".ofd"))
-                                 .string();
     auto zip = CCA_ZipWriter::CreateForFile(path.c_str());
-    auto add = [&zip](const char* name, const std::string& xml) {
+    auto add = [&zip](const std::string& name, const std::string& xml) {
         return zip && zip->AddEntry(name, xml.data(), xml.size());
     };
-    const bool ok =
+    std::string list;
+    bool ok = true;
+    for (size_t p = 0; p < pages.size() && ok; ++p) {
+        const std::string loc = "Pages/Page_" + std::to_string(p) + "/Content.xml";
+        list += "<ofd:Page ID=\"" + std::to_string(5000000 + p) + "\" BaseLoc=\"" + loc + "\"/>";
+        ok = add("Doc_0/" + loc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page " + ns +
+                                     "><ofd:Content><ofd:Layer ID=\"3\">" + pages[p] +
+                                     "</ofd:Layer></ofd:Content></ofd:Page>");
+    }
+    ok =
+        ok &&
         add("OFD.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD " + ns +
                            " Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>"
                            "0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo><ofd:DocRoot>"
@@ -76,18 +90,22 @@ inline std::string WriteGeneratedPage(int count) {
         add("Doc_0/Document.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document " + ns +
                 "><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>"
-                "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:MaxUnitID>100000"
-                "</ofd:MaxUnitID></ofd:CommonData><ofd:Pages><ofd:Page ID=\"2\" "
-                "BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages></ofd:Document>") &&
+                "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:MaxUnitID>"
+                "10000000</ofd:MaxUnitID></ofd:CommonData><ofd:Pages>" +
+                list + "</ofd:Pages></ofd:Document>") &&
         add("Doc_0/PublicRes.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res " + ns +
                                        " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"宋体\" "
                                        "FamilyName=\"宋体\" ID=\"1\"/></ofd:Fonts></ofd:Res>") &&
-        add("Doc_0/Pages/Page_0/Content.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page " + ns +
-                "><ofd:Content><ofd:Layer ID=\"3\">" + objects +
-                "</ofd:Layer></ofd:Content></ofd:Page>") &&
         zip->Commit();
     return ok ? path : std::string();
+}
+
+// A package of one A4 page holding `count` characters (GeneratedObjects).
+inline std::string WriteGeneratedPage(int count) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("textpage_bench_" + std::to_string(count) + ".ofd"))
+                                 .string();
+    return WriteGeneratedDocument(path, {GeneratedObjects(count)});
 }
 
 }  // namespace bench_pages

@@ -30,5 +30,6 @@ int RunAttachments(const Args& args);
 int RunRender(const Args& args);
 int RunText(const Args& args);
 int RunProtect(const Args& args);
+int RunSearch(const Args& args);
 
 }  // namespace quire_tool

@@ -21,6 +21,9 @@ const std::vector<Command>& AllCommands() {
          "write the text of pages FIRST to LAST in reading order, or as HTML", &RunText},
         {"protect", "protect FILE -o OUT (--password-file F | --password-stdin | --cert PEM ...)",
          "write OUT encrypted for the password or for each certificate holder", &RunProtect},
+        {"search", "search FILE PATTERN [--regex] [-i] [--json]",
+         "list every match of PATTERN: page, box in millimetres, the match and its line",
+         &RunSearch},
     };
     return commands;
 }

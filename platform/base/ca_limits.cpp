@@ -18,12 +18,14 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     1ull << 28,  // BitmapPixels
     64,          // ContentDepth
     1000000,     // JsonArraySize
+    10000000,    // RegexMatchLimit
+    65536,       // RegexDepthLimit
 };
 
 constexpr std::array<const char*, kCount> kNames = {
-    "zip entry size",  "zip total size", "zip compression ratio", "zip ratio floor",
-    "zip entry count", "XML depth",      "image pixels",          "bitmap pixels",
-    "content depth",   "JSON array size",
+    "zip entry size",  "zip total size",  "zip compression ratio", "zip ratio floor",
+    "zip entry count", "XML depth",       "image pixels",          "bitmap pixels",
+    "content depth",   "JSON array size", "regex match limit",     "regex depth limit",
 };
 
 struct Settings {

@@ -22,6 +22,8 @@ enum class CA_Limit : int {
     BitmapPixels,      // width x height of any bitmap the layer allocates (2^28)
     ContentDepth,      // nesting of blocks, pattern cells and clips in page content (64)
     JsonArraySize,     // elements of one JSON array read into the model (1,000,000)
+    RegexMatchLimit,   // steps one regular-expression match attempt may take (10,000,000)
+    RegexDepthLimit,   // backtracking memory one match may use, in KiB (64 MiB)
     Count
 };
 

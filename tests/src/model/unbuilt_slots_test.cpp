@@ -68,11 +68,6 @@ std::vector<SlotCase> Cases() {
     using D = quire::OFDDocument&;
     using P = IG_Page&;
     return {
-        {"quire::OFDDocument::CreateTextSearcher",
-         [](D d, P) {
-             IG_TextSearcher::SearchConfig config;
-             return d.CreateTextSearcher(&config, nullptr) == nullptr;
-         }},
         {"quire::OFDDocument::GenerateOutlines", [](D d, P) { return !d.GenerateOutlines(); }},
         {"quire::OFDDocument::CustomTagsCount", [](D d, P) { return d.CustomTagsCount() == 0; }},
         {"quire::OFDDocument::HighLightRegions",

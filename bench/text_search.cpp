@@ -1,0 +1,104 @@
+// The whole-document search over generated documents of 100 and 1,000 pages of about 2,000
+// characters each, a key on every tenth page: cold (open, load and parse included) and
+// repeated with the same key on one searcher; the memory the search adds is reported.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/textpage_pages.h"
+#include "host/context/host_context.h"
+#include "platform/api/ig_document.h"
+#include "quire/entry_points.h"
+#include "quire/open.h"
+#include "quire/search.h"
+#include "src/model/package.h"
+
+namespace {
+
+constexpr char16_t kKey[] = u"SEARCHKEY";
+
+std::string WriteDocument(int pages) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("text_search_bench_" + std::to_string(pages) + ".ofd"))
+                                 .string();
+    if (std::filesystem::exists(path)) return path;
+    const std::string key =
+        "<ofd:TextObject ID=\"50\" Boundary=\"0 0 210 297\" Font=\"1\" Size=\"4\"><ofd:TextCode "
+        "X=\"25\" Y=\"12\" DeltaX=\"2 2 2 2 2 2 2 2\">SEARCHKEY</ofd:TextCode></ofd:TextObject>";
+    std::vector<std::string> contents;
+    for (int p = 0; p < pages; ++p)
+        contents.push_back(bench_pages::GeneratedObjects(2000, 100 + 100 * p) +
+                           (p % 10 == 0 ? key : ""));
+    return bench_pages::WriteGeneratedDocument(path, contents);
+}
+
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Opened {
+    quire_host::HostContext context;
+    std::unique_ptr<quire::OFDPackage> package;
+    IG_Document* document = nullptr;
+    explicit Opened(const std::string& path) {
+        QVInitQuire(&context);
+        package.reset(quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
+        if (package) document = package->LoadDocument(0, -1);
+    }
+    // A searcher that has searched the whole document once.
+    std::unique_ptr<IG_TextSearcher> Search() {
+        std::unique_ptr<IG_TextSearcher> searcher(
+            quire::CreateTextSearcher(document, nullptr, nullptr));
+        searcher->SearchInDoc(kKey, 0, -1, nullptr);
+        return searcher;
+    }
+    ~Opened() {
+        package.reset();
+        QVUninitQuire();
+    }
+};
+
+void BM_SearchCold(benchmark::State& state) {
+    const std::string path = WriteDocument(static_cast<int>(state.range(0)));
+    long grown = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        const long before = ResidentKiB();
+        Opened opened(path);
+        if (!opened.document) return state.SkipWithError("cannot open the generated document");
+        auto searcher = opened.Search();
+        found = searcher->GetSearchResults()->size();
+        grown = std::max(grown, ResidentKiB() - before);
+    }
+    state.counters["matches"] = static_cast<double>(found);
+    state.counters["rss_growth_kib"] = static_cast<double>(grown);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
+}
+BENCHMARK(BM_SearchCold)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SearchRepeated(benchmark::State& state) {
+    Opened opened(WriteDocument(static_cast<int>(state.range(0))));
+    if (!opened.document) return state.SkipWithError("cannot open the generated document");
+    auto searcher = opened.Search();
+    for (auto _ : state) {
+        searcher->SearchInDoc(kKey, 0, -1, nullptr);
+        benchmark::DoNotOptimize(searcher->GetSearchResults()->size());
+    }
+    state.counters["matches"] = static_cast<double>(searcher->GetSearchResults()->size());
+}
+BENCHMARK(BM_SearchRepeated)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Searching a document's text: a searcher over the pages of one document.
+#pragma once
+
+#include "platform/api/ig_text_searcher.h"
+#include "platform/utility/qv_json.h"
+#include "platform/utility/qv_shared_ptr.h"
+
+class IG_Document;
+
+namespace quire {
+
+// A new searcher over the document's pages; the caller owns it. A null config gives every
+// flag false, context included. Options "IsMerge", "IsRightToLeft" and "ForceCharDirection"
+// choose the layout analysis of the text pages searched. Pages the host holds stay loaded;
+// the pages the searcher loads are closed once their text is taken. Null for a null
+// document.
+IG_TextSearcher* CreateTextSearcher(IG_Document* document,
+                                    const IG_TextSearcher::SearchConfig* config,
+                                    QVSharedPtr<const QVJson> options);
+
+}  // namespace quire

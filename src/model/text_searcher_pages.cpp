@@ -1,0 +1,80 @@
+// The page call-back of a document's searcher: a private text page per page, taken so that
+// the pages the host holds are left as they are.
+#include <memory>
+#include <vector>
+
+#include "platform/api/ig_document.h"
+#include "platform/base/ca_log.h"
+#include "quire/search.h"
+#include "src/model/page.h"
+#include "src/process/process_state.h"
+#include "src/textpage/ofd_text_page.h"
+#include "src/textpage/text_searcher.h"
+
+namespace quire {
+namespace {
+
+class DocumentPages final : public IG_SearchCallBack {
+public:
+    DocumentPages(IG_Document* document, QVSharedPtr<const QVJson> options)
+        : document_(document), options_(std::move(options)) {
+        if (options_ && (options_->HasKey("IsMerge") || options_->HasKey("IsRightToLeft") ||
+                         options_->HasKey("ForceCharDirection"))) {
+            param_.IsMerge = options_->GetBool("IsMerge", false) ? 1 : 0;
+            param_.IsRightToLeft = options_->GetBool("IsRightToLeft", false) ? 1 : 0;
+            param_.ForceCharDirection = options_->GetInt("ForceCharDirection", 0);
+            hasParam_ = true;
+        }
+    }
+
+    IG_TextPage* GetTextPage(int pageIndex) override {
+        if (pageIndex < 0 || pageIndex >= document_->PageCount()) return nullptr;
+        // A page the host holds is the host's: it is never closed here.
+        const bool held = document_->CachedPage(pageIndex) != nullptr;
+        auto* page = static_cast<OFDPage*>(document_->LoadPage(pageIndex));
+        std::unique_ptr<IG_TextPage> text;
+        if (page && page->LoadSuccessed()) {
+            const TextpageParseParam* param = hasParam_ ? &param_ : nullptr;
+            if (held) {
+                if (IG_TextPage* own = page->TextPage(page->TextPageParseParam()))
+                    text.reset(own->CloneAndParse(param));
+                else
+                    CA_LogError("TextSearch page %d has no text page", pageIndex);
+            } else {
+                // A page loaded for the search alone needs no text page of its own.
+                text.reset(CreateOFDTextPage(page->GetOFDPage(), param));
+            }
+        }
+        if (!held) document_->ClosePage(pageIndex);
+        pages_.push_back(std::move(text));
+        return pages_.back().get();
+    }
+
+    void ReleaseTextPages(int) override { pages_.clear(); }
+
+private:
+    IG_Document* document_;
+    QVSharedPtr<const QVJson> options_;
+    TextpageParseParam param_;
+    bool hasParam_ = false;
+    std::vector<std::unique_ptr<IG_TextPage>> pages_;
+};
+
+}  // namespace
+
+IG_TextSearcher* CreateTextSearcher(IG_Document* document,
+                                    const IG_TextSearcher::SearchConfig* config,
+                                    QVSharedPtr<const QVJson> options) {
+    TraceEntry("quire::CreateTextSearcher");
+    if (!document) {
+        CA_LogError("TextSearch CreateTextSearcher without a document");
+        return nullptr;
+    }
+    IG_TextSearcher::SearchConfig none;
+    none.context = false;
+    return new CPB_TextSearcher(document->PageCount(),
+                                std::make_unique<DocumentPages>(document, std::move(options)),
+                                config ? config : &none);
+}
+
+}  // namespace quire
