@@ -17,12 +17,13 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     1ull << 28,  // ImagePixels
     1ull << 28,  // BitmapPixels
     64,          // ContentDepth
+    65536,       // ShadingParts
 };
 
 constexpr std::array<const char*, kCount> kNames = {
     "zip entry size",  "zip total size", "zip compression ratio", "zip ratio floor",
     "zip entry count", "XML depth",      "image pixels",          "bitmap pixels",
-    "content depth",
+    "content depth",   "shading parts",
 };
 
 struct Settings {

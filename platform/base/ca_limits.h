@@ -21,6 +21,7 @@ enum class CA_Limit : int {
     ImagePixels,       // width x height an image decoder accepts (2^28)
     BitmapPixels,      // width x height of any bitmap the layer allocates (2^28)
     ContentDepth,      // nesting of blocks, pattern cells and clips in page content (64)
+    ShadingParts,      // stops or mesh points one shading may make when drawn (65536)
     Count
 };
 

@@ -8,8 +8,6 @@
 
 bool CA_PageDrawer::ToRgba(const COFD_Color* color, double objectAlpha, CA_Rgba& out) {
     if (!color) return false;
-    if (color->GetShading()) Note("shadings");
-    if (color->GetPattern()) Note("patterns");
     const CA_ColorSpace* space = nullptr;
     if (resources_) space = &resources_->ColorSpace(color->GetColorSpaceID());
     const std::vector<float>* value = &color->GetValue();

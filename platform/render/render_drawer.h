@@ -12,7 +12,9 @@
 #include "platform/render/render_resources.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 class COFD_Color;
+class COFD_Shading;
 class COFD_ClipArea;
 class COFD_ClipRegion;
 class COFD_ImageObject;
@@ -62,8 +64,13 @@ public:
     // The draw parameter that applies to the object: its own, else its nearest block's.
     const CA_DrawParam* DrawParamOf(const COFD_PageObject* object);
     CA_StrokeStyle StrokeOf(const COFD_PageObject* object, const CA_DrawParam* param);
-    // False (nothing to draw) for a pattern or shading without a plain value (noted).
+    // The colour's plain value; false when it has none.
     bool ToRgba(const COFD_Color* color, double objectAlpha, CA_Rgba& out);
+    // Sets the colour as the source in the current matrix's space: its plain value or its
+    // shading. A shading extended on one side only also cuts the clip to that side, keeping
+    // the current path: call it between cairo_save and cairo_restore. False when there is
+    // nothing to draw.
+    bool SetSource(const COFD_Color* color, double objectAlpha);
     // Sets the matrix when it is finite and invertible; false otherwise (nothing drawn).
     bool SetMatrix(const CCA_Matrix& m);
     // Appends the path in the current matrix's space; false when a point is not finite.
@@ -95,6 +102,9 @@ private:
     // Pops the group the object was drawn into and paints it through each region's union.
     void MaskByUnions(const std::vector<const COFD_ClipRegion*>& unions,
                       const CCA_Matrix& areaSpace);
+    // New references (null when the shading is unusable or refused by a limit).
+    cairo_pattern_t* MakeShading(const COFD_Shading& shading, double alpha);
+    cairo_pattern_t* MakeMesh(const COFD_Shading& shading, double alpha);
     void DrawKind(const COFD_PageObject* object, const CCA_Matrix& m);
     bool AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& toDevice, bool& evenOdd);
 
