@@ -140,6 +140,7 @@ void CA_PageDrawer::PaintCurrentPath(const COFD_PageObject& o, bool fill, bool s
 }
 
 void CA_PageDrawer::DrawBlock(const COFD_PageBlock* block, const CCA_Matrix& toDevice) {
+    if (!page_) page_ = toDevice;
     for (int i = 0; i < block->GetPageObjectCount(); ++i) {
         const COFD_PageObject* o = block->GetPageObject(i);
         if (o && o->IsVisible()) DrawObject(o, toDevice);
@@ -148,6 +149,7 @@ void CA_PageDrawer::DrawBlock(const COFD_PageBlock* block, const CCA_Matrix& toD
 
 void CA_PageDrawer::DrawObject(const COFD_PageObject* object, const CCA_Matrix& toDevice) {
     if (!object || !cr_) return;
+    if (!page_) page_ = toDevice;
     if (object->GetType() == OFD_PAGEOBJ_BLOCK) {
         DrawBlock(static_cast<const COFD_PageBlock*>(object), toDevice);
         return;

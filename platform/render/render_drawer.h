@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/base/ca_geometry.h"
@@ -15,6 +16,7 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 class COFD_Color;
 class COFD_Shading;
+class COFD_Pattern;
 class COFD_ClipArea;
 class COFD_ClipRegion;
 class COFD_ImageObject;
@@ -105,6 +107,9 @@ private:
     // New references (null when the shading is unusable or refused by a limit).
     cairo_pattern_t* MakeShading(const COFD_Shading& shading, double alpha);
     cairo_pattern_t* MakeMesh(const COFD_Shading& shading, double alpha);
+    cairo_pattern_t* MakeTiling(const COFD_Pattern& pattern, double alpha);
+    // Takes the reference; false for null.
+    bool SetPattern(cairo_pattern_t* pattern);
     void DrawKind(const COFD_PageObject* object, const CCA_Matrix& m);
     bool AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& toDevice, bool& evenOdd);
 
@@ -113,4 +118,6 @@ private:
     CA_RenderResources* resources_;
     CA_RenderNotes* notes_;
     uint32_t switches_;
+    // Page space to device: the matrix of the first object or block drawn.
+    std::optional<CCA_Matrix> page_;
 };

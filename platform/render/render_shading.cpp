@@ -139,18 +139,20 @@ void ReachOf(cairo_t* cr, double px, double py, double& x0, double& y0, double& 
 
 }  // namespace
 
+bool CA_PageDrawer::SetPattern(cairo_pattern_t* pattern) {
+    if (!pattern) return false;
+    cairo_set_source(cr_, pattern);
+    cairo_pattern_destroy(pattern);
+    return true;
+}
+
 bool CA_PageDrawer::SetSource(const COFD_Color* color, double objectAlpha) {
     if (!color) return false;
     if (const COFD_Shading* shading = color->GetShading()) {
-        cairo_pattern_t* pattern = MakeShading(*shading, objectAlpha);
-        if (!pattern) return false;
-        cairo_set_source(cr_, pattern);
-        cairo_pattern_destroy(pattern);
-        return true;
+        return SetPattern(MakeShading(*shading, objectAlpha));
     }
-    if (color->GetPattern()) {
-        Note("patterns");
-        return false;
+    if (const COFD_Pattern* pattern = color->GetPattern()) {
+        return SetPattern(MakeTiling(*pattern, objectAlpha));
     }
     CA_Rgba rgba;
     if (!ToRgba(color, objectAlpha, rgba)) return false;
