@@ -150,6 +150,13 @@ void CA_PageDrawer::DrawBlock(const COFD_PageBlock* block, const CCA_Matrix& toD
 void CA_PageDrawer::DrawObject(const COFD_PageObject* object, const CCA_Matrix& toDevice) {
     if (!object || !cr_) return;
     if (!page_) page_ = toDevice;
+    const CA_BlendMode blend = object->GetBlendMode();
+    const bool blended = BeginBlend(blend);
+    DrawUnblended(object, toDevice);
+    if (blended) EndBlend(blend);
+}
+
+void CA_PageDrawer::DrawUnblended(const COFD_PageObject* object, const CCA_Matrix& toDevice) {
     if (object->GetType() == OFD_PAGEOBJ_BLOCK) {
         DrawBlock(static_cast<const COFD_PageBlock*>(object), toDevice);
         return;

@@ -58,6 +58,11 @@ public:
     // Draws the object through the matrix (its parent's space to device pixels).
     void DrawObject(const COFD_PageObject* object, const CCA_Matrix& toDevice);
     void DrawBlock(const COFD_PageBlock* block, const CCA_Matrix& toDevice);
+    // Opens a group for what is drawn under a blend mode; false (nothing to close) for the
+    // normal mode and for codes without a meaning, which are drawn normally and noted.
+    bool BeginBlend(CA_BlendMode mode);
+    // Paints the group BeginBlend opened with the mode's operator.
+    void EndBlend(CA_BlendMode mode);
 
     // Used by the kinds' files.
     cairo_t* Cairo() const { return cr_; }
@@ -110,6 +115,7 @@ private:
     cairo_pattern_t* MakeTiling(const COFD_Pattern& pattern, double alpha);
     // Takes the reference; false for null.
     bool SetPattern(cairo_pattern_t* pattern);
+    void DrawUnblended(const COFD_PageObject* object, const CCA_Matrix& toDevice);
     void DrawKind(const COFD_PageObject* object, const CCA_Matrix& m);
     bool AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& toDevice, bool& evenOdd);
 
