@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -78,12 +79,16 @@ class RenderTest : public LibraryTest {
 protected:
     void SetUp() override {
         LibraryTest::SetUp();
+        Open({{"OFD.xml", kEntryPart},
+              {"Doc_0/Document.xml", kRenderDocument},
+              {"Doc_0/PublicRes.xml", kRenderRes},
+              {"Doc_0/Pages/Page_0/Content.xml", kRenderPage},
+              {"Doc_0/Tpls/Tpl_0/Content.xml", kRenderTemplate}});
+    }
+    // Writes the parts as a package and opens its first page.
+    void Open(const std::map<std::string, std::string>& parts) {
         const std::string path = TempDir() + "/render.ofd";
-        ASSERT_TRUE(WriteZip(path, {{"OFD.xml", kEntryPart},
-                                    {"Doc_0/Document.xml", kRenderDocument},
-                                    {"Doc_0/PublicRes.xml", kRenderRes},
-                                    {"Doc_0/Pages/Page_0/Content.xml", kRenderPage},
-                                    {"Doc_0/Tpls/Tpl_0/Content.xml", kRenderTemplate}}));
+        ASSERT_TRUE(WriteZip(path, parts));
         package_.reset(quire::OpenFromFile(&context_, CA_UTF8ToWide(path), nullptr));
         ASSERT_NE(package_, nullptr);
         IG_Document* document = package_->LoadDocument(0, -1);
