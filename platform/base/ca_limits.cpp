@@ -18,12 +18,13 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     1ull << 28,  // BitmapPixels
     64,          // ContentDepth
     65536,       // ShadingParts
+    100000,      // CompositeUnits
 };
 
 constexpr std::array<const char*, kCount> kNames = {
     "zip entry size",  "zip total size", "zip compression ratio", "zip ratio floor",
     "zip entry count", "XML depth",      "image pixels",          "bitmap pixels",
-    "content depth",   "shading parts",
+    "content depth",   "shading parts",  "composite units",
 };
 
 struct Settings {

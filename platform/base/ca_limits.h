@@ -22,6 +22,7 @@ enum class CA_Limit : int {
     BitmapPixels,      // width x height of any bitmap the layer allocates (2^28)
     ContentDepth,      // nesting of blocks, pattern cells and clips in page content (64)
     ShadingParts,      // stops or mesh points one shading may make when drawn (65536)
+    CompositeUnits,    // composite units one drawing places, nested ones included (100000)
     Count
 };
 

@@ -196,7 +196,7 @@ void CA_PageDrawer::DrawKind(const COFD_PageObject* object, const CCA_Matrix& m)
             DrawImage(*static_cast<const COFD_ImageObject*>(object), m);
             break;
         case OFD_PAGEOBJ_COMPOSITE:
-            Note("composite units");
+            DrawComposite(*static_cast<const COFD_CompositeObject*>(object), m);
             break;
         case OFD_PAGEOBJ_SVG:
             Note("SVG objects");

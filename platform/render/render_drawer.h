@@ -19,6 +19,7 @@ class COFD_Shading;
 class COFD_Pattern;
 class COFD_ClipArea;
 class COFD_ClipRegion;
+class COFD_CompositeObject;
 class COFD_ImageObject;
 class COFD_PathObject;
 class COFD_TextObject;
@@ -99,6 +100,7 @@ public:
     void DrawPath(const COFD_PathObject& path, const CCA_Matrix& m);
     void DrawText(const COFD_TextObject& text, const CCA_Matrix& m);
     void DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m);
+    void DrawComposite(const COFD_CompositeObject& unit, const CCA_Matrix& m);
 
 private:
     // Intersects the Cairo clip with each clip region of one area; regions of several areas,

@@ -15,6 +15,7 @@
 #include "platform/base/ca_font.h"
 #include "platform/base/ca_line_style.h"
 #include "platform/ofd/content/ofd_color.h"
+#include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/ofd_document.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -59,6 +60,13 @@ struct CA_GlyphMask {
     ~CA_GlyphMask();
 };
 
+// A reusable graphic unit: its size and its content, parsed once.
+struct CA_CompositeUnit {
+    float width = 0;
+    float height = 0;
+    std::unique_ptr<COFD_PageBlock> content;
+};
+
 class CA_RenderResources : public COFD_DocumentCache {
 public:
     explicit CA_RenderResources(COFD_Document* document);
@@ -84,6 +92,9 @@ public:
     std::shared_ptr<const CA_GlyphMask> GlyphMask(const CCA_Font* font, uint32_t glyph, int weight,
                                                   bool italic, const double linear[4], int phaseX,
                                                   int phaseY);
+    // The composite unit of that ID; null (logged once) when there is none or it has no
+    // content.
+    const CA_CompositeUnit* CompositeUnit(uint32_t id);
     // The template page of that ID, loaded and parsed; null when it cannot be.
     COFD_Page* TemplatePage(uint32_t id);
 
@@ -114,6 +125,7 @@ private:
     };
     std::unordered_map<GlyphKey, std::unique_ptr<CCA_Path>, GlyphHash> glyphs_;
     std::unordered_map<uint32_t, std::unique_ptr<COFD_Page>> templates_;
+    std::unordered_map<uint32_t, std::unique_ptr<CA_CompositeUnit>> units_;
     struct MaskKey {
         const CCA_Font* font;
         uint32_t glyph;

@@ -14,8 +14,6 @@ namespace {
 
 using namespace quire_test;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
 // A picture of w x h pixels, the left `split` columns one colour and the rest another.
@@ -28,15 +26,6 @@ std::string Png(int w, int h, int split, uint32_t left, uint32_t right) {
     EXPECT_TRUE(CA_EncodeImage(dib.get(), CA_IMAGE_PNG, png));
     return std::string(png.begin(), png.end());
 }
-
-const char* kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016">
-  <ofd:CommonData><ofd:MaxUnitID>100</ofd:MaxUnitID>
-    <ofd:PageArea><ofd:PhysicalBox>0 0 100 100</ofd:PhysicalBox></ofd:PageArea>
-    <ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>
-  </ofd:CommonData>
-  <ofd:Pages><ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages>
-</ofd:Document>)";
 
 const char* kRes = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ofd:Res xmlns:ofd="http://www.ofdspec.org/2016" BaseLoc="Res">
@@ -67,15 +56,12 @@ class RenderImageTest : public RenderTest {
 protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        Open({{"OFD.xml", kEntryPart},
-              {"Doc_0/Document.xml", kDocument},
-              {"Doc_0/DocumentRes.xml", kRes},
-              {"Doc_0/Res/red.png", Png(8, 8, 8, kRed, kRed)},
-              // Shows the left half, hides the right; five times the size of the image it
-              // masks.
-              {"Doc_0/Res/mask.png", Png(40, 40, 20, kWhite, 0xFF000000)},
-              {"Doc_0/Res/broken.png", "\x89PNG\r\n\x1a\n truncated"},
-              {"Doc_0/Pages/Page_0/Content.xml", kPage}});
+        OpenWithResources(kRes, kPage,
+                          {{"Doc_0/Res/red.png", Png(8, 8, 8, kRed, kRed)},
+                           // Shows the left half, hides the right; five times the size of the image
+                           // it masks.
+                           {"Doc_0/Res/mask.png", Png(40, 40, 20, kWhite, 0xFF000000)},
+                           {"Doc_0/Res/broken.png", "\x89PNG\r\n\x1a\n truncated"}});
         if (page_) dib_ = Render(kDpi);
         ASSERT_NE(dib_, nullptr);
     }
