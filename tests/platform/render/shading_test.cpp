@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/ca_convert.h"
 #include "platform/ofd/content/ofd_color.h"
+#include "platform/ofd/content/ofd_text_object.h"
 #include "tests/platform/render/raster_support.h"
 
 using namespace raster_test;
@@ -187,6 +189,43 @@ TEST(ShadingTest, StrokesTakeTheShadingToo) {
     auto dib = Draw({line.get()}, kDpi);
     ASSERT_NE(dib, nullptr);
     ExpectSamples(*dib, {{2, 12, {245, 0, 10}}, {48, 12, {10, 0, 245}}, {25, 5, kWhite8}});
+}
+
+TEST(ShadingTest, TextIsFilledWithTheShadingAcrossItsGlyphs) {
+    // Two bars from 0 to 40 mm, red turning blue: the fully inked pixels furthest left are
+    // red, those furthest right blue.
+    auto text = COFD_TextObject::Create(nullptr, false);
+    text->SetBoundary(CCA_GRect::FromXYWH(5, 5, 40, 30));
+    text->SetSize(20);
+    COFD_TextCode code;
+    code.text = CA_UTF8ToWide("一一");
+    code.x = 0;
+    code.y = 15;
+    text->SetTextCodeArray({code});
+    auto s = RedToBlue(OFD_SHADING_AXIAL);
+    s->startPoint = CCA_GPoint(0, 0);
+    s->endPoint = CCA_GPoint(40, 0);
+    s->extend = 3;
+    auto c = std::make_unique<COFD_Color>();
+    c->SetShading(std::move(s));
+    text->SetFillColor(std::move(c));
+    auto dib = Draw({text.get()}, kDpi);
+    ASSERT_NE(dib, nullptr);
+    int left = -1, right = -1;
+    uint32_t leftInk = 0, rightInk = 0;
+    for (int y = 0; y < dib->GetHeight(); ++y)
+        for (int x = 0; x < dib->GetWidth(); ++x) {
+            const uint32_t p = dib->GetPixel(x, y);
+            if (((p >> 8) & 0xFF) > 40) continue;  // white shows through: not fully inked
+            if (left < 0 || x < left) left = x, leftInk = p;
+            if (x > right) right = x, rightInk = p;
+        }
+    ASSERT_GE(left, 0) << "no glyph drawn";
+    ASSERT_GT(right - left, 50);
+    EXPECT_GT((leftInk >> 16) & 0xFF, 200u);
+    EXPECT_LT(leftInk & 0xFF, 60u);
+    EXPECT_GT(rightInk & 0xFF, 200u);
+    EXPECT_LT((rightInk >> 16) & 0xFF, 60u);
 }
 
 COFD_ShadingPoint MeshPoint(float x, float y, std::optional<int32_t> flag, float r, float g,
