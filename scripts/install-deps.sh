@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libssl-dev libzip-dev libpugixml-dev
   libfontconfig-dev libfreetype-dev libcairo2-dev
-  libpng-dev libjpeg-dev libtiff-dev libdeflate-dev
+  libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libwebp-dev
   libpcre2-dev libxml2-utils zip
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai
   fonts-dejavu-core fonts-liberation

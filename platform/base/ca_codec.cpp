@@ -163,6 +163,8 @@ std::unique_ptr<ICA_ImageDecoder> CCA_CodecFactory::CreateImageDecoder(int32_t f
             return CA_CreatePngDecoder();
         case CA_IMAGE_TIF:
             return CA_CreateTiffDecoder();
+        case CA_IMAGE_WEBP:
+            return CA_CreateWebpDecoder();
         default:
             CA_LogWarning("no decoder for image format %s (%d)", CA_ImageFormatName(format),
                           format);
