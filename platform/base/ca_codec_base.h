@@ -61,5 +61,6 @@ std::unique_ptr<ICA_ImageDecoder> CA_CreateBmpDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateTiffDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateGifDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateWebpDecoder();
+std::unique_ptr<ICA_ImageDecoder> CA_CreateJp2Decoder();
 std::unique_ptr<ICA_ImageEncoder> CA_CreatePngEncoder();
 std::unique_ptr<ICA_ImageEncoder> CA_CreateJpegEncoder();
