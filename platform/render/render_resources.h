@@ -39,7 +39,15 @@ struct CA_ColorSpace {
     CA_ColorSpaceType type = CA_ColorSpaceType::kRGB;
     int bitsPerComponent = 8;
     std::vector<std::vector<float>> palette;  // entries, each in the space's components
+    std::shared_ptr<void> profile;            // to sRGB, from the space's ICC profile; may be null
 };
+
+// A transform from the ICC profile's bytes to sRGB; null (logged) when the profile cannot be
+// read or is not for that type of space.
+std::shared_ptr<void> CA_MakeProfileTransform(const std::string& icc, CA_ColorSpaceType type);
+// The components, each in 0..1 (four for CMYK, one for grey), through the transform.
+void CA_ApplyProfile(const void* transform, CA_ColorSpaceType type, const double* unit,
+                     double rgb[3]);
 
 // The faces a font resource is drawn with: the embedded file when it loads, and the
 // installed family of its name, which also draws what the embedded subset lacks.
