@@ -167,6 +167,8 @@ std::unique_ptr<ICA_ImageDecoder> CCA_CodecFactory::CreateImageDecoder(int32_t f
             return CA_CreateWebpDecoder();
         case CA_IMAGE_JP2:
             return CA_CreateJp2Decoder();
+        case CA_IMAGE_JB2:
+            return CA_CreateJbig2Decoder();
         default:
             CA_LogWarning("no decoder for image format %s (%d)", CA_ImageFormatName(format),
                           format);

@@ -62,5 +62,6 @@ std::unique_ptr<ICA_ImageDecoder> CA_CreateTiffDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateGifDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateWebpDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateJp2Decoder();
+std::unique_ptr<ICA_ImageDecoder> CA_CreateJbig2Decoder();
 std::unique_ptr<ICA_ImageEncoder> CA_CreatePngEncoder();
 std::unique_ptr<ICA_ImageEncoder> CA_CreateJpegEncoder();
