@@ -163,6 +163,12 @@ std::unique_ptr<ICA_ImageDecoder> CCA_CodecFactory::CreateImageDecoder(int32_t f
             return CA_CreatePngDecoder();
         case CA_IMAGE_TIF:
             return CA_CreateTiffDecoder();
+        case CA_IMAGE_WEBP:
+            return CA_CreateWebpDecoder();
+        case CA_IMAGE_JP2:
+            return CA_CreateJp2Decoder();
+        case CA_IMAGE_JB2:
+            return CA_CreateJbig2Decoder();
         default:
             CA_LogWarning("no decoder for image format %s (%d)", CA_ImageFormatName(format),
                           format);

@@ -10,9 +10,9 @@
 //
 // Decoders take files from strangers: a header whose width x height passes the ImagePixels
 // limit (ca_limits.h) fails LoadImage before any pixel memory is allocated, and truncated or
-// damaged data fails Decode with a logged reason instead of a partial picture. PNG, JPEG
-// and TIFF decode through libpng, libjpeg-turbo and libtiff; BMP and GIF (first frame) are
-// read here. PNG and JPEG can be written.
+// damaged data fails Decode with a logged reason instead of a partial picture. PNG, JPEG,
+// TIFF, WebP, JPEG 2000 and JBIG2 decode through libpng, libjpeg-turbo, libtiff, libwebp,
+// OpenJPEG and jbig2dec; BMP and GIF (first frame) are read here. PNG and JPEG can be written.
 #pragma once
 
 #include <cstdint>
@@ -86,7 +86,7 @@ public:
     CA_ImageFormat GetImageFormat(ICA_StreamReader* stream) const {
         return CA_GetImageFormat(stream);
     }
-    // A decoder for BMP, GIF, JPG, PNG or TIF; null for any other format.
+    // A decoder for BMP, GIF, JB2, JPG, JP2, PNG, TIF or WEBP; null for any other format.
     std::unique_ptr<ICA_ImageDecoder> CreateImageDecoder(int32_t format) const;
     // An encoder for JPG or PNG; null for any other format.
     std::unique_ptr<ICA_ImageEncoder> CreateImageEncoder(int32_t format) const;

@@ -60,5 +60,8 @@ std::unique_ptr<ICA_ImageDecoder> CA_CreateJpegDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateBmpDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateTiffDecoder();
 std::unique_ptr<ICA_ImageDecoder> CA_CreateGifDecoder();
+std::unique_ptr<ICA_ImageDecoder> CA_CreateWebpDecoder();
+std::unique_ptr<ICA_ImageDecoder> CA_CreateJp2Decoder();
+std::unique_ptr<ICA_ImageDecoder> CA_CreateJbig2Decoder();
 std::unique_ptr<ICA_ImageEncoder> CA_CreatePngEncoder();
 std::unique_ptr<ICA_ImageEncoder> CA_CreateJpegEncoder();

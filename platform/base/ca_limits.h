@@ -24,6 +24,8 @@ enum class CA_Limit : int {
     JsonArraySize,     // elements of one JSON array read into the model (1,000,000)
     RegexMatchLimit,   // steps one regular-expression match attempt may take (10,000,000)
     RegexDepthLimit,   // backtracking memory one match may use, in KiB (64 MiB)
+    ShadingParts,      // stops or mesh points one shading may make when drawn (65536)
+    CompositeUnits,    // composite units one drawing places, nested ones included (100000)
     Count
 };
 

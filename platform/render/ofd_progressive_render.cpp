@@ -66,8 +66,8 @@ int COFD_ProgressiveRender::Continue() {
     for (; next_ < entries.size(); ++next_) {
         const COFD_RenderContext::Entry& e = entries[next_];
         CA_PageDrawer drawer(cr, document ? document : e.block->GetDocument(), notes_, switches_);
-        if (e.block->GetBlendMode() != CA_BLEND_NORMAL) drawer.Note("blend modes");
         cairo_save(cr);
+        const bool blended = drawer.BeginBlend(e.block->GetBlendMode());
         if (e.hasBox) {
             // The box is in the block's space (page millimetres for an appearance).
             if (drawer.SetMatrix(e.matrix)) {
@@ -83,6 +83,7 @@ int COFD_ProgressiveRender::Continue() {
         const CCA_Matrix m =
             e.hasBox ? CCA_Matrix::Translation(e.box.left, e.box.top) * e.matrix : e.matrix;
         drawer.DrawBlock(e.block, m);
+        if (blended) drawer.EndBlend(e.block->GetBlendMode());
         cairo_restore(cr);
     }
     return 0;

@@ -8,8 +8,6 @@
 
 bool CA_PageDrawer::ToRgba(const COFD_Color* color, double objectAlpha, CA_Rgba& out) {
     if (!color) return false;
-    if (color->GetShading()) Note("shadings");
-    if (color->GetPattern()) Note("patterns");
     const CA_ColorSpace* space = nullptr;
     if (resources_) space = &resources_->ColorSpace(color->GetColorSpaceID());
     const std::vector<float>* value = &color->GetValue();
@@ -33,6 +31,19 @@ bool CA_PageDrawer::ToRgba(const COFD_Color* color, double objectAlpha, CA_Rgba&
     else
         return false;
     const std::vector<float>& v = *value;
+    // A profile speaks for the space it was made for; a value of another count goes by the
+    // plain formulas.
+    if (space && space->profile && type == space->type) {
+        const double in[4] = {unit(v[0]), v.size() > 1 ? unit(v[1]) : 0,
+                              v.size() > 2 ? unit(v[2]) : 0, v.size() > 3 ? unit(v[3]) : 0};
+        double rgb[3];
+        CA_ApplyProfile(space->profile.get(), type, in, rgb);
+        out.r = rgb[0];
+        out.g = rgb[1];
+        out.b = rgb[2];
+        out.a = std::clamp(color->GetAlpha() / 255.0 * objectAlpha, 0.0, 1.0);
+        return true;
+    }
     switch (type) {
         case CA_ColorSpaceType::kGray:
             out.r = out.g = out.b = unit(v[0]);

@@ -122,22 +122,25 @@ void CA_PageDrawer::PaintCurrentPath(const COFD_PageObject& o, bool fill, bool s
     const CA_DrawParam* param = DrawParamOf(&o);
     const double alpha = o.GetAlpha() / 255.0;
     // Without a colour of its own or of its draw parameter, fill and stroke are black.
-    auto source = [&](const COFD_Color* own, const COFD_Color* inherited) {
+    auto paint = [&](const COFD_Color* own, const COFD_Color* inherited, bool isStroke) {
         const COFD_Color* color = own ? own : inherited;
-        CA_Rgba rgba{0, 0, 0, alpha};
-        if (color && !ToRgba(color, alpha, rgba)) return false;
-        cairo_set_source_rgba(cr_, rgba.r, rgba.g, rgba.b, rgba.a);
-        return true;
+        cairo_save(cr_);
+        const bool usable = color ? SetSource(color, alpha) : true;
+        if (!color) cairo_set_source_rgba(cr_, 0, 0, 0, alpha);
+        if (usable && isStroke) {
+            ApplyStroke(StrokeOf(&o, param), m);
+            cairo_stroke_preserve(cr_);
+        } else if (usable) {
+            cairo_fill_preserve(cr_);
+        }
+        cairo_restore(cr_);
     };
-    if (fill && source(o.GetFillColor(), param ? param->fill.get() : nullptr))
-        cairo_fill_preserve(cr_);
-    if (stroke && source(o.GetStrokeColor(), param ? param->stroke.get() : nullptr)) {
-        ApplyStroke(StrokeOf(&o, param), m);
-        cairo_stroke_preserve(cr_);
-    }
+    if (fill) paint(o.GetFillColor(), param ? param->fill.get() : nullptr, false);
+    if (stroke) paint(o.GetStrokeColor(), param ? param->stroke.get() : nullptr, true);
 }
 
 void CA_PageDrawer::DrawBlock(const COFD_PageBlock* block, const CCA_Matrix& toDevice) {
+    if (!page_) page_ = toDevice;
     for (int i = 0; i < block->GetPageObjectCount(); ++i) {
         const COFD_PageObject* o = block->GetPageObject(i);
         if (o && o->IsVisible()) DrawObject(o, toDevice);
@@ -146,6 +149,14 @@ void CA_PageDrawer::DrawBlock(const COFD_PageBlock* block, const CCA_Matrix& toD
 
 void CA_PageDrawer::DrawObject(const COFD_PageObject* object, const CCA_Matrix& toDevice) {
     if (!object || !cr_) return;
+    if (!page_) page_ = toDevice;
+    const CA_BlendMode blend = object->GetBlendMode();
+    const bool blended = BeginBlend(blend);
+    DrawUnblended(object, toDevice);
+    if (blended) EndBlend(blend);
+}
+
+void CA_PageDrawer::DrawUnblended(const COFD_PageObject* object, const CCA_Matrix& toDevice) {
     if (object->GetType() == OFD_PAGEOBJ_BLOCK) {
         DrawBlock(static_cast<const COFD_PageBlock*>(object), toDevice);
         return;
@@ -185,7 +196,7 @@ void CA_PageDrawer::DrawKind(const COFD_PageObject* object, const CCA_Matrix& m)
             DrawImage(*static_cast<const COFD_ImageObject*>(object), m);
             break;
         case OFD_PAGEOBJ_COMPOSITE:
-            Note("composite units");
+            DrawComposite(*static_cast<const COFD_CompositeObject*>(object), m);
             break;
         case OFD_PAGEOBJ_SVG:
             Note("SVG objects");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/base/ca_geometry.h"
@@ -12,9 +13,13 @@
 #include "platform/render/render_resources.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 class COFD_Color;
+class COFD_Shading;
+class COFD_Pattern;
 class COFD_ClipArea;
 class COFD_ClipRegion;
+class COFD_CompositeObject;
 class COFD_ImageObject;
 class COFD_PathObject;
 class COFD_TextObject;
@@ -54,6 +59,11 @@ public:
     // Draws the object through the matrix (its parent's space to device pixels).
     void DrawObject(const COFD_PageObject* object, const CCA_Matrix& toDevice);
     void DrawBlock(const COFD_PageBlock* block, const CCA_Matrix& toDevice);
+    // Opens a group for what is drawn under a blend mode; false (nothing to close) for the
+    // normal mode and for codes without a meaning, which are drawn normally and noted.
+    bool BeginBlend(CA_BlendMode mode);
+    // Paints the group BeginBlend opened with the mode's operator.
+    void EndBlend(CA_BlendMode mode);
 
     // Used by the kinds' files.
     cairo_t* Cairo() const { return cr_; }
@@ -62,8 +72,13 @@ public:
     // The draw parameter that applies to the object: its own, else its nearest block's.
     const CA_DrawParam* DrawParamOf(const COFD_PageObject* object);
     CA_StrokeStyle StrokeOf(const COFD_PageObject* object, const CA_DrawParam* param);
-    // False (nothing to draw) for a pattern or shading without a plain value (noted).
+    // The colour's plain value; false when it has none.
     bool ToRgba(const COFD_Color* color, double objectAlpha, CA_Rgba& out);
+    // Sets the colour as the source in the current matrix's space: its plain value or its
+    // shading. A shading extended on one side only also cuts the clip to that side, keeping
+    // the current path: call it between cairo_save and cairo_restore. False when there is
+    // nothing to draw.
+    bool SetSource(const COFD_Color* color, double objectAlpha);
     // Sets the matrix when it is finite and invertible; false otherwise (nothing drawn).
     bool SetMatrix(const CCA_Matrix& m);
     // Appends the path in the current matrix's space; false when a point is not finite.
@@ -85,6 +100,7 @@ public:
     void DrawPath(const COFD_PathObject& path, const CCA_Matrix& m);
     void DrawText(const COFD_TextObject& text, const CCA_Matrix& m);
     void DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m);
+    void DrawComposite(const COFD_CompositeObject& unit, const CCA_Matrix& m);
 
 private:
     // Intersects the Cairo clip with each clip region of one area; regions of several areas,
@@ -95,6 +111,13 @@ private:
     // Pops the group the object was drawn into and paints it through each region's union.
     void MaskByUnions(const std::vector<const COFD_ClipRegion*>& unions,
                       const CCA_Matrix& areaSpace);
+    // New references (null when the shading is unusable or refused by a limit).
+    cairo_pattern_t* MakeShading(const COFD_Shading& shading, double alpha);
+    cairo_pattern_t* MakeMesh(const COFD_Shading& shading, double alpha);
+    cairo_pattern_t* MakeTiling(const COFD_Pattern& pattern, double alpha);
+    // Takes the reference; false for null.
+    bool SetPattern(cairo_pattern_t* pattern);
+    void DrawUnblended(const COFD_PageObject* object, const CCA_Matrix& toDevice);
     void DrawKind(const COFD_PageObject* object, const CCA_Matrix& m);
     bool AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& toDevice, bool& evenOdd);
 
@@ -103,4 +126,6 @@ private:
     CA_RenderResources* resources_;
     CA_RenderNotes* notes_;
     uint32_t switches_;
+    // Page space to device: the matrix of the first object or block drawn.
+    std::optional<CCA_Matrix> page_;
 };

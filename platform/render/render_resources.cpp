@@ -11,6 +11,7 @@
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
 #include "platform/ofd/ofd_page.h"
 #include "platform/ofd/ofd_xml.h"
@@ -161,6 +162,15 @@ const CA_ColorSpace& CA_RenderResources::ColorSpace(uint32_t id) {
             COFD_ContentContext ctx;
             entry.Load(tmp.first_child(), ctx);
             space->palette.push_back(entry.GetValue());
+        }
+        const std::string loc = OFD_Attr(e, "Profile").value();
+        std::string icc;
+        if (!loc.empty() && res->GetOwner()) {
+            const std::string path = OFD_ResolvePart(res->GetOwner()->GetBaseDir(), loc);
+            if (ReadFile(path, icc))
+                space->profile = CA_MakeProfileTransform(icc, space->type);
+            else
+                CA_LogWarning("render: colour space %u: its profile cannot be read", id);
         }
     }
     const CA_ColorSpace& out = space ? *space : kRGB;

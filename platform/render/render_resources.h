@@ -15,6 +15,7 @@
 #include "platform/base/ca_font.h"
 #include "platform/base/ca_line_style.h"
 #include "platform/ofd/content/ofd_color.h"
+#include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/ofd_document.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -38,7 +39,15 @@ struct CA_ColorSpace {
     CA_ColorSpaceType type = CA_ColorSpaceType::kRGB;
     int bitsPerComponent = 8;
     std::vector<std::vector<float>> palette;  // entries, each in the space's components
+    std::shared_ptr<void> profile;            // to sRGB, from the space's ICC profile; may be null
 };
+
+// A transform from the ICC profile's bytes to sRGB; null (logged) when the profile cannot be
+// read or is not for that type of space.
+std::shared_ptr<void> CA_MakeProfileTransform(const std::string& icc, CA_ColorSpaceType type);
+// The components, each in 0..1 (four for CMYK, one for grey), through the transform.
+void CA_ApplyProfile(const void* transform, CA_ColorSpaceType type, const double* unit,
+                     double rgb[3]);
 
 // The faces a font resource is drawn with: the embedded file when it loads, and the
 // installed family of its name, which also draws what the embedded subset lacks.
@@ -57,6 +66,13 @@ struct CA_GlyphMask {
     int left = 0;
     int top = 0;
     ~CA_GlyphMask();
+};
+
+// A reusable graphic unit: its size and its content, parsed once.
+struct CA_CompositeUnit {
+    float width = 0;
+    float height = 0;
+    std::unique_ptr<COFD_PageBlock> content;
 };
 
 class CA_RenderResources : public COFD_DocumentCache {
@@ -84,6 +100,9 @@ public:
     std::shared_ptr<const CA_GlyphMask> GlyphMask(const CCA_Font* font, uint32_t glyph, int weight,
                                                   bool italic, const double linear[4], int phaseX,
                                                   int phaseY);
+    // The composite unit of that ID; null (logged once) when there is none or it has no
+    // content.
+    const CA_CompositeUnit* CompositeUnit(uint32_t id);
     // The template page of that ID, loaded and parsed; null when it cannot be.
     COFD_Page* TemplatePage(uint32_t id);
 
@@ -114,6 +133,7 @@ private:
     };
     std::unordered_map<GlyphKey, std::unique_ptr<CCA_Path>, GlyphHash> glyphs_;
     std::unordered_map<uint32_t, std::unique_ptr<COFD_Page>> templates_;
+    std::unordered_map<uint32_t, std::unique_ptr<CA_CompositeUnit>> units_;
     struct MaskKey {
         const CCA_Font* font;
         uint32_t glyph;

@@ -182,10 +182,17 @@ void CA_PageDrawer::DrawText(const COFD_TextObject& text, const CCA_Matrix& m) {
         const CA_DrawParam* param = DrawParamOf(&text);
         const COFD_Color* own = text.GetFillColor();
         const COFD_Color* color = own ? own : param ? param->fill.get() : nullptr;
-        CA_Rgba rgba{0, 0, 0, text.GetAlpha() / 255.0};
-        if (color && !ToRgba(color, rgba.a, rgba)) return;
-        cairo_set_source_rgba(cr_, rgba.r, rgba.g, rgba.b, rgba.a);
-        if (FillTextByMasks(text, m)) return;
+        const double alpha = text.GetAlpha() / 255.0;
+        cairo_save(cr_);
+        if (!color)
+            cairo_set_source_rgba(cr_, 0, 0, 0, alpha);
+        else if (!SetSource(color, alpha)) {
+            cairo_restore(cr_);
+            return;
+        }
+        const bool drawn = FillTextByMasks(text, m);
+        cairo_restore(cr_);
+        if (drawn) return;
         SetMatrix(m);
     }
     cairo_new_path(cr_);

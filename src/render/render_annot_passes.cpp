@@ -19,7 +19,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return CCA_String(a).CompareNoCase(b) == 0;
 }
 
-constexpr CA_BlendMode kMultiplyBlend = static_cast<CA_BlendMode>(18);
+constexpr CA_BlendMode kMultiplyBlend = CA_BLEND_MULTIPLY;
 
 // The package version as a number; a text that is none reads as 0, which keeps the older
 // stamp rule.

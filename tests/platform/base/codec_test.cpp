@@ -74,7 +74,8 @@ TEST(CodecTest, RecognisesFormatsBySignature) {
     EXPECT_STREQ(CA_ImageFormatName(CA_IMAGE_JPG), "JPG");
     EXPECT_STREQ(CA_ImageFormatName(10), "ESL");
     EXPECT_STREQ(CA_ImageFormatName(9), "UNKNOWN");
-    EXPECT_FALSE(CCA_CodecFactory::Get()->CreateImageDecoder(CA_IMAGE_JB2));
+    EXPECT_TRUE(CCA_CodecFactory::Get()->CreateImageDecoder(CA_IMAGE_JB2));
+    EXPECT_FALSE(CCA_CodecFactory::Get()->CreateImageDecoder(CA_IMAGE_ESL));
     EXPECT_FALSE(CCA_CodecFactory::Get()->CreateImageEncoder(CA_IMAGE_JB2));
 }
 

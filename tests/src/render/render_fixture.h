@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,19 @@
 #include "tests/support/paths.h"
 
 namespace quire_test {
+
+inline constexpr uint32_t kWhite = 0xFFFFFFFF;
+inline constexpr uint32_t kRed = 0xFFFF0000;
+
+// A document of one page of 100 by 100 mm whose resources are in "DocumentRes.xml".
+inline const char* kResourceDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ofd:Document xmlns:ofd="http://www.ofdspec.org/2016">
+  <ofd:CommonData><ofd:MaxUnitID>100</ofd:MaxUnitID>
+    <ofd:PageArea><ofd:PhysicalBox>0 0 100 100</ofd:PhysicalBox></ofd:PageArea>
+    <ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>
+  </ofd:CommonData>
+  <ofd:Pages><ofd:Page ID="1" BaseLoc="Pages/Page_0/Content.xml"/></ofd:Pages>
+</ofd:Document>)";
 
 inline const char* kRenderDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ofd:Document xmlns:ofd="http://www.ofdspec.org/2016">
@@ -78,12 +92,25 @@ class RenderTest : public LibraryTest {
 protected:
     void SetUp() override {
         LibraryTest::SetUp();
+        Open({{"OFD.xml", kEntryPart},
+              {"Doc_0/Document.xml", kRenderDocument},
+              {"Doc_0/PublicRes.xml", kRenderRes},
+              {"Doc_0/Pages/Page_0/Content.xml", kRenderPage},
+              {"Doc_0/Tpls/Tpl_0/Content.xml", kRenderTemplate}});
+    }
+    // A package of kResourceDocument with those resources, that page and further parts.
+    void OpenWithResources(const char* res, const char* page,
+                           std::map<std::string, std::string> parts = {}) {
+        parts["OFD.xml"] = kEntryPart;
+        parts["Doc_0/Document.xml"] = kResourceDocument;
+        parts["Doc_0/DocumentRes.xml"] = res;
+        parts["Doc_0/Pages/Page_0/Content.xml"] = page;
+        Open(parts);
+    }
+    // Writes the parts as a package and opens its first page.
+    void Open(const std::map<std::string, std::string>& parts) {
         const std::string path = TempDir() + "/render.ofd";
-        ASSERT_TRUE(WriteZip(path, {{"OFD.xml", kEntryPart},
-                                    {"Doc_0/Document.xml", kRenderDocument},
-                                    {"Doc_0/PublicRes.xml", kRenderRes},
-                                    {"Doc_0/Pages/Page_0/Content.xml", kRenderPage},
-                                    {"Doc_0/Tpls/Tpl_0/Content.xml", kRenderTemplate}}));
+        ASSERT_TRUE(WriteZip(path, parts));
         package_.reset(quire::OpenFromFile(&context_, CA_UTF8ToWide(path), nullptr));
         ASSERT_NE(package_, nullptr);
         IG_Document* document = package_->LoadDocument(0, -1);

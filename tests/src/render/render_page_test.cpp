@@ -11,10 +11,9 @@
 
 namespace {
 
+using quire_test::kRed;
+using quire_test::kWhite;
 using quire_test::RenderTest;
-
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kRed = 0xFFFF0000;
 
 QVSharedPtr<const QVJson> Options(const char* text) {
     return QVJsonFactory::ParseJsonString(text);

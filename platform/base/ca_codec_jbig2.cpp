@@ -1,0 +1,148 @@
+// JBIG2 files through jbig2dec: the first page. The page information segment gives the size,
+// checked against the pixel limit before any region is decoded; every allocation the decoder
+// makes counts against a budget of the same order, so that a region larger than its page
+// cannot take the memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/ca_codec_base.h"
+#include "platform/base/ca_limits.h"
+
+// Last, and its empty definition of inline taken back: it would strip the keyword from
+// every header after it.
+#include <jbig2.h>
+#undef inline
+
+namespace {
+
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Counts what the decoder holds; each block carries its size in front.
+struct Budget {
+    Jbig2Allocator base;
+    size_t used = 0;
+    size_t cap = 0;
+};
+
+void* Alloc(Jbig2Allocator* a, size_t size) {
+    Budget* b = reinterpret_cast<Budget*>(a);
+    if (size > b->cap - b->used) return nullptr;
+    auto* p = static_cast<size_t*>(std::malloc(size + sizeof(max_align_t)));
+    if (!p) return nullptr;
+    *p = size;
+    b->used += size;
+    return reinterpret_cast<uint8_t*>(p) + sizeof(max_align_t);
+}
+
+void Free(Jbig2Allocator* a, void* q) {
+    if (!q) return;
+    Budget* b = reinterpret_cast<Budget*>(a);
+    auto* p = reinterpret_cast<size_t*>(static_cast<uint8_t*>(q) - sizeof(max_align_t));
+    b->used -= *p;
+    std::free(p);
+}
+
+void* Realloc(Jbig2Allocator* a, void* q, size_t size) {
+    if (!q) return Alloc(a, size);
+    auto* p = reinterpret_cast<size_t*>(static_cast<uint8_t*>(q) - sizeof(max_align_t));
+    const size_t old = *p;
+    void* n = Alloc(a, size);
+    if (!n) return nullptr;
+    std::memcpy(n, q, old < size ? old : size);
+    Free(a, q);
+    return n;
+}
+
+void Quiet(void*, const char*, Jbig2Severity, uint32_t) {}
+
+class Jbig2Decoder final : public CA_ImageDecoderBase {
+public:
+    CA_ImageFormat GetFormat() const override { return CA_IMAGE_JB2; }
+
+protected:
+    bool ReadHeader() override;
+    std::unique_ptr<CCA_Dib> DecodePixels() override;
+};
+
+// Walks the segment headers of a sequential file to its first page information.
+bool Jbig2Decoder::ReadHeader() {
+    const uint8_t* d = bytes_.data();
+    const size_t n = bytes_.size();
+    if (n < 9) return Fail("header is truncated");
+    const uint8_t flags = d[8];
+    if (!(flags & 1)) return Fail("only sequential files are read");
+    size_t pos = flags & 2 ? 9 : 13;
+    while (pos + 11 <= n) {
+        const uint32_t number = U32(d + pos);
+        const uint8_t segFlags = d[pos + 4];
+        size_t at = pos + 5;
+        uint32_t referred = d[at] >> 5;
+        if (referred == 7) return Fail("long lists of referred segments are not read");
+        at += 1;
+        at += referred * (number <= 256 ? 1 : number <= 65536 ? 2 : 4);
+        at += segFlags & 0x40 ? 4 : 1;
+        if (at + 4 > n) break;
+        const uint32_t length = U32(d + at);
+        at += 4;
+        if ((segFlags & 0x3F) == 48) {
+            if (length < 19 || at + 19 > n) return Fail("page information is truncated");
+            const uint32_t w = U32(d + at), h = U32(d + at + 4);
+            if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+                return Fail("page of unknown or bad size");
+            width_ = static_cast<int32_t>(w);
+            height_ = static_cast<int32_t>(h);
+            return true;
+        }
+        if (length == 0xFFFFFFFF || length > n - at) break;
+        pos = at + length;
+    }
+    return Fail("no page information");
+}
+
+std::unique_ptr<CCA_Dib> Jbig2Decoder::DecodePixels() {
+    Budget budget;
+    budget.base = {Alloc, Free, Realloc};
+    // The page's bits several times over, for regions, dictionaries and their tables.
+    const uint64_t pageBytes = (static_cast<uint64_t>(width_) + 7) / 8 * height_;
+    budget.cap = static_cast<size_t>(pageBytes * 8 + (64u << 20));
+    Jbig2Ctx* ctx =
+        jbig2_ctx_new(&budget.base, static_cast<Jbig2Options>(0), nullptr, Quiet, nullptr);
+    if (!ctx) {
+        Fail("no decoder");
+        return nullptr;
+    }
+    std::unique_ptr<CCA_Dib> dib;
+    Jbig2Image* page = nullptr;
+    // Only a page whose end arrived: a cut file fails rather than giving half a page.
+    if (jbig2_data_in(ctx, bytes_.data(), bytes_.size()) < 0 || !(page = jbig2_page_out(ctx))) {
+        Fail("damaged or incomplete data");
+    } else if (page->width != static_cast<uint32_t>(width_) ||
+               page->height != static_cast<uint32_t>(height_)) {
+        Fail("the page is not the size its header gives");
+    } else if ((dib = CCA_Dib::Create(width_, height_, CA_DIB_BGRA32))) {
+        for (int y = 0; y < height_; ++y) {
+            const uint8_t* src = page->data + static_cast<size_t>(y) * page->stride;
+            uint8_t* row = dib->GetScanline(y);
+            for (int x = 0; x < width_; ++x, row += 4) {
+                const uint8_t v = (src[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;  // 1 is black
+                row[0] = row[1] = row[2] = v;
+                row[3] = 255;
+            }
+        }
+    } else {
+        Fail("no memory for the bitmap");
+    }
+    if (page) jbig2_release_page(ctx, page);
+    jbig2_ctx_free(ctx);
+    return dib;
+}
+
+}  // namespace
+
+std::unique_ptr<ICA_ImageDecoder> CA_CreateJbig2Decoder() {
+    return std::make_unique<Jbig2Decoder>();
+}
