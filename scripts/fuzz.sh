@@ -3,7 +3,8 @@
 #
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
-# TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data or fuzz_zip. The seeds are made
+# TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip or
+# fuzz_image. The seeds are made
 # afresh from ../shared/corpus (when it is there) on every run; what the fuzzer finds worth
 # keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and out-of-memory
 # inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's: non-zero only
@@ -14,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -36,6 +37,11 @@ if [ -d "$corpus" ]; then
   for f in "${packages[@]}"; do
     case "$target" in
       fuzz_package|fuzz_zip) cp "$f" "$seeds/$(basename "$f")" ;;
+      fuzz_image)
+        while IFS= read -r entry; do
+          n=$((n + 1))
+          unzip -p "$f" "$entry" > "$seeds/$n.img" 2>/dev/null || rm -f "$seeds/$n.img"
+        done < <(unzip -Z1 "$f" 2>/dev/null | grep -iE '\.(png|jpe?g|bmp|gif|tiff?|jb2|jp2|webp)$' || true) ;;
       fuzz_page_content|fuzz_page_view|fuzz_path_data)
         while IFS= read -r entry; do
           n=$((n + 1))

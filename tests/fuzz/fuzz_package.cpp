@@ -66,7 +66,10 @@ int FuzzPackage(const uint8_t* data, size_t size) {
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(data, size, 0));
     if (!reader) return 0;
     COFD_Package package;
-    if (package.LoadFromStream(reader.get(), 0) != 0) return 0;
+    const int result = package.LoadFromStream(reader.get(), 0);
+    // An encrypted package stays open for its encryption list, which is outside input too.
+    if (OFD_Load::IsEncrypted(result)) Keep(package.GetEncryptList() != nullptr);
+    if (result != 0) return 0;
     const Loaded before = WalkPackage(package, true);
 
     CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());

@@ -33,6 +33,8 @@ std::vector<uint8_t> PackageWithPageContent(const uint8_t* data, size_t size);
 int FuzzPageView(const uint8_t* data, size_t size);
 // Abbreviated path data, parsed, formatted and parsed again.
 int FuzzPathData(const uint8_t* data, size_t size);
+// One picture of any format the codecs know, sniffed and decoded.
+int FuzzImage(const uint8_t* data, size_t size);
 // The zip layer: every entry read, the archive copied into a new one and read again.
 int FuzzZip(const uint8_t* data, size_t size);
 
@@ -46,6 +48,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_page_view", FuzzPageView},
     {"fuzz_path_data", FuzzPathData},
     {"fuzz_zip", FuzzZip},
+    {"fuzz_image", FuzzImage},
 };
 
 }  // namespace quire_fuzz

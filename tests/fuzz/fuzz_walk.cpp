@@ -7,7 +7,9 @@
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
+#include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_extensions.h"
 #include "platform/ofd/ofd_page.h"
 #include "platform/ofd/ofd_resource_container.h"
 
@@ -144,6 +146,14 @@ uint64_t WalkDocument(COFD_Document& document, bool flush) {
         }
         sum += res->Serialise().size();
     }
+    // The parts read on first use: attachments and extensions.
+    if (COFD_Attachments* attachments = document.GetAttachments(false)) {
+        for (int i = 0; i < attachments->GetCount(); ++i)
+            sum += attachments->GetFilePath(attachments->GetAttachment(i)).size();
+        sum += attachments->Serialise().size();
+    }
+    if (COFD_Extensions* extensions = document.LoadExtensions())
+        sum += extensions->Serialise().size();
     sum += document.SerialiseRoot().size();
     if (flush) {
         document.SetModified(1);
