@@ -19,6 +19,10 @@ namespace quire_fuzz {
 void SetHostLimits() {
     CA_SetLimit(CA_Limit::ZipEntrySize, 64ull << 20);
     CA_SetLimit(CA_Limit::ZipTotalSize, 256ull << 20);
+    // A 4096 x 4096 picture at most: a legal 2^28-pixel image takes seconds under the
+    // sanitizers and a gigabyte, which is no fault of the decoder.
+    CA_SetLimit(CA_Limit::ImagePixels, 1ull << 24);
+    CA_SetLimit(CA_Limit::BitmapPixels, 1ull << 24);
 }
 
 namespace {
