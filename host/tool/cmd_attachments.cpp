@@ -102,19 +102,11 @@ int RunAttachments(const Args& args) {
     QVInitQuire(&context);
     int status = 0;
     {
-        std::unique_ptr<quire::OFDPackage> package(
-            quire::OpenFromFile(&context, CA_UTF8ToWide(options.path), nullptr));
-        IG_Document* document =
-            package && package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
-        if (!package) {
-            context.PrintFailure("attachments", options.path);
-            status = 1;
-        } else if (!document) {
-            std::fprintf(stderr, "quire attachments: %s: the package has no document to read\n",
-                         options.path.c_str());
+        std::unique_ptr<quire::OFDPackage> package;
+        IG_Document* document = context.OpenFirstDocument("attachments", options.path, package);
+        if (!document) {
             status = 1;
         } else {
-            context.ClearReport();
             if (options.save == 0)
                 List(document);
             else if (!Save(context, document, options.save - 1, options.output))

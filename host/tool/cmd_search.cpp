@@ -128,17 +128,9 @@ int RunSearch(const Args& args) {
     QVInitQuire(&context);
     int status = 1;
     {
-        std::unique_ptr<quire::OFDPackage> package(
-            quire::OpenFromFile(&context, CA_UTF8ToWide(options.path), nullptr));
-        IG_Document* document =
-            package && package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
-        if (!package) {
-            context.PrintFailure("search", options.path);
-        } else if (!document) {
-            std::fprintf(stderr, "quire search: %s: the package has no document to read\n",
-                         options.path.c_str());
-        } else {
-            context.ClearReport();
+        std::unique_ptr<quire::OFDPackage> package;
+        IG_Document* document = context.OpenFirstDocument("search", options.path, package);
+        if (document) {
             IG_TextSearcher::SearchConfig config;
             config.caseSensitive = !options.ignoreCase;
             std::unique_ptr<IG_TextSearcher> searcher(

@@ -89,19 +89,11 @@ int RunText(const Args& args) {
     QVInitQuire(&context);
     int status = 0;
     {
-        std::unique_ptr<quire::OFDPackage> package(
-            quire::OpenFromFile(&context, CA_UTF8ToWide(options.path), nullptr));
-        IG_Document* document =
-            package && package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
-        if (!package) {
-            context.PrintFailure("text", options.path);
-            status = 1;
-        } else if (!document) {
-            std::fprintf(stderr, "quire text: %s: the package has no document to read\n",
-                         options.path.c_str());
+        std::unique_ptr<quire::OFDPackage> package;
+        IG_Document* document = context.OpenFirstDocument("text", options.path, package);
+        if (!document) {
             status = 1;
         } else {
-            context.ClearReport();
             // As pdftotext does, a last page beyond the document means its last page.
             const int count = document->PageCount();
             const int last = options.last == 0 || options.last > count ? count : options.last;

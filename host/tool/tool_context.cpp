@@ -3,7 +3,9 @@
 #include <json/json.h>
 
 #include <cstdlib>
+
 #include <sstream>
+#include "platform/base/ca_convert.h"
 
 namespace quire_tool {
 
@@ -71,6 +73,23 @@ void ToolContext::OnReport(QVErrorCode code, const std::string& message) {
         first_code_ = code;
         first_message_ = message;
     }
+}
+
+IG_Document* ToolContext::OpenFirstDocument(const char* command, const std::string& path,
+                                            std::unique_ptr<quire::OFDPackage>& package) {
+    package.reset(quire::OpenFromFile(this, CA_UTF8ToWide(path), nullptr));
+    if (!package) {
+        PrintFailure(command, path);
+        return nullptr;
+    }
+    IG_Document* document = package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
+    if (!document) {
+        std::fprintf(stderr, "quire %s: %s: the package has no document to read\n", command,
+                     path.c_str());
+        return nullptr;
+    }
+    ClearReport();
+    return document;
 }
 
 QVErrorCode ToolContext::code() const {

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "host/context/host_context.h"
+#include "platform/api/ig_document.h"
+#include "quire/open.h"
 
 namespace quire_tool {
 
@@ -26,6 +29,11 @@ public:
     // Forgets the last report and the first error line, once an operation has got past them
     // (a plain package reports that no crypto plug-in is loaded).
     void ClearReport();
+
+    // Opens path and loads its first document, for the command named; on failure prints the
+    // one line that says why and gives null. The reports of a good open are cleared.
+    IG_Document* OpenFirstDocument(const char* command, const std::string& path,
+                                   std::unique_ptr<quire::OFDPackage>& package);
 
     QVErrorCode code() const;
     std::string message() const;
