@@ -1,5 +1,5 @@
-// The front door of the library: everything a host needs to start the library, open or
-// create packages and walk them through the IG_* interfaces.
+// The front door of the library: everything a host needs to start the library, open, create
+// and protect packages, walk them through the IG_* interfaces, render, export and search.
 #pragma once
 
 #include "platform/api/g_tree_node.h"
@@ -11,11 +11,15 @@
 #include "platform/api/ig_page.h"
 #include "platform/api/ig_page_manager.h"
 #include "platform/api/ig_page_object.h"
+#include "platform/api/ig_page_object_kinds.h"
 #include "platform/api/ig_text_searcher.h"
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_convert.h"
 #include "platform/host/api_context.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
+#include "quire/protect.h"
+#include "quire/render.h"
+#include "quire/search.h"
 #include "quire/text.h"
 #include "src/process/text_routines.h"
