@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_log.h"
 
 void DebugPrintf(const char* format, ...) {
     if (!format) return;
@@ -23,12 +24,12 @@ int ConvertTextEncoding(CCA_String utf8, CCA_String& out) {
     if (utf8.IsEmpty()) return 0;
     std::u16string wide;
     if (!CA_UTF8ToUTF16(utf8.view(), wide)) {
-        std::printf("error at MultiByteToWideChar()\n");
+        CA_LogError("error at MultiByteToWideChar()");
         return -1;
     }
     std::string local;
     if (!CA_UTF8ToLocal(utf8.view(), local)) {
-        std::printf("error at WideCharToMultiByte()\n");
+        CA_LogError("error at WideCharToMultiByte()");
         return -1;
     }
     // The result stops at the first zero byte, as a C string would.

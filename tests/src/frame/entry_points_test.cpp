@@ -88,12 +88,16 @@ TEST(ConvertTextEncoding, SubstitutesWhatTheCodePageLacks) {
     ASSERT_TRUE(CA_SetLocalCodePage("GB18030"));
 }
 
-TEST(ConvertTextEncoding, RefusesInvalidUtf8WithEmptyOutput) {
+TEST(ConvertTextEncoding, RefusesInvalidUtf8WithEmptyOutputAndALogLine) {
+    quire_host::RecordingContext context;
+    QVInitQuire(&context);
     CCA_String out("stale");
     testing::internal::CaptureStdout();
     EXPECT_EQ(ConvertTextEncoding("\xC3\x28", out), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error at MultiByteToWideChar()\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(context.Logged("error at MultiByteToWideChar()"));
     EXPECT_TRUE(out.IsEmpty());
+    QVUninitQuire();
 }
 
 }  // namespace
