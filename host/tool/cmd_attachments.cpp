@@ -98,23 +98,14 @@ int RunAttachments(const Args& args) {
     if (const std::string problem = Parse(args, options); !problem.empty())
         return UsageError(FindCommand("attachments"), problem);
 
-    ToolContext context;
-    QVInitQuire(&context);
-    int status = 0;
-    {
-        std::unique_ptr<quire::OFDPackage> package;
-        IG_Document* document = context.OpenFirstDocument("attachments", options.path, package);
-        if (!document) {
-            status = 1;
-        } else {
-            if (options.save == 0)
+    return RunOnFirstDocument(
+        "attachments", options.path, [&](ToolContext& context, IG_Document* document) {
+            if (options.save == 0) {
                 List(document);
-            else if (!Save(context, document, options.save - 1, options.output))
-                status = 1;
-        }
-    }
-    QVUninitQuire();
-    return status;
+                return 0;
+            }
+            return Save(context, document, options.save - 1, options.output) ? 0 : 1;
+        });
 }
 
 }  // namespace quire_tool

@@ -124,13 +124,8 @@ int RunSearch(const Args& args) {
     const CCA_WString pattern = CCA_WString::FromUTF8(options.pattern);
     if (pattern.IsEmpty()) return UsageError(FindCommand("search"), "the pattern is not UTF-8");
 
-    ToolContext context;
-    QVInitQuire(&context);
-    int status = 1;
-    {
-        std::unique_ptr<quire::OFDPackage> package;
-        IG_Document* document = context.OpenFirstDocument("search", options.path, package);
-        if (document) {
+    return RunOnFirstDocument(
+        "search", options.path, [&](ToolContext& context, IG_Document* document) {
             IG_TextSearcher::SearchConfig config;
             config.caseSensitive = !options.ignoreCase;
             std::unique_ptr<IG_TextSearcher> searcher(
@@ -147,12 +142,10 @@ int RunSearch(const Args& args) {
                     PrintJson(results);
                 else
                     PrintLines(results);
-                if (std::fflush(stdout) == 0 && !results.empty()) status = 0;
+                if (std::fflush(stdout) == 0 && !results.empty()) return 0;
             }
-        }
-    }
-    QVUninitQuire();
-    return status;
+            return 1;
+        });
 }
 
 }  // namespace quire_tool

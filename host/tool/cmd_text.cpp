@@ -85,15 +85,9 @@ int RunText(const Args& args) {
     if (const std::string problem = Parse(args, options); !problem.empty())
         return UsageError(FindCommand("text"), problem);
 
-    ToolContext context;
-    QVInitQuire(&context);
-    int status = 0;
-    {
-        std::unique_ptr<quire::OFDPackage> package;
-        IG_Document* document = context.OpenFirstDocument("text", options.path, package);
-        if (!document) {
-            status = 1;
-        } else {
+    return RunOnFirstDocument(
+        "text", options.path, [&](ToolContext& context, IG_Document* document) {
+            int status = 0;
             // As pdftotext does, a last page beyond the document means its last page.
             const int count = document->PageCount();
             const int last = options.last == 0 || options.last > count ? count : options.last;
@@ -111,10 +105,8 @@ int RunText(const Args& args) {
                 context.PrintFailure("text", options.path);
                 status = 1;
             }
-        }
-    }
-    QVUninitQuire();
-    return status;
+            return status;
+        });
 }
 
 }  // namespace quire_tool

@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include "platform/base/ca_convert.h"
+#include "quire/entry_points.h"
 
 namespace quire_tool {
 
@@ -75,23 +76,6 @@ void ToolContext::OnReport(QVErrorCode code, const std::string& message) {
     }
 }
 
-IG_Document* ToolContext::OpenFirstDocument(const char* command, const std::string& path,
-                                            std::unique_ptr<quire::OFDPackage>& package) {
-    package.reset(quire::OpenFromFile(this, CA_UTF8ToWide(path), nullptr));
-    if (!package) {
-        PrintFailure(command, path);
-        return nullptr;
-    }
-    IG_Document* document = package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
-    if (!document) {
-        std::fprintf(stderr, "quire %s: %s: the package has no document to read\n", command,
-                     path.c_str());
-        return nullptr;
-    }
-    ClearReport();
-    return document;
-}
-
 QVErrorCode ToolContext::code() const {
     std::lock_guard lock(mutex_);
     return code_;
@@ -126,6 +110,30 @@ void ToolContext::PrintFailure(const char* command, const std::string& subject) 
     if (!cause.empty() && cause != text)
         line += reported != 0 || !text.empty() ? " (" + cause + ")" : ": " + cause;
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+int RunOnFirstDocument(const char* command, const std::string& path,
+                       const std::function<int(ToolContext&, IG_Document*)>& run) {
+    ToolContext context;
+    QVInitQuire(&context);
+    int status = 1;
+    {
+        std::unique_ptr<quire::OFDPackage> package(
+            quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
+        IG_Document* document =
+            package && package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
+        if (!package) {
+            context.PrintFailure(command, path);
+        } else if (!document) {
+            std::fprintf(stderr, "quire %s: %s: the package has no document to read\n", command,
+                         path.c_str());
+        } else {
+            context.ClearReport();
+            status = run(context, document);
+        }
+    }
+    QVUninitQuire();
+    return status;
 }
 
 }  // namespace quire_tool

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,11 +30,6 @@ public:
     // Forgets the last report and the first error line, once an operation has got past them
     // (a plain package reports that no crypto plug-in is loaded).
     void ClearReport();
-
-    // Opens path and loads its first document, for the command named; on failure prints the
-    // one line that says why and gives null. The reports of a good open are cleared.
-    IG_Document* OpenFirstDocument(const char* command, const std::string& path,
-                                   std::unique_ptr<quire::OFDPackage>& package);
 
     QVErrorCode code() const;
     std::string message() const;
@@ -65,5 +61,11 @@ private:
     QVErrorCode first_code_ = 0;
     std::string first_message_;
 };
+
+// Starts the library on a tool context, opens path and loads its first document for the
+// command named, and gives run's exit status; when the file or its document cannot be had,
+// prints the one line that says why and gives 1. The reports of a good open are cleared first.
+int RunOnFirstDocument(const char* command, const std::string& path,
+                       const std::function<int(ToolContext&, IG_Document*)>& run);
 
 }  // namespace quire_tool
