@@ -32,7 +32,7 @@ int RunProtect(const Args& args) {
         } else if (arg == "--password-file" || arg == "--password-stdin") {
             if (!password_from.empty()) return UsageError(command, "takes one password source");
             if (arg == "--password-stdin") {
-                password_from = "-";
+                password_from.assign(1, '-');  // GCC 12 warns falsely on = "-"
             } else if (has_value) {
                 password_from = args[++i];
             } else {
