@@ -148,7 +148,7 @@ int OpenSeed(Handle& h, const uint8_t* data, uint32_t length, bool adopt_seed) {
             break;
     }
     if (r != OEC_OK) return r;
-    h.content_key = key;
+    h.content_key = std::move(key);
     h.cipher = seed.cipher;
     if (adopt_seed)
         h.seed = std::move(storage);
