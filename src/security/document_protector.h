@@ -46,10 +46,11 @@ constexpr int kSM = 10;
 }  // namespace ProtectorType
 
 // What a new encryption is made for: a password, or the PEM texts of certificates or public
-// keys (read once, by whoever checked the files).
+// keys (read once, by whoever checked the files). Both are wiped when it goes.
 struct EncryptCredential {
     CCA_String password;
     std::vector<std::string> certificates;
+    ~EncryptCredential();
 };
 
 class IDocumentProtector {

@@ -51,6 +51,12 @@ struct StagedPart {
 
 }  // namespace
 
+EncryptCredential::~EncryptCredential() {
+    WipeSecret(password);
+    for (std::string& pem : certificates)
+        WipeSecret(pem);
+}
+
 void DocumentProtectorImpl::SetDecryptedExtData(const COFD_ExtendedData* ext) {
     encrypt_ext_ = ext ? ext->Serialise() : std::string();
 }
@@ -73,11 +79,7 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const CCA_String& credent
     } else {
         c.password = credential;
     }
-    const int r = Encrypt(algorithm, c);
-    WipeSecret(c.password);
-    for (std::string& pem : c.certificates)
-        WipeSecret(pem);
-    return r;
+    return Encrypt(algorithm, c);
 }
 
 int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& credential) {
