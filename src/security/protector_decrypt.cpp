@@ -75,24 +75,28 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
                                     const CCA_String& param, OEC_HANDLE& handle) {
     handle = NewHandle();
     if (!handle) return ProtectorResult::kNoPlugin;
-    std::vector<uint8_t> seed = given_seed;
-    if (model_type == kModelAuthorityServer && !session_key_.IsEmpty()) {
-        std::vector<uint8_t> key, replaced;
+    // The seed the random key gives in place of the stored one; the stored one is not copied.
+    std::vector<uint8_t> replaced;
+    const bool by_rand_key = model_type == kModelAuthorityServer && !session_key_.IsEmpty();
+    if (by_rand_key) {
+        std::vector<uint8_t> key;
         int r = CA_Base64Decode(session_key_.view(), key) ? 0 : ProtectorResult::kBadArgument;
         if (r == 0)
             r = OFD_FetchTwoCall(
                 [&](uint8_t* b, uint32_t* l) {
-                    return plugin_->SetDecryptSeedRandKey(handle, seed.data(), Length(seed),
-                                                          key.data(), Length(key), b, l);
+                    return plugin_->SetDecryptSeedRandKey(handle, given_seed.data(),
+                                                          Length(given_seed), key.data(),
+                                                          Length(key), b, l);
                 },
                 replaced);
         WipeSecret(key);
         if (r != 0) {
+            WipeSecret(replaced);
             ReleaseHandle(handle);
             return r;
         }
-        seed = std::move(replaced);
     }
+    const std::vector<uint8_t>& seed = by_rand_key ? replaced : given_seed;
     int r = plugin_->SetDecryptSeed(handle, seed.data(), Length(seed));
     const int wants = r == 0 ? 0 : CredentialOf(handle, seed, r);
     if (wants == 17 || wants == 19) {
@@ -121,7 +125,7 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
             r = plugin_->SetDecryptSeed(handle, seed.data(), Length(seed));
     }
     if (r == 0) r = plugin_->InheritSeed(handle);
-    WipeSecret(seed);
+    WipeSecret(replaced);
     if (r != 0) ReleaseHandle(handle);
     return r;
 }
