@@ -104,7 +104,8 @@ IG_SecType OFD_Security::GetSecType(COFD_Package* package) {
 }
 
 IG_SecType OFD_Security::GetSecType() {
-    return GetSecType(package_);
+    // Asked at every stage of opening: the object's own protector answers, no new one is made.
+    return protector_ ? ProtectorTypeToSecType(protector_->GetEncryptTypeAt(0)) : IG_SecType_None;
 }
 
 int OFD_Security::FindEncryptEntryIndex(IG_SecType type) {
