@@ -42,7 +42,7 @@ public:
                           const CCA_String& session) override;
     int DecryptSMData(const CCA_String& key) override;
     int DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
-                                std::string& out) override;
+                                std::vector<uint8_t>& out) override;
     int IsEncryptPackage() override;
     void SetEncryptEntryType(uint32_t type) override { encrypt_entry_type_ = type; }
     void SetEncryptOption(uint32_t option) override { encrypt_option_ = option; }

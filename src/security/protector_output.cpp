@@ -75,15 +75,15 @@ CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool 
 }
 
 int DocumentProtectorImpl::DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
-                                                   std::string& out) {
+                                                   std::vector<uint8_t>& out) {
     (void)document;  // the package is written whole, with what its documents handed it
     (void)decrypt_type;
     out.clear();
     if (!package_) return ProtectorResult::kNoPackage;
     if (GetEncryptTypeAt(0) == ProtectorType::kEnvelope) {
         if (!envelope_ || !envelope_->GetBuffer()) return ProtectorResult::kBadArgument;
-        out.assign(reinterpret_cast<const char*>(envelope_->GetBuffer()),
-                   static_cast<size_t>(envelope_->GetLength()));
+        const uint8_t* inner = envelope_->GetBuffer();
+        out.assign(inner, inner + envelope_->GetLength());
         return 0;
     }
     COFD_EncryptList* list = List();
@@ -124,7 +124,6 @@ int DocumentProtectorImpl::DecryptDocumentToStream(COFD_Document* document, int 
             return ProtectorResult::kWriteFailed;
         }
     if (!writer->Commit()) return ProtectorResult::kWriteFailed;
-    const std::vector<uint8_t> bytes = writer->TakeBuffer();
-    out.assign(bytes.begin(), bytes.end());
+    out = writer->TakeBuffer();
     return 0;
 }
