@@ -13,6 +13,12 @@
 class COFD_Encrypt;
 class COFD_EncryptList;
 
+// The entry types of the encryption list the protector tells apart.
+namespace ModelType {
+constexpr int kAuthorityServer = 2;
+constexpr int kSM = 3;
+}  // namespace ModelType
+
 class DocumentProtectorImpl : public IDocumentProtector {
 public:
     explicit DocumentProtectorImpl(COFD_Package* package);

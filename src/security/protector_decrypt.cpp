@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kModelAuthorityServer = 2;
-constexpr int kModelSM = 3;
-
 uint32_t Length(const std::vector<uint8_t>& v) {
     return static_cast<uint32_t>(v.size());
 }
@@ -77,7 +74,7 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
     if (!handle) return ProtectorResult::kNoPlugin;
     // The seed the random key gives in place of the stored one; the stored one is not copied.
     std::vector<uint8_t> replaced;
-    const bool by_rand_key = model_type == kModelAuthorityServer && !session_key_.IsEmpty();
+    const bool by_rand_key = model_type == ModelType::kAuthorityServer && !session_key_.IsEmpty();
     if (by_rand_key) {
         std::vector<uint8_t> key;
         int r = CA_Base64Decode(session_key_.view(), key) ? 0 : ProtectorResult::kBadArgument;
@@ -172,7 +169,7 @@ int DocumentProtectorImpl::DecryptPackage(int decrypt_type, const CCA_String& pa
     for (int i = 0; i < list->GetCount(); ++i) {
         COFD_Encrypt* entry = list->GetEncrypt(i);
         COFD_EncryptInfo* info = entry->GetEncryptInfo();
-        if (entry->GetType() == kModelSM || !info) continue;
+        if (entry->GetType() == ModelType::kSM || !info) continue;
         std::vector<uint8_t> seed;
         if (!CA_Base64Decode(info->seed, seed)) {
             CA_LogError("DecryptPackage: the seed of entry %d is not Base64", i);
@@ -183,7 +180,7 @@ int DocumentProtectorImpl::DecryptPackage(int decrypt_type, const CCA_String& pa
         const int r = OpenSeed(seed, entry->GetType(), param, h);
         if (r != 0) {
             // A random key that does not open this entry may open another.
-            if (entry->GetType() == kModelAuthorityServer && !session_key_.IsEmpty()) {
+            if (entry->GetType() == ModelType::kAuthorityServer && !session_key_.IsEmpty()) {
                 last = r;
                 continue;
             }

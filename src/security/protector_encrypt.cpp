@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kModelAuthorityServer = 2;
-
 bool IEquals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -187,7 +185,7 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     if (r != 0) return fail(r, "the extended data could not be encrypted");
 
     CCA_String rand_key;
-    if (encrypt_entry_type_ == kModelAuthorityServer) {
+    if (encrypt_entry_type_ == ModelType::kAuthorityServer) {
         uint32_t kind = 0, provider = 0, format = 0, key_length = 0;
         r = plugin_->GetDecryptSeedInfo(handle, seed.data(), static_cast<uint32_t>(seed.size()),
                                         &kind, nullptr, &provider, nullptr, &format, nullptr,

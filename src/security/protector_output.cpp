@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kModelSM = 3;
-
 std::string WithoutLeadingSlash(std::string path) {
     while (!path.empty() && path.front() == '/')
         path.erase(0, 1);
@@ -31,7 +29,7 @@ CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool 
     bool only_sm = true;
     for (int i = 0; i < list->GetCount(); ++i) {
         COFD_Encrypt* e = list->GetEncrypt(i);
-        if (e->GetType() == kModelSM) {
+        if (e->GetType() == ModelType::kSM) {
             if (include_sm && !e->GetExtendedDataLoc().empty())
                 paths.push_back(e->GetExtendedDataLoc());
             continue;
@@ -95,7 +93,7 @@ int DocumentProtectorImpl::DecryptDocumentToStream(COFD_Document* document, int 
         COFD_Encrypt* e = list->GetEncrypt(i);
         if (!e->GetExtendedDataLoc().empty())
             dropped.insert(OFD_FoldCase(WithoutLeadingSlash(e->GetExtendedDataLoc())));
-        if (e->GetType() == kModelSM) continue;
+        if (e->GetType() == ModelType::kSM) continue;
         // Every entry must be open: a copy half in the clear is no decrypted copy.
         if (!e->HasPlugin() && !e->GetEntries().empty()) return ProtectorResult::kNothingOpened;
         for (const auto& entry : e->GetEntries()) {
