@@ -220,7 +220,6 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     info->SetParameter("version", info->version);
     added->SetExtendedData(std::move(ext), dir);
     package_->SetPartData(added->GetExtendedDataLoc(), std::move(ext_sealed), 0);
-    std::vector<std::string> encrypted_paths;
     for (StagedPart& part : parts) {
         auto record = std::make_unique<COFD_Entry>();
         record->SetPath("/" + part.path);
@@ -228,7 +227,6 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
         package_->SetPartData(part.epath.substr(1), std::move(part.sealed), 0);
         package_->KeepPartDecrypted(part.path, std::move(part.plain));
         added->AddEntry(std::move(record));
-        encrypted_paths.push_back(part.epath);
     }
     added->SetOECPlugin(plugin_, handle);
     added->SetModified(true);
@@ -236,6 +234,6 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     opened_entries_.push_back(target->GetCount() - 1);
     if (!rand_key.IsEmpty()) session_key_ = rand_key;
     WipeSecret(rand_key);
-    CA_LogInfo("Encrypt: %d parts encrypted", static_cast<int>(encrypted_paths.size()));
+    CA_LogInfo("Encrypt: %d parts encrypted", static_cast<int>(parts.size()));
     return 0;
 }
