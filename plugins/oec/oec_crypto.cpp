@@ -193,7 +193,7 @@ int DerivePasswordKey(Cipher cipher, const Secret& password, const uint8_t* salt
                           static_cast<int>(password.size()), salt, kSaltSize,
                           static_cast<int>(iterations), md, kKeySize, out.data()) != 1)
         return OEC_ERR_CRYPTO;
-    kek = out;
+    kek = std::move(out);
     return OEC_OK;
 }
 
@@ -205,7 +205,7 @@ int OpenContentKey(const Secret& kek, const uint8_t* in, size_t size, Secret& co
     if (r == OEC_ERR_INTEGRITY || r == OEC_ERR_FORMAT) return OEC_ERR_WRONG_SECRET;
     if (r != OEC_OK) return r;
     if (key.size() != kKeySize) return OEC_ERR_FORMAT;
-    content_key = key;
+    content_key = std::move(key);
     return OEC_OK;
 }
 

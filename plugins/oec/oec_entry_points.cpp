@@ -148,7 +148,7 @@ int OpenSeed(Handle& h, const uint8_t* data, uint32_t length, bool adopt_seed) {
             break;
     }
     if (r != OEC_OK) return r;
-    h.content_key = key;
+    h.content_key = std::move(key);
     h.cipher = seed.cipher;
     if (adopt_seed)
         h.seed = std::move(storage);
@@ -477,15 +477,15 @@ int OEC_SetDecryptSeedRandKey(OEC_HANDLE handle, const uint8_t* seed, uint32_t s
     int r = oec::ParseSeed(seed, seed_length, storage, parsed);
     if (r != OEC_OK) return OEC_TEST_RESULT(r);
     if (parsed.kind != oec::SeedKind::kRandomKey) return OEC_TEST_RESULT(OEC_ERR_FORMAT);
-    const oec::Secret random_key(key, key_length);
+    oec::Secret random_key(key, key_length);
     oec::Secret content_key;
     r = oec::OpenRandomKeySeed(parsed, random_key, content_key);
     if (r != OEC_OK) return OEC_TEST_RESULT(r);
-    state->random_key = random_key;
-    state->content_key = content_key;
+    state->random_key = std::move(random_key);
+    state->content_key = std::move(content_key);
     state->cipher = parsed.cipher;
-    state->seed = storage;
-    return OEC_TEST_RESULT(oec::Put(storage.data(), storage.size(), out, out_length));
+    state->seed = std::move(storage);
+    return OEC_TEST_RESULT(oec::Put(state->seed.data(), state->seed.size(), out, out_length));
 }
 
 int OEC_UpdateDecryptSeed(OEC_HANDLE handle, const uint8_t* seed, uint32_t length) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace oec {
@@ -17,6 +18,16 @@ public:
     Secret(const Secret& other) : bytes_(other.bytes_) {}
     Secret& operator=(const Secret& other) {
         if (this != &other) Assign(other.data(), other.size());
+        return *this;
+    }
+    // A move hands the bytes over without leaving a copy behind.
+    Secret(Secret&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
+    Secret& operator=(Secret&& other) noexcept {
+        if (this != &other) {
+            Wipe();
+            bytes_ = std::move(other.bytes_);
+            other.bytes_.clear();
+        }
         return *this;
     }
     ~Secret() { Wipe(); }

@@ -46,10 +46,11 @@ constexpr int kSM = 10;
 }  // namespace ProtectorType
 
 // What a new encryption is made for: a password, or the PEM texts of certificates or public
-// keys (read once, by whoever checked the files).
+// keys (read once, by whoever checked the files). Both are wiped when it goes.
 struct EncryptCredential {
     CCA_String password;
     std::vector<std::string> certificates;
+    ~EncryptCredential();
 };
 
 class IDocumentProtector {
@@ -96,7 +97,7 @@ public:
     // The bytes of the package without its protection (the inner package of an envelope);
     // 0 or a failure code.
     virtual int DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
-                                        std::string& out) = 0;
+                                        std::vector<uint8_t>& out) = 0;
     // 0 none, 1 one layer, 2 two layers.
     virtual int IsEncryptPackage() = 0;
 

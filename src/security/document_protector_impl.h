@@ -13,6 +13,12 @@
 class COFD_Encrypt;
 class COFD_EncryptList;
 
+// The entry types of the encryption list the protector tells apart.
+namespace ModelType {
+constexpr int kAuthorityServer = 2;
+constexpr int kSM = 3;
+}  // namespace ModelType
+
 class DocumentProtectorImpl : public IDocumentProtector {
 public:
     explicit DocumentProtectorImpl(COFD_Package* package);
@@ -42,7 +48,7 @@ public:
                           const CCA_String& session) override;
     int DecryptSMData(const CCA_String& key) override;
     int DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
-                                std::string& out) override;
+                                std::vector<uint8_t>& out) override;
     int IsEncryptPackage() override;
     void SetEncryptEntryType(uint32_t type) override { encrypt_entry_type_ = type; }
     void SetEncryptOption(uint32_t option) override { encrypt_option_ = option; }

@@ -13,6 +13,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_xml.h"
+#include "src/security/secret_wipe.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ bool DecryptContent(const std::vector<uint8_t>& content, const std::string& pass
     }
     const size_t pad = ok ? out.back() : 0;
     if (!ok || pad < 1 || pad > kBlock) {
-        OPENSSL_cleanse(out.data(), out.size());
-        out.clear();
+        WipeSecret(out);
         return false;
     }
     out.resize(out.size() - pad);
@@ -66,12 +66,10 @@ bool IsReadablePackage(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-EnvelopeDecryptor::EnvelopeDecryptor(COFD_Package* package) : package_(package) {
-    if (package) package_path_ = package->GetFilePath();
-}
+EnvelopeDecryptor::EnvelopeDecryptor(COFD_Package* package) : package_(package) {}
 
 ICA_StreamWriter* EnvelopeDecryptor::Open(const CCA_String& password) {
-    if (credential_type_ != 16 || !package_) return nullptr;
+    if (!package_) return nullptr;
     // The outer package is already open: its parts are read from it, never loaded again.
     std::unique_ptr<CCA_XMLDoc> envelope = package_->LoadXMLDoc(nullptr, "/Envelope.xml", 0);
     if (!envelope) {
@@ -95,33 +93,29 @@ ICA_StreamWriter* EnvelopeDecryptor::Open(const CCA_String& password) {
                     content.size());
         return nullptr;
     }
-    std::vector<std::string> forms;
-    std::string local;
-    if (CA_UTF8ToLocal(password.view(), local)) forms.push_back(local);
-    if (forms.empty() || forms[0] != password.str()) forms.push_back(password.str());
-    for (std::string& form : forms) {
+    // The password in the local code page, then as given when that differs; only the
+    // converted form is a copy of our own.
+    ScopedSecret local;
+    std::vector<const std::string*> forms;
+    if (CA_UTF8ToLocal(password.view(), local.get().str())) forms.push_back(&local.get().str());
+    if (forms.empty() || *forms[0] != password.str()) forms.push_back(&password.str());
+    for (const std::string* form : forms) {
         std::vector<uint8_t> inner;
-        const bool opened = DecryptContent(content, form, inner) && IsReadablePackage(inner);
+        const bool opened = DecryptContent(content, *form, inner) && IsReadablePackage(inner);
         if (!opened) {
-            if (!inner.empty()) OPENSSL_cleanse(inner.data(), inner.size());
+            WipeSecret(inner);
             continue;
         }
         ICA_StreamWriter* writer = ICA_StreamWriter::CreateMemoryStreamWriter(inner.size());
         const bool written =
             writer && writer->WriteBlock(inner.data(), inner.size()) && writer->Seek(0);
-        OPENSSL_cleanse(inner.data(), inner.size());
+        WipeSecret(inner);
         if (!written) {
             if (writer) writer->Release();
             writer = nullptr;
         }
-        OPENSSL_cleanse(local.data(), local.size());
-        for (std::string& f : forms)
-            OPENSSL_cleanse(f.data(), f.size());
         return writer;
     }
-    OPENSSL_cleanse(local.data(), local.size());
-    for (std::string& f : forms)
-        OPENSSL_cleanse(f.data(), f.size());
     CA_LogError("EnvelopeDecryptor: the password does not open the envelope");
     return nullptr;
 }

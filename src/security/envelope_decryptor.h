@@ -20,7 +20,5 @@ public:
     ICA_StreamWriter* Open(const CCA_String& password);
 
 private:
-    int credential_type_ = 16;  // password; the only kind there is
-    CCA_WString package_path_;
     COFD_Package* package_;
 };

@@ -104,7 +104,8 @@ IG_SecType OFD_Security::GetSecType(COFD_Package* package) {
 }
 
 IG_SecType OFD_Security::GetSecType() {
-    return GetSecType(package_);
+    // Asked at every stage of opening: the object's own protector answers, no new one is made.
+    return protector_ ? ProtectorTypeToSecType(protector_->GetEncryptTypeAt(0)) : IG_SecType_None;
 }
 
 int OFD_Security::FindEncryptEntryIndex(IG_SecType type) {
@@ -213,7 +214,7 @@ int OFD_Security::DecryptToFile(OFDDocument* document, ICA_StreamWriter* writer,
         if (!document) return -1;
         model = document->GetOFDDocument();
     }
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     if (protector_->DecryptDocumentToStream(model, 16, bytes) != 0 || bytes.empty()) return -1;
     const bool written = writer->WriteBlock(bytes.data(), bytes.size());
     // The plain package is the host's now; our copy does not stay behind.

@@ -22,6 +22,7 @@
 #include "platform/base/ca_string.h"
 #include "platform/host/api_context.h"
 #include "platform/utility/qv_json.h"
+#include "src/security/document_protector.h"
 
 class COFD_Encrypt;
 class COFD_ExtendedData;
@@ -64,14 +65,12 @@ constexpr int kBadBlockData = 0x1008;
 constexpr int kSessionRefused = 0x100D;
 }  // namespace SecResult
 
-// What a new encryption is checked into: the password, or the certificates' PEM texts read
-// once from the files named; the SM entry's block data for type 4.
-struct SecEncryptParam {
-    CCA_String password;
+// What a new encryption is checked into: the credential the protector encrypts for (the
+// password, or the certificates' PEM texts read once from the files named), those files'
+// paths, and the SM entry's block data for type 4.
+struct SecEncryptParam : EncryptCredential {
     std::vector<std::string> certificate_paths;
-    std::vector<std::string> certificates;
     CCA_String block_data;
-    ~SecEncryptParam();
 };
 
 // Applies a security extension object ("Permission", "Watermark", "Parameter") to ext.

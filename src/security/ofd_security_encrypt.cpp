@@ -33,12 +33,6 @@ uint32_t SecTypeToEncryptMode(IG_SecType type) {
 
 }  // namespace
 
-SecEncryptParam::~SecEncryptParam() {
-    WipeSecret(password);
-    for (std::string& pem : certificates)
-        WipeSecret(pem);
-}
-
 int OFD_Security::VerifyParam(IG_SecType type, IG_SecMode mode,
                               std::shared_ptr<const QVJson> options, SecEncryptParam& param) {
     const QVJson empty;
@@ -140,13 +134,7 @@ int OFD_Security::Encrypt(IG_SecType type, IG_SecMode mode, const SecEncryptPara
     if (extend) ApplySecExtension(ext, *extend);
     protector_->SetEncryptEntryType(SecTypeToEncryptMode(type));
     protector_->SetDecryptedExtData(&ext);
-    EncryptCredential credential;
-    credential.password = param.password;
-    credential.certificates = param.certificates;
-    const int r = protector_->Encrypt(static_cast<uint32_t>(mode), credential);
-    WipeSecret(credential.password);
-    for (std::string& pem : credential.certificates)
-        WipeSecret(pem);
+    const int r = protector_->Encrypt(static_cast<uint32_t>(mode), param);
     if (r == 0) SetRandKey(protector_->GetSessionKey());
     return r;
 }

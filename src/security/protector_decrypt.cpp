@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kModelAuthorityServer = 2;
-constexpr int kModelSM = 3;
-
 uint32_t Length(const std::vector<uint8_t>& v) {
     return static_cast<uint32_t>(v.size());
 }
@@ -75,24 +72,28 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
                                     const CCA_String& param, OEC_HANDLE& handle) {
     handle = NewHandle();
     if (!handle) return ProtectorResult::kNoPlugin;
-    std::vector<uint8_t> seed = given_seed;
-    if (model_type == kModelAuthorityServer && !session_key_.IsEmpty()) {
-        std::vector<uint8_t> key, replaced;
+    // The seed the random key gives in place of the stored one; the stored one is not copied.
+    std::vector<uint8_t> replaced;
+    const bool by_rand_key = model_type == ModelType::kAuthorityServer && !session_key_.IsEmpty();
+    if (by_rand_key) {
+        std::vector<uint8_t> key;
         int r = CA_Base64Decode(session_key_.view(), key) ? 0 : ProtectorResult::kBadArgument;
         if (r == 0)
             r = OFD_FetchTwoCall(
                 [&](uint8_t* b, uint32_t* l) {
-                    return plugin_->SetDecryptSeedRandKey(handle, seed.data(), Length(seed),
-                                                          key.data(), Length(key), b, l);
+                    return plugin_->SetDecryptSeedRandKey(handle, given_seed.data(),
+                                                          Length(given_seed), key.data(),
+                                                          Length(key), b, l);
                 },
                 replaced);
         WipeSecret(key);
         if (r != 0) {
+            WipeSecret(replaced);
             ReleaseHandle(handle);
             return r;
         }
-        seed = std::move(replaced);
     }
+    const std::vector<uint8_t>& seed = by_rand_key ? replaced : given_seed;
     int r = plugin_->SetDecryptSeed(handle, seed.data(), Length(seed));
     const int wants = r == 0 ? 0 : CredentialOf(handle, seed, r);
     if (wants == 17 || wants == 19) {
@@ -121,7 +122,7 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
             r = plugin_->SetDecryptSeed(handle, seed.data(), Length(seed));
     }
     if (r == 0) r = plugin_->InheritSeed(handle);
-    WipeSecret(seed);
+    WipeSecret(replaced);
     if (r != 0) ReleaseHandle(handle);
     return r;
 }
@@ -168,7 +169,7 @@ int DocumentProtectorImpl::DecryptPackage(int decrypt_type, const CCA_String& pa
     for (int i = 0; i < list->GetCount(); ++i) {
         COFD_Encrypt* entry = list->GetEncrypt(i);
         COFD_EncryptInfo* info = entry->GetEncryptInfo();
-        if (entry->GetType() == kModelSM || !info) continue;
+        if (entry->GetType() == ModelType::kSM || !info) continue;
         std::vector<uint8_t> seed;
         if (!CA_Base64Decode(info->seed, seed)) {
             CA_LogError("DecryptPackage: the seed of entry %d is not Base64", i);
@@ -179,7 +180,7 @@ int DocumentProtectorImpl::DecryptPackage(int decrypt_type, const CCA_String& pa
         const int r = OpenSeed(seed, entry->GetType(), param, h);
         if (r != 0) {
             // A random key that does not open this entry may open another.
-            if (entry->GetType() == kModelAuthorityServer && !session_key_.IsEmpty()) {
+            if (entry->GetType() == ModelType::kAuthorityServer && !session_key_.IsEmpty()) {
                 last = r;
                 continue;
             }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kModelAuthorityServer = 2;
-
 bool IEquals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -51,6 +49,12 @@ struct StagedPart {
 
 }  // namespace
 
+EncryptCredential::~EncryptCredential() {
+    WipeSecret(password);
+    for (std::string& pem : certificates)
+        WipeSecret(pem);
+}
+
 void DocumentProtectorImpl::SetDecryptedExtData(const COFD_ExtendedData* ext) {
     encrypt_ext_ = ext ? ext->Serialise() : std::string();
 }
@@ -73,11 +77,7 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const CCA_String& credent
     } else {
         c.password = credential;
     }
-    const int r = Encrypt(algorithm, c);
-    WipeSecret(c.password);
-    for (std::string& pem : c.certificates)
-        WipeSecret(pem);
-    return r;
+    return Encrypt(algorithm, c);
 }
 
 int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& credential) {
@@ -185,7 +185,7 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     if (r != 0) return fail(r, "the extended data could not be encrypted");
 
     CCA_String rand_key;
-    if (encrypt_entry_type_ == kModelAuthorityServer) {
+    if (encrypt_entry_type_ == ModelType::kAuthorityServer) {
         uint32_t kind = 0, provider = 0, format = 0, key_length = 0;
         r = plugin_->GetDecryptSeedInfo(handle, seed.data(), static_cast<uint32_t>(seed.size()),
                                         &kind, nullptr, &provider, nullptr, &format, nullptr,
@@ -220,7 +220,6 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     info->SetParameter("version", info->version);
     added->SetExtendedData(std::move(ext), dir);
     package_->SetPartData(added->GetExtendedDataLoc(), std::move(ext_sealed), 0);
-    std::vector<std::string> encrypted_paths;
     for (StagedPart& part : parts) {
         auto record = std::make_unique<COFD_Entry>();
         record->SetPath("/" + part.path);
@@ -228,7 +227,6 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
         package_->SetPartData(part.epath.substr(1), std::move(part.sealed), 0);
         package_->KeepPartDecrypted(part.path, std::move(part.plain));
         added->AddEntry(std::move(record));
-        encrypted_paths.push_back(part.epath);
     }
     added->SetOECPlugin(plugin_, handle);
     added->SetModified(true);
@@ -236,6 +234,6 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     opened_entries_.push_back(target->GetCount() - 1);
     if (!rand_key.IsEmpty()) session_key_ = rand_key;
     WipeSecret(rand_key);
-    CA_LogInfo("Encrypt: %d parts encrypted", static_cast<int>(encrypted_paths.size()));
+    CA_LogInfo("Encrypt: %d parts encrypted", static_cast<int>(parts.size()));
     return 0;
 }

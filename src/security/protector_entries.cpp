@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kModelSM = 3;
-
 int ProtectorTypeOfModel(int model_type) {
     return model_type >= 0 && model_type <= 3 ? model_type + 7 : ProtectorType::kNone;
 }
@@ -61,7 +59,7 @@ int DocumentProtectorImpl::SmEntryIndex() {
     COFD_EncryptList* list = List();
     if (!list) return -1;
     for (int i = 0; i < list->GetCount(); ++i)
-        if (list->GetEncrypt(i)->GetType() == kModelSM) return i;
+        if (list->GetEncrypt(i)->GetType() == ModelType::kSM) return i;
     return -1;
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kModelSM = 3;
-
 std::string WithoutLeadingSlash(std::string path) {
     while (!path.empty() && path.front() == '/')
         path.erase(0, 1);
@@ -31,7 +29,7 @@ CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool 
     bool only_sm = true;
     for (int i = 0; i < list->GetCount(); ++i) {
         COFD_Encrypt* e = list->GetEncrypt(i);
-        if (e->GetType() == kModelSM) {
+        if (e->GetType() == ModelType::kSM) {
             if (include_sm && !e->GetExtendedDataLoc().empty())
                 paths.push_back(e->GetExtendedDataLoc());
             continue;
@@ -75,15 +73,15 @@ CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool 
 }
 
 int DocumentProtectorImpl::DecryptDocumentToStream(COFD_Document* document, int decrypt_type,
-                                                   std::string& out) {
+                                                   std::vector<uint8_t>& out) {
     (void)document;  // the package is written whole, with what its documents handed it
     (void)decrypt_type;
     out.clear();
     if (!package_) return ProtectorResult::kNoPackage;
     if (GetEncryptTypeAt(0) == ProtectorType::kEnvelope) {
         if (!envelope_ || !envelope_->GetBuffer()) return ProtectorResult::kBadArgument;
-        out.assign(reinterpret_cast<const char*>(envelope_->GetBuffer()),
-                   static_cast<size_t>(envelope_->GetLength()));
+        const uint8_t* inner = envelope_->GetBuffer();
+        out.assign(inner, inner + envelope_->GetLength());
         return 0;
     }
     COFD_EncryptList* list = List();
@@ -95,7 +93,7 @@ int DocumentProtectorImpl::DecryptDocumentToStream(COFD_Document* document, int 
         COFD_Encrypt* e = list->GetEncrypt(i);
         if (!e->GetExtendedDataLoc().empty())
             dropped.insert(OFD_FoldCase(WithoutLeadingSlash(e->GetExtendedDataLoc())));
-        if (e->GetType() == kModelSM) continue;
+        if (e->GetType() == ModelType::kSM) continue;
         // Every entry must be open: a copy half in the clear is no decrypted copy.
         if (!e->HasPlugin() && !e->GetEntries().empty()) return ProtectorResult::kNothingOpened;
         for (const auto& entry : e->GetEntries()) {
@@ -124,7 +122,6 @@ int DocumentProtectorImpl::DecryptDocumentToStream(COFD_Document* document, int 
             return ProtectorResult::kWriteFailed;
         }
     if (!writer->Commit()) return ProtectorResult::kWriteFailed;
-    const std::vector<uint8_t> bytes = writer->TakeBuffer();
-    out.assign(bytes.begin(), bytes.end());
+    out = writer->TakeBuffer();
     return 0;
 }

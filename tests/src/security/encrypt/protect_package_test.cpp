@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "src/security/ofd_security.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/oec_test_plugin.h"
+#include "tests/support/oec_test_plugin_fixture.h"
 #include "tests/support/package_contents.h"
 #include "tests/support/paths.h"
 #include "tests/support/protected_package.h"
@@ -41,31 +41,14 @@ public:
     SecretKeyProvider* GetSecretKeyProvider() override { return provider; }
 };
 
-std::string WriteFile(const std::string& bytes, const std::string& name) {
-    const std::string path = quire_test::TempDir() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
+using quire_test::WriteTempFile;
 
 std::shared_ptr<const QVJson> Json(const std::string& text) {
     return QVJsonFactory::ParseJsonString(text);
 }
 
-class ProtectPackage : public ::testing::Test {
+class ProtectPackage : public quire_test::OecProcessTest<HostWithProvider> {
 protected:
-    void SetUp() override {
-        context_.SetConfig("OecDir", quire_test::TestPluginRoot());
-        QVInitQuire(&context_);
-        plugin_ = quire::OFD_Security::GetOecPlugin();
-        ASSERT_NE(plugin_, nullptr) << "quire's test plug-in was not chosen";
-        hooks_ = std::make_unique<quire_test::OecHooks>(*plugin_);
-        handles_before_ = hooks_->LiveHandles();
-    }
-    void TearDown() override {
-        EXPECT_EQ(hooks_->LiveHandles(), handles_before_) << "a plug-in handle was left open";
-        QVUninitQuire();
-    }
-
     std::unique_ptr<quire::OFDPackage> Open(const std::string& path,
                                             const std::string& options = "{}") {
         return std::unique_ptr<quire::OFDPackage>(
@@ -106,18 +89,13 @@ protected:
             for (const auto& line : context_.LogLines())
                 EXPECT_EQ(line.text.find(secret), std::string::npos) << "logged: " << line.text;
     }
-
-    HostWithProvider context_;
-    CRF_OECPlugin* plugin_ = nullptr;
-    std::unique_ptr<quire_test::OecHooks> hooks_;
-    int handles_before_ = 0;
 };
 
 TEST_F(ProtectPackage, VerifyParamChecksTheCredentialOfTheModeAndTheBlockData) {
     const std::string pem =
-        WriteFile("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "a.pem");
+        WriteTempFile("-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n", "a.pem");
     const std::string pem2 =
-        WriteFile("-----BEGIN PUBLIC KEY-----\nBBBB\n-----END PUBLIC KEY-----\n", "b.pem");
+        WriteTempFile("-----BEGIN PUBLIC KEY-----\nBBBB\n-----END PUBLIC KEY-----\n", "b.pem");
     const std::string missing = quire_test::TempDir() + "/missing.pem";
     struct Case {
         const char* name;
@@ -202,8 +180,8 @@ TEST_F(ProtectPackage, EitherOfTwoCertificateHoldersOpensIt) {
     const quire_test::PemKeyPair sm2 = quire_test::MakeKeyPair("SM2");
     const quire_test::PemKeyPair rsa = quire_test::MakeKeyPair("RSA");
     const quire_test::PemKeyPair stranger = quire_test::MakeKeyPair("SM2");
-    const std::string sm2_pub = WriteFile(sm2.public_pem, "sm2.pub.pem");
-    const std::string rsa_pub = WriteFile(rsa.public_pem, "rsa.pub.pem");
+    const std::string sm2_pub = WriteTempFile(sm2.public_pem, "sm2.pub.pem");
+    const std::string rsa_pub = WriteTempFile(rsa.public_pem, "rsa.pub.pem");
     auto plain = Open(source);
     ASSERT_NE(plain, nullptr);
     const std::vector<std::string> expected = quire_test::PackageContents(*plain);
@@ -213,13 +191,13 @@ TEST_F(ProtectPackage, EitherOfTwoCertificateHoldersOpensIt) {
               0);
     plain.reset();
     for (const auto* key : {&sm2, &rsa}) {
-        const std::string key_file = WriteFile(key->private_pem, "holder.key.pem");
+        const std::string key_file = WriteTempFile(key->private_pem, "holder.key.pem");
         auto reopened = Open(out, R"({"Password": ")" + key_file + R"("})");
         ASSERT_NE(reopened, nullptr);
         EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
         ExpectSameParts(source, out, *reopened);
     }
-    const std::string other = WriteFile(stranger.private_pem, "stranger.key.pem");
+    const std::string other = WriteTempFile(stranger.private_pem, "stranger.key.pem");
     EXPECT_EQ(Open(out, R"({"Password": ")" + other + R"("})"), nullptr);
 }
 
@@ -268,7 +246,8 @@ TEST_F(ProtectPackage, ARandomKeyEncryptionGivesTheKeyThatOpensIt) {
 TEST_F(ProtectPackage, AFaultAtAnyPlugInStepLeavesThePackageAsItWasAndWritesNothing) {
     const std::string source = quire_test::SamplePath("hello.ofd");
     const std::string before = quire_test::ReadFileBytes(source);
-    const std::string pub = WriteFile(quire_test::MakeKeyPair("SM2").public_pem, "fault.pub.pem");
+    const std::string pub =
+        WriteTempFile(quire_test::MakeKeyPair("SM2").public_pem, "fault.pub.pem");
     const std::string password = R"({"Password": "fault-pass"})";
     const std::string cert = R"({"Mode": 17, "Cert": [")" + pub + R"("]})";
     const std::string random = R"({"Type": 3, "Mode": 18})";
@@ -333,7 +312,7 @@ TEST_F(ProtectPackage, AnEncryptedPackageIsRefused) {
     request.password = "already-1";
     const auto made =
         quire_test::ProtectPackage(*plugin_, quire_test::SamplePath("hello.ofd"), request);
-    auto opened = Open(WriteFile(made.bytes, "already.ofd"), R"({"Password": "already-1"})");
+    auto opened = Open(WriteTempFile(made.bytes, "already.ofd"), R"({"Password": "already-1"})");
     ASSERT_NE(opened, nullptr);
     const std::string out = quire_test::TempDir() + "/again.ofd";
     EXPECT_EQ(Protect(*opened, R"({"Password": "p"})", out), quire::SecResult::kNotAllowed);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +27,7 @@
 #include "src/textpage/tp_page.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/oec_test_plugin.h"
+#include "tests/support/oec_test_plugin_fixture.h"
 #include "tests/support/package_contents.h"
 #include "tests/support/paths.h"
 #include "tests/support/protected_package.h"
@@ -62,26 +62,13 @@ public:
     SecretKeyProvider* GetSecretKeyProvider() override { return provider; }
 };
 
-std::string WriteFile(const std::string& bytes, const std::string& name) {
-    const std::string path = quire_test::TempDir() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
+using quire_test::WriteTempFile;
 
-class ProtectedOpen : public ::testing::Test {
+class ProtectedOpen : public quire_test::OecProcessTest<HostWithSecrets> {
 protected:
     void SetUp() override {
-        context_.SetConfig("OecDir", quire_test::TestPluginRoot());
-        QVInitQuire(&context_);
-        plugin_ = quire::OFD_Security::GetOecPlugin();
-        ASSERT_NE(plugin_, nullptr) << "quire's test plug-in was not chosen";
-        hooks_ = std::make_unique<quire_test::OecHooks>(*plugin_);
-        handles_before_ = hooks_->LiveHandles();
+        OecProcessTest::SetUp();
         plain_ = quire_test::SamplePath("hello.ofd");
-    }
-    void TearDown() override {
-        EXPECT_EQ(hooks_->LiveHandles(), handles_before_) << "a plug-in handle was left open";
-        QVUninitQuire();
     }
 
     std::unique_ptr<quire::OFDPackage> OpenFile(const std::string& path,
@@ -120,11 +107,6 @@ protected:
             }
         return nullptr;
     }
-
-    HostWithSecrets context_;
-    CRF_OECPlugin* plugin_ = nullptr;
-    std::unique_ptr<quire_test::OecHooks> hooks_;
-    int handles_before_ = 0;
     std::string plain_;
     quire_host::RecordingContext::Report last_report_;
 };
@@ -183,8 +165,8 @@ TEST_F(ProtectedOpen, EachProtectionOpensWithItsSecretAndFailsWithItsReport) {
     ASSERT_FALSE(expected.empty());
     const quire_test::PemKeyPair holder = quire_test::MakeKeyPair("SM2");
     const quire_test::PemKeyPair stranger = quire_test::MakeKeyPair("SM2");
-    const std::string holder_key = WriteFile(holder.private_pem, "holder.pem");
-    const std::string stranger_key = WriteFile(stranger.private_pem, "stranger.pem");
+    const std::string holder_key = WriteTempFile(holder.private_pem, "holder.pem");
+    const std::string stranger_key = WriteTempFile(stranger.private_pem, "stranger.pem");
     for (const OpenCase& c : kOpenCases) {
         SCOPED_TRACE(c.name);
         quire_test::ProtectRequest request;
@@ -230,7 +212,7 @@ TEST_F(ProtectedOpen, EachProtectionOpensWithItsSecretAndFailsWithItsReport) {
         context_.provider = c.with_provider ? &provider : nullptr;
         context_.Clear();
 
-        const std::string path = WriteFile(made.bytes, "protected.ofd");
+        const std::string path = WriteTempFile(made.bytes, "protected.ofd");
         auto package = OpenFile(path, options.ToString().str());
         if (c.code == 0) {
             ASSERT_NE(package, nullptr)
@@ -303,7 +285,7 @@ std::string Envelope(const std::string& inner, const std::string& password) {
 
 TEST_F(ProtectedOpen, AnEnvelopeOpensFromItsInnerPackageWithThePassword) {
     const std::string path =
-        WriteFile(Envelope(quire_test::ReadFileBytes(plain_), "envelope-pass"), "envelope.ofd");
+        WriteTempFile(Envelope(quire_test::ReadFileBytes(plain_), "envelope-pass"), "envelope.ofd");
     {
         COFD_Package probe;
         ASSERT_EQ(probe.LoadFromFile(CA_UTF8ToWide(path)), OFD_Load::kEnvelope);
@@ -341,7 +323,7 @@ TEST_F(ProtectedOpen, CorpusFilesOpenAsPlainAndAProtectedCopyReadsTheSame) {
         request.password = "corpus-pass-77";
         const auto made = quire_test::ProtectPackage(*plugin_, path, request);
         auto package =
-            OpenFile(WriteFile(made.bytes, "corpus.ofd"), R"({"Password": "corpus-pass-77"})");
+            OpenFile(WriteTempFile(made.bytes, "corpus.ofd"), R"({"Password": "corpus-pass-77"})");
         ASSERT_NE(package, nullptr);
         EXPECT_EQ(quire_test::PackageContents(*package), plain);
     }
@@ -354,7 +336,7 @@ TEST_F(ProtectedOpen, ParametersAndPermissionsAreReadChangedAndKeptEncrypted) {
     const std::string options = R"({"Password": "params-pass-1"})";
     const std::string saved = quire_test::TempDir() + "/saved.ofd";
     {
-        auto package = OpenFile(WriteFile(made.bytes, "params.ofd"), options);
+        auto package = OpenFile(WriteTempFile(made.bytes, "params.ofd"), options);
         ASSERT_NE(package, nullptr);
         quire::OFD_Security* security = package->GetSecurity();
         ASSERT_NE(security, nullptr);
@@ -468,7 +450,7 @@ TEST_F(ProtectedOpen, ADecryptedCopyOpensAsAPlainPackage) {
     request.password = "copy-pass";
     request.seed_key = "copy-seed-key";
     const auto made = quire_test::ProtectPackage(*plugin_, plain_, request);
-    auto package = OpenFile(WriteFile(made.bytes, "copy.ofd"),
+    auto package = OpenFile(WriteTempFile(made.bytes, "copy.ofd"),
                             R"({"SeedKey": "copy-seed-key", "Password": "copy-pass"})");
     ASSERT_NE(package, nullptr);
     quire::OFD_Security* security = package->GetSecurity();
@@ -489,7 +471,7 @@ TEST_F(ProtectedOpen, ADecryptedCopyOpensAsAPlainPackage) {
     EXPECT_EQ(probe.GetEncryptList(), nullptr);
     for (const std::string& part : probe.ListParts())
         EXPECT_EQ(part.find("Encrypt"), std::string::npos) << part;
-    auto plain = OpenFile(WriteFile(copy, "plain-copy.ofd"));
+    auto plain = OpenFile(WriteTempFile(copy, "plain-copy.ofd"));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(quire_test::PackageContents(*plain), PlainContents(plain_));
 }
@@ -632,7 +614,7 @@ TEST_F(ProtectedOpen, SMBusinessOpensWithTheBusinessKeyAndTheHostsCheck) {
     quire_test::ProtectRequest request;
     request.protection = Protection::kSMBusiness;
     const auto made = quire_test::ProtectPackage(*plugin_, plain_, request);
-    const std::string path = WriteFile(made.bytes, "sm.ofd");
+    const std::string path = WriteTempFile(made.bytes, "sm.ofd");
     const std::string options = R"({"RandKey": ")" + made.rand_key + R"("})";
     {
         COFD_Package probe;
@@ -694,7 +676,7 @@ TEST_F(ProtectedOpen, AChangedProtectedDocumentIsNeverSavedInTheClear) {
     quire_test::ProtectRequest request;
     request.password = "save-pass";
     const auto made = quire_test::ProtectPackage(*plugin_, plain_, request);
-    const std::string path = WriteFile(made.bytes, "save.ofd");
+    const std::string path = WriteTempFile(made.bytes, "save.ofd");
     auto package = OpenFile(path, R"({"Password": "save-pass"})");
     ASSERT_NE(package, nullptr);
     IG_Document* document = package->LoadDocument(0, -1);
@@ -752,7 +734,7 @@ TEST_F(ProtectedOpen, HostileEncryptionListsFailWithAReportNeverACrash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = WriteFile(WithList(made.bytes, c.from, c.to), "hostile.ofd");
+        const std::string path = WriteTempFile(WithList(made.bytes, c.from, c.to), "hostile.ofd");
         context_.Clear();
         auto package = OpenFile(path, R"({"Password": "hostile-pass"})");
         if (!c.opens) {
