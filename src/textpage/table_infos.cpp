@@ -96,6 +96,8 @@ void BuildNestedCells(std::vector<Boxes>& groups, CPB_TableLineInfo& row, int de
     if (!P.empty()) AddNestedCell(row, std::move(P), depth);
 }
 
+// The cells of one row: boxes side by side are cells, boxes stacked in one column group
+// become a nested table.
 void BuildRowColumnsAt(Boxes row, CPB_TableLineInfo& line, int depth) {
     if (row.empty()) return;
     if (row.size() == 1) {
@@ -161,10 +163,6 @@ void BuildTableRows(Boxes boxes, CPB_TableInfo& table, int depth) {
         AddChild(table, std::move(row));
         pos = end;
     }
-}
-
-void BuildRowColumns(Boxes row, CPB_TableLineInfo& line, int depth) {
-    BuildRowColumnsAt(std::move(row), line, depth);
 }
 
 void BuildTableInfos(CPB_TextPage& page) {

@@ -130,12 +130,6 @@ bool DetectAt(const CPB_TextLine& L, const std::vector<CPB_TextLine*>& lines, fl
 
 }  // namespace
 
-bool DetectTableAtLine(const CPB_TextPage&, const CPB_TextLine& L,
-                       const std::vector<CPB_TextLine*>& lines, std::vector<CCA_GRect>& columns,
-                       float& bottom, float& top) {
-    return DetectAt(L, lines, TallestLine(lines), columns, bottom, top);
-}
-
 std::unique_ptr<CPB_TableInfo> BuildTableInfo(const std::vector<CPB_TextLine*>& lines,
                                               const std::vector<CCA_GRect>& columns, float bottom,
                                               float top) {
