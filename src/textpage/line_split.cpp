@@ -1,7 +1,6 @@
 #include "src/textpage/line_split.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "src/textpage/tp_char_class.h"
@@ -18,55 +17,11 @@ using Chars = std::vector<TPCharacterData*>;
 // and grows.
 enum class Cut { Rows, Columns };
 
-// The class strings the passes test, one bit each. The passes ask several of them for every
-// character in every pass, so membership of the basic plane is looked up in a table made
-// once from the strings.
-enum ClassBit : uint8_t {
-    kPunct = 1,
-    kBreak = 2,
-    kSeparator = 4,
-    kQuoteStop = 8,
-    kLatin = 16,
-    kDigitPage = 32,
-    kPageNumber = 64,
-    kCjkPunct = 128,
-};
-
-std::u16string_view SetOf(uint8_t bit) {
-    switch (bit) {
-        case kPunct:
-            return g_TextPunctuation;
-        case kBreak:
-            return g_BreakPunctuation;
-        case kSeparator:
-            return g_SeparatorChars;
-        case kQuoteStop:
-            return g_QuoteStopChars;
-        case kLatin:
-            return g_LatinSentenceChars;
-        case kDigitPage:
-            return g_DigitPageChars;
-        case kPageNumber:
-            return g_PageNumberChars;
-        default:
-            return g_CjkPunctuation;
-    }
-}
-
-bool In(uint8_t bit, const TPCharacterData* c) {
-    static const std::array<uint8_t, 0x10000> table = [] {
-        std::array<uint8_t, 0x10000> t{};
-        for (unsigned b = 1; b <= 128; b <<= 1)
-            for (char16_t unit : SetOf(static_cast<uint8_t>(b)))
-                t[unit] |= static_cast<uint8_t>(b);
-        return t;
-    }();
-    if (c->code <= 0xFFFF && (c->code < 0xD800 || c->code > 0xDFFF))
-        return (table[c->code] & bit) != 0;
-    return IsCodePointInSet(SetOf(bit), c->code);
+bool In(TPClassSet set, const TPCharacterData* c) {
+    return IsInClassSet(set, c->code);
 }
 bool IsPunct(const TPCharacterData* c) {
-    return In(kPunct, c);
+    return In(TP_SET_PUNCT, c);
 }
 float Width(const TPCharacterData* c) {
     return c->rect.right - c->rect.left;
@@ -138,8 +93,8 @@ void SplitLinesByRows(CPB_TextPage&, TPCandidateList& candidates) {
                 return L.rect.top <= top && top <= L.rect.bottom + reach;
             };
             if (within(0.08f)) return true;
-            if (In(kQuoteStop, p) && within(2 * Height(p))) return true;
-            if (In(kQuoteStop, c) && within(2 * std::max(Height(p), Width(p)))) return true;
+            if (In(TP_SET_QUOTE_STOP, p) && within(2 * Height(p))) return true;
+            if (In(TP_SET_QUOTE_STOP, c) && within(2 * std::max(Height(p), Width(p)))) return true;
             return std::fabs(Height(c)) < 0.08f;
         };
     });
@@ -169,7 +124,7 @@ void SplitLinesByColumnGaps(CPB_TextPage&, TPCandidateList& candidates) {
         return [&s, t](const TPLineCandidate& L, size_t i) {
             const TPCharacterData* c = s[i];
             const TPCharacterData* lc = L.chars.back();
-            const bool latinPair = In(kLatin, lc) && In(kLatin, c);
+            const bool latinPair = In(TP_SET_LATIN, lc) && In(TP_SET_LATIN, c);
             const float allowance = IsPunct(lc) || latinPair ? 1.6f * t : t;
             if (L.rect.left <= c->rect.left && c->rect.left <= L.rect.right + allowance)
                 return true;
@@ -186,7 +141,8 @@ void SplitLinesByWordGaps(CPB_TextPage&, TPCandidateList& candidates) {
             const float w = Width(c);
             const float h = Height(c);
             if (w > 0.1f && !punct) width.Add(w);
-            if (w > 0.1f && !punct && !In(kLatin, c) && !In(kDigitPage, c)) ideoWidth.Add(w);
+            if (w > 0.1f && !punct && !In(TP_SET_LATIN, c) && !In(TP_SET_DIGIT_PAGE, c))
+                ideoWidth.Add(w);
             if (h > 0.1f && !punct) height.Add(h);
         }
         const float mh = height.Value();
@@ -200,7 +156,7 @@ void SplitLinesByWordGaps(CPB_TextPage&, TPCandidateList& candidates) {
             if (!(g > 0 && g <= 2 * W) || IsPunct(s[i + 1])) continue;
             const float m = gap.Value();
             const bool outstanding = m > 0.01f && g > 3 * m && g > 0.8f * W && g > 0.8f * mh;
-            if (!outstanding || In(kLatin, s[i])) gap.Add(g);
+            if (!outstanding || In(TP_SET_LATIN, s[i])) gap.Add(g);
         }
         const float m = gap.Value();
         const float t1 = largest > 3 * m ? largest - 0.1f : 3 * m;
@@ -212,12 +168,13 @@ void SplitLinesByWordGaps(CPB_TextPage&, TPCandidateList& candidates) {
             const TPCharacterData* lc = L.chars.back();
             if (std::fabs(Width(c)) < 0.08f) return true;
             float a = T;
-            if (In(kCjkPunct, lc) || In(kCjkPunct, c)) a = T > m + W ? m + W : 1.3f * W;
+            if (In(TP_SET_CJK_PUNCT, lc) || In(TP_SET_CJK_PUNCT, c))
+                a = T > m + W ? m + W : 1.3f * W;
             const bool punctL = IsPunct(lc), punctC = IsPunct(c);
             if (punctL || punctC) a = a > 1.3f * W + m ? 1.3f * W + m : 1.3f * W;
             if (punctL && punctC) a = 1.2f * m + 1.1f * W;
-            if (In(kPageNumber, lc) && In(kPageNumber, c)) a = 1.1f * W + m;
-            const bool latinL = In(kLatin, lc), latinC = In(kLatin, c);
+            if (In(TP_SET_PAGE_NUMBER, lc) && In(TP_SET_PAGE_NUMBER, c)) a = 1.1f * W + m;
+            const bool latinL = In(TP_SET_LATIN, lc), latinC = In(TP_SET_LATIN, c);
             if (latinL || latinC) a = 2 * W + T;
             if (latinL && latinC) a = 2 * W + 2 * T;
             return c->rect.left - L.rect.right < a && !(i == 1 && tallFirst);
@@ -229,7 +186,7 @@ void SplitLinesByAlignment(CPB_TextPage&, TPCandidateList& candidates) {
     Rebuild(candidates, CharTopAscending, Cut::Rows, [](const Chars& s) {
         Mean height, width;
         for (const TPCharacterData* c : s) {
-            if (In(kBreak, c)) continue;
+            if (In(TP_SET_BREAK, c)) continue;
             if (Height(c) > 0.08f) height.Add(Height(c));
             if (Width(c) > 0.08f) width.Add(Width(c));
         }
@@ -246,9 +203,9 @@ void SplitLinesByAlignment(CPB_TextPage&, TPCandidateList& candidates) {
             auto inside = [&](float reach) {
                 return L.rect.top - reach < c->rect.top && c->rect.bottom < L.rect.bottom + reach;
             };
-            if (In(kBreak, c)) {
+            if (In(TP_SET_BREAK, c)) {
                 if (std::min(dB, dT) < std::max({mw, mh, h, w})) return true;
-                return In(kSeparator, c) ? inside(0.2f * h) : inside(h);
+                return In(TP_SET_SEPARATOR, c) ? inside(0.2f * h) : inside(h);
             }
             const float t = 0.6f * mh;
             return (dB < t && dT < t) || ((dB < t || dT < t) && dS < 1.4f) ||
@@ -264,7 +221,7 @@ void SplitLinesBySizeJump(CPB_TextPage&, TPCandidateList& candidates) {
             const TPCharacterData* c = s[i];
             const TPCharacterData* p = s[i - 1];
             for (const TPCharacterData* x : {c, p})
-                if (IsPunct(x) || In(kLatin, x) || In(kDigitPage, x)) return true;
+                if (IsPunct(x) || In(TP_SET_LATIN, x) || In(TP_SET_DIGIT_PAGE, x)) return true;
             const float w = std::fabs(Width(c)), h = std::fabs(Height(c));
             const float pw = std::fabs(Width(p)), ph = std::fabs(Height(p));
             if (w < 0.08f || h < 0.08f || pw < 0.08f || ph < 0.08f) return true;
@@ -289,14 +246,14 @@ void SplitStackedLines(CPB_TextPage&, TPCandidateList& candidates) {
         lowestBottom.assign(s.size(), INFINITY);
         float lowest = INFINITY;
         for (size_t j = 0; j < s.size(); ++j) {
-            if (!In(kQuoteStop, s[j])) lowest = std::min(lowest, s[j]->rect.bottom);
+            if (!In(TP_SET_QUOTE_STOP, s[j])) lowest = std::min(lowest, s[j]->rect.bottom);
             lowestBottom[j] = lowest;
         }
         bool found = false;
         float y = 0;
         for (size_t k = s.size(); k-- > 0;) {
             const TPCharacterData* c = s[k];
-            if (In(kQuoteStop, c)) continue;
+            if (In(TP_SET_QUOTE_STOP, c)) continue;
             const float top = c->rect.top;
             auto it = std::partition_point(lowestBottom.begin(), lowestBottom.end(),
                                            [top](float b) { return !(b < top); });
@@ -332,7 +289,7 @@ void SplitLinesByGapClasses(CPB_TextPage&, TPCandidateList& candidates) {
     out.reserve(candidates.size());
     Chars s;
     auto plain = [](const TPCharacterData* c) {
-        return !In(kPunct, c) && !In(kLatin, c) && !In(kDigitPage, c);
+        return !In(TP_SET_PUNCT, c) && !In(TP_SET_LATIN, c) && !In(TP_SET_DIGIT_PAGE, c);
     };
     for (const TPLineCandidate& old : candidates) {
         if (old.chars.empty()) continue;
@@ -382,7 +339,7 @@ void SplitLinesByGapClasses(CPB_TextPage&, TPCandidateList& candidates) {
             }
             for (const TPCharacterData* x : {prev, static_cast<const TPCharacterData*>(cur),
                                              static_cast<const TPCharacterData*>(next)})
-                if (!plain(x) || In(kCjkPunct, x)) decision = kJoin;
+                if (!plain(x) || In(TP_SET_CJK_PUNCT, x)) decision = kJoin;
             if (w < 0.08f) decision = kJoin;
             if (decision == kBefore) {
                 Start(out, old.rect, cur, Cut::Columns);

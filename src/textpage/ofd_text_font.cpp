@@ -1,13 +1,10 @@
 #include "src/textpage/ofd_text_font.h"
 
-#include <string>
-#include <vector>
-
 #include "platform/base/ca_font_mapper.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_document.h"
-#include "platform/ofd/ofd_package.h"
+#include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_resource_container.h"
 
 namespace quire {
@@ -33,13 +30,14 @@ std::unique_ptr<OFDTextFont> LoadTextFont(COFD_Document* document, uint32_t id) 
     loaded->familyName = resource->GetAttribute("FamilyName");
     loaded->bold = IsTrue(resource->GetAttribute("Bold"));
     const bool italic = IsTrue(resource->GetAttribute("Italic"));
-    const std::string file = resource->GetFilePath("FontFile");
-    if (!file.empty() && document->GetPackage()) {
-        std::string bytes;
-        if (document->GetPackage()->ReadPart(file, bytes, false)) {
-            loaded->font = CCA_Font::CreateFromMemory(
-                std::vector<uint8_t>(bytes.begin(), bytes.end()), 0, file.c_str());
-            loaded->embedded = loaded->font != nullptr;
+    // The embedded file is read once per document, by the document's own font data; its
+    // stand-in for a file that does not load is looked up below by this page's names, so
+    // only a face made from memory (one without a file path) is taken from it.
+    if (!resource->GetFilePath("FontFile").empty()) {
+        const CCA_Font* shared = document->GetFontData()->GetFont(id);
+        if (shared && shared->IsLoaded() && shared->GetFilePath().empty()) {
+            loaded->font = std::make_unique<CCA_Font>(*shared);
+            loaded->embedded = true;
         }
     }
     if (!loaded->font) {

@@ -41,16 +41,10 @@ CCA_GRect UnionOf(const Boxes& boxes) {
     return u;
 }
 
-template <typename Parent, typename Child>
-void AddChild(Parent& parent, std::unique_ptr<Child> child) {
-    if (parent.children.empty()) parent.rect = child->rect;
-    AddTableChild(parent, std::move(child));
-}
-
 void AddPlainCell(CPB_TableLineInfo& row, const CCA_GRect& box) {
     auto cell = std::make_unique<CPB_TableColumnInfo>();
     cell->rect = box;
-    AddChild(row, std::move(cell));
+    AddTableChild(row, std::move(cell));
 }
 
 void AddNestedCell(CPB_TableLineInfo& row, Boxes boxes, int depth) {
@@ -63,7 +57,7 @@ void AddNestedCell(CPB_TableLineInfo& row, Boxes boxes, int depth) {
     auto cell = std::make_unique<CPB_TableColumnInfo>();
     cell->rect = table->rect;
     cell->nestedTable = std::move(table);
-    AddChild(row, std::move(cell));
+    AddTableChild(row, std::move(cell));
 }
 
 // Column groups of one row: a box that starts at or right of the group's right edge (within
@@ -96,6 +90,8 @@ void BuildNestedCells(std::vector<Boxes>& groups, CPB_TableLineInfo& row, int de
     if (!P.empty()) AddNestedCell(row, std::move(P), depth);
 }
 
+// The cells of one row: boxes side by side are cells, boxes stacked in one column group
+// become a nested table.
 void BuildRowColumnsAt(Boxes row, CPB_TableLineInfo& line, int depth) {
     if (row.empty()) return;
     if (row.size() == 1) {
@@ -158,13 +154,9 @@ void BuildTableRows(Boxes boxes, CPB_TableInfo& table, int depth) {
         BuildRowColumnsAt(Boxes(boxes.begin() + static_cast<std::ptrdiff_t>(pos),
                                 boxes.begin() + static_cast<std::ptrdiff_t>(end)),
                           *row, depth);
-        AddChild(table, std::move(row));
+        AddTableChild(table, std::move(row));
         pos = end;
     }
-}
-
-void BuildRowColumns(Boxes row, CPB_TableLineInfo& line, int depth) {
-    BuildRowColumnsAt(std::move(row), line, depth);
 }
 
 void BuildTableInfos(CPB_TextPage& page) {

@@ -35,9 +35,6 @@ void BuildTableRows(std::vector<CCA_GRect> boxes, CPB_TableInfo& table, int dept
 // Sorts the boxes by top and moves those of the topmost row (boxes whose tops lie more than
 // 0.5 above the row's growing bottom) into row; the rest stay, sorted.
 void TakeTableRow(std::vector<CCA_GRect>& boxes, std::vector<CCA_GRect>& row);
-// Adds the cells of one row: boxes side by side are cells, boxes stacked in one column
-// group become a nested table.
-void BuildRowColumns(std::vector<CCA_GRect> row, CPB_TableLineInfo& line, int depth = 0);
 
 // Where the area lies; for an area that a cell of a table without the containment flag
 // takes, the area is added to that cell, gets kind 4, and the result is TP_IN_TABLE_CELL.

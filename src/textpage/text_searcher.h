@@ -100,7 +100,6 @@ private:
     void EndProgress();
     bool InSkip(char16_t c) const;
     std::u16string Fold(std::u16string_view text) const;
-    bool Canceled();
     // Ends the walk of a whole search when the monitor says so.
     bool StepMonitor(int page, const char* text);
 

@@ -18,12 +18,6 @@ bool TableLineLeftAscending(const CPB_TextLine* a, const CPB_TextLine* b) {
     return a->GetRect().left < b->GetRect().left;
 }
 
-template <typename Parent, typename Child>
-void AddChild(Parent& parent, std::unique_ptr<Child> child) {
-    if (parent.children.empty()) parent.rect = child->rect;
-    AddTableChild(parent, std::move(child));
-}
-
 // The lines of the band from top down to y: walking from first, lines ending above top are
 // passed over and the walk stops at the first line starting below y. lowest is the bottom
 // of the last band line that ends below y, when one does.
@@ -130,12 +124,6 @@ bool DetectAt(const CPB_TextLine& L, const std::vector<CPB_TextLine*>& lines, fl
 
 }  // namespace
 
-bool DetectTableAtLine(const CPB_TextPage&, const CPB_TextLine& L,
-                       const std::vector<CPB_TextLine*>& lines, std::vector<CCA_GRect>& columns,
-                       float& bottom, float& top) {
-    return DetectAt(L, lines, TallestLine(lines), columns, bottom, top);
-}
-
 std::unique_ptr<CPB_TableInfo> BuildTableInfo(const std::vector<CPB_TextLine*>& lines,
                                               const std::vector<CCA_GRect>& columns, float bottom,
                                               float top) {
@@ -192,9 +180,9 @@ void AddTableRow(CPB_TableInfo& table, const std::vector<CPB_TextLine*>& rowLine
         for (CPB_TextLine* m : lines)
             cell->rect.Union(m->GetRect());
         cell->children = std::move(lines);
-        AddChild(*row, std::move(cell));
+        AddTableChild(*row, std::move(cell));
     }
-    if (!row->children.empty()) AddChild(table, std::move(row));
+    if (!row->children.empty()) AddTableChild(table, std::move(row));
 }
 
 void CPB_TextPage::GetTextTables(std::vector<CPB_TableInfo*>& out) const {

@@ -13,11 +13,6 @@
 
 namespace quire {
 
-// Whether a table starts at the header line L; lines are all the page's lines sorted by
-// top. On success the columns (left to right), the table's bottom and its top are written.
-bool DetectTableAtLine(const CPB_TextPage& page, const CPB_TextLine& L,
-                       const std::vector<CPB_TextLine*>& lines, std::vector<CCA_GRect>& columns,
-                       float& bottom, float& top);
 // The table of the lines between top and bottom, cut into rows where a line starts half its
 // height below the row.
 std::unique_ptr<CPB_TableInfo> BuildTableInfo(const std::vector<CPB_TextLine*>& lines,

@@ -136,6 +136,43 @@ bool IsCodePointInSet(std::u16string_view set, uint32_t code) {
            std::u16string_view::npos;
 }
 
+namespace {
+
+std::u16string_view StringOf(TPClassSet set) {
+    switch (set) {
+        case TP_SET_PUNCT:
+            return g_TextPunctuation;
+        case TP_SET_BREAK:
+            return g_BreakPunctuation;
+        case TP_SET_SEPARATOR:
+            return g_SeparatorChars;
+        case TP_SET_QUOTE_STOP:
+            return g_QuoteStopChars;
+        case TP_SET_LATIN:
+            return g_LatinSentenceChars;
+        case TP_SET_DIGIT_PAGE:
+            return g_DigitPageChars;
+        case TP_SET_PAGE_NUMBER:
+            return g_PageNumberChars;
+        default:
+            return g_CjkPunctuation;
+    }
+}
+
+}  // namespace
+
+bool IsInClassSet(TPClassSet set, uint32_t code) {
+    static const std::array<uint8_t, 0x10000> table = [] {
+        std::array<uint8_t, 0x10000> t{};
+        for (unsigned b = 1; b <= 128; b <<= 1)
+            for (char16_t unit : StringOf(static_cast<TPClassSet>(b)))
+                t[unit] |= static_cast<uint8_t>(b);
+        return t;
+    }();
+    if (code <= 0xFFFF && (code < 0xD800 || code > 0xDFFF)) return (table[code] & set) != 0;
+    return IsCodePointInSet(StringOf(set), code);
+}
+
 bool IsCharInSet(const CCA_WString& set, const TPCharacterData& c) {
     return IsCodePointInSet(set.view(), c.code);
 }

@@ -44,6 +44,21 @@ int32_t ClassifyChar(const char16_t* unit, int mode);
 // character of class 7, never two units classified apart.
 int32_t ClassifyCodePoint(uint32_t code, int mode);
 
+// The class strings the layout passes ask about for every character, one bit each.
+enum TPClassSet : uint8_t {
+    TP_SET_PUNCT = 1,         // g_TextPunctuation
+    TP_SET_BREAK = 2,         // g_BreakPunctuation
+    TP_SET_SEPARATOR = 4,     // g_SeparatorChars
+    TP_SET_QUOTE_STOP = 8,    // g_QuoteStopChars
+    TP_SET_LATIN = 16,        // g_LatinSentenceChars
+    TP_SET_DIGIT_PAGE = 32,   // g_DigitPageChars
+    TP_SET_PAGE_NUMBER = 64,  // g_PageNumberChars
+    TP_SET_CJK_PUNCT = 128,   // g_CjkPunctuation
+};
+// IsCodePointInSet for the string of one set bit, the basic plane looked up in a table made
+// once from the strings.
+bool IsInClassSet(TPClassSet set, uint32_t code);
+
 // True when the UTF-16 form of the code point (one unit or a surrogate pair) occurs in set.
 bool IsCodePointInSet(std::u16string_view set, uint32_t code);
 bool IsCharInSet(const CCA_WString& set, const TPCharacterData& c);

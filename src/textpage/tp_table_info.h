@@ -64,8 +64,8 @@ public:
     int32_t containsOtherTable = 0;
 };
 
-// Appends the child (taking ownership) and widens the parent's box by the child's. Callers
-// set the parent's box to the first child's before adding it.
+// Appends the child (taking ownership): the first child gives the parent its box, each later
+// one widens it.
 void AddTableChild(CPB_TableInfo& parent, std::unique_ptr<CPB_TableLineInfo> child);
 void AddTableChild(CPB_TableLineInfo& parent, std::unique_ptr<CPB_TableColumnInfo> child);
 

@@ -1,7 +1,6 @@
 #include "src/textpage/vertical_passes.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 
@@ -19,27 +18,8 @@ constexpr double kColumnGutter = 1.5;
 constexpr double kLowStart = 1.4;
 constexpr float kEarlyEnd = 2.0f;
 
-enum ClassBit : uint8_t { kPunct = 1, kLatin = 2, kQuoteStop = 4 };
-
-// The passes ask for these classes of every character, so the basic plane is looked up in a
-// table made once from the class strings.
-bool In(uint8_t bit, const TPCharacterData* c) {
-    static const std::array<uint8_t, 0x10000> table = [] {
-        std::array<uint8_t, 0x10000> t{};
-        for (char16_t u : g_TextPunctuation)
-            t[u] |= kPunct;
-        for (char16_t u : g_LatinSentenceChars)
-            t[u] |= kLatin;
-        for (char16_t u : g_QuoteStopChars)
-            t[u] |= kQuoteStop;
-        return t;
-    }();
-    if (c->code <= 0xFFFF && (c->code < 0xD800 || c->code > 0xDFFF))
-        return (table[c->code] & bit) != 0;
-    const std::u16string_view set = bit == kPunct   ? g_TextPunctuation
-                                    : bit == kLatin ? g_LatinSentenceChars
-                                                    : g_QuoteStopChars;
-    return IsCodePointInSet(set, c->code);
+bool In(TPClassSet set, const TPCharacterData* c) {
+    return IsInClassSet(set, c->code);
 }
 
 bool IsMongolian(const TPCharacterData* c) {
@@ -96,7 +76,8 @@ void SplitAcrossX(TPCandidateList& candidates, bool wide) {
                     joins = after && L.right - kMongolianOverlap * Width(ch) >= g.left;
                 else
                     joins = after && L.right + kTouch >= g.left;
-                joins = joins || (In(kQuoteStop, p) && after && L.right + 2.0 * Width(p) >= g.left);
+                joins = joins ||
+                        (In(TP_SET_QUOTE_STOP, p) && after && L.right + 2.0 * Width(p) >= g.left);
                 joins = joins || std::fabs(Height(ch)) < kHairline;
             }
             if (!joins)
@@ -181,7 +162,8 @@ void SplitLinesVerticalPass(CPB_TextPage&, TPCandidateList& candidates) {
             if (i > 0) {
                 const CCA_GRect& L = out.back().rect;
                 const TPCharacterData* p = out.back().chars.back();
-                const bool loose = In(kPunct, p) || (In(kLatin, p) && In(kLatin, ch));
+                const bool loose =
+                    In(TP_SET_PUNCT, p) || (In(TP_SET_LATIN, p) && In(TP_SET_LATIN, ch));
                 const double allowance = loose ? kPunctStep * T : T;
                 joins = (g.top >= L.top && L.bottom + allowance >= g.top) ||
                         std::fabs(static_cast<double>(Width(ch))) < kTouch;

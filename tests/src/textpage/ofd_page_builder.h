@@ -114,10 +114,7 @@ private:
     void Open() {
         const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
         std::map<std::string, std::string> parts;
-        parts["OFD.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD " + ns +
-                           " Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>"
-                           "0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo><ofd:DocRoot>"
-                           "Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>";
+        parts["OFD.xml"] = quire_test::kEntryPart;
         std::string area = "<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>";
         if (!cropBox_.empty()) area += "<ofd:CropBox>" + cropBox_ + "</ofd:CropBox>";
         parts["Doc_0/Document.xml"] =

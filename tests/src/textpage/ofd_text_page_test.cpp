@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/context/host_context.h"
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/content/ofd_text_object.h"
@@ -18,30 +17,18 @@
 #include "platform/ofd/ofd_layer.h"
 #include "platform/ofd/ofd_page.h"
 #include "platform/utility/qv_json.h"
-#include "quire/entry_points.h"
-#include "quire/open.h"
 #include "src/model/document.h"
 #include "src/model/page.h"
 #include "src/textpage/document_selection.h"
 #include "src/textpage/tp_page.h"
+#include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
 
 namespace {
 
 using quire::CPB_TextPage;
 
-class CorpusTextPage : public ::testing::Test {
-protected:
-    void SetUp() override { QVInitQuire(&context_); }
-    void TearDown() override { QVUninitQuire(); }
-
-    std::unique_ptr<quire::OFDPackage> Open(const std::string& path) {
-        return std::unique_ptr<quire::OFDPackage>(
-            quire::OpenFromFile(&context_, CA_UTF8ToWide(path), nullptr));
-    }
-
-    quire_host::RecordingContext context_;
-};
+class CorpusTextPage : public quire_test::LibraryTest {};
 
 std::vector<std::string> CorpusFiles() {
     std::vector<std::string> out;

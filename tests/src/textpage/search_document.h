@@ -35,10 +35,7 @@ public:
         QVInitQuire(&context_);
         const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
         std::map<std::string, std::string> parts;
-        parts["OFD.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD " + ns +
-                           " Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>"
-                           "0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo><ofd:DocRoot>"
-                           "Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>";
+        parts["OFD.xml"] = quire_test::kEntryPart;
         std::string list;
         int id = 100;
         for (size_t p = 0; p < pages.size(); ++p) {

@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/context/host_context.h"
-#include "platform/base/ca_convert.h"
-#include "quire/entry_points.h"
-#include "quire/open.h"
 #include "src/model/document.h"
 #include "src/model/page.h"
 #include "src/textpage/tp_page.h"
+#include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -23,17 +20,12 @@ using quire::CPB_TableInfo;
 using quire::CPB_TextArea;
 using quire::CPB_TextPage;
 
-class CorpusTables : public ::testing::Test {
+class CorpusTables : public quire_test::LibraryTest {
 protected:
-    void SetUp() override { QVInitQuire(&context_); }
-    void TearDown() override { QVUninitQuire(); }
-
+    // name is a file of the corpus folder.
     std::unique_ptr<quire::OFDPackage> Open(const std::string& name) {
-        return std::unique_ptr<quire::OFDPackage>(quire::OpenFromFile(
-            &context_, CA_UTF8ToWide(quire_test::CorpusDir() + "/" + name), nullptr));
+        return LibraryTest::Open(quire_test::CorpusDir() + "/" + name);
     }
-
-    quire_host::RecordingContext context_;
 };
 
 struct CellCount {
