@@ -6,7 +6,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
