@@ -36,8 +36,7 @@ int ProtectToFile(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const
     if (path.IsEmpty()) return fail(0x2000002, "No file to write the protected package to");
     if (!model->GetFilePath().IsEmpty() && SameFile(model->GetFilePath(), path))
         return fail(0x2000002, "The protected package must go to a new file, not its source");
-    const QVJson empty;
-    const QVJson& o = options ? *options : empty;
+    const QVJson& o = QVJsonRef(options);
     const auto type = static_cast<IG_SecType>(o.GetInt("Type", IG_SecType_TakeAway));
     const auto mode = static_cast<IG_SecMode>(o.GetInt("Mode", IG_SecMode_Password));
     auto* document = static_cast<OFDDocument*>(package->LoadDocument(0, -1));

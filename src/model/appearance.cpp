@@ -133,7 +133,6 @@ void OFDAppearance::Copy(OFDAppearance* source, OFDPage* sourcePage, OFDPage* ta
         return;
     }
     OFDMerger merger(document_, nullptr, nullptr);
-    COFD_Document* targetDocument = merger.GetTargetDocument();
 
     // Taken before the first insert: the source may be this very appearance.
     const COFD_PageBlock* sourceBlock = source->GetOFDPageBlock();
@@ -175,25 +174,9 @@ void OFDAppearance::Copy(OFDAppearance* source, OFDPage* sourcePage, OFDPage* ta
                 }
                 break;
             }
-            case OFD_PAGEOBJ_VIDEO:
-                append(CopyObjectWithBorder(merger, to, from, object));
-                break;
-            case OFD_PAGEOBJ_COMPOSITE: {
-                std::unique_ptr<COFD_PageObject> copy = object->Clone();
-                copy->SetDocument(targetDocument);
-                CopyCompositeObject(merger, to, from, copy.get());
-                append(std::move(copy));
-                break;
-            }
-            case OFD_PAGEOBJ_BLOCK: {
-                auto block = COFD_PageBlock::Create(targetDocument, false);
-                CopyPageBlock(merger, to, from, block.get(),
-                              static_cast<const COFD_PageBlock*>(object), 0);
-                if (targetDocument) block->SetID(targetDocument->MakeIDForNextIndirectObject());
-                append(std::move(block));
-                break;
-            }
             default:
+                // Video, composite and block copies go to the back; SVG objects are not copied.
+                append(CopyPageObject(merger, to, from, object));
                 break;
         }
     }

@@ -1,6 +1,5 @@
 #include "src/model/document.h"
 
-#include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/api/g_tree_node.h"
 #include "platform/api/g_values.h"
@@ -190,8 +191,7 @@ private:
     int init_authority_ = kAllPermissions;
     G_Preferences init_preferences_;
     // A runtime permission mask set by the host; never written to the file.
-    bool authority_override_ = false;
-    int authority_override_mask_ = 0;
+    std::optional<int> authority_override_;
 };
 
 }  // namespace quire

@@ -6,7 +6,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
@@ -149,7 +148,7 @@ int OFDDocument::InitAuthorityType() const {
 }
 
 int OFDDocument::AuthorityType(bool runtime) const {
-    if (runtime && authority_override_) return authority_override_mask_;
+    if (runtime && authority_override_) return *authority_override_;
     const COFD_Permissions* p = document_ ? document_->GetPermissions() : nullptr;
     return p ? p->GetMask() : kAllPermissions;
 }
@@ -157,8 +156,7 @@ int OFDDocument::AuthorityType(bool runtime) const {
 void OFDDocument::SetAuthorityType(int mask, bool runtime) {
     if (runtime) {
         // In memory only: what this session lets the host do, never written to the file.
-        authority_override_ = true;
-        authority_override_mask_ = mask;
+        authority_override_ = mask;
         return;
     }
     if (!document_) return;

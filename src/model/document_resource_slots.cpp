@@ -40,15 +40,16 @@ G_MultiMediaInfo::MultiMediaType MultiMediaTypeFromName(const CCA_WString& name)
     return G_MultiMediaInfo::Unknown;
 }
 
-// Calls f(resource) for every multimedia resource of the document's resource parts, in order.
+// Calls f(resource) for every resource of the kind in the document's resource parts, in
+// order, until f returns false.
 template <typename F>
-void ForEachMultiMedia(COFD_Document* document, F&& f) {
+void ForEachResource(COFD_Document* document, OFD_ResourceKind kind, F&& f) {
     COFD_ResourceContainer* container = document->GetResourceContainer();
     for (int p = 0; p < container->GetResDocCount(); ++p) {
         COFD_Res* part = container->GetResDoc(p);
         for (int i = 0; part && i < part->GetCount(); ++i) {
             COFD_Resource* r = part->GetResource(i);
-            if (r->GetKind() == OFD_RES_MULTIMEDIA && !f(r)) return;
+            if (r->GetKind() == kind && !f(r)) return;
         }
     }
 }
@@ -63,7 +64,7 @@ COFD_Resource* FindOfKind(COFD_Document* document, uint32_t id, OFD_ResourceKind
 bool FileStillUsed(COFD_Document* document, const std::string& path, const COFD_Resource* except) {
     const std::string folded = OFD_FoldCase(path);
     bool used = false;
-    ForEachMultiMedia(document, [&](COFD_Resource* r) {
+    ForEachResource(document, OFD_RES_MULTIMEDIA, [&](COFD_Resource* r) {
         if (r != except && OFD_FoldCase(r->GetFilePath("MediaFile")) == folded) used = true;
         return !used;
     });
@@ -78,21 +79,16 @@ bool FileStillUsed(COFD_Document* document, const std::string& path, const COFD_
 CCA_ObjArrayTemplate<G_Font> OFDDocument::Fonts() {
     CCA_ObjArrayTemplate<G_Font> fonts;
     if (!document_) return fonts;
-    COFD_ResourceContainer* container = document_->GetResourceContainer();
-    for (int p = 0; p < container->GetResDocCount(); ++p) {
-        COFD_Res* part = container->GetResDoc(p);
-        for (int i = 0; part && i < part->GetCount(); ++i) {
-            const COFD_Resource* r = part->GetResource(i);
-            if (r->GetKind() != OFD_RES_FONT) continue;
-            G_Font font;
-            for (const pugi::xml_attribute& a : r->GetElement().attributes())
-                font.SetFont(a.name(), CCA_String(a.value()));
-            // The font file as a location inside the package, never a path on disk.
-            const std::string file = r->GetFilePath("FontFile");
-            if (!file.empty()) font.SetFont("FontFile", CCA_String("/" + file));
-            fonts.Add(font);
-        }
-    }
+    ForEachResource(document_.get(), OFD_RES_FONT, [&](const COFD_Resource* r) {
+        G_Font font;
+        for (const pugi::xml_attribute& a : r->GetElement().attributes())
+            font.SetFont(a.name(), CCA_String(a.value()));
+        // The font file as a location inside the package, never a path on disk.
+        const std::string file = r->GetFilePath("FontFile");
+        if (!file.empty()) font.SetFont("FontFile", CCA_String("/" + file));
+        fonts.Add(font);
+        return true;
+    });
     return fonts;
 }
 
@@ -156,7 +152,7 @@ uint32_t OFDDocument::CreateFontRes(const char*, const char*, bool, bool, bool, 
 int OFDDocument::GetMultiMediaCount() {
     if (!document_) return 0;
     int count = 0;
-    ForEachMultiMedia(document_.get(), [&](COFD_Resource*) {
+    ForEachResource(document_.get(), OFD_RES_MULTIMEDIA, [&](COFD_Resource*) {
         ++count;
         return true;
     });
@@ -168,7 +164,7 @@ uint32_t OFDDocument::MultiMediaId(int index) {
     // One index over every group, in resource-part order, as GetMultiMediaCount counts them.
     uint32_t id = 0;
     int at = 0;
-    ForEachMultiMedia(document_.get(), [&](COFD_Resource* r) {
+    ForEachResource(document_.get(), OFD_RES_MULTIMEDIA, [&](COFD_Resource* r) {
         if (at++ != index) return true;
         id = r->GetID();
         return false;

@@ -1,6 +1,5 @@
 #include "src/model/layer.h"
 
-#include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/ofd_layer.h"
 #include "src/model/appearance.h"

@@ -57,7 +57,6 @@ struct PageObjectJson {
     int32_t weight = 0;
     bool italic = false;
     std::optional<G_Font> font;
-    const Json::Value* codesJson = nullptr;
     std::optional<CCA_ObjArrayTemplate<G_TextCode>> codes;
 };
 
@@ -70,10 +69,6 @@ bool CheckAppearanceJson(const Json::Value& json, int depth, std::string& why);
 // Why a text code cannot be stored (a position per character, finite, counts not negative);
 // empty when it can.
 std::string TextCodeProblem(const G_TextCode& code);
-
-}  // namespace quire
-
-namespace quire {
 
 // Equal JSON values, numbers compared by value whatever their integer or real type.
 bool JsonSame(const Json::Value& a, const Json::Value& b);

@@ -76,10 +76,10 @@ void ReadTextMembers(QVJsonReader& in, PageObjectJson& out) {
         else if (!read.fontName.IsEmpty())
             out.font = read;
     }
-    out.codesJson = in.Array("TextCodeArray");
-    if (!out.codesJson) return;
+    const Json::Value* codesJson = in.Array("TextCodeArray");
+    if (!codesJson) return;
     CCA_ObjArrayTemplate<G_TextCode> codes;
-    for (const Json::Value& item : *out.codesJson) {
+    for (const Json::Value& item : *codesJson) {
         G_TextCode code;
         if (!code.FromJson(QVJson(item))) {
             in.Fail("TextCodeArray", "holds a text code of the wrong form");
@@ -217,10 +217,6 @@ bool CheckAppearanceJson(const Json::Value& json, int depth, std::string& why) {
     why = in.Error();
     return in.Ok();
 }
-
-}  // namespace quire
-
-namespace quire {
 
 bool JsonSame(const Json::Value& a, const Json::Value& b) {
     if (a.isNumeric() && b.isNumeric() && !a.isBool() && !b.isBool()) {

@@ -1,6 +1,7 @@
 // The page call-back of a document's searcher: a private text page per page, taken so that
 // the pages the host holds are left as they are.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/api/ig_document.h"
@@ -16,14 +17,14 @@ namespace {
 
 class DocumentPages final : public IG_SearchCallBack {
 public:
-    DocumentPages(IG_Document* document, QVSharedPtr<const QVJson> options)
-        : document_(document), options_(std::move(options)) {
-        if (options_ && (options_->HasKey("IsMerge") || options_->HasKey("IsRightToLeft") ||
-                         options_->HasKey("ForceCharDirection"))) {
-            param_.IsMerge = options_->GetBool("IsMerge", false) ? 1 : 0;
-            param_.IsRightToLeft = options_->GetBool("IsRightToLeft", false) ? 1 : 0;
-            param_.ForceCharDirection = options_->GetInt("ForceCharDirection", 0);
-            hasParam_ = true;
+    DocumentPages(IG_Document* document, const QVSharedPtr<const QVJson>& options)
+        : document_(document) {
+        if (options && (options->HasKey("IsMerge") || options->HasKey("IsRightToLeft") ||
+                        options->HasKey("ForceCharDirection"))) {
+            param_.emplace();
+            param_->IsMerge = options->GetBool("IsMerge", false) ? 1 : 0;
+            param_->IsRightToLeft = options->GetBool("IsRightToLeft", false) ? 1 : 0;
+            param_->ForceCharDirection = options->GetInt("ForceCharDirection", 0);
         }
     }
 
@@ -34,7 +35,7 @@ public:
         auto* page = static_cast<OFDPage*>(document_->LoadPage(pageIndex));
         std::unique_ptr<IG_TextPage> text;
         if (page && page->LoadSuccessed()) {
-            const TextpageParseParam* param = hasParam_ ? &param_ : nullptr;
+            const TextpageParseParam* param = param_ ? &*param_ : nullptr;
             if (held) {
                 if (IG_TextPage* own = page->TextPage(page->TextPageParseParam()))
                     text.reset(own->CloneAndParse(param));
@@ -54,9 +55,8 @@ public:
 
 private:
     IG_Document* document_;
-    QVSharedPtr<const QVJson> options_;
-    TextpageParseParam param_;
-    bool hasParam_ = false;
+    // Only when the options name a parse parameter: otherwise each page's own.
+    std::optional<TextpageParseParam> param_;
     std::vector<std::unique_ptr<IG_TextPage>> pages_;
 };
 
@@ -73,7 +73,7 @@ IG_TextSearcher* CreateTextSearcher(IG_Document* document,
     IG_TextSearcher::SearchConfig none;
     none.context = false;
     return new CPB_TextSearcher(document->PageCount(),
-                                std::make_unique<DocumentPages>(document, std::move(options)),
+                                std::make_unique<DocumentPages>(document, options),
                                 config ? config : &none);
 }
 

@@ -150,43 +150,45 @@ void CopyColorResources(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
     }
 }
 
+std::unique_ptr<COFD_PageObject> CopyPageObject(OFDMerger& merger, COFD_Page* target,
+                                                COFD_Page* source, const COFD_PageObject* object) {
+    std::unique_ptr<COFD_PageObject> copy;
+    switch (object->GetType()) {
+        case OFD_PAGEOBJ_IMAGE:
+            return CopyImageObject(merger, target, source, object);
+        case OFD_PAGEOBJ_VIDEO:
+            return CopyObjectWithBorder(merger, target, source, object);
+        case OFD_PAGEOBJ_PATH:
+            copy = object->Clone();
+            CopyObjectWithNewID(merger, target, source, copy.get());
+            return copy;
+        case OFD_PAGEOBJ_TEXT:
+            copy = object->Clone();
+            CopyTextObject(merger, target, source, static_cast<COFD_TextObject*>(copy.get()));
+            merger.MapID(object->GetID(), copy->GetID());
+            return copy;
+        case OFD_PAGEOBJ_COMPOSITE:
+            copy = object->Clone();
+            CopyCompositeObject(merger, target, source, copy.get());
+            return copy;
+        case OFD_PAGEOBJ_BLOCK: {
+            auto block = COFD_PageBlock::Create(merger.GetTargetDocument(), false);
+            CopyPageBlock(merger, target, source, block.get(),
+                          static_cast<const COFD_PageBlock*>(object), 0);
+            Rehome(merger, block.get());
+            return block;
+        }
+        default:
+            return nullptr;  // SVG: its resource kind is not copied
+    }
+}
+
 void CopyPageBlock(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                    COFD_PageBlock* targetBlock, const COFD_PageBlock* sourceBlock, int) {
     if (!targetBlock || !sourceBlock) return;
     for (int i = 0; i < sourceBlock->GetPageObjectCount(); ++i) {
-        const COFD_PageObject* object = sourceBlock->GetPageObject(i);
-        std::unique_ptr<COFD_PageObject> copy;
-        switch (object->GetType()) {
-            case OFD_PAGEOBJ_IMAGE:
-                copy = CopyImageObject(merger, target, source, object);
-                break;
-            case OFD_PAGEOBJ_VIDEO:
-                copy = CopyObjectWithBorder(merger, target, source, object);
-                break;
-            case OFD_PAGEOBJ_PATH:
-                copy = object->Clone();
-                CopyObjectWithNewID(merger, target, source, copy.get());
-                break;
-            case OFD_PAGEOBJ_TEXT:
-                copy = object->Clone();
-                CopyTextObject(merger, target, source, static_cast<COFD_TextObject*>(copy.get()));
-                merger.MapID(object->GetID(), copy->GetID());
-                break;
-            case OFD_PAGEOBJ_COMPOSITE:
-                copy = object->Clone();
-                CopyCompositeObject(merger, target, source, copy.get());
-                break;
-            case OFD_PAGEOBJ_BLOCK: {
-                auto block = COFD_PageBlock::Create(merger.GetTargetDocument(), false);
-                CopyPageBlock(merger, target, source, block.get(),
-                              static_cast<const COFD_PageBlock*>(object), 0);
-                Rehome(merger, block.get());
-                copy = std::move(block);
-                break;
-            }
-            default:
-                break;  // SVG: its resource kind is not copied
-        }
+        std::unique_ptr<COFD_PageObject> copy =
+            CopyPageObject(merger, target, source, sourceBlock->GetPageObject(i));
         if (copy) targetBlock->Add(std::move(copy));
     }
 }

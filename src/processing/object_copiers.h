@@ -38,6 +38,10 @@ void CopyTextObject(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                     COFD_TextObject* object);
 // A colour already copied into the target: colour space, pattern cell, shading colours.
 void CopyColorResources(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Color* color);
+// A copy for the target of one object of the source, by kind; null for SVG objects and for
+// media the source does not name.
+std::unique_ptr<COFD_PageObject> CopyPageObject(OFDMerger& merger, COFD_Page* target,
+                                                COFD_Page* source, const COFD_PageObject* object);
 // Appends copies of the source block's objects to the target block, in order, by kind;
 // SVG objects are not copied.
 void CopyPageBlock(OFDMerger& merger, COFD_Page* target, COFD_Page* source,

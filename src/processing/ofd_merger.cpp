@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
+#include "platform/ofd/content/ofd_xml_extras.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
@@ -16,11 +16,6 @@
 namespace quire {
 
 namespace {
-
-std::string_view LocalName(std::string_view name) {
-    const size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
 
 // Attributes inside a resource entry that name another resource.
 bool NamesResource(std::string_view name) {
@@ -121,13 +116,13 @@ uint32_t OFDMerger::CopyResourceEntry(COFD_Document* source, const COFD_Resource
     }
 
     const pugi::xml_node from = entry.GetElement();
-    COFD_Resource* made = part->AddResource(kind, std::string(LocalName(from.name())));
+    COFD_Resource* made = part->AddResource(kind, std::string(OFD_LocalName(from)));
     if (!made) return 0;
     resources_[entry.GetID()] = made->GetID();  // before the entries it names: they may cycle
 
     pugi::xml_node to = made->GetElement();
     for (const pugi::xml_attribute& attr : from.attributes()) {
-        if (LocalName(attr.name()) == "ID") continue;
+        if (OFD_LocalName(attr) == "ID") continue;
         to.append_copy(attr);
     }
     for (const pugi::xml_node& child : from.children())
@@ -137,7 +132,7 @@ uint32_t OFDMerger::CopyResourceEntry(COFD_Document* source, const COFD_Resource
     // units) are copied too, and the objects of a unit's content take IDs of the target.
     auto remap = [&](pugi::xml_node node, bool root) {
         for (pugi::xml_attribute attr : node.attributes()) {
-            const std::string_view name = LocalName(attr.name());
+            const std::string_view name = OFD_LocalName(attr);
             uint32_t value = 0;
             if (name == "ID") {
                 if (!root) attr.set_value(target_->MakeIDForNextIndirectObject());
