@@ -288,23 +288,19 @@ void COFD_Document::NoteObjectIDs(const std::unordered_set<uint32_t>& ids,
 }
 
 uint32_t COFD_Document::MakeIDForNextIndirectObject() {
+    const uint32_t id = MakeIDForRunTimeObject();
+    if (id != 0) SetModified(1);
+    return id;
+}
+
+uint32_t COFD_Document::MakeIDForRunTimeObject() {
     if (common_.GetMaxUnitID() == UINT32_MAX) {
         // Wrapping round would hand out IDs in use; a document this full gets no more.
         CA_LogError("%s: every object ID is taken", root_path_.c_str());
         return 0;
     }
     common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
-    SetModified(1);
     return common_.GetMaxUnitID();
-}
-
-uint32_t COFD_Document::MakeIDForRunTimeObject() {
-    const bool was_modified = modified_;
-    const bool package_was_modified = package_ && package_->IsModified();
-    const uint32_t id = MakeIDForNextIndirectObject();
-    modified_ = was_modified;
-    if (package_ && !package_was_modified) package_->SetModified(0);
-    return id;
 }
 
 COFD_Res* COFD_Document::GetOrCreateResDoc(bool is_public) {
