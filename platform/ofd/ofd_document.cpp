@@ -385,17 +385,10 @@ COFD_Extensions* COFD_Document::LoadExtensions() {
                    "Extensions \"" + extensions_.loc.substr(0, 128) + "\" leaves the package");
         return nullptr;
     }
-    std::string bytes;
-    if (!package_->ReadPart(path, bytes)) return nullptr;
-    pugi::xml_document doc;
-    std::string reason;
-    auto part = std::make_unique<COFD_Extensions>();
-    if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason) ||
-        !part->Read(doc.document_element(), reason)) {
-        AddProblem(OFD_Problem::kMalformedPart, path, reason);
-        return nullptr;
-    }
-    extensions_part_ = std::move(part);
+    std::unique_ptr<CCA_XMLDoc> doc = package_->LoadPartWithRoot(path, "Extensions", "extensions");
+    if (!doc) return nullptr;
+    extensions_part_ = std::make_unique<COFD_Extensions>();
+    extensions_part_->Read(doc->Pugi().document_element());
     return extensions_part_.get();
 }
 
