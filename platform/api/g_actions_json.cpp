@@ -9,10 +9,6 @@
 
 namespace {
 
-Json::Value Text(const CCA_String& s) {
-    return Json::Value(s.str().data(), s.str().data() + s.str().size());
-}
-
 template <typename T>
 T& As(G_Action& a) {
     return static_cast<T&>(a);
@@ -88,13 +84,13 @@ QVSharedPtr<QVJson> G_Action::ToJson() const {
         case G_ActionKind_Goto: {
             const auto& g = As<G_ActionGoto>(*this);
             QVJsonMember(v, "Dest") = DestJson(g.dest);
-            QVJsonMember(v, "Bookmark") = Text(g.bookmark);
+            QVJsonMember(v, "Bookmark") = QVJsonText(g.bookmark);
             break;
         }
         case G_ActionKind_URI: {
             const auto& u = As<G_ActionURI>(*this);
-            QVJsonMember(v, "URI") = Text(u.uri);
-            QVJsonMember(v, "Base") = Text(u.base);
+            QVJsonMember(v, "URI") = QVJsonText(u.uri);
+            QVJsonMember(v, "Base") = QVJsonText(u.base);
             break;
         }
         case G_ActionKind_Sound: {
@@ -119,22 +115,22 @@ QVSharedPtr<QVJson> G_Action::ToJson() const {
         }
         case G_ActionKind_Script: {
             const auto& s = As<G_ActionScript>(*this);
-            QVJsonMember(v, "ScriptType") = Text(s.type);
-            QVJsonMember(v, "Script") = Text(s.script);
+            QVJsonMember(v, "ScriptType") = QVJsonText(s.type);
+            QVJsonMember(v, "Script") = QVJsonText(s.script);
             break;
         }
         case G_ActionKind_GoTo3DView: {
             const auto& d = As<G_ActionGoTo3DView>(*this);
             QVJsonMember(v, "ResourceID") = d.resourceID;
             QVJsonMember(v, "ViewIndex") = d.viewIndex;
-            QVJsonMember(v, "ViewName") = Text(d.viewName);
-            QVJsonMember(v, "Script") = Text(d.script);
+            QVJsonMember(v, "ViewName") = QVJsonText(d.viewName);
+            QVJsonMember(v, "Script") = QVJsonText(d.script);
             break;
         }
         case G_ActionKind_GoToView: {
             const auto& w = As<G_ActionGoToView>(*this);
             QVJsonMember(v, "ViewIndex") = w.viewIndex;
-            QVJsonMember(v, "ViewName") = Text(w.viewName);
+            QVJsonMember(v, "ViewName") = QVJsonText(w.viewName);
             break;
         }
         default:

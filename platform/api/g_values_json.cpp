@@ -7,10 +7,6 @@
 
 namespace {
 
-Json::Value Text(const CCA_String& s) {
-    return Json::Value(s.str().data(), s.str().data() + s.str().size());
-}
-
 template <typename T>
 Json::Value Numbers(const CCA_ArrayTemplate<T>& values) {
     Json::Value array(Json::arrayValue);
@@ -31,14 +27,14 @@ Json::Value Glyphs(const CCA_ArrayTemplate<uint32_t>& glyphs) {
 QVSharedPtr<QVJson> G_Font::ToJson() const {
     auto json = QVJsonFactory::CreateObject();
     Json::Value& v = json->Value();
-    QVJsonMember(v, "FontName") = Text(fontName);
-    QVJsonMember(v, "FamilyName") = Text(familyName);
-    QVJsonMember(v, "Charset") = Text(charset);
+    QVJsonMember(v, "FontName") = QVJsonText(fontName);
+    QVJsonMember(v, "FamilyName") = QVJsonText(familyName);
+    QVJsonMember(v, "Charset") = QVJsonText(charset);
     QVJsonMember(v, "Serif") = serif;
     QVJsonMember(v, "Bold") = bold;
     QVJsonMember(v, "Italic") = italic;
     QVJsonMember(v, "FixedWidth") = fixedWidth;
-    QVJsonMember(v, "FontFile") = Text(fontFile);
+    QVJsonMember(v, "FontFile") = QVJsonText(fontFile);
     return json;
 }
 
@@ -61,7 +57,7 @@ bool G_Font::FromJson(const QVJson& json) {
 QVSharedPtr<QVJson> G_TextCode::ToJson() const {
     auto json = QVJsonFactory::CreateObject();
     Json::Value& v = json->Value();
-    QVJsonMember(v, "Text") = Text(CA_WideToUTF8(text));
+    QVJsonMember(v, "Text") = QVJsonText(CA_WideToUTF8(text));
     QVJsonMember(v, "X") = Numbers(xs);
     QVJsonMember(v, "Y") = Numbers(ys);
     Json::Value list(Json::arrayValue);

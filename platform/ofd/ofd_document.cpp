@@ -288,23 +288,19 @@ void COFD_Document::NoteObjectIDs(const std::unordered_set<uint32_t>& ids,
 }
 
 uint32_t COFD_Document::MakeIDForNextIndirectObject() {
+    const uint32_t id = MakeIDForRunTimeObject();
+    if (id != 0) SetModified(1);
+    return id;
+}
+
+uint32_t COFD_Document::MakeIDForRunTimeObject() {
     if (common_.GetMaxUnitID() == UINT32_MAX) {
         // Wrapping round would hand out IDs in use; a document this full gets no more.
         CA_LogError("%s: every object ID is taken", root_path_.c_str());
         return 0;
     }
     common_.SetMaxUnitID(common_.GetMaxUnitID() + 1);
-    SetModified(1);
     return common_.GetMaxUnitID();
-}
-
-uint32_t COFD_Document::MakeIDForRunTimeObject() {
-    const bool was_modified = modified_;
-    const bool package_was_modified = package_ && package_->IsModified();
-    const uint32_t id = MakeIDForNextIndirectObject();
-    modified_ = was_modified;
-    if (package_ && !package_was_modified) package_->SetModified(0);
-    return id;
 }
 
 COFD_Res* COFD_Document::GetOrCreateResDoc(bool is_public) {
@@ -389,17 +385,10 @@ COFD_Extensions* COFD_Document::LoadExtensions() {
                    "Extensions \"" + extensions_.loc.substr(0, 128) + "\" leaves the package");
         return nullptr;
     }
-    std::string bytes;
-    if (!package_->ReadPart(path, bytes)) return nullptr;
-    pugi::xml_document doc;
-    std::string reason;
-    auto part = std::make_unique<COFD_Extensions>();
-    if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason) ||
-        !part->Read(doc.document_element(), reason)) {
-        AddProblem(OFD_Problem::kMalformedPart, path, reason);
-        return nullptr;
-    }
-    extensions_part_ = std::move(part);
+    std::unique_ptr<CCA_XMLDoc> doc = package_->LoadPartWithRoot(path, "Extensions", "extensions");
+    if (!doc) return nullptr;
+    extensions_part_ = std::make_unique<COFD_Extensions>();
+    extensions_part_->Read(doc->Pugi().document_element());
     return extensions_part_.get();
 }
 

@@ -4,17 +4,11 @@
 
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_xml.h"
 
 namespace {
-
-// Entry paths are written with a leading '/'; the package's parts are named without one.
-std::string OFD_FoldLeadingSlash(std::string_view path) {
-    while (!path.empty() && path.front() == '/')
-        path.remove_prefix(1);
-    return std::string(path);
-}
 
 const char* Bool(bool b) {
     return b ? "true" : "false";
@@ -187,7 +181,7 @@ int COFD_Encrypt::EncryptEntry(COFD_Package* package, COFD_Entry* entry) {
     std::string sealed;
     const int r = ThroughPlugin(plugin_, handle_, true, entry->Data(), sealed);
     if (r != 0) return r;
-    package->SetPartData(OFD_FoldLeadingSlash(entry->GetEPath()), std::move(sealed), 0);
+    package->SetPartData(OFD_StripLeadingSlashes(entry->GetEPath()), std::move(sealed), 0);
     entry->Data().clear();
     modified_ = true;
     return 0;
@@ -197,7 +191,7 @@ int COFD_Encrypt::DecryptEntry(COFD_Package* package, const COFD_Entry* entry, s
     out.clear();
     std::string sealed;
     if (!package || !entry ||
-        !package->ReadPart(OFD_FoldLeadingSlash(entry->GetEPath()), sealed, false))
+        !package->ReadPart(OFD_StripLeadingSlashes(entry->GetEPath()), sealed, false))
         return OFD_Encrypt::kMissingPart;
     return ThroughPlugin(plugin_, handle_, false, sealed, out);
 }
@@ -240,7 +234,7 @@ void COFD_Encrypt::Read(const pugi::xml_node& node) {
             }
             info->modified = false;
         } else if (OFD_NameIs(c, "ExtendedData")) {
-            ext_loc_ = OFD_FoldLeadingSlash(OFD_Text(c));
+            ext_loc_ = OFD_StripLeadingSlashes(OFD_Text(c));
         } else if (OFD_NameIs(c, "Entries")) {
             for (pugi::xml_node e : c.children()) {
                 if (!OFD_NameIs(e, "Entry")) continue;

@@ -81,13 +81,9 @@ COFD_Extension* COFD_Extensions::AddExtension() {
     return extensions_.back().get();
 }
 
-bool COFD_Extensions::Read(const pugi::xml_node& root, std::string& problems) {
+void COFD_Extensions::Read(const pugi::xml_node& root) {
     extensions_.clear();
     kept_ = COFD_KeptNodes();
-    if (!OFD_NameIs(root, "Extensions")) {
-        problems = std::string("the root element is \"") + root.name() + "\", not \"Extensions\"";
-        return false;
-    }
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         if (OFD_NameIs(c, "Extension"))
@@ -95,7 +91,6 @@ bool COFD_Extensions::Read(const pugi::xml_node& root, std::string& problems) {
         else
             kept_.KeepChild(c);
     }
-    return true;
 }
 
 std::string COFD_Extensions::Serialise() const {

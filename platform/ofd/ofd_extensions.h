@@ -50,8 +50,8 @@ public:
     COFD_Extension* GetExtension(int index) const;
     COFD_Extension* AddExtension();
 
-    // false when the bytes are not an Extensions part (problems says why).
-    bool Read(const pugi::xml_node& root, std::string& problems);
+    // root: the part's "Extensions" element.
+    void Read(const pugi::xml_node& root);
     // The whole part; extensions without an application name are given one, as the schema
     // requires.
     std::string Serialise() const;

@@ -56,6 +56,12 @@ std::string OFD_RelativeLoc(std::string_view dir, std::string_view full_path) {
     return "/" + std::string(full_path);
 }
 
+std::string OFD_StripLeadingSlashes(std::string_view path) {
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
+    return std::string(path);
+}
+
 std::string OFD_FoldCase(std::string_view s) {
     std::string out(s);
     for (char& c : out)

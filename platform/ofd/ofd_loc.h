@@ -20,5 +20,8 @@ std::string OFD_ResolvePart(std::string_view dir, std::string_view loc);
 // The location of full_path relative to the folder dir, for writing into a part there; a
 // path outside dir is written absolute ("/...").
 std::string OFD_RelativeLoc(std::string_view dir, std::string_view full_path);
+// An absolute location taken as a full path with nothing resolved but its leading slashes
+// dropped, as the encryption list's entries name their parts.
+std::string OFD_StripLeadingSlashes(std::string_view path);
 // ASCII lower case, for comparing part names as the zip layer matches them.
 std::string OFD_FoldCase(std::string_view s);

@@ -680,11 +680,7 @@ std::string COFD_Package::PendingPlainPartOfProtectedPackage() {
     if (!list) return {};
     // What a protected package may write: its list, and the parts its entries encrypted.
     std::set<std::string> sealed{OFD_FoldCase(list->GetPartName())};
-    auto fold = [](std::string path) {
-        while (!path.empty() && path.front() == '/')
-            path.erase(0, 1);
-        return OFD_FoldCase(path);
-    };
+    auto fold = [](std::string_view path) { return OFD_FoldCase(OFD_StripLeadingSlashes(path)); };
     for (int i = 0; i < list->GetCount(); ++i) {
         COFD_Encrypt* e = list->GetEncrypt(i);
         if (!e->GetExtendedDataLoc().empty()) sealed.insert(fold(e->GetExtendedDataLoc()));
@@ -722,11 +718,9 @@ int COFD_Package::LoadEncryptedStreams() {
                             entry->GetEPath().c_str(), r);
                 return r;
             }
-            std::string path = entry->GetPath();
-            while (!path.empty() && path.front() == '/')
-                path.erase(0, 1);
-            entry_part = entry_part || OFD_FoldCase(path) == OFD_FoldCase(kEntryPart);
-            plain[OFD_FoldCase(path)] = std::move(bytes);
+            const std::string key = OFD_FoldCase(OFD_StripLeadingSlashes(entry->GetPath()));
+            entry_part = entry_part || key == OFD_FoldCase(kEntryPart);
+            plain[key] = std::move(bytes);
         }
     }
     for (auto& [key, bytes] : plain)
