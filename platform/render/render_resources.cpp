@@ -11,6 +11,7 @@
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
 #include "platform/ofd/ofd_page.h"
@@ -192,15 +193,12 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
         if (OFD_ParseBool(OFD_Attr(e, "Bold").value(), flag) && flag)
             font->weight = kCA_FontWeightBold;
         if (OFD_ParseBool(OFD_Attr(e, "Italic").value(), flag) && flag) font->italic = true;
-        const std::string path = res->GetFilePath("FontFile");
-        std::string bytes;
-        if (!path.empty()) {
-            if (ReadFile(path, bytes))
-                font->embedded = CCA_Font::CreateFromMemory(
-                    std::vector<uint8_t>(bytes.begin(), bytes.end()), 0, path.c_str());
-            else
-                CA_LogWarning("render: font %u: %s cannot be read", id, path.c_str());
-        }
+        // The document's font data already holds the embedded face; a copy shares it rather
+        // than reading and opening the file again. A face with a file path is the installed
+        // one standing in for a file that did not load.
+        const CCA_Font* shared = document_->GetFontData()->GetFont(id);
+        if (shared && shared->GetFilePath().empty())
+            font->embedded = std::make_unique<CCA_Font>(*shared);
         auto installed = std::make_unique<CCA_Font>();
         if (installed->LoadFont(res->GetAttribute("FontName"), res->GetAttribute("FamilyName"),
                                 kCA_FontModeDefault, font->weight, font->italic))
