@@ -46,8 +46,9 @@ std::unique_ptr<COFD_Color> ReadColor(const pugi::xml_node& node, COFD_Document*
 CA_RenderResources::CA_RenderResources(COFD_Document* document) : document_(document) {}
 
 CA_RenderResources::~CA_RenderResources() {
-    for (auto& [id, surface] : images_)
-        if (surface) cairo_surface_destroy(surface);
+    for (auto* kept : {&images_, &imageMasks_})
+        for (auto& [id, surface] : *kept)
+            if (surface) cairo_surface_destroy(surface);
 }
 
 CA_RenderResources* CA_RenderResources::For(COFD_Document* document) {
@@ -211,9 +212,6 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
 
 cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    // Decoded images of a document full of scans would fill the memory: past this budget
-    // the kept ones are let go (those being drawn live on by their references).
-    constexpr size_t kMaxImageBytes = 256u << 20;
     auto it = images_.find(id);
     if (it != images_.end()) return it->second ? cairo_surface_reference(it->second) : nullptr;
     cairo_surface_t* surface = nullptr;
@@ -255,18 +253,28 @@ cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     } else {
         CA_LogWarning("render: image resource %u cannot be decoded", id);
     }
+    return Keep(images_, id, surface);
+}
+
+cairo_surface_t* CA_RenderResources::Keep(std::unordered_map<uint32_t, cairo_surface_t*>& into,
+                                          uint32_t id, cairo_surface_t* surface) {
+    // Decoded images of a document full of scans would fill the memory: past this budget
+    // the kept ones are let go (those being drawn live on by their references).
+    constexpr size_t kMaxImageBytes = 256u << 20;
     if (surface) {
         const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
                              static_cast<size_t>(cairo_image_surface_get_height(surface));
         if (imageBytes_ + bytes > kMaxImageBytes) {
-            for (auto& [key, kept] : images_)
-                if (kept) cairo_surface_destroy(kept);
-            images_.clear();
+            for (auto* kept : {&images_, &imageMasks_}) {
+                for (auto& [key, held] : *kept)
+                    if (held) cairo_surface_destroy(held);
+                kept->clear();
+            }
             imageBytes_ = 0;
         }
         imageBytes_ += bytes;
     }
-    images_[id] = surface;
+    into[id] = surface;
     return surface ? cairo_surface_reference(surface) : nullptr;
 }
 
