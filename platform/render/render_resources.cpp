@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/base/ca_codec.h"
-#include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_loc.h"
@@ -157,7 +155,6 @@ const CA_ColorSpace& CA_RenderResources::ColorSpace(uint32_t id) {
             space->bitsPerComponent = bits;
         for (const pugi::xml_node& cv : OFD_Child(e, "Palette").children()) {
             COFD_Color entry;
-            std::vector<float> values;
             // Palette entries are colour values, decimal or "#hh".
             pugi::xml_document tmp;
             tmp.append_child("c").append_attribute("Value") = OFD_Text(cv).c_str();
