@@ -66,6 +66,12 @@ bool CA_ImageDecoderBase::Fail(const std::string& why) {
     return false;
 }
 
+std::unique_ptr<CCA_Dib> CA_ImageDecoderBase::NewBitmap(CA_DibFormat format) {
+    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(width_, height_, format);
+    if (!dib) Fail("no memory for the bitmap");
+    return dib;
+}
+
 bool CA_ImageEncoderBase::Fail(const std::string& why) {
     error_ = std::string(CA_ImageFormatName(GetFormat())) + " encoder: " + why;
     CA_LogError("%s", error_.c_str());

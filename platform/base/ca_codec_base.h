@@ -29,6 +29,8 @@ protected:
     virtual std::unique_ptr<CCA_Dib> DecodePixels() = 0;
     // Records and logs the reason; returns false.
     bool Fail(const std::string& why);
+    // A zero-filled bitmap of the header's size; null with Fail(...) when it cannot be made.
+    std::unique_ptr<CCA_Dib> NewBitmap(CA_DibFormat format);
 
     std::vector<uint8_t> bytes_;
     int32_t width_ = 0;

@@ -157,11 +157,8 @@ std::unique_ptr<CCA_Dib> BmpDecoder::DecodePixels() {
         format = CA_DIB_8BPP_PALETTE;
     else if (bpp_ == 32)
         format = alpha_.mask ? CA_DIB_BGRA32 : CA_DIB_BGRX32;
-    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(width_, height_, format);
-    if (!dib) {
-        Fail("no memory for the bitmap");
-        return nullptr;
-    }
+    std::unique_ptr<CCA_Dib> dib = NewBitmap(format);
+    if (!dib) return nullptr;
     if (dib->IsPalette()) dib->SetPalette(palette_.data(), static_cast<int>(palette_.size()));
     if (compression_ == kRLE8 || compression_ == kRLE4) {
         if (!DecodeRle(dib.get())) return nullptr;

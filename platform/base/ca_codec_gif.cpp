@@ -187,11 +187,8 @@ bool GifDecoder::Lzw(const Frame& frame, std::vector<uint8_t>& out) {
 std::unique_ptr<CCA_Dib> GifDecoder::DecodePixels() {
     std::vector<uint8_t> indices;
     if (!Lzw(frame_, indices)) return nullptr;
-    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(width_, height_, CA_DIB_BGRA32);
-    if (!dib) {
-        Fail("no memory for the bitmap");
-        return nullptr;
-    }
+    std::unique_ptr<CCA_Dib> dib = NewBitmap(CA_DIB_BGRA32);
+    if (!dib) return nullptr;
     // Interlaced rows arrive in four passes: every 8th from 0, every 8th from 4, every 4th
     // from 2, every 2nd from 1.
     static const uint32_t kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};

@@ -123,7 +123,7 @@ std::unique_ptr<CCA_Dib> Jbig2Decoder::DecodePixels() {
     } else if (page->width != static_cast<uint32_t>(width_) ||
                page->height != static_cast<uint32_t>(height_)) {
         Fail("the page is not the size its header gives");
-    } else if ((dib = CCA_Dib::Create(width_, height_, CA_DIB_BGRA32))) {
+    } else if ((dib = NewBitmap(CA_DIB_BGRA32))) {
         for (int y = 0; y < height_; ++y) {
             const uint8_t* src = page->data + static_cast<size_t>(y) * page->stride;
             uint8_t* row = dib->GetScanline(y);
@@ -133,8 +133,6 @@ std::unique_ptr<CCA_Dib> Jbig2Decoder::DecodePixels() {
                 row[3] = 255;
             }
         }
-    } else {
-        Fail("no memory for the bitmap");
     }
     if (page) jbig2_release_page(ctx, page);
     jbig2_ctx_free(ctx);

@@ -126,11 +126,8 @@ std::unique_ptr<CCA_Dib> Jp2Decoder::DecodePixels() {
             return nullptr;
         }
     }
-    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(width_, height_, CA_DIB_BGRA32);
-    if (!dib) {
-        Fail("no memory for the bitmap");
-        return nullptr;
-    }
+    std::unique_ptr<CCA_Dib> dib = NewBitmap(CA_DIB_BGRA32);
+    if (!dib) return nullptr;
     const bool ycc = im.color_space == OPJ_CLRSPC_SYCC && n >= 3;
     // A sample of component i under pixel (x, y), its subsampling followed.
     auto at = [&](uint32_t i, int x, int y) {

@@ -145,12 +145,8 @@ std::unique_ptr<CCA_Dib> TiffDecoder::DecodePixels() {
     uint16_t extra = 0;
     uint16_t* kinds = nullptr;
     const bool alpha = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds) && extra > 0;
-    std::unique_ptr<CCA_Dib> dib =
-        CCA_Dib::Create(width_, height_, alpha ? CA_DIB_BGRA32 : CA_DIB_BGRX32);
-    if (!dib) {
-        Fail("no memory for the bitmap");
-        return nullptr;
-    }
+    std::unique_ptr<CCA_Dib> dib = NewBitmap(alpha ? CA_DIB_BGRA32 : CA_DIB_BGRX32);
+    if (!dib) return nullptr;
     // 32-bit rows of exactly width pixels are what libtiff's raster expects.
     auto* raster = reinterpret_cast<uint32_t*>(dib->GetBuffer());
     if (!TIFFReadRGBAImageOriented(tif, static_cast<uint32_t>(width_),

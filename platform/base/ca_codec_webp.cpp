@@ -19,11 +19,8 @@ protected:
         return true;
     }
     std::unique_ptr<CCA_Dib> DecodePixels() override {
-        std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(width_, height_, CA_DIB_BGRA32);
-        if (!dib) {
-            Fail("no memory for the bitmap");
-            return nullptr;
-        }
+        std::unique_ptr<CCA_Dib> dib = NewBitmap(CA_DIB_BGRA32);
+        if (!dib) return nullptr;
         if (!WebPDecodeBGRAInto(bytes_.data(), bytes_.size(), dib->GetBuffer(),
                                 static_cast<size_t>(dib->GetBufferSize()),
                                 static_cast<int>(dib->GetStride()))) {

@@ -10,9 +10,8 @@
 //   while (render.Continue()) {}
 //   render.RenderPageObject(device, object, &pageToDevice);   // one object, drawn at once
 //
-// Matrices map page millimetres to device pixels. What the rasteriser cannot draw yet
-// (shadings, patterns, composite units, SVG and video objects, image masks and borders) is
-// noted in the render notes, drawn with its plain colour where it has one.
+// Matrices map page millimetres to device pixels. What the rasteriser cannot draw yet (SVG
+// and video objects, blend modes of unknown codes) is noted in the render notes.
 #pragma once
 
 #include <cstdint>

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Cairo keeps device coordinates in 24.8 fixed point: larger ones would wrap.
-constexpr double kMaxDeviceCoordinate = 4.0e6;
-
 bool Finite(const CCA_Matrix& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.e) && std::isfinite(m.f);
@@ -80,9 +77,7 @@ bool CA_PageDrawer::AppendPath(const CCA_Path& path) {
     for (const CA_PathPoint& p : pts) {
         double x = p.x, y = p.y;
         cairo_matrix_transform_point(&cm, &x, &y);
-        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxDeviceCoordinate ||
-            std::fabs(y) > kMaxDeviceCoordinate)
-            return false;
+        if (!CA_DeviceReachable(x, y)) return false;
     }
     CA_CairoAppendPath(cr_, path);
     return true;

@@ -2,6 +2,7 @@
 // rasteriser; split by what it draws (render_path.cpp, render_text.cpp, render_image.cpp).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,6 +24,13 @@ class COFD_CompositeObject;
 class COFD_ImageObject;
 class COFD_PathObject;
 class COFD_TextObject;
+
+// Cairo keeps device coordinates in 24.8 fixed point: points beyond this would wrap.
+inline bool CA_DeviceReachable(double x, double y) {
+    constexpr double kMaxDeviceCoordinate = 4.0e6;
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= kMaxDeviceCoordinate &&
+           std::fabs(y) <= kMaxDeviceCoordinate;
+}
 
 struct CA_Rgba {
     double r = 0, g = 0, b = 0, a = 1;

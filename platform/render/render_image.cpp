@@ -59,6 +59,16 @@ void RoundedRect(cairo_t* cr, double w, double h, double rx, double ry) {
 
 }  // namespace
 
+cairo_surface_t* CA_RenderResources::ImageMask(uint32_t id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = imageMasks_.find(id);
+    if (it != imageMasks_.end()) return it->second ? cairo_surface_reference(it->second) : nullptr;
+    cairo_surface_t* image = Image(id);
+    cairo_surface_t* mask = image ? LuminanceMask(image) : nullptr;
+    if (image) cairo_surface_destroy(image);
+    return Keep(imageMasks_, id, mask);
+}
+
 void CA_PageDrawer::DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m) {
     if (!resources_ || image.GetResourceID() == 0) return;
     const COFD_ImageBorder* border = image.GetBorder();
@@ -89,9 +99,8 @@ void CA_PageDrawer::DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m
             switches_ & CA_RENDER_NEAREST_IMAGES ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD;
         cairo_pattern_set_filter(pattern, filter);
         const double alpha = image.GetAlpha() / 255.0;
-        cairo_surface_t* maskImage =
-            image.GetImageMask() ? resources_->Image(image.GetImageMask()) : nullptr;
-        cairo_surface_t* mask = maskImage ? LuminanceMask(maskImage) : nullptr;
+        cairo_surface_t* mask =
+            image.GetImageMask() ? resources_->ImageMask(image.GetImageMask()) : nullptr;
         if (mask) {
             // The mask is stretched over the same unit square, whatever its size.
             const int mw = cairo_image_surface_get_width(mask);
@@ -111,7 +120,6 @@ void CA_PageDrawer::DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m
             cairo_paint_with_alpha(cr_, alpha);
         }
         if (mask) cairo_surface_destroy(mask);
-        if (maskImage) cairo_surface_destroy(maskImage);
     }
     if (surface) cairo_surface_destroy(surface);
     cairo_restore(cr_);

@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/base/ca_codec.h"
-#include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
 #include "platform/ofd/ofd_page.h"
@@ -45,8 +44,9 @@ std::unique_ptr<COFD_Color> ReadColor(const pugi::xml_node& node, COFD_Document*
 CA_RenderResources::CA_RenderResources(COFD_Document* document) : document_(document) {}
 
 CA_RenderResources::~CA_RenderResources() {
-    for (auto& [id, surface] : images_)
-        if (surface) cairo_surface_destroy(surface);
+    for (auto* kept : {&images_, &imageMasks_})
+        for (auto& [id, surface] : *kept)
+            if (surface) cairo_surface_destroy(surface);
 }
 
 CA_RenderResources* CA_RenderResources::For(COFD_Document* document) {
@@ -155,7 +155,6 @@ const CA_ColorSpace& CA_RenderResources::ColorSpace(uint32_t id) {
             space->bitsPerComponent = bits;
         for (const pugi::xml_node& cv : OFD_Child(e, "Palette").children()) {
             COFD_Color entry;
-            std::vector<float> values;
             // Palette entries are colour values, decimal or "#hh".
             pugi::xml_document tmp;
             tmp.append_child("c").append_attribute("Value") = OFD_Text(cv).c_str();
@@ -192,15 +191,12 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
         if (OFD_ParseBool(OFD_Attr(e, "Bold").value(), flag) && flag)
             font->weight = kCA_FontWeightBold;
         if (OFD_ParseBool(OFD_Attr(e, "Italic").value(), flag) && flag) font->italic = true;
-        const std::string path = res->GetFilePath("FontFile");
-        std::string bytes;
-        if (!path.empty()) {
-            if (ReadFile(path, bytes))
-                font->embedded = CCA_Font::CreateFromMemory(
-                    std::vector<uint8_t>(bytes.begin(), bytes.end()), 0, path.c_str());
-            else
-                CA_LogWarning("render: font %u: %s cannot be read", id, path.c_str());
-        }
+        // The document's font data already holds the embedded face; a copy shares it rather
+        // than reading and opening the file again. A face with a file path is the installed
+        // one standing in for a file that did not load.
+        const CCA_Font* shared = document_->GetFontData()->GetFont(id);
+        if (shared && shared->GetFilePath().empty())
+            font->embedded = std::make_unique<CCA_Font>(*shared);
         auto installed = std::make_unique<CCA_Font>();
         if (installed->LoadFont(res->GetAttribute("FontName"), res->GetAttribute("FamilyName"),
                                 kCA_FontModeDefault, font->weight, font->italic))
@@ -213,9 +209,6 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
 
 cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    // Decoded images of a document full of scans would fill the memory: past this budget
-    // the kept ones are let go (those being drawn live on by their references).
-    constexpr size_t kMaxImageBytes = 256u << 20;
     auto it = images_.find(id);
     if (it != images_.end()) return it->second ? cairo_surface_reference(it->second) : nullptr;
     cairo_surface_t* surface = nullptr;
@@ -257,18 +250,28 @@ cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     } else {
         CA_LogWarning("render: image resource %u cannot be decoded", id);
     }
+    return Keep(images_, id, surface);
+}
+
+cairo_surface_t* CA_RenderResources::Keep(std::unordered_map<uint32_t, cairo_surface_t*>& into,
+                                          uint32_t id, cairo_surface_t* surface) {
+    // Decoded images of a document full of scans would fill the memory: past this budget
+    // the kept ones are let go (those being drawn live on by their references).
+    constexpr size_t kMaxImageBytes = 256u << 20;
     if (surface) {
         const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
                              static_cast<size_t>(cairo_image_surface_get_height(surface));
         if (imageBytes_ + bytes > kMaxImageBytes) {
-            for (auto& [key, kept] : images_)
-                if (kept) cairo_surface_destroy(kept);
-            images_.clear();
+            for (auto* kept : {&images_, &imageMasks_}) {
+                for (auto& [key, held] : *kept)
+                    if (held) cairo_surface_destroy(held);
+                kept->clear();
+            }
             imageBytes_ = 0;
         }
         imageBytes_ += bytes;
     }
-    images_[id] = surface;
+    into[id] = surface;
     return surface ? cairo_surface_reference(surface) : nullptr;
 }
 

@@ -93,6 +93,9 @@ public:
     // releases (cairo_surface_destroy); null (logged once) when it is missing or cannot be
     // decoded. Decoded images are kept up to a budget, past which the cache starts afresh.
     cairo_surface_t* Image(uint32_t id);
+    // The coverage of that image used as a mask (A8, white shows, black hides), made once and
+    // kept under the same budget; a reference the caller releases, null like Image.
+    cairo_surface_t* ImageMask(uint32_t id);
     // A glyph's outline in em units, y up; null when the glyph has none.
     const CCA_Path* GlyphPath(const CCA_Font* font, uint32_t glyph, int weight, bool italic);
     // The glyph's mask for the linear part of its em-to-device matrix (a, b, c, d) and its
@@ -110,6 +113,9 @@ private:
     COFD_Resource* Find(uint32_t id);
     bool ReadFile(const std::string& path, std::string& out);
     void ResolveDrawParam(uint32_t id, CA_DrawParam& out, int depth);
+    // Keeps the surface (null too) under the ID within the images' budget; a new reference.
+    cairo_surface_t* Keep(std::unordered_map<uint32_t, cairo_surface_t*>& into, uint32_t id,
+                          cairo_surface_t* surface);
 
     COFD_Document* document_;
     std::recursive_mutex mutex_;
@@ -117,6 +123,7 @@ private:
     std::unordered_map<uint32_t, std::unique_ptr<CA_ColorSpace>> colorSpaces_;
     std::unordered_map<uint32_t, std::unique_ptr<CA_RenderFont>> fonts_;
     std::unordered_map<uint32_t, cairo_surface_t*> images_;
+    std::unordered_map<uint32_t, cairo_surface_t*> imageMasks_;
     size_t imageBytes_ = 0;
     struct GlyphKey {
         const CCA_Font* font;

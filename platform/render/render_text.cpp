@@ -155,8 +155,7 @@ bool CA_PageDrawer::FillTextByMasks(const COFD_TextObject& text, const CCA_Matri
     for (const CA_PlacedGlyph& g : layout.glyphs) {
         const double x = static_cast<double>(m.a) * g.x + static_cast<double>(m.c) * g.y + m.e;
         const double y = static_cast<double>(m.b) * g.x + static_cast<double>(m.d) * g.y + m.f;
-        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 4.0e6 || std::fabs(y) > 4.0e6)
-            continue;
+        if (!CA_DeviceReachable(x, y)) continue;
         const double fx = std::floor(x), fy = std::floor(y);
         const int phaseX = std::min(3, static_cast<int>((x - fx) * 4));
         const int phaseY = std::min(3, static_cast<int>((y - fy) * 4));

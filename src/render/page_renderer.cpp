@@ -19,17 +19,13 @@ ICA_Device* CreateRenderDevice(int width, int height, CA_DibFormat format, uint3
                         : nullptr;
 }
 
-PageRenderer::PageRenderer(IQVApiContext* context, OFDPage* page, const CCA_Matrix* matrix,
-                           uint32_t contents, uint32_t flags, uint32_t mode)
-    : context_(context),
-      page_(page),
+PageRenderer::PageRenderer(OFDPage* page, const CCA_Matrix* matrix, uint32_t contents,
+                           uint32_t flags, uint32_t mode)
+    : page_(page),
       matrix_(matrix),
       contents_(contents),
-      flags_(flags),
-      mode_(mode),
       printMode_((mode & IQVApiRender::kModePrint) != 0),
-      switches_{(flags & 0x1) != 0, (flags & 0x2) != 0, (flags & 0x4) != 0},
-      sealSwitches_{(flags & 0x8) != 0, (flags & 0x20) != 0, (flags & 0x10) != 0} {
+      switches_{(flags & 0x1) != 0, (flags & 0x2) != 0, (flags & 0x4) != 0} {
     rasteriser_ = MakeRasteriser(page ? page->GetOFDPage() : nullptr);
 }
 
@@ -143,8 +139,6 @@ void PageRenderer::RenderTemplatePages(ICA_Device* device, const std::string& zO
 
 void PageRenderer::RenderLayersOfZOrder(ICA_Device* device, COFD_Page* page, int layerType) {
     std::unique_ptr<COFD_ProgressiveRender> render = MakeRasteriser(page);
-    COFD_RenderContext context(printMode_ ? 1 : 0);
-    render->StartRender(&context, device);
     for (int i = 0; i < page->GetLayerCount(); ++i) {
         const COFD_Layer* layer = page->GetLayer(i);
         if (!layer || !layer->GetDisplay() || layer->GetLayerType() != layerType) continue;

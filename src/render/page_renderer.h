@@ -72,8 +72,8 @@ ICA_Device* CreateRenderDevice(int width, int height, CA_DibFormat format, uint3
 
 class PageRenderer {
 public:
-    PageRenderer(IQVApiContext* context, OFDPage* page, const CCA_Matrix* matrix, uint32_t contents,
-                 uint32_t flags, uint32_t mode);
+    PageRenderer(OFDPage* page, const CCA_Matrix* matrix, uint32_t contents, uint32_t flags,
+                 uint32_t mode);
     ~PageRenderer();
     PageRenderer(const PageRenderer&) = delete;
     PageRenderer& operator=(const PageRenderer&) = delete;
@@ -107,13 +107,11 @@ private:
     void RenderSealAnnots(ICA_Device* device, COFD_Page* page);
     std::unique_ptr<COFD_ProgressiveRender> MakeRasteriser(COFD_Page* page);
 
-    IQVApiContext* context_;
     OFDPage* page_;
     const CCA_Matrix* matrix_;
-    uint32_t contents_, flags_, mode_;
+    uint32_t contents_;
     bool printMode_;
     bool switches_[3];
-    bool sealSwitches_[3];
     std::vector<RenderParamItem> items_;
     std::vector<uint32_t> ignoredTemplates_;
     RenderSources sources_;

@@ -64,10 +64,9 @@ CCA_GRect DisplayBox(OFDPage* page) {
 }
 
 // Draws the page onto the device with the passes; the device keeps what was drawn.
-void RunPasses(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix,
-               uint32_t contents, uint32_t flags, uint32_t mode,
-               QVSharedPtr<const QVJson> options) {
-    PageRenderer renderer(ctx, page, &matrix, contents, flags, mode);
+void RunPasses(OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix, uint32_t contents,
+               uint32_t flags, uint32_t mode, QVSharedPtr<const QVJson> options) {
+    PageRenderer renderer(page, &matrix, contents, flags, mode);
     renderer.RenderWithParams(device, std::move(options));
 }
 
@@ -130,20 +129,19 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
         return nullptr;
     }
     device->SetClipBox(box);
-    RunPasses(ctx, page, device.get(), display, contents, flags, mode, std::move(options));
+    RunPasses(page, device.get(), display, contents, flags, mode, std::move(options));
     // The 24-bit layouts come out of the device in their final order; the reversed 32-bit
     // ones are reordered after.
     const bool swap = order == ByteOrder::kSwap3;
-    std::unique_ptr<CCA_Dib> bitmap(format == CA_DIB_BGRA32 && !swap
-                                        ? device->TakeBitmap()
-                                        : device->TakeBitmap(format, swap));
+    std::unique_ptr<CCA_Dib> bitmap(
+        format == CA_DIB_BGRA32 && !swap ? device->TakeBitmap() : device->TakeBitmap(format, swap));
     device.reset();
     if (!bitmap) return nullptr;
     if (!swap) Reorder(*bitmap, order);
     return bitmap.release();
 }
 
-bool RenderPage(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix,
+bool RenderPage(IQVApiContext*, OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix,
                 IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
                 IQVApiRender::RenderMode mode, const CCA_Rect* clip,
                 QVSharedPtr<const QVJson> options) {
@@ -154,7 +152,7 @@ bool RenderPage(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA
         box.Intersect(CCA_GRect(static_cast<float>(clip->left), static_cast<float>(clip->top),
                                 static_cast<float>(clip->right), static_cast<float>(clip->bottom)));
     device->SetClipBox(box);
-    RunPasses(ctx, page, device, matrix, contents, flags, mode, std::move(options));
+    RunPasses(page, device, matrix, contents, flags, mode, std::move(options));
     return true;
 }
 

@@ -38,7 +38,7 @@ protected:
     std::vector<bool> Draw(const std::vector<RenderAnnot>& annots, uint32_t contents,
                            uint32_t mode = IQVApiRender::kModeScreen, const char* options = "{}") {
         const CCA_Matrix matrix;  // one pixel per millimetre
-        quire::PageRenderer renderer(&context_, page_, &matrix, contents, 0, mode);
+        quire::PageRenderer renderer(page_, &matrix, contents, 0, mode);
         renderer.Sources().pageAnnots = annots;
         for (size_t i = 0; i < annots.size(); ++i)
             renderer.Sources().pageAnnots[i].boundary = CCA_GRect::FromXYWH(20.0f * i, 200, 10, 10);
@@ -107,7 +107,7 @@ TEST_F(RenderPassesTest, FormFieldsDrawWithAnyAnnotationBit) {
     auto field = Square();
     for (uint32_t contents : {0x2u, 0x20u, 0x40u, 0x1u}) {
         const CCA_Matrix matrix;
-        quire::PageRenderer renderer(&context_, page_, &matrix, contents, 0, 0);
+        quire::PageRenderer renderer(page_, &matrix, contents, 0, 0);
         renderer.Sources().formFields.push_back(
             {CCA_GRect::FromXYWH(100, 250, 10, 10), field.get()});
         std::unique_ptr<ICA_Device> device(
