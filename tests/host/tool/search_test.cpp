@@ -93,7 +93,9 @@ TEST(SearchTool, ExitStatusesAndErrors) {
         const ToolRun run = RunQuire(c.args);
         EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-        if (c.status != 0) EXPECT_EQ(run.out, "") << c.args.back();
+        if (c.status != 0) {
+            EXPECT_EQ(run.out, "") << c.args.back();
+        }
     }
 }
 

@@ -92,7 +92,9 @@ TEST(DocumentStructure, PermissionsReadWriteAndReadBack) {
         };
         check(*l.doc);
         check(*Reload(l).doc);
-        if (can_validate) EXPECT_EQ(Invalid(*l.doc).empty(), c.schema_valid) << Invalid(*l.doc);
+        if (can_validate) {
+            EXPECT_EQ(Invalid(*l.doc).empty(), c.schema_valid) << Invalid(*l.doc);
+        }
     }
     EXPECT_EQ(Load(DocumentWith("")).doc->GetPermissions(), nullptr);
 }
@@ -137,7 +139,9 @@ TEST(DocumentStructure, ViewPreferencesReadTolerantlyAndWriteOneOfZoomModeAndZoo
     const std::string xml = l.doc->SerialiseRoot();
     EXPECT_NE(xml.find("<ofd:ZoomMode>FitWidth</ofd:ZoomMode>"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<ofd:Zoom>"), std::string::npos) << xml;
-    if (quire_test::SchemaCheckUnavailable().empty()) EXPECT_EQ(Invalid(*l.doc), "");
+    if (quire_test::SchemaCheckUnavailable().empty()) {
+        EXPECT_EQ(Invalid(*l.doc), "");
+    }
 }
 
 const char* kOutlines =
@@ -179,7 +183,9 @@ TEST(DocumentStructure, NestedOutlinesWithActionsReadAndWriteBackTheSame) {
     const std::string written = l.doc->SerialiseRoot();
     EXPECT_EQ(Reload(l).doc->SerialiseRoot(), written);
     EXPECT_EQ(quire_test::CanonicalXML(written), quire_test::CanonicalXML(DocumentWith(kOutlines)));
-    if (quire_test::SchemaCheckUnavailable().empty()) EXPECT_EQ(Invalid(*l.doc), "");
+    if (quire_test::SchemaCheckUnavailable().empty()) {
+        EXPECT_EQ(Invalid(*l.doc), "");
+    }
 }
 
 TEST(DocumentStructure, OutlineEntriesInsertAndRemoveInPlace) {
@@ -230,7 +236,9 @@ TEST(DocumentStructure, BookmarksWithoutPrefixesReadAndWriteValid) {
     EXPECT_EQ(name, CCA_WString(u"two"));
     EXPECT_EQ(dest.type, OFD_DEST_FITH);
     EXPECT_EQ(again.doc->GetBookmarks()->Find(u"one"), 0);
-    if (quire_test::SchemaCheckUnavailable().empty()) EXPECT_EQ(Invalid(*l.doc), "");
+    if (quire_test::SchemaCheckUnavailable().empty()) {
+        EXPECT_EQ(Invalid(*l.doc), "");
+    }
 }
 
 TEST(DocumentStructure, EveryActionKindReadsBackAndTheSchemaKindsValidate) {
@@ -258,7 +266,9 @@ TEST(DocumentStructure, EveryActionKindReadsBackAndTheSchemaKindsValidate) {
     EXPECT_FALSE(a->GetAction(4)->newWindow);
     const std::string written = l.doc->SerialiseRoot();
     EXPECT_EQ(Reload(l).doc->SerialiseRoot(), written);
-    if (quire_test::SchemaCheckUnavailable().empty()) EXPECT_EQ(Invalid(*l.doc), "");
+    if (quire_test::SchemaCheckUnavailable().empty()) {
+        EXPECT_EQ(Invalid(*l.doc), "");
+    }
 
     Loaded o = Load(DocumentWith(other_kinds));
     a = o.doc->GetActions();
@@ -293,8 +303,9 @@ TEST(DocumentStructure, ExtensionsPartReadOnFirstUseAndWrittenWhenChanged) {
     const std::string written = e->Serialise();
     EXPECT_NE(written.find("any>kept</"), std::string::npos) << written;
     EXPECT_NE(written.find("Company=\"c\""), std::string::npos) << written;
-    if (quire_test::SchemaCheckUnavailable().empty())
+    if (quire_test::SchemaCheckUnavailable().empty()) {
         EXPECT_EQ(quire_test::ValidatePart("Extensions.xml", written, "Extensions.xsd"), "");
+    }
 
     // A document without the part gets one of its own, named in Document.xml.
     Loaded bare = Load(DocumentWith(""));
@@ -325,7 +336,9 @@ TEST(DocumentStructure, CorpusStructuresReadWriteAndReadBackUnchanged) {
         Loaded again = Load(written);
         EXPECT_EQ(again.doc->SerialiseRoot(), written);
         EXPECT_EQ(again.doc->GetBookmarks() != nullptr, doc.GetBookmarks() != nullptr);
-        if (can_validate) EXPECT_EQ(Invalid(doc), "");
+        if (can_validate) {
+            EXPECT_EQ(Invalid(doc), "");
+        }
 
         // The metadata of the entry part, written and read by a fresh object.
         const COFD_Metadata* meta = doc.GetMetadata();

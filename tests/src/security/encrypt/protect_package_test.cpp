@@ -77,9 +77,10 @@ protected:
             ASSERT_TRUE(plain.ReadPart(part, want));
             ASSERT_TRUE(reopened.GetOFDPackage()->ReadPart(part, got));
             EXPECT_TRUE(want == got) << "the part differs after decryption";
-            if (!want.empty())
+            if (!want.empty()) {
                 EXPECT_EQ(std::count(stored.begin(), stored.end(), part), 0)
                     << "stored in the clear";
+            }
         }
         EXPECT_NE(std::count(stored.begin(), stored.end(), "OFD_Sec_0.xml"), 0);
         EXPECT_NE(std::count(stored.begin(), stored.end(), "EncryptList.xml"), 0);
@@ -134,7 +135,9 @@ TEST_F(ProtectPackage, VerifyParamChecksTheCredentialOfTheModeAndTheBlockData) {
         quire::SecEncryptParam param;
         EXPECT_EQ(quire::OFD_Security::VerifyParam(c.type, c.mode, Json(c.options), param),
                   c.result);
-        if (c.result == 0) EXPECT_EQ(param.certificates.size(), c.certificates);
+        if (c.result == 0) {
+            EXPECT_EQ(param.certificates.size(), c.certificates);
+        }
     }
 }
 

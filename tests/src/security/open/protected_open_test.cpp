@@ -198,6 +198,8 @@ TEST_F(ProtectedOpen, EachProtectionOpensWithItsSecretAndFailsWithItsReport) {
                 secrets["SeedKey"] = request.seed_key;
                 secrets["Password"] = c.right ? request.password : "not-the-password";
                 break;
+            case Protection::kSMBusiness:  // opened by its own test below
+                break;
         }
         QVJson options = QVJson::MakeObject();
         RecordingProvider provider;
