@@ -8,6 +8,7 @@
 #include "platform/base/ca_base64.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_encrypt_list.h"
+#include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
 #include "src/process/process_state.h"
 #include "src/security/certificate_files.h"
@@ -162,9 +163,7 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
             IEquals(FileName(name), "ExtendedData.xml"))
             continue;
         StagedPart part;
-        part.path = name;
-        while (!part.path.empty() && part.path.front() == '/')
-            part.path.erase(0, 1);
+        part.path = OFD_StripLeadingSlashes(name);
         if (!package_->ReadPart(part.path, part.plain, false))
             return fail(OFD_Encrypt::kMissingPart, "a part cannot be read");
         // An empty part has nothing to hide; it stays as it is.

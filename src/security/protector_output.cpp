@@ -11,16 +11,6 @@
 #include "platform/ofd/ofd_package.h"
 #include "src/security/document_protector_impl.h"
 
-namespace {
-
-std::string WithoutLeadingSlash(std::string path) {
-    while (!path.empty() && path.front() == '/')
-        path.erase(0, 1);
-    return path;
-}
-
-}  // namespace
-
 CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool include_sm) {
     COFD_EncryptList* list = List();
     if (!list || !plugin_) return {};
@@ -42,7 +32,7 @@ CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool 
     }
     if (paths.empty() || only_sm) return {};
     for (std::string& p : paths)
-        p = WithoutLeadingSlash(p);
+        p = OFD_StripLeadingSlashes(p);
     std::sort(paths.begin(), paths.end());
     CA_LogInfo("GetAbstract type:%s, mb:%d", algorithm.c_str(), include_sm ? 1 : 0);
     OEC_HANDLE h = 0;
@@ -92,13 +82,13 @@ int DocumentProtectorImpl::DecryptDocumentToStream(COFD_Document* document, int 
     for (int i = 0; i < list->GetCount(); ++i) {
         COFD_Encrypt* e = list->GetEncrypt(i);
         if (!e->GetExtendedDataLoc().empty())
-            dropped.insert(OFD_FoldCase(WithoutLeadingSlash(e->GetExtendedDataLoc())));
+            dropped.insert(OFD_FoldCase(OFD_StripLeadingSlashes(e->GetExtendedDataLoc())));
         if (e->GetType() == ModelType::kSM) continue;
         // Every entry must be open: a copy half in the clear is no decrypted copy.
         if (!e->HasPlugin() && !e->GetEntries().empty()) return ProtectorResult::kNothingOpened;
         for (const auto& entry : e->GetEntries()) {
-            dropped.insert(OFD_FoldCase(WithoutLeadingSlash(entry->GetEPath())));
-            plain.push_back(WithoutLeadingSlash(entry->GetPath()));
+            dropped.insert(OFD_FoldCase(OFD_StripLeadingSlashes(entry->GetEPath())));
+            plain.push_back(OFD_StripLeadingSlashes(entry->GetPath()));
         }
     }
     auto writer = CCA_ZipWriter::CreateForMemory();

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -37,12 +36,5 @@ protected:
     std::unique_ptr<OecHooks> hooks_;
     int handles_before_ = 0;
 };
-
-// The bytes written to a file of that name in TempDir(); its path.
-inline std::string WriteTempFile(const std::string& bytes, const std::string& name) {
-    const std::string path = TempDir() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
 
 }  // namespace quire_test

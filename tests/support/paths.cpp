@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace quire_test {
 
@@ -49,6 +50,13 @@ std::string TempDir() {
     const fs::path dir = root.root / std::to_string(counter++);
     fs::create_directories(dir);
     return dir.string();
+}
+
+std::string WriteTempFile(const std::string& bytes, const std::string& name,
+                          const std::string& dir) {
+    const std::string path = (dir.empty() ? TempDir() : dir) + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
 }
 
 }  // namespace quire_test

@@ -16,6 +16,9 @@ std::string SchemaDir();
 bool HaveCorpus();
 // A fresh, empty directory for one test's outputs, removed at process exit.
 std::string TempDir();
+// The bytes written to a file of that name in `dir` (a fresh TempDir() when empty); its path.
+std::string WriteTempFile(const std::string& bytes, const std::string& name,
+                          const std::string& dir = "");
 
 }  // namespace quire_test
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,6 @@ using quire_test::ToolRun;
 
 constexpr const char* kPassword = "protect-pass-8817";
 
-std::string WriteFile(const std::string& dir, const std::string& name, const std::string& bytes) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
 class Protect : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,7 +27,7 @@ protected:
         source_ = quire_test::SamplePath("hello.ofd");
         tree_.Add("oec", QUIRE_OEC_PLUGIN);
         env_ = {"QUIRE_OECDIR=" + tree_.Root()};
-        password_file_ = WriteFile(dir_, "pw.txt", std::string(kPassword) + "\n");
+        password_file_ = quire_test::WriteTempFile(std::string(kPassword) + "\n", "pw.txt", dir_);
     }
     std::string PlainInfo() {
         const ToolRun run = RunQuire({"info", "--json", source_}, env_);
@@ -84,15 +77,16 @@ TEST_F(Protect, EitherCertificateHolderOpensTheCopy) {
     const quire_test::PemKeyPair a = quire_test::MakeKeyPair("SM2");
     const quire_test::PemKeyPair b = quire_test::MakeKeyPair("RSA");
     const std::string out = dir_ + "/certs.ofd";
-    const ToolRun run =
-        RunQuire({"protect", source_, "-o", out, "--cert", WriteFile(dir_, "a.pub", a.public_pem),
-                  "--cert", WriteFile(dir_, "b.pub", b.public_pem)},
-                 env_);
+    const ToolRun run = RunQuire({"protect", source_, "-o", out, "--cert",
+                                  quire_test::WriteTempFile(a.public_pem, "a.pub", dir_), "--cert",
+                                  quire_test::WriteTempFile(b.public_pem, "b.pub", dir_)},
+                                 env_);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string expected = PlainInfo();
     for (const auto* key : {&a, &b}) {
-        const std::string key_file = WriteFile(dir_, "holder.key", key->private_pem);
-        const std::string names = WriteFile(dir_, "holder.txt", key_file + "\n");
+        const std::string key_file =
+            quire_test::WriteTempFile(key->private_pem, "holder.key", dir_);
+        const std::string names = quire_test::WriteTempFile(key_file + "\n", "holder.txt", dir_);
         const ToolRun info = RunQuire({"info", "--json", out, "--password-file", names}, env_);
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_EQ(info.out, expected);

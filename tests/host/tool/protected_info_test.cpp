@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,6 @@ using quire_test::ToolRun;
 
 constexpr const char* kPassword = "tool-pass-6029";
 
-std::string WriteFile(const std::string& dir, const std::string& name, const std::string& bytes) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
 class ProtectedInfo : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,7 +28,7 @@ protected:
         request.password = kPassword;
         const auto made =
             quire_test::ProtectPackage(*plugin, quire_test::SamplePath("hello.ofd"), request);
-        file_ = WriteFile(dir_, "protected.ofd", made.bytes);
+        file_ = quire_test::WriteTempFile(made.bytes, "protected.ofd", dir_);
         // The shipping plug-in, from a folder the loader accepts.
         tree_.Add("oec", QUIRE_OEC_PLUGIN);
         env_ = {"QUIRE_OECDIR=" + tree_.Root()};
@@ -49,7 +42,8 @@ protected:
 TEST_F(ProtectedInfo, OpensWithThePasswordFromAFileOrStandardInput) {
     const ToolRun plain = RunQuire({"info", quire_test::SamplePath("hello.ofd")});
     ASSERT_EQ(plain.status, 0) << plain.err;
-    const std::string with_newline = WriteFile(dir_, "pw.txt", std::string(kPassword) + "\r\n");
+    const std::string with_newline =
+        quire_test::WriteTempFile(std::string(kPassword) + "\r\n", "pw.txt", dir_);
     const ToolRun from_file = RunQuire({"info", file_, "--password-file", with_newline}, env_);
     EXPECT_EQ(from_file.status, 0) << from_file.err;
     EXPECT_EQ(from_file.err, "");
@@ -61,7 +55,7 @@ TEST_F(ProtectedInfo, OpensWithThePasswordFromAFileOrStandardInput) {
 }
 
 TEST_F(ProtectedInfo, AWrongOrMissingPasswordExitsOneWithTheLibrarysReport) {
-    const std::string wrong = WriteFile(dir_, "wrong.txt", "not-the-one-4471\n");
+    const std::string wrong = quire_test::WriteTempFile("not-the-one-4471\n", "wrong.txt", dir_);
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -97,7 +91,7 @@ TEST_F(ProtectedInfo, AWrongOrMissingPasswordExitsOneWithTheLibrarysReport) {
 }
 
 TEST_F(ProtectedInfo, PasswordSourcesAreCheckedBeforeOpening) {
-    const std::string empty = WriteFile(dir_, "empty.txt", "");
+    const std::string empty = quire_test::WriteTempFile("", "empty.txt", dir_);
     struct Case {
         std::vector<std::string> args;
         int status;

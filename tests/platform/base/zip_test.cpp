@@ -364,7 +364,9 @@ TEST(ZipTest, CopiesFolderEntriesInTheirPlaces) {
     for (int i = 0; i <= source->GetEntryCount(); ++i) {
         for (; folder < folders.size() && folders[folder].before <= i; ++folder)
             ASSERT_TRUE(writer->CopyFolder(*source, static_cast<int>(folder)));
-        if (i < source->GetEntryCount()) ASSERT_TRUE(writer->CopyEntry(*source, i));
+        if (i < source->GetEntryCount()) {
+            ASSERT_TRUE(writer->CopyEntry(*source, i));
+        }
     }
     CA_ZipError e;
     EXPECT_FALSE(writer->CopyFolder(*source, 0, &e));

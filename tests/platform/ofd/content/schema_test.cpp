@@ -41,7 +41,9 @@ pugi::xml_document BuildPage() {
     auto actions = std::make_unique<COFD_Actions>();
     COFD_Action go;
     go.kind = OFD_ACTION_GOTO;
-    go.dest = COFD_Dest{OFD_DEST_FIT, 9, {}, {}, {}, {}, {}};
+    go.dest.emplace();
+    go.dest->type = OFD_DEST_FIT;
+    go.dest->pageID = 9;
     actions->AddAction(go);
     COFD_Action uri;
     uri.kind = OFD_ACTION_URI;
