@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_hex.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_encrypt_list.h"
@@ -24,13 +25,7 @@ std::string NewDocID() {
         for (size_t i = 0; i < sizeof(bytes); ++i)
             bytes[i] = static_cast<unsigned char>((t >> (8 * (i % 8))) ^ (i * 131));
     }
-    static const char* hex = "0123456789abcdef";
-    std::string id;
-    for (unsigned char b : bytes) {
-        id += hex[b >> 4];
-        id += hex[b & 15];
-    }
-    return id;
+    return CA_HexLower(bytes, sizeof(bytes));
 }
 
 std::string Today() {

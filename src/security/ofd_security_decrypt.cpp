@@ -2,6 +2,7 @@
 // reports a failed layer makes.
 #include <cstdio>
 
+#include "platform/base/ca_hex.h"
 #include "platform/base/ca_log.h"
 #include "src/process/process_state.h"
 #include "src/security/crf_oec_plugin.h"
@@ -199,11 +200,7 @@ CCA_String OFD_Security::BuildBusinessKey(const CCA_String& input) {
     }
     if (handle) plugin->Crypto_Release(handle);
     CCA_String hex;
-    static const char kHex[] = "0123456789abcdef";
-    for (uint8_t b : digest) {
-        hex.str() += kHex[b >> 4];
-        hex.str() += kHex[b & 15];
-    }
+    CA_AppendHexLower(hex.str(), digest.data(), digest.size());
     WipeSecret(digest);
     return hex;
 }
