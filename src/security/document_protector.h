@@ -34,6 +34,8 @@ constexpr int kEmptySeed = 0x100A;
 constexpr int kCheckFailed = 0x100B;
 // The package is already encrypted; adding a layer or a new key is not supported.
 constexpr int kAlreadyEncrypted = 0x100C;
+// An SM entry needs an entry of another type beside it, and a package has one SM entry.
+constexpr int kNoEntryForSM = 0x100E;
 }  // namespace ProtectorResult
 
 namespace ProtectorType {
@@ -112,6 +114,18 @@ public:
     // it was. 0 or a failure code.
     virtual int Encrypt(uint32_t algorithm, const CCA_String& credential) = 0;
     virtual int Encrypt(uint32_t algorithm, const EncryptCredential& credential) = 0;
+    // Adds the SM entry: the decrypted extended data set before (with its "MBBlockData")
+    // encrypted under a new seed for the credential, the business key. Needs an entry of
+    // another type, in the package or held; refused when there is an SM entry already. All or
+    // nothing, as Encrypt. 0 or a failure code.
+    virtual int EncryptSMEntry(uint32_t algorithm, const EncryptCredential& credential) = 0;
+    // From HoldEncryption on, what Encrypt and EncryptSMEntry make is held, not put into the
+    // package: CommitEncryption puts all of it in at once (it cannot fail), DiscardEncryption
+    // drops it, so that two passes land together or not at all. The digest of GetAbstract
+    // covers the held parts.
+    virtual void HoldEncryption() = 0;
+    virtual void CommitEncryption() = 0;
+    virtual void DiscardEncryption() = 0;
 };
 
 // The cover encryption a type names: 0 "BASE64", 1 "OEC"; null for any other type, which is

@@ -2,6 +2,7 @@
 // is encrypted and opens again to the same bytes with the credential, the source file never
 // changes, and a failure at any step leaves the package as it was with nothing written.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,19 @@ public:
     void EndSecretSession() override {}
     void GetSecret(CCA_String&, const CCA_String&) override {}
     bool VerifyBlockData(const CCA_String&) override { return true; }
+};
+
+// Accepts the block data it is shown and keeps the last one.
+class CheckingProvider : public SecretKeyProvider {
+public:
+    std::string checked;
+    bool BeginSecretSession() override { return true; }
+    void EndSecretSession() override {}
+    void GetSecret(CCA_String&, const CCA_String&) override {}
+    bool VerifyBlockData(const CCA_String& data) override {
+        checked = data.str();
+        return true;
+    }
 };
 
 class HostWithProvider : public quire_host::RecordingContext {
@@ -319,7 +333,149 @@ TEST_F(ProtectPackage, AnEncryptedPackageIsRefused) {
     ASSERT_NE(opened, nullptr);
     const std::string out = quire_test::TempDir() + "/again.ofd";
     EXPECT_EQ(Protect(*opened, R"({"Password": "p"})", out), quire::SecResult::kNotAllowed);
+    // Only an authority-server package takes an SM entry.
+    EXPECT_EQ(Protect(*opened, R"({"Type": 4, "Mode": 18, "MBlockData": "{\"u\": 1}"})", out),
+              quire::SecResult::kNotAllowed);
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+constexpr const char* kBlockData = R"({"user": "u1", "_curMBData": {"_status": 3}})";
+
+std::string SMRequest() {
+    Json::Value request;
+    request["Type"] = 4;
+    request["Mode"] = 18;
+    request["MBlockData"] = kBlockData;
+    return Json::writeString(Json::StreamWriterBuilder(), request);
+}
+
+TEST_F(ProtectPackage, SMBusinessEncryptionOpensWithTheRandomKeyTheBusinessKeyAndTheHostsCheck) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    auto plain = Open(source);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<std::string> expected = quire_test::PackageContents(*plain);
+    const std::string out = quire_test::TempDir() + "/sm.ofd";
+    std::filesystem::remove(out);
+    CCA_String key;
+    ASSERT_EQ(Protect(*plain, SMRequest(), out, &key), 0);
+    ASSERT_FALSE(key.IsEmpty());
+    plain.reset();
+    {
+        // The authority-server entry holds the parts, the SM entry only its extended data.
+        COFD_Package raw;
+        ASSERT_EQ(raw.LoadFromFile(CA_UTF8ToWide(out)), OFD_Load::kEncryptedEntry);
+        COFD_EncryptList* list = raw.GetEncryptList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 2);
+        EXPECT_EQ(list->GetEncrypt(0)->GetType(), 2);
+        EXPECT_FALSE(list->GetEncrypt(0)->GetEntries().empty());
+        EXPECT_EQ(list->GetEncrypt(1)->GetType(), 3);
+        EXPECT_TRUE(list->GetEncrypt(1)->GetEntries().empty());
+        EXPECT_EQ(list->GetEncrypt(1)->GetEncryptInfo()->GetParameter("MBStatus"), "3\\0");
+        EXPECT_EQ(quire::OFD_Security::GetSecType(&raw), IG_SecType_SMBusiness);
+        // The host's block data travels encrypted.
+        EXPECT_EQ(quire_test::ReadFileBytes(out).find("_curMBData"), std::string::npos);
+    }
+    const std::string opening = R"({"RandKey": ")" + key.str() + R"("})";
+    CheckingProvider provider;
+    context_.provider = &provider;
+    auto reopened = Open(out, opening);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(provider.checked, kBlockData);
+    EXPECT_EQ(quire::OFD_Security::GetSecType(reopened->GetOFDPackage()), IG_SecType_SMBusiness);
+    EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
+    ExpectSameParts(source, out, *reopened);
+    reopened.reset();
+    // Without the host to check the block data, or without the random key, it stays shut.
+    EXPECT_EQ(Open(out, "{}"), nullptr);
+    context_.provider = nullptr;
+    EXPECT_EQ(Open(out, opening), nullptr);
+    ExpectNoSecretLeaked({key.str()});
+}
+
+TEST_F(ProtectPackage, AnAuthorityServerPackageTakesTheSMEntryBesideItsOwn) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    auto plain = Open(source);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<std::string> expected = quire_test::PackageContents(*plain);
+    const std::string first = quire_test::TempDir() + "/authority.ofd";
+    const std::string out = quire_test::TempDir() + "/authority-sm.ofd";
+    std::filesystem::remove(out);
+    CCA_String key;
+    ASSERT_EQ(Protect(*plain, R"({"Type": 3, "Mode": 18})", first, &key), 0);
+    plain.reset();
+    const std::string opening = R"({"RandKey": ")" + key.str() + R"("})";
+    auto opened = Open(first, opening);
+    ASSERT_NE(opened, nullptr);
+    const std::string before = quire_test::ReadFileBytes(first);
+    CCA_String given;
+    ASSERT_EQ(Protect(*opened, SMRequest(), out, &given), 0);
+    EXPECT_EQ(given.str(), key.str()) << "the random key that opens it was not given back";
+    opened.reset();
+    EXPECT_TRUE(quire_test::ReadFileBytes(first) == before) << "the source changed";
+    CheckingProvider provider;
+    context_.provider = &provider;
+    auto reopened = Open(out, opening);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(quire::OFD_Security::GetSecType(reopened->GetOFDPackage()), IG_SecType_SMBusiness);
+    EXPECT_EQ(provider.checked, kBlockData);
+    EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
+    // One SM entry to a package.
+    EXPECT_EQ(Protect(*reopened, SMRequest(), quire_test::TempDir() + "/sm-again.ofd"),
+              quire::SecResult::kNotAllowed);
+}
+
+TEST_F(ProtectPackage, AFaultInTheSMPassLeavesThePackageAsItWas) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    const std::string authority = quire_test::TempDir() + "/sm-fault-authority.ofd";
+    CCA_String key;
+    {
+        auto plain = Open(source);
+        ASSERT_NE(plain, nullptr);
+        std::filesystem::remove(authority);
+        ASSERT_EQ(Protect(*plain, R"({"Type": 3, "Mode": 18})", authority, &key), 0);
+    }
+    const std::string authority_opening = R"({"RandKey": ")" + key.str() + R"("})";
+    // Each entry point is called only once the authority-server pass is done: the business
+    // key's digests and the SM entry's password.
+    const struct {
+        const char* entry;
+        bool plain_source;
+    } cases[] = {
+        {"OEC_Digest_Init", true},   {"OEC_Digest_Update", true},
+        {"OEC_Digest_Final", true},  {"OEC_Encrypt_PutUserPwd", true},
+        {"OEC_Digest_Final", false}, {"OEC_Encrypt_PutUserPwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.plain_source ? " plain" : " authority server"));
+        const std::string path = c.plain_source ? source : authority;
+        const std::string before = quire_test::ReadFileBytes(path);
+        auto package = Open(path, c.plain_source ? "{}" : authority_opening);
+        ASSERT_NE(package, nullptr);
+        COFD_Package* model = package->GetOFDPackage();
+        const std::vector<std::string> parts = model->ListParts();
+        const int entries = model->GetEncryptList() ? model->GetEncryptList()->GetCount() : 0;
+        const std::string out = quire_test::TempDir() + "/sm-faulted.ofd";
+        std::filesystem::remove(out);
+        context_.Clear();
+        hooks_->Reset();
+        hooks_->SetFault(c.entry, OEC_ERR_CRYPTO);
+        EXPECT_NE(Protect(*package, SMRequest(), out), 0);
+        hooks_->SetFault(c.entry, 0);
+        if (c.plain_source) {
+            EXPECT_NE(hooks_->CallLog().find("OEC_GetDecryptSeedInfo=0"), std::string::npos)
+                << "the fault came before the authority-server pass was done";
+        }
+        EXPECT_FALSE(context_.Reports().empty()) << "the failure was not reported";
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(quire_test::ReadFileBytes(path) == before);
+        EXPECT_EQ(model->ListParts(), parts);
+        EXPECT_EQ(model->GetEncryptList() ? model->GetEncryptList()->GetCount() : 0, entries);
+        EXPECT_EQ(quire::OFD_Security::GetSecType(model),
+                  c.plain_source ? IG_SecType_None : IG_SecType_AuthorityServer);
+        // The package is still whole: the same request now succeeds.
+        ASSERT_EQ(Protect(*package, SMRequest(), out), 0);
+    }
 }
 
 }  // namespace
