@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/context/host_context.h"
+#include "platform/api/ig_document.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_encrypt_list.h"
@@ -241,6 +242,27 @@ TEST_F(ProtectPackage, ThePermissionsAskedForAreStoredEncryptedWithTheEntry) {
               "takeawayfiles");
     // The extended data part is stored encrypted, never in the clear.
     EXPECT_EQ(quire_test::ReadFileBytes(out).find("team-a"), std::string::npos);
+}
+
+TEST_F(ProtectPackage, TheDocumentsUnsavedChangesAreEncryptedWithIt) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    const std::string before = quire_test::ReadFileBytes(source);
+    auto plain = Open(source);
+    ASSERT_NE(plain, nullptr);
+    IG_Document* document = plain->LoadDocument(0, -1);
+    ASSERT_NE(document, nullptr);
+    const int pages = document->PageCount();
+    ASSERT_NE(document->InsertPage(-1, 120, 80), nullptr);
+    const std::string out = quire_test::TempDir() + "/changed.ofd";
+    std::filesystem::remove(out);
+    ASSERT_EQ(Protect(*plain, R"({"Password": "changed-pass"})", out), 0);
+    plain.reset();
+    EXPECT_TRUE(quire_test::ReadFileBytes(source) == before) << "the source changed";
+    auto reopened = Open(out, R"({"Password": "changed-pass"})");
+    ASSERT_NE(reopened, nullptr);
+    IG_Document* protected_document = reopened->LoadDocument(0, -1);
+    ASSERT_NE(protected_document, nullptr);
+    EXPECT_EQ(protected_document->PageCount(), pages + 1) << "the inserted page was lost";
 }
 
 TEST_F(ProtectPackage, ARandomKeyEncryptionGivesTheKeyThatOpensIt) {
