@@ -3,7 +3,8 @@
 //
 // Options (null stands for "{}"): "Type" 1 take-away files (the default), 3 authority server
 // or 4 SM business encryption (an authority-server entry and the SM entry the host checks on
-// opening; an opened authority-server package takes the SM entry too); "Mode" 16 password
+// opening; an opened authority-server package takes the SM entry too, and an opened
+// take-away package of one layer an outer layer for the new credential); "Mode" 16 password
 // (the default), 17 certificates, 18 random key (the only mode of types 3 and 4); "Password";
 // "Cert", an array of paths of PEM certificate or public-key files; "MBlockData" (type 4),
 // the host's block data as JSON text; "ExtendData", the security extension ("Permission",

@@ -205,6 +205,10 @@ int COFD_Encrypt::EncryptExtendedData(COFD_Package* package) {
     return r;
 }
 
+int COFD_Encrypt::Seal(const std::string& plain, std::string& sealed) const {
+    return ThroughPlugin(plugin_, handle_, true, plain, sealed);
+}
+
 int COFD_Encrypt::DecryptExtendedData(COFD_Package* package) {
     std::string sealed, plain;
     if (ext_loc_.empty() || !package->ReadPart(ext_loc_, sealed, false))

@@ -32,7 +32,7 @@ constexpr int kNothingOpened = 0x1009;
 constexpr int kEmptySeed = 0x100A;
 // An encrypted part did not decrypt back to the plain part.
 constexpr int kCheckFailed = 0x100B;
-// The package is already encrypted; adding a layer or a new key is not supported.
+// The package is encrypted in a way that takes no new encryption.
 constexpr int kAlreadyEncrypted = 0x100C;
 // An SM entry needs an entry of another type beside it, and a package has one SM entry.
 constexpr int kNoEntryForSM = 0x100E;
@@ -110,7 +110,9 @@ public:
     virtual void SetDecryptedExtData(const COFD_ExtendedData* ext) = 0;
     // Encrypts every part of a plain package through the plug-in (algorithm: a new-encryption
     // algorithm of the plug-in, 16 to 19) into one new entry. The credential is a password or
-    // certificate file paths joined by ';'. All or nothing: on any failure the package is as
+    // certificate file paths joined by ';'. A package with an encryption list instead has its
+    // first take-away entry of one layer wrapped in an outer layer for the credential
+    // (kAlreadyEncrypted when it has none). All or nothing: on any failure the package is as
     // it was. 0 or a failure code.
     virtual int Encrypt(uint32_t algorithm, const CCA_String& credential) = 0;
     virtual int Encrypt(uint32_t algorithm, const EncryptCredential& credential) = 0;

@@ -108,6 +108,11 @@ private:
         std::string ext_sealed;
         std::vector<std::pair<std::string, std::string>> parameters;
         CCA_String rand_key;
+        // An outer layer for the existing entry of that index (else -1): the seed wraps the
+        // entry's seed, sealed as sealed_seed; ext_sealed, when not empty, is the entry's
+        // changed extended data under its own key.
+        int layer_of = -1;
+        std::string sealed_seed;
         ~StagedEntry();
     };
     // A new encryption handle with the credential taken and its seed made: 0, or a failure
@@ -116,12 +121,21 @@ private:
                           OEC_HANDLE& handle, std::vector<uint8_t>& seed);
     // The plug-in's encryption of plain under handle, checked to decrypt back to it.
     int Seal(OEC_HANDLE handle, const std::string& plain, std::string& sealed);
+    // A held entry of that type with its new encryption handle open; null, with r the
+    // failure, when the handle cannot be opened.
+    std::unique_ptr<StagedEntry> NewStagedEntry(int model_type, uint32_t algorithm,
+                                                const EncryptCredential& credential, int& r);
+    // Logs the failure and releases the held entry's handle; returns code.
+    int Abandon(OEC_HANDLE handle, int code, const char* what);
     // The ID the next new entry gets, counting those held.
     int NextEntryID();
     bool HasStagedEntryOfType(int model_type) const;
     // Puts the entry into the package: nothing here can fail.
     void CommitEntry(StagedEntry& staged);
     int Stage(std::unique_ptr<StagedEntry> staged);
+    // A new outer layer over the first take-away entry of the list.
+    int EncryptOuterLayer(uint32_t algorithm, const EncryptCredential& credential);
+    void CommitLayer(StagedEntry& staged);
 
     CRF_OECPlugin* plugin_ = nullptr;  // not owned
     COFD_Package* package_;            // not owned

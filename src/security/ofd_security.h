@@ -145,8 +145,9 @@ public:
     // type 3 (authority server) with a random key (18); type 4 (SM business encryption) with
     // a random key (18) and "MBlockData", the host's block data (JSON text): an
     // authority-server entry and the SM entry under the business key made from its encrypted
-    // parts. A type 4 request on an authority-server package adds the SM entry to it; any
-    // other encrypted package is refused. The document's unsaved changes are encrypted with
+    // parts. A type 4 request on an authority-server package adds the SM entry to it, a
+    // type 1 request on a take-away package of one layer an outer layer; any other encrypted
+    // package is refused. The document's unsaved changes are encrypted with
     // it. All or nothing: on failure the package is as it was. seed_out receives the random
     // key (Base64) that opens an authority-server or SM package. 0 or a failure code
     // (reported to the context).

@@ -159,6 +159,22 @@ int DocumentProtectorImpl::Seal(OEC_HANDLE handle, const std::string& plain, std
     return 0;
 }
 
+std::unique_ptr<DocumentProtectorImpl::StagedEntry> DocumentProtectorImpl::NewStagedEntry(
+    int model_type, uint32_t algorithm, const EncryptCredential& credential, int& r) {
+    auto staged = std::make_unique<StagedEntry>();
+    staged->model_type = model_type;
+    staged->id = NextEntryID();
+    r = OpenEncryptHandle(algorithm, credential, staged->handle, staged->seed);
+    if (r != 0) return nullptr;
+    return staged;
+}
+
+int DocumentProtectorImpl::Abandon(OEC_HANDLE handle, int code, const char* what) {
+    CA_LogError("Encrypt: %s (%d); the package is unchanged", what, code);
+    ReleaseHandle(handle);
+    return code;
+}
+
 int DocumentProtectorImpl::NextEntryID() {
     int id = 0;
     if (COFD_EncryptList* list = List())
@@ -186,22 +202,16 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     if (!package_) return ProtectorResult::kNoPackage;
     if (!plugin_) return ProtectorResult::kNoPlugin;
     COFD_EncryptList* existing = List();
-    if ((existing && existing->GetCount() > 0) || IsEnvelope() ||
-        package_->HasStream(nullptr, "/Encryptions.xml") || !staged_.empty()) {
+    if (IsEnvelope() || package_->HasStream(nullptr, "/Encryptions.xml") || !staged_.empty()) {
         CA_LogError("Encrypt: the package is already encrypted");
         return ProtectorResult::kAlreadyEncrypted;
     }
-    auto staged = std::make_unique<StagedEntry>();
-    staged->model_type = static_cast<int>(encrypt_entry_type_);
-    staged->id = NextEntryID();
-    int r = OpenEncryptHandle(algorithm, credential, staged->handle, staged->seed);
-    if (r != 0) return r;
+    if (existing && existing->GetCount() > 0) return EncryptOuterLayer(algorithm, credential);
+    int r = 0;
+    auto staged = NewStagedEntry(static_cast<int>(encrypt_entry_type_), algorithm, credential, r);
+    if (!staged) return r;
     const OEC_HANDLE handle = staged->handle;
-    auto fail = [&](int code, const char* what) {
-        CA_LogError("Encrypt: %s (%d); the package is unchanged", what, code);
-        ReleaseHandle(handle);
-        return code;
-    };
+    auto fail = [&](int code, const char* what) { return Abandon(handle, code, what); };
     staged->dir = COFD_Encrypt(staged->id).GetEncryptDir(0);
 
     for (const std::string& name : package_->ListParts()) {
@@ -253,6 +263,51 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     return Stage(std::move(staged));
 }
 
+int DocumentProtectorImpl::EncryptOuterLayer(uint32_t algorithm,
+                                             const EncryptCredential& credential) {
+    COFD_EncryptList* list = List();
+    int index = -1;
+    for (int i = 0; i < list->GetCount() && index < 0; ++i) {
+        COFD_Encrypt* e = list->GetEncrypt(i);
+        if (!e->GetEncryptInfo()) {
+            CA_LogError("Encrypt: entry %d has no encryption information", i);
+            return ProtectorResult::kNoEncryptList;
+        }
+        if (e->GetType() == 1 || e->GetType() == ModelType::kSM) continue;
+        // Only a take-away entry of one layer takes another: opening reads two layers at most,
+        // and a new key for an authority-server entry is not built.
+        if (e->GetType() != 0 || e->GetEncryptInfo()->seed_encrypted || encrypt_entry_type_ != 0) {
+            CA_LogError("Encrypt: entry %d takes no further layer", i);
+            return ProtectorResult::kAlreadyEncrypted;
+        }
+        index = i;
+    }
+    if (index < 0) {
+        CA_LogError("Encrypt: the package has no entry that takes an outer layer");
+        return ProtectorResult::kAlreadyEncrypted;
+    }
+    COFD_Encrypt* entry = list->GetEncrypt(index);
+    int r = 0;
+    auto staged = NewStagedEntry(static_cast<int>(encrypt_entry_type_), algorithm, credential, r);
+    if (!staged) return r;
+    staged->layer_of = index;
+    const OEC_HANDLE handle = staged->handle;
+    auto fail = [&](int code, const char* what) { return Abandon(handle, code, what); };
+    // The outer key seals the entry's seed as its text stands.
+    r = Seal(handle, entry->GetEncryptInfo()->seed, staged->sealed_seed);
+    if (r != 0) return fail(r, "the seed could not be encrypted");
+    // Permissions asked for go into the entry's extended data, under the entry's own key.
+    if (COFD_ExtendedData* held = entry->GetExtendedData();
+        held && !encrypt_ext_.empty() && held->Serialise() != encrypt_ext_) {
+        staged->ext = std::make_unique<COFD_ExtendedData>();
+        if (!staged->ext->Parse(encrypt_ext_))
+            return fail(ProtectorResult::kBadArgument, "the extended data cannot be read");
+        r = entry->Seal(encrypt_ext_, staged->ext_sealed);
+        if (r != 0) return fail(r, "the extended data could not be encrypted");
+    }
+    return Stage(std::move(staged));
+}
+
 int DocumentProtectorImpl::EncryptSMEntry(uint32_t algorithm, const EncryptCredential& credential) {
     TraceEntry("DocumentProtectorImpl::EncryptSMEntry");
     if (!package_) return ProtectorResult::kNoPackage;
@@ -266,11 +321,9 @@ int DocumentProtectorImpl::EncryptSMEntry(uint32_t algorithm, const EncryptCrede
         CA_LogError("EncryptSMEntry: an SM entry needs one entry of another type and no SM entry");
         return ProtectorResult::kNoEntryForSM;
     }
-    auto staged = std::make_unique<StagedEntry>();
-    staged->model_type = ModelType::kSM;
-    staged->id = NextEntryID();
-    int r = OpenEncryptHandle(algorithm, credential, staged->handle, staged->seed);
-    if (r != 0) return r;
+    int r = 0;
+    auto staged = NewStagedEntry(ModelType::kSM, algorithm, credential, r);
+    if (!staged) return r;
     staged->dir = COFD_Encrypt(staged->id).GetEncryptDir(0);
     staged->ext = std::make_unique<COFD_ExtendedData>();
     if (encrypt_ext_.empty() || !staged->ext->Parse(encrypt_ext_))
@@ -279,11 +332,8 @@ int DocumentProtectorImpl::EncryptSMEntry(uint32_t algorithm, const EncryptCrede
     if (const std::optional<int> status = SMStatusOf(staged->ext->Parameters()["MBBlockData"]))
         staged->parameters.emplace_back("MBStatus", std::to_string(*status) + "\\0");
     r = Seal(staged->handle, staged->ext->Serialise(), staged->ext_sealed);
-    if (r != 0) {
-        CA_LogError("EncryptSMEntry: the extended data could not be encrypted (%d)", r);
-        ReleaseHandle(staged->handle);
-        return r;
-    }
+    if (r != 0)
+        return Abandon(staged->handle, r, "the SM entry's extended data could not be encrypted");
     return Stage(std::move(staged));
 }
 
@@ -295,8 +345,12 @@ int DocumentProtectorImpl::Stage(std::unique_ptr<StagedEntry> staged) {
 
 void DocumentProtectorImpl::CommitEncryption() {
     holding_ = false;
-    for (auto& staged : staged_)
-        CommitEntry(*staged);
+    for (auto& staged : staged_) {
+        if (staged->layer_of >= 0)
+            CommitLayer(*staged);
+        else
+            CommitEntry(*staged);
+    }
     staged_.clear();
 }
 
@@ -340,4 +394,33 @@ void DocumentProtectorImpl::CommitEntry(StagedEntry& staged) {
     if (!staged.rand_key.IsEmpty()) SetSessionKey(staged.rand_key);
     CA_LogInfo("Encrypt: entry %d with %d parts encrypted", added->GetID(),
                static_cast<int>(staged.parts.size()));
+}
+
+void DocumentProtectorImpl::CommitLayer(StagedEntry& staged) {
+    COFD_EncryptList* list = List();
+    COFD_Encrypt* entry = list->GetEncrypt(staged.layer_of);
+    COFD_EncryptInfo* info = entry->GetEncryptInfo();
+    // The inner layer's provider stays named beside its sealed seed.
+    info->SetParameter("encryptSeed",
+                       CA_Base64Encode(staged.sealed_seed.data(), staged.sealed_seed.size()).str());
+    info->SetParameter("providerName", info->provider);
+    info->SetParameter("company", info->company);
+    info->SetParameter("version", info->version);
+    info->seed_encrypted = true;
+    info->seed = CA_Base64Encode(staged.seed).str();
+    info->provider = plugin_->GetProviderName().str();
+    info->company = plugin_->GetCompany().str();
+    info->version = plugin_->GetVersion().str();
+    info->SetParameter("encryptType", ModeName(static_cast<uint32_t>(staged.model_type)));
+    info->modified = true;
+    entry->SetType(staged.model_type);
+    if (staged.ext) {
+        entry->ReplaceExtendedData(std::move(staged.ext));
+        package_->SetPartData(entry->GetExtendedDataLoc(), std::move(staged.ext_sealed), 0);
+    }
+    entry->SetModified(true);
+    list->FlushToPackage(package_);
+    // The entry keeps the handle that opened it; the outer key is needed no more.
+    ReleaseHandle(staged.handle);
+    CA_LogInfo("Encrypt: entry %d has a second layer", entry->GetID());
 }

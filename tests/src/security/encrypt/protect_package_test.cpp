@@ -100,6 +100,11 @@ protected:
         EXPECT_NE(std::count(stored.begin(), stored.end(), "OFD_Sec_0.xml"), 0);
         EXPECT_NE(std::count(stored.begin(), stored.end(), "EncryptList.xml"), 0);
     }
+    std::vector<std::string> PlainContents(const std::string& path) {
+        auto plain = Open(path);
+        EXPECT_NE(plain, nullptr);
+        return plain ? quire_test::PackageContents(*plain) : std::vector<std::string>{};
+    }
     void ExpectNoSecretLeaked(const std::vector<std::string>& secrets) {
         for (const std::string& secret : secrets)
             for (const auto& line : context_.LogLines())
@@ -346,19 +351,60 @@ TEST_F(ProtectPackage, RefusedRequestsChangeNothing) {
     EXPECT_EQ(plain->GetOFDPackage()->GetEncryptList(), nullptr);
 }
 
-TEST_F(ProtectPackage, AnEncryptedPackageIsRefused) {
+// A take-away package of one layer takes an outer layer for a new credential, all or
+// nothing: the new key seals the entry's seed, which opens with the old one as before.
+TEST_F(ProtectPackage, ATakeAwayPackageTakesAnOuterLayerAndNoThird) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
     quire_test::ProtectRequest request;
-    request.password = "already-1";
-    const auto made =
-        quire_test::ProtectPackage(*plugin_, quire_test::SamplePath("hello.ofd"), request);
-    auto opened = Open(WriteTempFile(made.bytes, "already.ofd"), R"({"Password": "already-1"})");
+    request.password = "inner-pass";
+    const auto made = quire_test::ProtectPackage(*plugin_, source, request);
+    const std::string inner = WriteTempFile(made.bytes, "inner.ofd");
+    const std::string out = quire_test::TempDir() + "/outer.ofd";
+    const std::string outer_request = R"({"Password": "outer-pass",
+        "ExtendData": {"Permission": {"Printable": false}}})";
+    const std::string opening = R"({"SeedKey": "outer-pass", "Password": "inner-pass"})";
+    auto opened = Open(inner, R"({"Password": "inner-pass"})");
     ASSERT_NE(opened, nullptr);
-    const std::string out = quire_test::TempDir() + "/again.ofd";
-    EXPECT_EQ(Protect(*opened, R"({"Password": "p"})", out), quire::SecResult::kNotAllowed);
-    // Only an authority-server package takes an SM entry.
-    EXPECT_EQ(Protect(*opened, R"({"Type": 4, "Mode": 18, "MBlockData": "{\"u\": 1}"})", out),
+    COFD_EncryptInfo* info =
+        opened->GetOFDPackage()->GetEncryptList()->GetEncrypt(0)->GetEncryptInfo();
+    const std::string seed = info->seed;
+    for (const char* entry :
+         {"OEC_Encrypt_PutUserPwd", "OEC_GetDecryptSeed", "OEC_Encrypt_Data", "OEC_Decrypt_Data"}) {
+        SCOPED_TRACE(entry);
+        std::filesystem::remove(out);
+        hooks_->SetFault(entry, OEC_ERR_CRYPTO);
+        EXPECT_NE(Protect(*opened, outer_request, out), 0);
+        hooks_->SetFault(entry, 0);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(info->seed, seed);
+        EXPECT_FALSE(info->seed_encrypted);
+        EXPECT_TRUE(info->GetParameter("encryptSeed").empty());
+    }
+    ASSERT_EQ(Protect(*opened, outer_request, out), 0);
+    opened.reset();
+    EXPECT_TRUE(quire_test::ReadFileBytes(inner) == made.bytes) << "the source changed";
+
+    auto reopened = Open(out, opening);
+    ASSERT_NE(reopened, nullptr);
+    quire::OFD_Security* security = reopened->GetSecurity();
+    EXPECT_EQ(security->GetEncryptLayerNumber(), 2);
+    EXPECT_EQ(quire_test::PackageContents(*reopened), PlainContents(source));
+    ExpectSameParts(source, out, *reopened);
+    EXPECT_FALSE(security->GetSecExtendToJson(IG_SecType_TakeAway)
+                     ->GetObject("Permission")
+                     ->GetBool("Printable", true));
+    EXPECT_EQ(Open(out, R"({"Password": "inner-pass"})"), nullptr);
+    EXPECT_EQ(Open(out, R"({"SeedKey": "outer-pass", "Password": "not-it"})"), nullptr);
+    EXPECT_EQ(Open(out, R"({"SeedKey": "not-it", "Password": "inner-pass"})"), nullptr);
+    // Opening reads two layers at most; and only an authority-server package takes an SM
+    // entry.
+    const std::string again = quire_test::TempDir() + "/third.ofd";
+    EXPECT_EQ(Protect(*reopened, R"({"Password": "third-pass"})", again),
               quire::SecResult::kNotAllowed);
-    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Protect(*reopened, R"({"Type": 4, "Mode": 18, "MBlockData": "{\"u\": 1}"})", again),
+              quire::SecResult::kNotAllowed);
+    EXPECT_FALSE(std::filesystem::exists(again));
+    ExpectNoSecretLeaked({"inner-pass", "outer-pass"});
 }
 
 constexpr const char* kBlockData = R"({"user": "u1", "_curMBData": {"_status": 3}})";
