@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <optional>
 
 #include "platform/base/ca_base64.h"
@@ -136,9 +135,9 @@ int DocumentProtectorImpl::OpenEncryptHandle(uint32_t algorithm,
 }
 
 int DocumentProtectorImpl::Seal(OEC_HANDLE handle, const std::string& plain, std::string& sealed) {
-    std::vector<uint8_t> out, back;
     const auto* in = reinterpret_cast<const uint8_t*>(plain.data());
     const auto size = static_cast<uint32_t>(plain.size());
+    std::string out, back;
     int s = OFD_FetchTwoCall(
         [&](uint8_t* b, uint32_t* l) { return plugin_->Encrypt_Data(handle, in, size, b, l); },
         out);
@@ -146,16 +145,15 @@ int DocumentProtectorImpl::Seal(OEC_HANDLE handle, const std::string& plain, std
     // Checked before the plain part may go: a part that does not open again is never kept.
     s = OFD_FetchTwoCall(
         [&](uint8_t* b, uint32_t* l) {
-            return plugin_->Decrypt_Data(handle, out.data(), static_cast<uint32_t>(out.size()), b,
-                                         l);
+            return plugin_->Decrypt_Data(handle, reinterpret_cast<const uint8_t*>(out.data()),
+                                         static_cast<uint32_t>(out.size()), b, l);
         },
         back);
-    const bool same = s == 0 && back.size() == plain.size() &&
-                      std::memcmp(back.data(), plain.data(), plain.size()) == 0;
+    const bool same = s == 0 && back == plain;
     WipeSecret(back);
     if (s != 0) return s;
     if (!same) return ProtectorResult::kCheckFailed;
-    sealed.assign(out.begin(), out.end());
+    sealed = std::move(out);
     return 0;
 }
 
