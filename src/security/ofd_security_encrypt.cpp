@@ -141,14 +141,8 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
         report(0x2000014, "The secret-key provider refused its session; nothing was encrypted");
         return SecResult::kSessionRefused;
     }
-    // What is encrypted is the document as it now stands, its unsaved changes included.
-    int r = FlushToPackage(document);
-    if (r != 0) {
-        report(0x200000e, "The document's changes could not be written before encryption");
-        return r;
-    }
-    r = online ? EncryptOnlineServer(security, document, type, mode, options)
-               : EncryptGeneral(security, document, type, mode, options);
+    const int r = online ? EncryptOnlineServer(security, document, type, mode, options)
+                         : EncryptGeneral(security, document, type, mode, options);
     if (r != 0) {
         const bool bad_request = r == SecResult::kNoPassword || r == SecResult::kNoCertificate ||
                                  r == SecResult::kNoBlockData || r == SecResult::kBadBlockData;
@@ -163,6 +157,9 @@ int OFD_Security::EncryptGeneral(OFD_Security* security, OFDDocument* document, 
                                  IG_SecMode mode, std::shared_ptr<const QVJson> options) {
     SecEncryptParam param;
     int r = VerifyParam(type, mode, options, param);
+    if (r != 0) return r;
+    // What is encrypted is the document as it now stands, its unsaved changes included.
+    r = FlushToPackage(document);
     if (r != 0) return r;
     const std::shared_ptr<const QVJson> extend =
         options ? options->GetObject("ExtendData") : nullptr;
@@ -189,12 +186,13 @@ int OFD_Security::EncryptOnlineServer(OFD_Security* security, OFDDocument* docum
                                       std::shared_ptr<const QVJson> options) {
     (void)mode;  // the SM entry always opens with the business key, a password
     if (type != IG_SecType_SMBusiness) return SecResult::kNotAllowed;
-    int r = FlushToPackage(document);
-    if (r != 0) return r;
     // The block data is checked here; the business key goes straight into the credential,
     // never into a copy of the options.
     SecEncryptParam param;
-    r = VerifyParam(IG_SecType_SMBusiness, IG_SecMode_None, options, param);
+    int r = VerifyParam(IG_SecType_SMBusiness, IG_SecMode_None, options, param);
+    if (r != 0) return r;
+    // The key digests the encrypted parts as the package now holds them.
+    r = FlushToPackage(document);
     if (r != 0) return r;
     param.password =
         BuildBusinessKey(security->GetSecAbstract(IG_SecType_AuthorityServer, IG_SecAlg_MD5));
