@@ -1,7 +1,10 @@
 // Protecting and opening converter-ano.ofd through quire's own plug-in: encrypting every part
 // and writing the copy, then opening the copy and decrypting it (target: each under 20 ms).
 // With a password the plug-in's key derivation (PBKDF2, 100000 rounds, once per seed) comes
-// on top by design; the random-key runs show the zip, XML and cipher work alone.
+// on top by design; the random-key runs show the zip, XML and cipher work alone. The cipher
+// bounds them: the file's parts inflate to 1.9 MB, and SM4-CBC with HMAC-SM3 runs at about
+// 110 and 290 MB/s in OpenSSL's software, so protecting (encrypting, then decrypting back to
+// check each part) takes about 45 ms of cipher work and opening about 24 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -1,11 +1,14 @@
 // Protecting a package: encrypting an opened plain package through the crypto plug-in and
 // writing it to a new file. The package's own file is never changed.
 //
-// Options (null stands for "{}"): "Type" 1 take-away files (the default) or 3 authority
-// server; "Mode" 16 password (the default), 17 certificates, 18 random key (type 3 only, and
-// the only mode of type 3); "Password";
-// "Cert", an array of paths of PEM certificate or public-key files; "ExtendData", the
-// security extension ("Permission", "Watermark", "Parameter").
+// Options (null stands for "{}"): "Type" 1 take-away files (the default), 3 authority server
+// or 4 SM business encryption (an authority-server entry and the SM entry the host checks on
+// opening; an opened authority-server package takes the SM entry too, and an opened
+// take-away package of one layer an outer layer for the new credential); "Mode" 16 password
+// (the default), 17 certificates, 18 random key (the only mode of types 3 and 4); "Password";
+// "Cert", an array of paths of PEM certificate or public-key files; "MBlockData" (type 4),
+// the host's block data as JSON text; "ExtendData", the security extension ("Permission",
+// "Watermark", "Parameter").
 #pragma once
 
 #include "platform/base/ca_string.h"
@@ -20,7 +23,7 @@ namespace quire {
 // Encrypts the package and writes it to path (which must not be its own file). 0, or a
 // failure code reported to the context with its message; on failure nothing is written to
 // path and the package is as it was. rand_key receives the random key (Base64) of an
-// authority-server encryption, which opens the result. Afterwards the package stands for
+// authority-server or SM encryption, which opens the result. Afterwards the package stands for
 // the written file.
 int ProtectToFile(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const QVJson> options,
                   const CCA_WString& path, CCA_String& rand_key);

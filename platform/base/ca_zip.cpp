@@ -103,6 +103,15 @@ struct VectorSink {
     void Clear() { std::vector<uint8_t>().swap(v); }
 };
 
+struct StringSink {
+    std::string& s;
+    uint8_t* Resize(size_t n) {
+        s.resize(n);
+        return reinterpret_cast<uint8_t*>(s.data());
+    }
+    void Clear() { std::string().swap(s); }
+};
+
 struct MallocSink {
     uint8_t* data = nullptr;
     size_t size = 0;
@@ -511,15 +520,24 @@ bool CCA_ZipArchive::ReadInto(int index, Sink& sink, CA_ZipError* error) {
     return true;
 }
 
-bool CCA_ZipArchive::ReadEntry(int index, std::vector<uint8_t>& out, CA_ZipError* error) {
-    // A reused vector is only overwritten, not cleared and zero-filled again for every entry.
-    VectorSink sink{out};
+template <class Sink, class Out>
+bool CCA_ZipArchive::ReadWhole(int index, Out& out, CA_ZipError* error) {
+    // A reused buffer is only overwritten, not cleared and zero-filled again for every entry.
+    Sink sink{out};
     if (!ReadInto(index, sink, error)) {
         out.clear();
         return false;
     }
     if (error) *error = CA_ZipError();
     return true;
+}
+
+bool CCA_ZipArchive::ReadEntry(int index, std::vector<uint8_t>& out, CA_ZipError* error) {
+    return ReadWhole<VectorSink>(index, out, error);
+}
+
+bool CCA_ZipArchive::ReadEntry(int index, std::string& out, CA_ZipError* error) {
+    return ReadWhole<StringSink>(index, out, error);
 }
 
 bool CCA_ZipArchive::ReadEntry(std::string_view name, std::vector<uint8_t>& out,

@@ -126,6 +126,7 @@ public:
 
     // The entry's inflated bytes; false with error filled (and out empty) on any failure.
     bool ReadEntry(int index, std::vector<uint8_t>& out, CA_ZipError* error = nullptr);
+    bool ReadEntry(int index, std::string& out, CA_ZipError* error = nullptr);
     bool ReadEntry(std::string_view name, std::vector<uint8_t>& out, CA_ZipError* error = nullptr);
     // A memory reader over the entry's bytes (the caller owns it), or null.
     ICA_StreamReader* CreateEntryReader(std::string_view name, CA_ZipError* error = nullptr);
@@ -144,6 +145,8 @@ private:
     bool BuildDirectory(CA_ZipError* error);
     template <class Sink>
     bool ReadInto(int index, Sink& sink, CA_ZipError* error);
+    template <class Sink, class Out>
+    bool ReadWhole(int index, Out& out, CA_ZipError* error);
     bool ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>& raw, CA_ZipError* error);
     bool Account(int index, uint64_t inflated, CA_ZipError* error);
     bool Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,

@@ -36,13 +36,11 @@ std::unique_ptr<COFD_Archive> COFD_Archive::OpenStream(CA_ReaderPtr reader, int&
 }
 
 bool COFD_Archive::Read(int index, std::string& out, std::string& reason) const {
-    std::vector<uint8_t> bytes;
     CA_ZipError e;
-    if (!zip_->ReadEntry(index, bytes, &e)) {
+    if (!zip_->ReadEntry(index, out, &e)) {
         reason = e.message.str();
         return false;
     }
-    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -163,16 +163,12 @@ int ThroughPlugin(COFD_OECPlugin* plugin, uint64_t handle, bool encrypt, const s
     if (in.size() > 0x7FFFFFF0u) return OFD_Encrypt::kTooLarge;
     const auto* data = reinterpret_cast<const uint8_t*>(in.data());
     const auto size = static_cast<uint32_t>(in.size());
-    std::vector<uint8_t> bytes;
-    const int r = OFD_FetchTwoCall(
+    return OFD_FetchTwoCall(
         [&](uint8_t* b, uint32_t* l) {
             return encrypt ? plugin->Encrypt_Data(handle, data, size, b, l)
                            : plugin->Decrypt_Data(handle, data, size, b, l);
         },
-        bytes);
-    if (r != 0) return r;
-    out.assign(bytes.begin(), bytes.end());
-    return 0;
+        out);
 }
 }  // namespace
 
@@ -203,6 +199,10 @@ int COFD_Encrypt::EncryptExtendedData(COFD_Package* package) {
     const int r = ThroughPlugin(plugin_, handle_, true, ext_->Serialise(), sealed);
     if (r == 0) package->SetPartData(ext_loc_, std::move(sealed), 0);
     return r;
+}
+
+int COFD_Encrypt::Seal(const std::string& plain, std::string& sealed) const {
+    return ThroughPlugin(plugin_, handle_, true, plain, sealed);
 }
 
 int COFD_Encrypt::DecryptExtendedData(COFD_Package* package) {

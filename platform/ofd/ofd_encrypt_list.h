@@ -135,6 +135,11 @@ public:
     COFD_ExtendedData* GetExtendedData() { return ext_.get(); }
     void SetExtendedData(std::unique_ptr<COFD_ExtendedData> ext, std::string dir);
     const std::string& GetExtendedDataLoc() const { return ext_loc_; }
+    // New decrypted extended data at the same place.
+    void ReplaceExtendedData(std::unique_ptr<COFD_ExtendedData> ext) {
+        ext_ = std::move(ext);
+        modified_ = true;
+    }
 
     const std::vector<std::unique_ptr<COFD_Entry>>& GetEntries() const { return entries_; }
     void AddEntry(std::unique_ptr<COFD_Entry> entry);
@@ -148,6 +153,9 @@ public:
     int DecryptEntry(COFD_Package* package, const COFD_Entry* entry, std::string& out);
     int EncryptExtendedData(COFD_Package* package);
     int DecryptExtendedData(COFD_Package* package);
+    // The bytes sealed under the entry's plug-in handle, stored nowhere; 0 or the plug-in's
+    // code (kNoPlugin without a handle).
+    int Seal(const std::string& plain, std::string& sealed) const;
 
     bool IsModified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }

@@ -32,17 +32,18 @@ public:
 constexpr int OFD_kPluginBrokeTwoCall = 0x7FFF0001;
 
 // Runs the two-call rule: call(null, &length) for the length, then call(buffer, &length) with
-// a zeroed buffer of length + 1 bytes. out holds exactly the bytes written. Any non-zero
-// result is returned as it is (out empty); a second length above the first is refused.
-template <class Call>
-int OFD_FetchTwoCall(Call call, std::vector<uint8_t>& out) {
+// a zeroed buffer of length + 1 bytes. out (a std::vector<uint8_t> or a std::string) holds
+// exactly the bytes written. Any non-zero result is returned as it is (out empty); a second
+// length above the first is refused.
+template <class Call, class Bytes>
+int OFD_FetchTwoCall(Call call, Bytes& out) {
     out.clear();
     uint32_t length = 0;
     int r = call(static_cast<uint8_t*>(nullptr), &length);
     if (r != 0) return r;
-    std::vector<uint8_t> buffer(static_cast<size_t>(length) + 1, 0);
+    Bytes buffer(static_cast<size_t>(length) + 1, 0);
     uint32_t written = length;
-    r = call(buffer.data(), &written);
+    r = call(reinterpret_cast<uint8_t*>(buffer.data()), &written);
     if (r != 0) return r;
     if (written > length) return OFD_kPluginBrokeTwoCall;
     buffer.resize(written);

@@ -2,6 +2,7 @@
 // call, so hosts may call from any thread.
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -46,6 +47,14 @@ struct Handle {
     std::vector<uint8_t> seed;  // the seed of content_key, once made or opened
     Stream stream = Stream::kNone;
     Secret stream_input;
+    // The plain text of the record a length query opened, for the call that brings the
+    // buffer: the two-call rule then decrypts once. The record is named by its length and
+    // its last bytes (its integrity tag, which no other record under the same key has), and
+    // the key it was opened with.
+    Secret opened_plain;
+    Secret opened_key;
+    std::vector<uint8_t> opened_tail;
+    uint32_t opened_length = 0;
     std::map<uint64_t, std::unique_ptr<EVP_MD_CTX, MdCtxFree>> digests;
     uint64_t next_digest = 1;
 };
@@ -177,14 +186,42 @@ int EncryptInto(Handle& h, const uint8_t* in, uint32_t in_length, uint8_t* out,
     return r;
 }
 
+constexpr uint32_t kRecordTail = 32;
+
+bool IsOpenedRecord(const Handle& h, const uint8_t* in, uint32_t in_length) {
+    const uint32_t tail = std::min(in_length, kRecordTail);
+    return !h.opened_key.empty() && h.opened_length == in_length && h.opened_tail.size() == tail &&
+           std::memcmp(h.opened_tail.data(), in + in_length - tail, tail) == 0 &&
+           h.opened_key.size() == h.content_key.size() &&
+           CRYPTO_memcmp(h.opened_key.data(), h.content_key.data(), h.content_key.size()) == 0;
+}
+
+void ForgetOpenedRecord(Handle& h) {
+    h.opened_plain.Wipe();
+    h.opened_key.Wipe();
+    h.opened_tail.clear();
+    h.opened_length = 0;
+}
+
 int DecryptInto(Handle& h, const uint8_t* in, uint32_t in_length, uint8_t* out,
                 uint32_t* out_length) {
     if (!out_length || !in) return OEC_ERR_ARGUMENT;
     if (h.content_key.empty()) return OEC_ERR_STATE;
-    Secret plain;
-    const int r = Open(h.content_key, in, in_length, plain);
-    if (r != OEC_OK) return r;
-    return Put(plain.data(), plain.size(), out, out_length);
+    if (!IsOpenedRecord(h, in, in_length)) {
+        ForgetOpenedRecord(h);
+        Secret plain;
+        const int r = Open(h.content_key, in, in_length, plain);
+        if (r != OEC_OK) return r;
+        h.opened_plain = std::move(plain);
+        h.opened_key = h.content_key;
+        const uint32_t tail = std::min(in_length, kRecordTail);
+        h.opened_tail.assign(in + in_length - tail, in + in_length);
+        h.opened_length = in_length;
+    }
+    const int r = Put(h.opened_plain.data(), h.opened_plain.size(), out, out_length);
+    // Handed over: the plug-in keeps no copy once the caller has it.
+    if (out && r == OEC_OK) ForgetOpenedRecord(h);
+    return r;
 }
 
 // The input Update collected and this last piece, as one buffer.

@@ -86,12 +86,18 @@ bool OFDPackage::RemoveSecParameter(IG_SecType type, const CCA_String& name) {
 bool OFDPackage::FlushToPackage() {
     TraceEntry("quire::OFDPackage::FlushToPackage");
     if (!package_) return false;
+    bool ok = WriteDocumentsIntoPackage();
+    if (!package_->FlushToPackage()) ok = false;
+    return ok;
+}
+
+bool OFDPackage::WriteDocumentsIntoPackage() {
+    if (!package_) return false;
     bool ok = true;
     for (IG_Document* document : CachedDocuments()) {
         auto* ofd = static_cast<OFDDocument*>(document);
         if (!ofd->FlushPages() || !ofd->WriteIntoPackage()) ok = false;
     }
-    if (!package_->FlushToPackage()) ok = false;
     return ok;
 }
 

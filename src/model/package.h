@@ -40,6 +40,9 @@ public:
     // Writes every loaded document (its modified pages and its own parts) into the package and
     // the package to its storage; false (with a log line) when something could not be written.
     bool FlushToPackage();
+    // The same, short of storage: every loaded document's changes go into the model package
+    // only. False (with a log line) when something could not be written.
+    bool WriteDocumentsIntoPackage();
 
 protected:
     IG_Document* _LoadDocument(int documentIndex, int versionIndex) override;

@@ -32,8 +32,10 @@ constexpr int kNothingOpened = 0x1009;
 constexpr int kEmptySeed = 0x100A;
 // An encrypted part did not decrypt back to the plain part.
 constexpr int kCheckFailed = 0x100B;
-// The package is already encrypted; adding a layer or a new key is not supported.
+// The package is encrypted in a way that takes no new encryption.
 constexpr int kAlreadyEncrypted = 0x100C;
+// An SM entry needs an entry of another type beside it, and a package has one SM entry.
+constexpr int kNoEntryForSM = 0x100E;
 }  // namespace ProtectorResult
 
 namespace ProtectorType {
@@ -108,10 +110,24 @@ public:
     virtual void SetDecryptedExtData(const COFD_ExtendedData* ext) = 0;
     // Encrypts every part of a plain package through the plug-in (algorithm: a new-encryption
     // algorithm of the plug-in, 16 to 19) into one new entry. The credential is a password or
-    // certificate file paths joined by ';'. All or nothing: on any failure the package is as
+    // certificate file paths joined by ';'. A package with an encryption list instead has its
+    // first take-away entry of one layer wrapped in an outer layer for the credential
+    // (kAlreadyEncrypted when it has none). All or nothing: on any failure the package is as
     // it was. 0 or a failure code.
     virtual int Encrypt(uint32_t algorithm, const CCA_String& credential) = 0;
     virtual int Encrypt(uint32_t algorithm, const EncryptCredential& credential) = 0;
+    // Adds the SM entry: the decrypted extended data set before (with its "MBBlockData")
+    // encrypted under a new seed for the credential, the business key. Needs an entry of
+    // another type, in the package or held; refused when there is an SM entry already. All or
+    // nothing, as Encrypt. 0 or a failure code.
+    virtual int EncryptSMEntry(uint32_t algorithm, const EncryptCredential& credential) = 0;
+    // From HoldEncryption on, what Encrypt and EncryptSMEntry make is held, not put into the
+    // package: CommitEncryption puts all of it in at once (it cannot fail), DiscardEncryption
+    // drops it, so that two passes land together or not at all. The digest of GetAbstract
+    // covers the held parts.
+    virtual void HoldEncryption() = 0;
+    virtual void CommitEncryption() = 0;
+    virtual void DiscardEncryption() = 0;
 };
 
 // The cover encryption a type names: 0 "BASE64", 1 "OEC"; null for any other type, which is

@@ -55,6 +55,10 @@ public:
     void SetDecryptedExtData(const COFD_ExtendedData* ext) override;
     int Encrypt(uint32_t algorithm, const CCA_String& credential) override;
     int Encrypt(uint32_t algorithm, const EncryptCredential& credential) override;
+    int EncryptSMEntry(uint32_t algorithm, const EncryptCredential& credential) override;
+    void HoldEncryption() override { holding_ = true; }
+    void CommitEncryption() override;
+    void DiscardEncryption() override;
 
     // Content of protected segments, by cover encryption type: 0 Base64 (no secret), 1
     // through the plug-in under key, which gives the seed (Base64) to open it again. Any
@@ -84,6 +88,55 @@ private:
     // The decrypt type a seed asks for, from a SetDecryptSeed result on a bare handle.
     int CredentialOf(OEC_HANDLE handle, const std::vector<uint8_t>& seed, int result);
 
+    // A part with its encrypted form, before anything is committed.
+    struct StagedPart {
+        std::string path;   // without the leading '/'
+        std::string epath;  // with the leading '/'
+        std::string plain;
+        std::string sealed;
+    };
+    // An entry made by Encrypt or EncryptSMEntry that is not in the package yet. Its handle
+    // is one of handles_; the seed and the random key are wiped when it goes.
+    struct StagedEntry {
+        int model_type = 0;
+        int id = 0;
+        OEC_HANDLE handle = 0;
+        std::vector<uint8_t> seed;
+        std::string dir;
+        std::vector<StagedPart> parts;
+        std::unique_ptr<COFD_ExtendedData> ext;
+        std::string ext_sealed;
+        std::vector<std::pair<std::string, std::string>> parameters;
+        CCA_String rand_key;
+        // An outer layer for the existing entry of that index (else -1): the seed wraps the
+        // entry's seed, sealed as sealed_seed; ext_sealed, when not empty, is the entry's
+        // changed extended data under its own key.
+        int layer_of = -1;
+        std::string sealed_seed;
+        ~StagedEntry();
+    };
+    // A new encryption handle with the credential taken and its seed made: 0, or a failure
+    // code with the handle released.
+    int OpenEncryptHandle(uint32_t algorithm, const EncryptCredential& credential,
+                          OEC_HANDLE& handle, std::vector<uint8_t>& seed);
+    // The plug-in's encryption of plain under handle, checked to decrypt back to it.
+    int Seal(OEC_HANDLE handle, const std::string& plain, std::string& sealed);
+    // A held entry of that type with its new encryption handle open; null, with r the
+    // failure, when the handle cannot be opened.
+    std::unique_ptr<StagedEntry> NewStagedEntry(int model_type, uint32_t algorithm,
+                                                const EncryptCredential& credential, int& r);
+    // Logs the failure and releases the held entry's handle; returns code.
+    int Abandon(OEC_HANDLE handle, int code, const char* what);
+    // The ID the next new entry gets, counting those held.
+    int NextEntryID();
+    bool HasStagedEntryOfType(int model_type) const;
+    // Puts the entry into the package: nothing here can fail.
+    void CommitEntry(StagedEntry& staged);
+    int Stage(std::unique_ptr<StagedEntry> staged);
+    // A new outer layer over the first take-away entry of the list.
+    int EncryptOuterLayer(uint32_t algorithm, const EncryptCredential& credential);
+    void CommitLayer(StagedEntry& staged);
+
     CRF_OECPlugin* plugin_ = nullptr;  // not owned
     COFD_Package* package_;            // not owned
     CCA_String session_key_;           // Base64 of the random key
@@ -97,4 +150,6 @@ private:
     uint32_t encrypt_entry_type_ = 0;
     uint32_t encrypt_option_ = 0;  // kept for callers that set it; nothing reads it
     std::string encrypt_ext_;      // serialised extended data for the next Encrypt
+    bool holding_ = false;
+    std::vector<std::unique_ptr<StagedEntry>> staged_;
 };

@@ -63,6 +63,8 @@ constexpr int kNoBlockData = 0x1006;
 constexpr int kBadBlockData = 0x1008;
 // The host's secret-key provider refused its session: nothing was encrypted.
 constexpr int kSessionRefused = 0x100D;
+// No business key could be made for an SM entry (no digest of the encrypted parts).
+constexpr int kNoBusinessKey = 0x100F;
 }  // namespace SecResult
 
 // What a new encryption is checked into: the credential the protector encrypts for (the
@@ -138,15 +140,24 @@ public:
     static CCA_String BuildBusinessKey(const CCA_String& input);
 
     // Encrypts the opened document's package (in memory; the caller saves it) for the
-    // credential of the mode: "Password" (16), "Cert" paths (17, 19) or a random key (18),
-    // with the options' "ExtendData" as its permissions and parameters. Types 1 (take-away
-    // files) and 3 (authority server) only; a package already encrypted is refused. All or
-    // nothing: on failure the package is as it was. seed_out receives the random key
-    // (Base64) of an authority-server encryption. 0 or a failure code (reported to the
-    // context).
+    // credential of the mode, with the options' "ExtendData" as its permissions and
+    // parameters: type 1 (take-away files) with "Password" (16) or "Cert" paths (17, 19);
+    // type 3 (authority server) with a random key (18); type 4 (SM business encryption) with
+    // a random key (18) and "MBlockData", the host's block data (JSON text): an
+    // authority-server entry and the SM entry under the business key made from its encrypted
+    // parts. A type 4 request on an authority-server package adds the SM entry to it, a
+    // type 1 request on a take-away package of one layer an outer layer; any other encrypted
+    // package is refused. The document's unsaved changes are encrypted with
+    // it. All or nothing: on failure the package is as it was. seed_out receives the random
+    // key (Base64) that opens an authority-server or SM package. 0 or a failure code
+    // (reported to the context).
     static int Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecType type,
                        IG_SecMode mode, std::shared_ptr<const QVJson> options,
                        CCA_String& seed_out);
+    // Writes the document's and the encryption list's changes into the model package, not to
+    // storage (which the caller saves to when it chooses). 0, or kNoDocument, or
+    // ProtectorResult::kWriteFailed when a change could not be written.
+    static int FlushToPackage(OFDDocument* document);
     // Checks the request's options into param: 0, or kNoPassword, kNoCertificate,
     // kNoBlockData, kBadBlockData.
     static int VerifyParam(IG_SecType type, IG_SecMode mode, std::shared_ptr<const QVJson> options,
@@ -203,6 +214,15 @@ public:
     void DetachPackage();
 
 private:
+    // Types 1 and 3 in one pass; type 4 as the authority-server pass and the SM pass, held
+    // and put into the package together.
+    static int EncryptGeneral(OFD_Security* security, OFDDocument* document, IG_SecType type,
+                              IG_SecMode mode, std::shared_ptr<const QVJson> options);
+    // The SM entry (type 4 only, else kNotAllowed) beside the package's authority-server
+    // entry, held or already in the package, under the business key of its encrypted parts.
+    static int EncryptOnlineServer(OFD_Security* security, OFDDocument* document, IG_SecType type,
+                                   IG_SecMode mode, std::shared_ptr<const QVJson> options);
+
     IDocumentProtector* protector_ = nullptr;
     COFD_Package* package_;
     CCA_String rand_key_;

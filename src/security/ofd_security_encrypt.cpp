@@ -5,6 +5,7 @@
 
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_encrypt_list.h"
+#include "platform/ofd/ofd_package.h"
 #include "src/model/document.h"
 #include "src/model/package.h"
 #include "src/process/process_state.h"
@@ -28,6 +29,20 @@ uint32_t SecTypeToEncryptMode(IG_SecType type) {
             return 3;
         default:
             return 0;
+    }
+}
+
+const char* FailureText(int r) {
+    switch (r) {
+        case SecResult::kNoPassword:
+            return "No password given for encryption";
+        case SecResult::kNoCertificate:
+            return "No readable certificate given";
+        case SecResult::kNoBlockData:
+        case SecResult::kBadBlockData:
+            return "Invalid block data";
+        default:
+            return "The document could not be encrypted";
     }
 }
 
@@ -70,6 +85,16 @@ int OFD_Security::VerifyParam(IG_SecType type, IG_SecMode mode,
     return 0;
 }
 
+int OFD_Security::FlushToPackage(OFDDocument* document) {
+    OFDPackage* package = document ? document->GetOFDPackage() : nullptr;
+    if (!package || !package->GetOFDPackage()) return SecResult::kNoDocument;
+    if (!package->WriteDocumentsIntoPackage()) return ProtectorResult::kWriteFailed;
+    COFD_Package* model = package->GetOFDPackage();
+    if (COFD_EncryptList* list = model->GetEncryptList(); list && list->IsModified())
+        list->FlushToPackage(model);
+    return 0;
+}
+
 int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecType type,
                           IG_SecMode mode, std::shared_ptr<const QVJson> options,
                           CCA_String& seed_out) {
@@ -88,18 +113,26 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
         report(0x200001f, "Lack of a valid encryption module");
         return SecResult::kNoSecurity;
     }
-    // Block encryption cannot be opened again and SM business encryption is not built: both
-    // are refused rather than written half-done.
-    // A random key opens only an authority-server entry, and such an entry opens only with
-    // one: any other pairing would encrypt the document for nobody.
-    if ((type != IG_SecType_TakeAway && type != IG_SecType_AuthorityServer) ||
+    // Block encryption cannot be opened again: it is refused rather than written. A random
+    // key opens only an authority-server entry (also the one beside an SM entry), and such an
+    // entry opens only with one: any other pairing would encrypt the document for nobody.
+    const bool random_key_type =
+        type == IG_SecType_AuthorityServer || type == IG_SecType_SMBusiness;
+    if ((type != IG_SecType_TakeAway && !random_key_type) ||
         NormalizeSecMode(mode) == IG_SecMode_None ||
-        (type == IG_SecType_AuthorityServer) != (mode == IG_SecMode_RandomKey)) {
+        random_key_type != (mode == IG_SecMode_RandomKey)) {
         report(0x2000002, "This kind of encryption is not supported");
         return SecResult::kNotAllowed;
     }
+    // An authority-server package takes the SM entry beside its own, and a take-away package
+    // of one layer an outer layer for the new credential; any other encrypted package is
+    // refused (opening reads two layers at most, and a new key for an authority-server entry
+    // is not built).
     const IG_SecType current = security->GetSecType();
-    if (current != IG_SecType_None) {
+    const bool online = current == IG_SecType_AuthorityServer && type == IG_SecType_SMBusiness;
+    const bool outer_layer = current == IG_SecType_TakeAway && type == IG_SecType_TakeAway &&
+                             !security->GetSecSeedIsEncrypt();
+    if (current != IG_SecType_None && !online && !outer_layer) {
         report(0x2000005, "The document is already encrypted");
         return SecResult::kNotAllowed;
     }
@@ -108,21 +141,67 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
         report(0x2000014, "The secret-key provider refused its session; nothing was encrypted");
         return SecResult::kSessionRefused;
     }
-    SecEncryptParam param;
-    int r = VerifyParam(type, mode, options, param);
+    const int r = online ? EncryptOnlineServer(security, document, type, mode, options)
+                         : EncryptGeneral(security, document, type, mode, options);
     if (r != 0) {
-        report(0x2000002, r == SecResult::kNoPassword      ? "No password given for encryption"
-                          : r == SecResult::kNoCertificate ? "No readable certificate given"
-                                                           : "Invalid block data");
-        return r;
-    }
-    r = security->Encrypt(type, mode, param, options ? options->GetObject("ExtendData") : nullptr);
-    if (r != 0) {
-        report(0x200000e, "The document could not be encrypted");
+        const bool bad_request = r == SecResult::kNoPassword || r == SecResult::kNoCertificate ||
+                                 r == SecResult::kNoBlockData || r == SecResult::kBadBlockData;
+        report(bad_request ? 0x2000002 : 0x200000e, FailureText(r));
         return r;
     }
     seed_out = security->GetRandKey();
     return 0;
+}
+
+int OFD_Security::EncryptGeneral(OFD_Security* security, OFDDocument* document, IG_SecType type,
+                                 IG_SecMode mode, std::shared_ptr<const QVJson> options) {
+    SecEncryptParam param;
+    int r = VerifyParam(type, mode, options, param);
+    if (r != 0) return r;
+    // What is encrypted is the document as it now stands, its unsaved changes included.
+    r = FlushToPackage(document);
+    if (r != 0) return r;
+    const std::shared_ptr<const QVJson> extend =
+        options ? options->GetObject("ExtendData") : nullptr;
+    if (type != IG_SecType_SMBusiness) return security->Encrypt(type, mode, param, extend);
+    // Two passes, the authority-server entry and then the SM entry whose key is made from the
+    // first one's encrypted parts: both are held and go into the package together.
+    IDocumentProtector* protector = security->GetProtector();
+    protector->HoldEncryption();
+    r = security->Encrypt(IG_SecType_AuthorityServer, IG_SecMode_RandomKey, param, extend);
+    if (r == 0)
+        r = EncryptOnlineServer(security, document, IG_SecType_SMBusiness, IG_SecMode_Password,
+                                options);
+    if (r != 0) {
+        protector->DiscardEncryption();
+        return r;
+    }
+    protector->CommitEncryption();
+    security->SetRandKey(protector->GetSessionKey());
+    return 0;
+}
+
+int OFD_Security::EncryptOnlineServer(OFD_Security* security, OFDDocument* document,
+                                      IG_SecType type, IG_SecMode mode,
+                                      std::shared_ptr<const QVJson> options) {
+    (void)mode;  // the SM entry always opens with the business key, a password
+    if (type != IG_SecType_SMBusiness) return SecResult::kNotAllowed;
+    // The block data is checked here; the business key goes straight into the credential,
+    // never into a copy of the options.
+    SecEncryptParam param;
+    int r = VerifyParam(IG_SecType_SMBusiness, IG_SecMode_None, options, param);
+    if (r != 0) return r;
+    // The key digests the encrypted parts as the package now holds them.
+    r = FlushToPackage(document);
+    if (r != 0) return r;
+    param.password =
+        BuildBusinessKey(security->GetSecAbstract(IG_SecType_AuthorityServer, IG_SecAlg_MD5));
+    if (param.password.IsEmpty()) {
+        CA_LogError("EncryptOnlineServer: no business key could be made");
+        return SecResult::kNoBusinessKey;
+    }
+    return security->Encrypt(IG_SecType_SMBusiness, IG_SecMode_Password, param,
+                             options ? options->GetObject("ExtendData") : nullptr);
 }
 
 int OFD_Security::Encrypt(IG_SecType type, IG_SecMode mode, const SecEncryptParam& param,
@@ -133,6 +212,11 @@ int OFD_Security::Encrypt(IG_SecType type, IG_SecMode mode, const SecEncryptPara
     ext.CreatePermissions();
     if (extend) ApplySecExtension(ext, *extend);
     protector_->SetEncryptEntryType(SecTypeToEncryptMode(type));
+    if (type == IG_SecType_SMBusiness) {
+        ext.Parameters()["MBBlockData"] = param.block_data.str();
+        protector_->SetDecryptedExtData(&ext);
+        return protector_->EncryptSMEntry(static_cast<uint32_t>(mode), param);
+    }
     protector_->SetDecryptedExtData(&ext);
     const int r = protector_->Encrypt(static_cast<uint32_t>(mode), param);
     if (r == 0) SetRandKey(protector_->GetSessionKey());

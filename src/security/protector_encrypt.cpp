@@ -1,9 +1,13 @@
 // Encrypting a plain package: every part through the crypto plug-in into one new encryption
-// entry. The work is staged: each part is encrypted and decrypted back before anything in the
-// package changes, so a failure at any step leaves the package as it was, and a plain part
-// leaves the package only once its encrypted form is there and known to open.
+// entry, and the SM entry beside it. The work is staged: each part is encrypted and decrypted
+// back before anything in the package changes, so a failure at any step leaves the package as
+// it was, and a plain part leaves the package only once its encrypted form is there and known
+// to open. Held entries go in together, so a two-pass encryption is never half done.
+#include <json/json.h>
+
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/base/ca_base64.h"
 #include "platform/base/ca_log.h"
@@ -40,13 +44,20 @@ const char* ModeName(uint32_t entry_type) {
     }
 }
 
-// A part of the package with its encrypted form, before anything is committed.
-struct StagedPart {
-    std::string path;   // without the leading '/'
-    std::string epath;  // with the leading '/'
-    std::string plain;
-    std::string sealed;
-};
+// The "_status" integer of the block data's "_curMBData" object, when it has one.
+std::optional<int> SMStatusOf(const std::string& block_data) {
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    if (block_data.empty() ||
+        !reader->parse(block_data.data(), block_data.data() + block_data.size(), &value, &errors) ||
+        !value.isObject())
+        return std::nullopt;
+    const Json::Value& current = value["_curMBData"];
+    if (!current.isObject() || !current["_status"].isInt()) return std::nullopt;
+    return current["_status"].asInt();
+}
 
 }  // namespace
 
@@ -81,24 +92,18 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const CCA_String& credent
     return Encrypt(algorithm, c);
 }
 
-int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& credential) {
-    TraceEntry("DocumentProtectorImpl::Encrypt");
-    if (!package_) return ProtectorResult::kNoPackage;
-    if (!plugin_) return ProtectorResult::kNoPlugin;
-    COFD_EncryptList* existing = List();
-    if ((existing && existing->GetCount() > 0) || IsEnvelope() ||
-        package_->HasStream(nullptr, "/Encryptions.xml")) {
-        CA_LogError("Encrypt: the package is already encrypted");
-        return ProtectorResult::kAlreadyEncrypted;
-    }
-
-    OEC_HANDLE handle = 0;
+int DocumentProtectorImpl::OpenEncryptHandle(uint32_t algorithm,
+                                             const EncryptCredential& credential,
+                                             OEC_HANDLE& handle, std::vector<uint8_t>& seed) {
+    handle = 0;
     int r = plugin_->Crypto_Init(algorithm, &handle);
     if (handle == 0) return r != 0 ? r : ProtectorResult::kNoPlugin;
     handles_.push_back(handle);
     auto fail = [&](int code, const char* what) {
         CA_LogError("Encrypt: %s (%d); the package is unchanged", what, code);
         ReleaseHandle(handle);
+        handle = 0;
+        WipeSecret(seed);
         return code;
     };
     // Every credential the plug-in asks for must be taken: an ignored failure would encrypt
@@ -120,44 +125,93 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     } else if (r != 0) {
         return fail(r, "the plug-in asks for a credential it was not given");
     }
-
-    std::vector<uint8_t> seed;
     r = OFD_FetchTwoCall(
         [&](uint8_t* b, uint32_t* l) { return plugin_->GetDecryptSeed(handle, b, l); }, seed);
     if (r != 0) return fail(r, "no seed");
     if (seed.empty()) return fail(ProtectorResult::kEmptySeed, "the plug-in gave an empty seed");
     r = plugin_->InheritSeed(handle);
     if (r != 0) return fail(r, "the seed was not taken");
+    return 0;
+}
 
-    // The list is empty or missing, so the new entry is the first.
-    const std::string dir = COFD_Encrypt(0).GetEncryptDir(0);
+int DocumentProtectorImpl::Seal(OEC_HANDLE handle, const std::string& plain, std::string& sealed) {
+    const auto* in = reinterpret_cast<const uint8_t*>(plain.data());
+    const auto size = static_cast<uint32_t>(plain.size());
+    std::string out, back;
+    int s = OFD_FetchTwoCall(
+        [&](uint8_t* b, uint32_t* l) { return plugin_->Encrypt_Data(handle, in, size, b, l); },
+        out);
+    if (s != 0) return s;
+    // Checked before the plain part may go: a part that does not open again is never kept.
+    s = OFD_FetchTwoCall(
+        [&](uint8_t* b, uint32_t* l) {
+            return plugin_->Decrypt_Data(handle, reinterpret_cast<const uint8_t*>(out.data()),
+                                         static_cast<uint32_t>(out.size()), b, l);
+        },
+        back);
+    const bool same = s == 0 && back == plain;
+    WipeSecret(back);
+    if (s != 0) return s;
+    if (!same) return ProtectorResult::kCheckFailed;
+    sealed = std::move(out);
+    return 0;
+}
 
-    auto seal = [&](const std::string& plain, std::string& sealed) {
-        std::vector<uint8_t> out, back;
-        const auto* in = reinterpret_cast<const uint8_t*>(plain.data());
-        const auto size = static_cast<uint32_t>(plain.size());
-        int s = OFD_FetchTwoCall(
-            [&](uint8_t* b, uint32_t* l) { return plugin_->Encrypt_Data(handle, in, size, b, l); },
-            out);
-        if (s != 0) return s;
-        s = OFD_FetchTwoCall(
-            [&](uint8_t* b, uint32_t* l) {
-                return plugin_->Decrypt_Data(handle, out.data(), static_cast<uint32_t>(out.size()),
-                                             b, l);
-            },
-            back);
-        const bool same =
-            s == 0 && back.size() == plain.size() &&
-            std::equal(back.begin(), back.end(), plain.begin(),
-                       [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
-        WipeSecret(back);
-        if (s != 0) return s;
-        if (!same) return ProtectorResult::kCheckFailed;
-        sealed.assign(out.begin(), out.end());
-        return 0;
-    };
+std::unique_ptr<DocumentProtectorImpl::StagedEntry> DocumentProtectorImpl::NewStagedEntry(
+    int model_type, uint32_t algorithm, const EncryptCredential& credential, int& r) {
+    auto staged = std::make_unique<StagedEntry>();
+    staged->model_type = model_type;
+    staged->id = NextEntryID();
+    r = OpenEncryptHandle(algorithm, credential, staged->handle, staged->seed);
+    if (r != 0) return nullptr;
+    return staged;
+}
 
-    std::vector<StagedPart> parts;
+int DocumentProtectorImpl::Abandon(OEC_HANDLE handle, int code, const char* what) {
+    CA_LogError("Encrypt: %s (%d); the package is unchanged", what, code);
+    ReleaseHandle(handle);
+    return code;
+}
+
+int DocumentProtectorImpl::NextEntryID() {
+    int id = 0;
+    if (COFD_EncryptList* list = List())
+        for (int i = 0; i < list->GetCount(); ++i)
+            id = std::max(id, list->GetEncrypt(i)->GetID() + 1);
+    for (const auto& staged : staged_)
+        id = std::max(id, staged->id + 1);
+    return id;
+}
+
+bool DocumentProtectorImpl::HasStagedEntryOfType(int model_type) const {
+    return std::any_of(staged_.begin(), staged_.end(),
+                       [&](const auto& staged) { return staged->model_type == model_type; });
+}
+
+DocumentProtectorImpl::StagedEntry::~StagedEntry() {
+    WipeSecret(seed);
+    WipeSecret(rand_key);
+    for (StagedPart& part : parts)
+        WipeSecret(part.plain);
+}
+
+int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& credential) {
+    TraceEntry("DocumentProtectorImpl::Encrypt");
+    if (!package_) return ProtectorResult::kNoPackage;
+    if (!plugin_) return ProtectorResult::kNoPlugin;
+    COFD_EncryptList* existing = List();
+    if (IsEnvelope() || package_->HasStream(nullptr, "/Encryptions.xml") || !staged_.empty()) {
+        CA_LogError("Encrypt: the package is already encrypted");
+        return ProtectorResult::kAlreadyEncrypted;
+    }
+    if (existing && existing->GetCount() > 0) return EncryptOuterLayer(algorithm, credential);
+    int r = 0;
+    auto staged = NewStagedEntry(static_cast<int>(encrypt_entry_type_), algorithm, credential, r);
+    if (!staged) return r;
+    const OEC_HANDLE handle = staged->handle;
+    auto fail = [&](int code, const char* what) { return Abandon(handle, code, what); };
+    staged->dir = COFD_Encrypt(staged->id).GetEncryptDir(0);
+
     for (const std::string& name : package_->ListParts()) {
         if (name.empty() || name.back() == '/' || IEquals(FileName(name), "EncryptList.xml") ||
             IEquals(FileName(name), "ExtendedData.xml"))
@@ -168,23 +222,24 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
             return fail(OFD_Encrypt::kMissingPart, "a part cannot be read");
         // An empty part has nothing to hide; it stays as it is.
         if (part.plain.empty()) continue;
-        part.epath = IEquals(part.path, "OFD.xml") ? "/OFD_Sec_0.xml" : "/" + dir + part.path;
-        r = seal(part.plain, part.sealed);
+        part.epath =
+            IEquals(part.path, "OFD.xml") ? "/OFD_Sec_0.xml" : "/" + staged->dir + part.path;
+        r = Seal(handle, part.plain, part.sealed);
         if (r != 0) return fail(r, "a part could not be encrypted");
-        parts.push_back(std::move(part));
+        staged->parts.push_back(std::move(part));
     }
-    if (parts.empty()) return fail(ProtectorResult::kBadArgument, "the package has no parts");
+    if (staged->parts.empty())
+        return fail(ProtectorResult::kBadArgument, "the package has no parts");
 
-    auto ext = std::make_unique<COFD_ExtendedData>();
-    if (encrypt_ext_.empty() || !ext->Parse(encrypt_ext_))
-        ext = std::make_unique<COFD_ExtendedData>();
-    ext->CreatePermissions();
-    std::string ext_sealed;
-    r = seal(ext->Serialise(), ext_sealed);
+    staged->ext = std::make_unique<COFD_ExtendedData>();
+    if (encrypt_ext_.empty() || !staged->ext->Parse(encrypt_ext_))
+        staged->ext = std::make_unique<COFD_ExtendedData>();
+    staged->ext->CreatePermissions();
+    r = Seal(handle, staged->ext->Serialise(), staged->ext_sealed);
     if (r != 0) return fail(r, "the extended data could not be encrypted");
 
-    CCA_String rand_key;
-    if (encrypt_entry_type_ == ModelType::kAuthorityServer) {
+    if (staged->model_type == ModelType::kAuthorityServer) {
+        const std::vector<uint8_t>& seed = staged->seed;
         uint32_t kind = 0, provider = 0, format = 0, key_length = 0;
         r = plugin_->GetDecryptSeedInfo(handle, seed.data(), static_cast<uint32_t>(seed.size()),
                                         &kind, nullptr, &provider, nullptr, &format, nullptr,
@@ -200,26 +255,129 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
             return fail(ProtectorResult::kWriteFailed, "no random key");
         }
         key.resize(key_length);
-        rand_key = CA_Base64Encode(key);
+        staged->rand_key = CA_Base64Encode(key);
         WipeSecret(key);
     }
+    return Stage(std::move(staged));
+}
 
-    // Commit: nothing below can fail.
+int DocumentProtectorImpl::EncryptOuterLayer(uint32_t algorithm,
+                                             const EncryptCredential& credential) {
+    COFD_EncryptList* list = List();
+    int index = -1;
+    for (int i = 0; i < list->GetCount() && index < 0; ++i) {
+        COFD_Encrypt* e = list->GetEncrypt(i);
+        if (!e->GetEncryptInfo()) {
+            CA_LogError("Encrypt: entry %d has no encryption information", i);
+            return ProtectorResult::kNoEncryptList;
+        }
+        if (e->GetType() == 1 || e->GetType() == ModelType::kSM) continue;
+        // Only a take-away entry of one layer takes another: opening reads two layers at most,
+        // and a new key for an authority-server entry is not built.
+        if (e->GetType() != 0 || e->GetEncryptInfo()->seed_encrypted || encrypt_entry_type_ != 0) {
+            CA_LogError("Encrypt: entry %d takes no further layer", i);
+            return ProtectorResult::kAlreadyEncrypted;
+        }
+        index = i;
+    }
+    if (index < 0) {
+        CA_LogError("Encrypt: the package has no entry that takes an outer layer");
+        return ProtectorResult::kAlreadyEncrypted;
+    }
+    COFD_Encrypt* entry = list->GetEncrypt(index);
+    int r = 0;
+    auto staged = NewStagedEntry(static_cast<int>(encrypt_entry_type_), algorithm, credential, r);
+    if (!staged) return r;
+    staged->layer_of = index;
+    const OEC_HANDLE handle = staged->handle;
+    auto fail = [&](int code, const char* what) { return Abandon(handle, code, what); };
+    // The outer key seals the entry's seed as its text stands.
+    r = Seal(handle, entry->GetEncryptInfo()->seed, staged->sealed_seed);
+    if (r != 0) return fail(r, "the seed could not be encrypted");
+    // Permissions asked for go into the entry's extended data, under the entry's own key.
+    if (COFD_ExtendedData* held = entry->GetExtendedData();
+        held && !encrypt_ext_.empty() && held->Serialise() != encrypt_ext_) {
+        staged->ext = std::make_unique<COFD_ExtendedData>();
+        if (!staged->ext->Parse(encrypt_ext_))
+            return fail(ProtectorResult::kBadArgument, "the extended data cannot be read");
+        r = entry->Seal(encrypt_ext_, staged->ext_sealed);
+        if (r != 0) return fail(r, "the extended data could not be encrypted");
+    }
+    return Stage(std::move(staged));
+}
+
+int DocumentProtectorImpl::EncryptSMEntry(uint32_t algorithm, const EncryptCredential& credential) {
+    TraceEntry("DocumentProtectorImpl::EncryptSMEntry");
+    if (!package_) return ProtectorResult::kNoPackage;
+    if (!plugin_) return ProtectorResult::kNoPlugin;
+    bool other = false;
+    for (const auto& staged : staged_)
+        other = other || staged->model_type != ModelType::kSM;
+    for (int i = 0; i < GetEncryptCount(); ++i)
+        other = other || Entry(i)->GetType() != ModelType::kSM;
+    if (!other || SmEntryIndex() >= 0 || HasStagedEntryOfType(ModelType::kSM)) {
+        CA_LogError("EncryptSMEntry: an SM entry needs one entry of another type and no SM entry");
+        return ProtectorResult::kNoEntryForSM;
+    }
+    int r = 0;
+    auto staged = NewStagedEntry(ModelType::kSM, algorithm, credential, r);
+    if (!staged) return r;
+    staged->dir = COFD_Encrypt(staged->id).GetEncryptDir(0);
+    staged->ext = std::make_unique<COFD_ExtendedData>();
+    if (encrypt_ext_.empty() || !staged->ext->Parse(encrypt_ext_))
+        staged->ext = std::make_unique<COFD_ExtendedData>();
+    staged->ext->CreatePermissions();
+    if (const std::optional<int> status = SMStatusOf(staged->ext->Parameters()["MBBlockData"]))
+        staged->parameters.emplace_back("MBStatus", std::to_string(*status) + "\\0");
+    r = Seal(staged->handle, staged->ext->Serialise(), staged->ext_sealed);
+    if (r != 0)
+        return Abandon(staged->handle, r, "the SM entry's extended data could not be encrypted");
+    return Stage(std::move(staged));
+}
+
+int DocumentProtectorImpl::Stage(std::unique_ptr<StagedEntry> staged) {
+    staged_.push_back(std::move(staged));
+    if (!holding_) CommitEncryption();
+    return 0;
+}
+
+void DocumentProtectorImpl::CommitEncryption() {
+    holding_ = false;
+    for (auto& staged : staged_) {
+        if (staged->layer_of >= 0)
+            CommitLayer(*staged);
+        else
+            CommitEntry(*staged);
+    }
+    staged_.clear();
+}
+
+void DocumentProtectorImpl::DiscardEncryption() {
+    holding_ = false;
+    for (const auto& staged : staged_)
+        ReleaseHandle(staged->handle);
+    staged_.clear();
+}
+
+void DocumentProtectorImpl::CommitEntry(StagedEntry& staged) {
     COFD_EncryptList* target = package_->CreateEncryptList();
     COFD_Encrypt* added = target->AddEncrypt();
-    added->SetType(static_cast<int>(encrypt_entry_type_));
+    added->SetType(staged.model_type);
+    if (added->GetEncryptDir() != staged.dir) added->SetEncryptDir(staged.dir);
     COFD_EncryptInfo* info = added->CreateEncryptInfo();
     info->provider = plugin_->GetProviderName().str();
     info->company = plugin_->GetCompany().str();
     info->version = plugin_->GetVersion().str();
-    info->seed = CA_Base64Encode(seed).str();
-    info->SetParameter("encryptType", ModeName(encrypt_entry_type_));
+    info->seed = CA_Base64Encode(staged.seed).str();
+    info->SetParameter("encryptType", ModeName(static_cast<uint32_t>(staged.model_type)));
     info->SetParameter("providerName", info->provider);
     info->SetParameter("company", info->company);
     info->SetParameter("version", info->version);
-    added->SetExtendedData(std::move(ext), dir);
-    package_->SetPartData(added->GetExtendedDataLoc(), std::move(ext_sealed), 0);
-    for (StagedPart& part : parts) {
+    for (const auto& [name, value] : staged.parameters)
+        info->SetParameter(name, value);
+    added->SetExtendedData(std::move(staged.ext), staged.dir);
+    package_->SetPartData(added->GetExtendedDataLoc(), std::move(staged.ext_sealed), 0);
+    for (StagedPart& part : staged.parts) {
         auto record = std::make_unique<COFD_Entry>();
         record->SetPath("/" + part.path);
         record->SetEPath(part.epath);
@@ -227,12 +385,40 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
         package_->KeepPartDecrypted(part.path, std::move(part.plain));
         added->AddEntry(std::move(record));
     }
-    added->SetOECPlugin(plugin_, handle);
+    added->SetOECPlugin(plugin_, staged.handle);
     added->SetModified(true);
     target->FlushToPackage(package_);
     opened_entries_.push_back(target->GetCount() - 1);
-    if (!rand_key.IsEmpty()) session_key_ = rand_key;
-    WipeSecret(rand_key);
-    CA_LogInfo("Encrypt: %d parts encrypted", static_cast<int>(parts.size()));
-    return 0;
+    if (!staged.rand_key.IsEmpty()) SetSessionKey(staged.rand_key);
+    CA_LogInfo("Encrypt: entry %d with %d parts encrypted", added->GetID(),
+               static_cast<int>(staged.parts.size()));
+}
+
+void DocumentProtectorImpl::CommitLayer(StagedEntry& staged) {
+    COFD_EncryptList* list = List();
+    COFD_Encrypt* entry = list->GetEncrypt(staged.layer_of);
+    COFD_EncryptInfo* info = entry->GetEncryptInfo();
+    // The inner layer's provider stays named beside its sealed seed.
+    info->SetParameter("encryptSeed",
+                       CA_Base64Encode(staged.sealed_seed.data(), staged.sealed_seed.size()).str());
+    info->SetParameter("providerName", info->provider);
+    info->SetParameter("company", info->company);
+    info->SetParameter("version", info->version);
+    info->seed_encrypted = true;
+    info->seed = CA_Base64Encode(staged.seed).str();
+    info->provider = plugin_->GetProviderName().str();
+    info->company = plugin_->GetCompany().str();
+    info->version = plugin_->GetVersion().str();
+    info->SetParameter("encryptType", ModeName(static_cast<uint32_t>(staged.model_type)));
+    info->modified = true;
+    entry->SetType(staged.model_type);
+    if (staged.ext) {
+        entry->ReplaceExtendedData(std::move(staged.ext));
+        package_->SetPartData(entry->GetExtendedDataLoc(), std::move(staged.ext_sealed), 0);
+    }
+    entry->SetModified(true);
+    list->FlushToPackage(package_);
+    // The entry keeps the handle that opened it; the outer key is needed no more.
+    ReleaseHandle(staged.handle);
+    CA_LogInfo("Encrypt: entry %d has a second layer", entry->GetID());
 }

@@ -13,26 +13,38 @@
 
 CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool include_sm) {
     COFD_EncryptList* list = List();
-    if (!list || !plugin_) return {};
-    if (list->IsModified()) list->FlushToPackage(package_);
-    std::vector<std::string> paths;
+    if ((!list && staged_.empty()) || !plugin_) return {};
+    if (list && list->IsModified()) list->FlushToPackage(package_);
+    // Each path with its held bytes, or null for a part of the package.
+    std::vector<std::pair<std::string, const std::string*>> paths;
     bool only_sm = true;
-    for (int i = 0; i < list->GetCount(); ++i) {
+    for (int i = 0; list && i < list->GetCount(); ++i) {
         COFD_Encrypt* e = list->GetEncrypt(i);
         if (e->GetType() == ModelType::kSM) {
             if (include_sm && !e->GetExtendedDataLoc().empty())
-                paths.push_back(e->GetExtendedDataLoc());
+                paths.emplace_back(e->GetExtendedDataLoc(), nullptr);
             continue;
         }
         for (const auto& entry : e->GetEntries())
             if (!entry->GetEPath().empty()) {
-                paths.push_back(entry->GetEPath());
+                paths.emplace_back(entry->GetEPath(), nullptr);
                 only_sm = false;
             }
     }
+    for (const auto& staged : staged_) {
+        if (staged->model_type == ModelType::kSM) {
+            if (include_sm)
+                paths.emplace_back(staged->dir + "ExtendedData.xml", &staged->ext_sealed);
+            continue;
+        }
+        for (const StagedPart& part : staged->parts) {
+            paths.emplace_back(part.epath, &part.sealed);
+            only_sm = false;
+        }
+    }
     if (paths.empty() || only_sm) return {};
-    for (std::string& p : paths)
-        p = OFD_StripLeadingSlashes(p);
+    for (auto& p : paths)
+        p.first = OFD_StripLeadingSlashes(p.first);
     std::sort(paths.begin(), paths.end());
     CA_LogInfo("GetAbstract type:%s, mb:%d", algorithm.c_str(), include_sm ? 1 : 0);
     OEC_HANDLE h = 0;
@@ -43,9 +55,10 @@ CCA_String DocumentProtectorImpl::GetAbstract(const CCA_String& algorithm, bool 
                              &ctx) == 0 &&
         ctx) {
         bool ok = true;
-        for (const std::string& path : paths) {
-            std::string bytes;
-            if (!package_->ReadPart(path, bytes, false)) continue;
+        for (const auto& [path, held] : paths) {
+            std::string read;
+            if (!held && !package_->ReadPart(path, read, false)) continue;
+            const std::string& bytes = held ? *held : read;
             ok =
                 ok && plugin_->Digest_Update(h, ctx, reinterpret_cast<const uint8_t*>(bytes.data()),
                                              static_cast<uint32_t>(bytes.size())) == 0;

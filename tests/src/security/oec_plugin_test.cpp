@@ -32,6 +32,10 @@ std::string Hex(const Bytes& bytes) {
     return out;
 }
 
+uint32_t Len(const Bytes& bytes) {
+    return static_cast<uint32_t>(bytes.size());
+}
+
 Bytes Of(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
@@ -149,6 +153,49 @@ TEST_F(OecPlugin, DamagedRecordsAndSeedsFail) {
         Bytes short_seed(seed.begin(), seed.begin() + 8);
         EXPECT_NE(SetSeed(h, short_seed), 0);
         EXPECT_EQ(plugin_->Crypto_Release(h), 0);
+    }
+}
+
+// The length query opens the record once for the call that brings the buffer; that call
+// still gets the text of the record it brings, and only under the key it was opened with.
+TEST_F(OecPlugin, ALengthQueryHandsItsTextOnlyToTheSameRecordUnderTheSameKey) {
+    for (uint32_t flag : {0u, uint32_t{OEC_ALG_FLAG_AES256GCM}}) {
+        SCOPED_TRACE(flag);
+        OEC_HANDLE h = Init(OEC_ALG_RANDOM_KEY | flag, 0);
+        Bytes first, second, out;
+        ASSERT_EQ(Encrypt(h, Of("the first record"), first), 0);
+        ASSERT_EQ(Encrypt(h, Of("the other record"), second), 0);
+        ASSERT_EQ(first.size(), second.size());
+        uint32_t length = 0;
+        ASSERT_EQ(plugin_->Decrypt_Data(h, first.data(), Len(first), nullptr, &length), 0);
+        out.assign(length + 1, 0);
+        ASSERT_EQ(plugin_->Decrypt_Data(h, second.data(), Len(second), out.data(), &length), 0);
+        out.resize(length);
+        EXPECT_EQ(out, Of("the other record"));
+
+        EXPECT_EQ(plugin_->Crypto_Release(h), 0);
+
+        // Two password seeds for two keys; the handle turns from the first to the second
+        // between the two calls, and the first key's record no longer opens.
+        Bytes seeds[2], record;
+        for (Bytes& seed : seeds) {
+            OEC_HANDLE enc = Init(OEC_ALG_PASSWORD | flag, OEC_NEED_PASSWORD);
+            ASSERT_EQ(PutPassword(enc, "same words"), 0);
+            if (&seed == &seeds[0]) {
+                ASSERT_EQ(Encrypt(enc, Of("under the first key"), record), 0);
+            }
+            ASSERT_EQ(Seed(enc, seed), 0);
+            EXPECT_EQ(plugin_->Crypto_Release(enc), 0);
+        }
+        OEC_HANDLE dec = Init(OEC_ALG_DECRYPT, 0);
+        ASSERT_EQ(PutPassword(dec, "same words"), 0);
+        ASSERT_EQ(SetSeed(dec, seeds[0]), 0);
+        ASSERT_EQ(plugin_->Decrypt_Data(dec, record.data(), Len(record), nullptr, &length), 0);
+        ASSERT_EQ(SetSeed(dec, seeds[1]), 0);
+        out.assign(length + 1, 0);
+        EXPECT_EQ(plugin_->Decrypt_Data(dec, record.data(), Len(record), out.data(), &length),
+                  OEC_ERR_INTEGRITY);
+        EXPECT_EQ(plugin_->Crypto_Release(dec), 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // is encrypted and opens again to the same bytes with the credential, the source file never
 // changes, and a failure at any step leaves the package as it was with nothing written.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/context/host_context.h"
+#include "platform/api/ig_document.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_encrypt_list.h"
@@ -33,6 +35,19 @@ public:
     void EndSecretSession() override {}
     void GetSecret(CCA_String&, const CCA_String&) override {}
     bool VerifyBlockData(const CCA_String&) override { return true; }
+};
+
+// Accepts the block data it is shown and keeps the last one.
+class CheckingProvider : public SecretKeyProvider {
+public:
+    std::string checked;
+    bool BeginSecretSession() override { return true; }
+    void EndSecretSession() override {}
+    void GetSecret(CCA_String&, const CCA_String&) override {}
+    bool VerifyBlockData(const CCA_String& data) override {
+        checked = data.str();
+        return true;
+    }
 };
 
 class HostWithProvider : public quire_host::RecordingContext {
@@ -84,6 +99,11 @@ protected:
         }
         EXPECT_NE(std::count(stored.begin(), stored.end(), "OFD_Sec_0.xml"), 0);
         EXPECT_NE(std::count(stored.begin(), stored.end(), "EncryptList.xml"), 0);
+    }
+    std::vector<std::string> PlainContents(const std::string& path) {
+        auto plain = Open(path);
+        EXPECT_NE(plain, nullptr);
+        return plain ? quire_test::PackageContents(*plain) : std::vector<std::string>{};
     }
     void ExpectNoSecretLeaked(const std::vector<std::string>& secrets) {
         for (const std::string& secret : secrets)
@@ -229,6 +249,27 @@ TEST_F(ProtectPackage, ThePermissionsAskedForAreStoredEncryptedWithTheEntry) {
     EXPECT_EQ(quire_test::ReadFileBytes(out).find("team-a"), std::string::npos);
 }
 
+TEST_F(ProtectPackage, TheDocumentsUnsavedChangesAreEncryptedWithIt) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    const std::string before = quire_test::ReadFileBytes(source);
+    auto plain = Open(source);
+    ASSERT_NE(plain, nullptr);
+    IG_Document* document = plain->LoadDocument(0, -1);
+    ASSERT_NE(document, nullptr);
+    const int pages = document->PageCount();
+    ASSERT_NE(document->InsertPage(-1, 120, 80), nullptr);
+    const std::string out = quire_test::TempDir() + "/changed.ofd";
+    std::filesystem::remove(out);
+    ASSERT_EQ(Protect(*plain, R"({"Password": "changed-pass"})", out), 0);
+    plain.reset();
+    EXPECT_TRUE(quire_test::ReadFileBytes(source) == before) << "the source changed";
+    auto reopened = Open(out, R"({"Password": "changed-pass"})");
+    ASSERT_NE(reopened, nullptr);
+    IG_Document* protected_document = reopened->LoadDocument(0, -1);
+    ASSERT_NE(protected_document, nullptr);
+    EXPECT_EQ(protected_document->PageCount(), pages + 1) << "the inserted page was lost";
+}
+
 TEST_F(ProtectPackage, ARandomKeyEncryptionGivesTheKeyThatOpensIt) {
     auto plain = Open(quire_test::SamplePath("hello.ofd"));
     ASSERT_NE(plain, nullptr);
@@ -310,16 +351,199 @@ TEST_F(ProtectPackage, RefusedRequestsChangeNothing) {
     EXPECT_EQ(plain->GetOFDPackage()->GetEncryptList(), nullptr);
 }
 
-TEST_F(ProtectPackage, AnEncryptedPackageIsRefused) {
+// A take-away package of one layer takes an outer layer for a new credential, all or
+// nothing: the new key seals the entry's seed, which opens with the old one as before.
+TEST_F(ProtectPackage, ATakeAwayPackageTakesAnOuterLayerAndNoThird) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
     quire_test::ProtectRequest request;
-    request.password = "already-1";
-    const auto made =
-        quire_test::ProtectPackage(*plugin_, quire_test::SamplePath("hello.ofd"), request);
-    auto opened = Open(WriteTempFile(made.bytes, "already.ofd"), R"({"Password": "already-1"})");
+    request.password = "inner-pass";
+    const auto made = quire_test::ProtectPackage(*plugin_, source, request);
+    const std::string inner = WriteTempFile(made.bytes, "inner.ofd");
+    const std::string out = quire_test::TempDir() + "/outer.ofd";
+    const std::string outer_request = R"({"Password": "outer-pass",
+        "ExtendData": {"Permission": {"Printable": false}}})";
+    const std::string opening = R"({"SeedKey": "outer-pass", "Password": "inner-pass"})";
+    auto opened = Open(inner, R"({"Password": "inner-pass"})");
     ASSERT_NE(opened, nullptr);
-    const std::string out = quire_test::TempDir() + "/again.ofd";
-    EXPECT_EQ(Protect(*opened, R"({"Password": "p"})", out), quire::SecResult::kNotAllowed);
-    EXPECT_FALSE(std::filesystem::exists(out));
+    COFD_EncryptInfo* info =
+        opened->GetOFDPackage()->GetEncryptList()->GetEncrypt(0)->GetEncryptInfo();
+    const std::string seed = info->seed;
+    for (const char* entry :
+         {"OEC_Encrypt_PutUserPwd", "OEC_GetDecryptSeed", "OEC_Encrypt_Data", "OEC_Decrypt_Data"}) {
+        SCOPED_TRACE(entry);
+        std::filesystem::remove(out);
+        hooks_->SetFault(entry, OEC_ERR_CRYPTO);
+        EXPECT_NE(Protect(*opened, outer_request, out), 0);
+        hooks_->SetFault(entry, 0);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(info->seed, seed);
+        EXPECT_FALSE(info->seed_encrypted);
+        EXPECT_TRUE(info->GetParameter("encryptSeed").empty());
+    }
+    ASSERT_EQ(Protect(*opened, outer_request, out), 0);
+    opened.reset();
+    EXPECT_TRUE(quire_test::ReadFileBytes(inner) == made.bytes) << "the source changed";
+
+    auto reopened = Open(out, opening);
+    ASSERT_NE(reopened, nullptr);
+    quire::OFD_Security* security = reopened->GetSecurity();
+    EXPECT_EQ(security->GetEncryptLayerNumber(), 2);
+    EXPECT_EQ(quire_test::PackageContents(*reopened), PlainContents(source));
+    ExpectSameParts(source, out, *reopened);
+    EXPECT_FALSE(security->GetSecExtendToJson(IG_SecType_TakeAway)
+                     ->GetObject("Permission")
+                     ->GetBool("Printable", true));
+    EXPECT_EQ(Open(out, R"({"Password": "inner-pass"})"), nullptr);
+    EXPECT_EQ(Open(out, R"({"SeedKey": "outer-pass", "Password": "not-it"})"), nullptr);
+    EXPECT_EQ(Open(out, R"({"SeedKey": "not-it", "Password": "inner-pass"})"), nullptr);
+    // Opening reads two layers at most; and only an authority-server package takes an SM
+    // entry.
+    const std::string again = quire_test::TempDir() + "/third.ofd";
+    EXPECT_EQ(Protect(*reopened, R"({"Password": "third-pass"})", again),
+              quire::SecResult::kNotAllowed);
+    EXPECT_EQ(Protect(*reopened, R"({"Type": 4, "Mode": 18, "MBlockData": "{\"u\": 1}"})", again),
+              quire::SecResult::kNotAllowed);
+    EXPECT_FALSE(std::filesystem::exists(again));
+    ExpectNoSecretLeaked({"inner-pass", "outer-pass"});
+}
+
+constexpr const char* kBlockData = R"({"user": "u1", "_curMBData": {"_status": 3}})";
+
+std::string SMRequest() {
+    Json::Value request;
+    request["Type"] = 4;
+    request["Mode"] = 18;
+    request["MBlockData"] = kBlockData;
+    return Json::writeString(Json::StreamWriterBuilder(), request);
+}
+
+TEST_F(ProtectPackage, SMBusinessEncryptionOpensWithTheRandomKeyTheBusinessKeyAndTheHostsCheck) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    auto plain = Open(source);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<std::string> expected = quire_test::PackageContents(*plain);
+    const std::string out = quire_test::TempDir() + "/sm.ofd";
+    std::filesystem::remove(out);
+    CCA_String key;
+    ASSERT_EQ(Protect(*plain, SMRequest(), out, &key), 0);
+    ASSERT_FALSE(key.IsEmpty());
+    plain.reset();
+    {
+        // The authority-server entry holds the parts, the SM entry only its extended data.
+        COFD_Package raw;
+        ASSERT_EQ(raw.LoadFromFile(CA_UTF8ToWide(out)), OFD_Load::kEncryptedEntry);
+        COFD_EncryptList* list = raw.GetEncryptList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 2);
+        EXPECT_EQ(list->GetEncrypt(0)->GetType(), 2);
+        EXPECT_FALSE(list->GetEncrypt(0)->GetEntries().empty());
+        EXPECT_EQ(list->GetEncrypt(1)->GetType(), 3);
+        EXPECT_TRUE(list->GetEncrypt(1)->GetEntries().empty());
+        EXPECT_EQ(list->GetEncrypt(1)->GetEncryptInfo()->GetParameter("MBStatus"), "3\\0");
+        EXPECT_EQ(quire::OFD_Security::GetSecType(&raw), IG_SecType_SMBusiness);
+        // The host's block data travels encrypted.
+        EXPECT_EQ(quire_test::ReadFileBytes(out).find("_curMBData"), std::string::npos);
+    }
+    const std::string opening = R"({"RandKey": ")" + key.str() + R"("})";
+    CheckingProvider provider;
+    context_.provider = &provider;
+    auto reopened = Open(out, opening);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(provider.checked, kBlockData);
+    EXPECT_EQ(quire::OFD_Security::GetSecType(reopened->GetOFDPackage()), IG_SecType_SMBusiness);
+    EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
+    ExpectSameParts(source, out, *reopened);
+    reopened.reset();
+    // Without the host to check the block data, or without the random key, it stays shut.
+    EXPECT_EQ(Open(out, "{}"), nullptr);
+    context_.provider = nullptr;
+    EXPECT_EQ(Open(out, opening), nullptr);
+    ExpectNoSecretLeaked({key.str()});
+}
+
+TEST_F(ProtectPackage, AnAuthorityServerPackageTakesTheSMEntryBesideItsOwn) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    auto plain = Open(source);
+    ASSERT_NE(plain, nullptr);
+    const std::vector<std::string> expected = quire_test::PackageContents(*plain);
+    const std::string first = quire_test::TempDir() + "/authority.ofd";
+    const std::string out = quire_test::TempDir() + "/authority-sm.ofd";
+    std::filesystem::remove(out);
+    CCA_String key;
+    ASSERT_EQ(Protect(*plain, R"({"Type": 3, "Mode": 18})", first, &key), 0);
+    plain.reset();
+    const std::string opening = R"({"RandKey": ")" + key.str() + R"("})";
+    auto opened = Open(first, opening);
+    ASSERT_NE(opened, nullptr);
+    const std::string before = quire_test::ReadFileBytes(first);
+    CCA_String given;
+    ASSERT_EQ(Protect(*opened, SMRequest(), out, &given), 0);
+    EXPECT_EQ(given.str(), key.str()) << "the random key that opens it was not given back";
+    opened.reset();
+    EXPECT_TRUE(quire_test::ReadFileBytes(first) == before) << "the source changed";
+    CheckingProvider provider;
+    context_.provider = &provider;
+    auto reopened = Open(out, opening);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(quire::OFD_Security::GetSecType(reopened->GetOFDPackage()), IG_SecType_SMBusiness);
+    EXPECT_EQ(provider.checked, kBlockData);
+    EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
+    // One SM entry to a package.
+    EXPECT_EQ(Protect(*reopened, SMRequest(), quire_test::TempDir() + "/sm-again.ofd"),
+              quire::SecResult::kNotAllowed);
+}
+
+TEST_F(ProtectPackage, AFaultInTheSMPassLeavesThePackageAsItWas) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    const std::string authority = quire_test::TempDir() + "/sm-fault-authority.ofd";
+    CCA_String key;
+    {
+        auto plain = Open(source);
+        ASSERT_NE(plain, nullptr);
+        std::filesystem::remove(authority);
+        ASSERT_EQ(Protect(*plain, R"({"Type": 3, "Mode": 18})", authority, &key), 0);
+    }
+    const std::string authority_opening = R"({"RandKey": ")" + key.str() + R"("})";
+    // Each entry point is called only once the authority-server pass is done: the business
+    // key's digests and the SM entry's password.
+    const struct {
+        const char* entry;
+        bool plain_source;
+    } cases[] = {
+        {"OEC_Digest_Init", true},   {"OEC_Digest_Update", true},
+        {"OEC_Digest_Final", true},  {"OEC_Encrypt_PutUserPwd", true},
+        {"OEC_Digest_Final", false}, {"OEC_Encrypt_PutUserPwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.plain_source ? " plain" : " authority server"));
+        const std::string path = c.plain_source ? source : authority;
+        const std::string before = quire_test::ReadFileBytes(path);
+        auto package = Open(path, c.plain_source ? "{}" : authority_opening);
+        ASSERT_NE(package, nullptr);
+        COFD_Package* model = package->GetOFDPackage();
+        const std::vector<std::string> parts = model->ListParts();
+        const int entries = model->GetEncryptList() ? model->GetEncryptList()->GetCount() : 0;
+        const std::string out = quire_test::TempDir() + "/sm-faulted.ofd";
+        std::filesystem::remove(out);
+        context_.Clear();
+        hooks_->Reset();
+        hooks_->SetFault(c.entry, OEC_ERR_CRYPTO);
+        EXPECT_NE(Protect(*package, SMRequest(), out), 0);
+        hooks_->SetFault(c.entry, 0);
+        if (c.plain_source) {
+            EXPECT_NE(hooks_->CallLog().find("OEC_GetDecryptSeedInfo=0"), std::string::npos)
+                << "the fault came before the authority-server pass was done";
+        }
+        EXPECT_FALSE(context_.Reports().empty()) << "the failure was not reported";
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(quire_test::ReadFileBytes(path) == before);
+        EXPECT_EQ(model->ListParts(), parts);
+        EXPECT_EQ(model->GetEncryptList() ? model->GetEncryptList()->GetCount() : 0, entries);
+        EXPECT_EQ(quire::OFD_Security::GetSecType(model),
+                  c.plain_source ? IG_SecType_None : IG_SecType_AuthorityServer);
+        // The package is still whole: the same request now succeeds.
+        ASSERT_EQ(Protect(*package, SMRequest(), out), 0);
+    }
 }
 
 }  // namespace
