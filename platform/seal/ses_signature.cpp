@@ -204,8 +204,10 @@ template <typename T, typename Deleter>
 std::unique_ptr<T, Deleter> DecodeWhole(T* (*d2i)(T**, const unsigned char**, long),
                                         const uint8_t* data, size_t size) {
     const unsigned char* p = data;
+    // The decoder's reasons for a refusal stay out of the thread's error queue.
+    ERR_set_mark();
     std::unique_ptr<T, Deleter> value(d2i(nullptr, &p, static_cast<long>(size)));
-    ERR_clear_error();  // the decoder's reasons stay out of other callers' error queues
+    ERR_pop_to_mark();
     if (!value) return nullptr;
     for (const uint8_t* q = p; q < data + size; ++q)
         if (*q != 0) return nullptr;

@@ -11,6 +11,7 @@
 #include "platform/ofd/ofd_signatures.h"
 #include "src/model/document.h"
 #include "tests/src/model/fixtures.h"
+#include "tests/support/ofd_compare.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -194,6 +195,29 @@ TEST_F(Signatures, ASealRidingOverFivePagesShowsOnEach) {
     d->RemoveSignature(0);
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(StampIDs(d, d->PageID(i)).empty()) << i;
+}
+
+TEST_F(Signatures, SignedCorpusFilesKeepEverySignedByteThroughASave) {
+    QUIRE_REQUIRE_CORPUS();
+    for (const char* name :
+         {"reader-SESV4SignDoc.ofd", "converter-V4RideRight.ofd", "sign-DigitalSign.ofd"}) {
+        SCOPED_TRACE(name);
+        const std::string source = quire_test::CorpusDir() + "/" + name;
+        const std::string copy = quire_test::TempDir() + "/resaved-" + name;
+        std::filesystem::copy_file(source, copy);
+        {
+            auto package = Open(copy);
+            ASSERT_NE(package, nullptr);
+            quire::OFDDocument* d = Document(package.get());
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(d->LoadSignature());
+            EXPECT_EQ(d->SignatureCount(), 1);
+            EXPECT_FALSE(d->IsModified());
+            ASSERT_TRUE(package->FlushToPackage());
+        }
+        EXPECT_EQ(quire_test::ComparePackages(source, copy), std::vector<std::string>{});
+        EXPECT_EQ(quire_test::ReadPackageParts(source), quire_test::ReadPackageParts(copy));
+    }
 }
 
 }  // namespace
