@@ -216,6 +216,8 @@ private:
     G_Preferences init_preferences_;
     // A runtime permission mask set by the host; never written to the file.
     std::optional<int> authority_override_;
+    // Adds the stamps of a signature of the list unless it is registered already.
+    void RegisterSignatureStamps(COFD_Signature* signature);
     // The stamps of the registered signatures by page ID, and which signatures those are.
     std::map<uint32_t, std::vector<OFDSignatureStamp>> signature_stamps_;
     std::unordered_set<const COFD_Signature*> registered_signatures_;

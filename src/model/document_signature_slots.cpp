@@ -27,7 +27,7 @@ bool OFDDocument::_LoadSignature() {
     COFD_Signatures* list = SignatureList(document_.get());
     if (!list) return true;
     for (int i = 0; i < list->CountSignatures(); ++i)
-        AddSignature(list->GetSignature(i));
+        RegisterSignatureStamps(list->GetSignature(i));
     return true;
 }
 
@@ -36,7 +36,12 @@ bool OFDDocument::AddSignature(COFD_Signature* signature) {
     COFD_Signatures* list = SignatureList(document_.get());
     // Only the list's own signatures: the index points into them.
     if (!signature || !list || list->IndexOf(signature) < 0) return false;
-    if (!registered_signatures_.insert(signature).second) return true;
+    RegisterSignatureStamps(signature);
+    return true;
+}
+
+void OFDDocument::RegisterSignatureStamps(COFD_Signature* signature) {
+    if (!registered_signatures_.insert(signature).second) return;
     for (int s = 0; s < signature->GetStampAnnotCount(); ++s) {
         COFD_StampAnnot* stamp = signature->GetStampAnnot(s);
         for (uint32_t pageID : stamp->GetPageRefs()) {
@@ -48,7 +53,6 @@ bool OFDDocument::AddSignature(COFD_Signature* signature) {
             signature_stamps_[pageID].push_back(OFDSignatureStamp{signature, stamp, pageID});
         }
     }
-    return true;
 }
 
 int OFDDocument::SignatureCount() {
