@@ -3,8 +3,8 @@
 #
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
-# TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip or
-# fuzz_image. The seeds are made
+# TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
+# fuzz_image or fuzz_seal. The seeds are made
 # afresh from ../shared/corpus (when it is there) on every run; what the fuzzer finds worth
 # keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and out-of-memory
 # inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's: non-zero only
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_seal) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -25,8 +25,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
     -DQUIRE_FUZZ=ON -DQUIRE_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "$target"
 
-# Seeds: the corpus packages (small enough to mutate quickly), their page parts and the path
-# data in those parts.
+# Seeds: the corpus packages (small enough to mutate quickly), their page parts, the path
+# data in those parts and their signed values.
 seeds=$build/seeds/$target
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus/$target" "$build/artifacts/$target"
@@ -42,6 +42,12 @@ if [ -d "$corpus" ]; then
           n=$((n + 1))
           unzip -p "$f" "$entry" > "$seeds/$n.img" 2>/dev/null || rm -f "$seeds/$n.img"
         done < <(unzip -Z1 "$f" 2>/dev/null | grep -iE '\.(png|jpe?g|bmp|gif|tiff?|jb2|jp2|webp)$' || true) ;;
+      fuzz_seal)
+        # The signed values the signature parts name (by the file names writers use).
+        while IFS= read -r entry; do
+          n=$((n + 1))
+          unzip -p "$f" "$entry" > "$seeds/$n.sig" 2>/dev/null || rm -f "$seeds/$n.sig"
+        done < <(unzip -Z1 "$f" 2>/dev/null | grep -iE 'Sign[^/]*/.*(SignedValue[^/]*|\.dat)$' || true) ;;
       fuzz_page_content|fuzz_page_view|fuzz_path_data)
         while IFS= read -r entry; do
           n=$((n + 1))

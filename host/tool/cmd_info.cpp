@@ -1,6 +1,6 @@
 // quire info FILE [--json] [--password-file F | --password-stdin]: the package version, its
-// documents with their metadata, permissions and outline size, and each page's size. A
-// protected package opens with the password read from F or standard input.
+// documents with their metadata, permissions, outline size and signature count, and each page's
+// size. A protected package opens with the password read from F or standard input.
 #include <json/json.h>
 
 #include <cmath>
@@ -37,6 +37,7 @@ struct DocumentInfo {
     bool hasPeriod = false;
     CCA_String validFrom, validTo;
     int outlineItems = -1;  // -1: the document has no outline
+    int signatures = 0;
 };
 
 // The metadata the tool shows, as pdfinfo names them, with the JSON key of each.
@@ -149,6 +150,7 @@ int RunInfo(const Args& args) {
         info.hasPeriod = document->ValidPeriod(info.validFrom, info.validTo);
         if (const G_TreeNode* outlines = document->Outlines())
             info.outlineItems = CountNodes(outlines);
+        info.signatures = document->SignatureCount();
         const int count = document->PageCount();
         for (int i = 0; i < count; ++i) {
             IG_Page* page = document->LoadPage(i);
@@ -194,6 +196,7 @@ int RunInfo(const Args& args) {
             }
             entry["permissions"] = permissions;
             if (doc.outlineItems >= 0) entry["outlineItems"] = doc.outlineItems;
+            entry["signatures"] = doc.signatures;
             list.append(entry);
         }
         root["documents"] = list;
@@ -227,6 +230,7 @@ int RunInfo(const Args& args) {
             }
             if (doc.outlineItems >= 0)
                 std::printf("  %-16s%d items\n", "Outlines:", doc.outlineItems);
+            if (doc.signatures > 0) std::printf("  %-16s%d\n", "Signatures:", doc.signatures);
             for (size_t i = 0; i < documents[d].pages.size(); ++i)
                 std::printf("  page %zu: %.2f x %.2f mm\n", i + 1, documents[d].pages[i].width,
                             documents[d].pages[i].height);

@@ -43,6 +43,8 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     custom_tags_ = COFD_LocElement();
     attachments_ = COFD_LocElement();
     attachment_list_.reset();
+    signatures_.reset();
+    signatures_read_ = false;
     extensions_ = COFD_LocElement();
     kept_ = COFD_KeptNodes();
     outlines_.reset();
@@ -324,6 +326,23 @@ std::string COFD_Document::GetAttachmentsPath() const {
     return path.empty() ? OFD_ResolvePart(root_dir_, kNewAttachmentsLoc) : path;
 }
 
+COFD_Signatures* COFD_Document::GetSignatures() {
+    if (signatures_read_) return signatures_.get();
+    signatures_read_ = true;
+    const std::string loc = entry_ ? entry_->GetSignatures() : std::string();
+    if (loc.empty()) return nullptr;
+    // The DocBody's locations are the entry part's, at the top of the package.
+    const std::string path = OFD_ResolvePart("", loc);
+    if (path.empty()) {
+        AddProblem(OFD_Problem::kBadLocation, "OFD.xml",
+                   "the Signatures location \"" + loc + "\" leaves the package");
+        return nullptr;
+    }
+    signatures_ = std::make_unique<COFD_Signatures>(package_, path);
+    signatures_->Load();
+    return signatures_.get();
+}
+
 COFD_Attachments* COFD_Document::GetAttachments(bool create) {
     if (attachment_list_) return attachment_list_.get();
     const std::string path = OFD_ResolvePart(root_dir_, attachments_.loc);
@@ -593,6 +612,7 @@ bool COFD_Document::FlushToPackage() {
     if (!package_ || root_path_.empty()) return false;
     bool ok = resources_ ? resources_->FlushToPackage() : true;
     if (attachment_list_ && !attachment_list_->FlushToPackage()) ok = false;
+    if (signatures_ && !signatures_->FlushToPackage()) ok = false;
     // A page entry made in this session whose page was never written still needs its part,
     // or the saved package would name a part it lacks.
     auto give_part = [this](COFD_PageNode* node) {

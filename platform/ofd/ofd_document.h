@@ -17,8 +17,8 @@
 
 #include "platform/base/ca_string.h"
 #include "platform/host/font_manager.h"
-#include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/content/ofd_actions.h"
+#include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_bookmarks.h"
 #include "platform/ofd/ofd_common_data.h"
 #include "platform/ofd/ofd_extensions.h"
@@ -27,6 +27,7 @@
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_permissions.h"
 #include "platform/ofd/ofd_resource_container.h"
+#include "platform/ofd/ofd_signatures.h"
 #include "platform/ofd/ofd_vpreferences.h"
 #include "platform/ofd/ofd_xml.h"
 
@@ -159,6 +160,10 @@ public:
     // would make.
     std::string GetAttachmentsPath() const;
 
+    // The signature list its DocBody names, read (with every signature part) when first
+    // asked for; null when the document names none or its location leaves the package.
+    COFD_Signatures* GetSignatures();
+
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified);
     // Writes "Document.xml" (when changed, or when a written part uses IDs past its stored
@@ -215,6 +220,8 @@ private:
     bool extensions_modified_ = false;
     std::unique_ptr<COFD_ResourceContainer> resources_;
     std::unique_ptr<COFD_Attachments> attachment_list_;
+    std::unique_ptr<COFD_Signatures> signatures_;
+    bool signatures_read_ = false;
     bool modified_ = false;
     // MaxUnitID as the stored root part says it; repairs raise the one in memory only.
     uint32_t stored_max_unit_id_ = 0;

@@ -207,6 +207,37 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
     return raw;
 }
 
+cairo_surface_t* CA_CreateSurfaceFromDib(const CCA_Dib& bitmap) {
+    std::unique_ptr<CCA_Dib> converted;
+    if (bitmap.GetFormat() != CA_DIB_BGRA32) {
+        converted = bitmap.CloneConvert(CA_DIB_BGRA32, nullptr);
+        if (!converted) return nullptr;
+    }
+    const CCA_Dib& bgra = converted ? *converted : bitmap;
+    const int w = bgra.GetWidth(), h = bgra.GetHeight();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    uint8_t* dst = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = bgra.GetScanline(y);
+        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * stride;
+        for (int x = 0; x < w; ++x, s += 4, d += 4) {
+            const unsigned a = s[3];
+            d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
+            d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
+            d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
+            d[3] = static_cast<uint8_t>(a);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
 cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = images_.find(id);
@@ -220,33 +251,7 @@ cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
         CA_LogWarning("render: image resource %u: its file cannot be read", id);
     } else if (std::unique_ptr<CCA_Dib> decoded =
                    CA_DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
-        std::unique_ptr<CCA_Dib> bgra = decoded->GetFormat() == CA_DIB_BGRA32
-                                            ? std::move(decoded)
-                                            : decoded->CloneConvert(CA_DIB_BGRA32, nullptr);
-        if (bgra) {
-            const int w = bgra->GetWidth(), h = bgra->GetHeight();
-            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-            if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(surface);
-                surface = nullptr;
-            } else {
-                cairo_surface_flush(surface);
-                uint8_t* dst = cairo_image_surface_get_data(surface);
-                const int stride = cairo_image_surface_get_stride(surface);
-                for (int y = 0; y < h; ++y) {
-                    const uint8_t* s = bgra->GetScanline(y);
-                    uint8_t* d = dst + static_cast<ptrdiff_t>(y) * stride;
-                    for (int x = 0; x < w; ++x, s += 4, d += 4) {
-                        const unsigned a = s[3];
-                        d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
-                        d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
-                        d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
-                        d[3] = static_cast<uint8_t>(a);
-                    }
-                }
-                cairo_surface_mark_dirty(surface);
-            }
-        }
+        surface = CA_CreateSurfaceFromDib(*decoded);
     } else {
         CA_LogWarning("render: image resource %u cannot be decoded", id);
     }

@@ -42,6 +42,10 @@ struct CA_ColorSpace {
     std::shared_ptr<void> profile;            // to sRGB, from the space's ICC profile; may be null
 };
 
+// A premultiplied ARGB32 surface with the bitmap's pixels (any format, converted), which the
+// caller releases with cairo_surface_destroy; null when it cannot be made.
+cairo_surface_t* CA_CreateSurfaceFromDib(const CCA_Dib& bitmap);
+
 // A transform from the ICC profile's bytes to sRGB; null (logged) when the profile cannot be
 // read or is not for that type of space.
 std::shared_ptr<void> CA_MakeProfileTransform(const std::string& icc, CA_ColorSpaceType type);

@@ -5,6 +5,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
+#include "platform/seal/stampery.h"
 #include "src/model/change_tracking.h"
 #include "src/model/package.h"
 #include "src/model/page.h"
@@ -47,6 +48,7 @@ OFDDocument::OFDDocument(OFDPackage* package, int documentIndex, int versionInde
     }
     if (!document->GetMetadata()) document->CreateMetadata();
     document_ = std::move(document);
+    stampery_ = std::make_unique<stampery::Stampery>(document_.get());
     init_authority_ = AuthorityType(false);
     ViewPreferences(init_preferences_);
 }
@@ -55,6 +57,8 @@ OFDDocument::~OFDDocument() {
     TraceEntry("quire::OFDDocument::~OFDDocument");
     // Pages point into the model document: they go first.
     CloseAllPage();
+    signature_stamps_.clear();
+    stampery_.reset();
     outline_root_.reset();
     bookmark_root_.reset();
     if (document_) document_->ClearImageRenderCaches(0);

@@ -2,14 +2,23 @@
 // the page factory for its base's page cache.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/api/g_tree_node.h"
 #include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/host/font_manager.h"
 #include "platform/utility/qv_shared_ptr.h"
+#include "src/model/signature_stamps.h"
+
+class COFD_Signature;
+namespace stampery {
+class Stampery;
+}
 
 namespace quire {
 
@@ -153,6 +162,21 @@ public:
     void FormObjects(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID) override;
     // signature
     int SignatureCount() override;
+    // Registers the stamps of a signature of this document's list, once: a second call for
+    // the same signature adds nothing. False for null or a signature of another list.
+    bool AddSignature(COFD_Signature* signature);
+    // Null without a signature list or outside 0..count-1.
+    COFD_Signature* GetSignature(int index);
+    // Drops the signature with its stamps (from every page they show on) and its cached seal
+    // pictures, and marks the document modified. Nothing outside 0..count-1.
+    void RemoveSignature(int index);
+    // The stamps registered for a page, in the order they were met; empty when none.
+    const std::vector<OFDSignatureStamp>& SignatureStamps(uint32_t pageID);
+    // Where each stamp of the signature lands, page by page (pages the document lacks are
+    // left out): what SignatureToStamp turns into stamp annotations.
+    std::vector<OFDStampPlacement> SignatureStampPlacements(const COFD_Signature* signature) const;
+    // The document's seal kit; null when the document did not load.
+    stampery::Stampery* Stampery() { return stampery_.get(); }
 
     COFD_Document* GetOFDDocument() { return document_.get(); }
     const COFD_Document* GetOFDDocument() const { return document_.get(); }
@@ -192,6 +216,12 @@ private:
     G_Preferences init_preferences_;
     // A runtime permission mask set by the host; never written to the file.
     std::optional<int> authority_override_;
+    // Adds the stamps of a signature of the list unless it is registered already.
+    void RegisterSignatureStamps(COFD_Signature* signature);
+    // The stamps of the registered signatures by page ID, and which signatures those are.
+    std::map<uint32_t, std::vector<OFDSignatureStamp>> signature_stamps_;
+    std::unordered_set<const COFD_Signature*> registered_signatures_;
+    std::unique_ptr<stampery::Stampery> stampery_;
 };
 
 }  // namespace quire

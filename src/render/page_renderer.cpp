@@ -25,7 +25,10 @@ PageRenderer::PageRenderer(OFDPage* page, const CCA_Matrix* matrix, uint32_t con
       matrix_(matrix),
       contents_(contents),
       printMode_((mode & IQVApiRender::kModePrint) != 0),
-      switches_{(flags & 0x1) != 0, (flags & 0x2) != 0, (flags & 0x4) != 0} {
+      switches_{(flags & 0x1) != 0, (flags & 0x2) != 0, (flags & 0x4) != 0},
+      sealMode_((flags & 0x10)  ? 2
+                : (flags & 0x8) ? 1
+                                : 0) {
     rasteriser_ = MakeRasteriser(page ? page->GetOFDPage() : nullptr);
 }
 
@@ -97,7 +100,7 @@ void PageRenderer::RenderWithParams(ICA_Device* device, QVSharedPtr<const QVJson
         RenderAnnots(device, sources_.pageAnnots, 2, kFilterPageAnnots, true, page);
         RenderFormObjects(device);
     }
-    if (contents_ & IQVApiRender::kContentSeals) RenderSealAnnots(device, page);
+    if (contents_ & IQVApiRender::kContentSeals) RenderSealAnnots(device, page, page_->PageID());
     if (contents_ & IQVApiRender::kContentRectMasks)
         RenderAnnots(device, sources_.pageAnnots, 8, kFilterPageAnnots, true, page);
 }
@@ -130,7 +133,7 @@ void PageRenderer::RenderTemplatePages(ICA_Device* device, const std::string& zO
         auto annots = sources_.templateAnnots.find(id);
         if ((contents_ & annotBits) && annots != sources_.templateAnnots.end())
             RenderAnnots(device, annots->second, 2, kFilterTemplateAnnots, false, page);
-        if (contents_ & IQVApiRender::kContentSeals) RenderSealAnnots(device, tpl);
+        if (contents_ & IQVApiRender::kContentSeals) RenderSealAnnots(device, tpl, id);
         if ((contents_ & IQVApiRender::kContentRectMasks) &&
             annots != sources_.templateAnnots.end())
             RenderAnnots(device, annots->second, 8, kFilterTemplateAnnots, false, page);

@@ -104,7 +104,8 @@ private:
                       int32_t filterType, bool checkRuntime, COFD_Page* drawnOn);
     void AppendAnnot(COFD_RenderContext& context, const RenderAnnot& annot, COFD_Page* drawnOn);
     void RenderFormObjects(ICA_Device* device);
-    void RenderSealAnnots(ICA_Device* device, COFD_Page* page);
+    // The seals of the signature stamps registered for the page (or template page) of that ID.
+    void RenderSealAnnots(ICA_Device* device, COFD_Page* page, uint32_t pageID);
     std::unique_ptr<COFD_ProgressiveRender> MakeRasteriser(COFD_Page* page);
 
     OFDPage* page_;
@@ -112,6 +113,7 @@ private:
     uint32_t contents_;
     bool printMode_;
     bool switches_[3];
+    int sealMode_;  // 2 with flags 0x10, else 1 with flags 0x8, else 0
     std::vector<RenderParamItem> items_;
     std::vector<uint32_t> ignoredTemplates_;
     RenderSources sources_;

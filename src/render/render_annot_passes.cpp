@@ -8,6 +8,8 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
+#include "platform/seal/stampery.h"
+#include "src/model/document.h"
 #include "src/model/page.h"
 #include "src/render/page_renderer.h"
 
@@ -116,9 +118,18 @@ void PageRenderer::RenderFormObjects(ICA_Device* device) {
     }
 }
 
-void PageRenderer::RenderSealAnnots(ICA_Device*, COFD_Page*) {
-    // Seals are drawn by the seal kit from the document's signature list; neither is built
-    // yet, and without a signature list nothing is drawn.
+void PageRenderer::RenderSealAnnots(ICA_Device* device, COFD_Page* page, uint32_t pageID) {
+    // No seal plug-in comes from the host: the document's seal kit draws each seal from its
+    // signature's signed value. Without a signature list nothing is registered.
+    OFDDocument* document = page_->GetOFDDocument();
+    stampery::Stampery* kit = document ? document->Stampery() : nullptr;
+    if (!kit) return;
+    stampery::RenderSealParam param;
+    param.sealMode = sealMode_;
+    param.printMode = printMode_;
+    const CCA_Matrix matrix = matrix_ ? *matrix_ : CCA_Matrix();
+    for (const OFDSignatureStamp& s : document->SignatureStamps(pageID))
+        kit->RenderSignature(page, s.signature, s.stamp, param, device, matrix);
 }
 
 }  // namespace quire

@@ -37,6 +37,8 @@ int FuzzPathData(const uint8_t* data, size_t size);
 int FuzzImage(const uint8_t* data, size_t size);
 // The zip layer: every entry read, the archive copied into a new one and read again.
 int FuzzZip(const uint8_t* data, size_t size);
+// A signature's signed value: its seal picture read out, decoded and drawn into a small box.
+int FuzzSeal(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -49,6 +51,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_path_data", FuzzPathData},
     {"fuzz_zip", FuzzZip},
     {"fuzz_image", FuzzImage},
+    {"fuzz_seal", FuzzSeal},
 };
 
 }  // namespace quire_fuzz

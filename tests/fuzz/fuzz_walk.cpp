@@ -146,7 +146,7 @@ uint64_t WalkDocument(COFD_Document& document, bool flush) {
         }
         sum += res->Serialise().size();
     }
-    // The parts read on first use: attachments and extensions.
+    // The parts read on first use: attachments, extensions and signatures.
     if (COFD_Attachments* attachments = document.GetAttachments(false)) {
         for (int i = 0; i < attachments->GetCount(); ++i)
             sum += attachments->GetFilePath(attachments->GetAttachment(i)).size();
@@ -154,6 +154,18 @@ uint64_t WalkDocument(COFD_Document& document, bool flush) {
     }
     if (COFD_Extensions* extensions = document.LoadExtensions())
         sum += extensions->Serialise().size();
+    // The signature list and each signature part, and what the seal pass would read.
+    if (COFD_Signatures* signatures = document.GetSignatures()) {
+        for (int i = 0; i < signatures->CountSignatures(); ++i) {
+            const COFD_Signature* s = signatures->GetSignature(i);
+            for (int k = 0; k < s->GetStampAnnotCount(); ++k)
+                sum += s->GetStampAnnot(k)->GetPageRefs().size();
+            std::string value;
+            if (s->ReadSignedValue(value)) sum += value.size();
+            sum += s->GetSealPath().size() + s->Serialise().size();
+        }
+        sum += signatures->Serialise().size();
+    }
     sum += document.SerialiseRoot().size();
     if (flush) {
         document.SetModified(1);

@@ -11,6 +11,7 @@
 
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/support/paths.h"
+#include "tests/support/ses_builder.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
         quire_fuzz::FuzzPageContent(reinterpret_cast<const uint8_t*>(page.data()), page.size()), 0);
     EXPECT_EQ(quire_fuzz::FuzzPageView(reinterpret_cast<const uint8_t*>(page.data()), page.size()),
               0);
+    const std::string seal = quire_test::ses::SignatureV4(quire_test::ses::Picture(
+        "OFD", quire_test::ses::OfdSealPackage(quire_test::ses::RedSquarePage())));
+    EXPECT_EQ(quire_fuzz::FuzzSeal(reinterpret_cast<const uint8_t*>(seal.data()), seal.size()), 0);
     const std::string path = "M 0 0 L 5 5 C 1 2 3 4 5 6 A 2 2 0 1 0 8 8 Q 1 1 2 2 Z";
     EXPECT_EQ(quire_fuzz::FuzzPathData(reinterpret_cast<const uint8_t*>(path.data()), path.size()),
               0);

@@ -117,13 +117,15 @@ TEST(InfoTool, ShowsMetadataPermissionsAndOutlineItemsWhenPresent) {
     EXPECT_EQ(doc["permissions"]["copies"].asInt(), 2);
     EXPECT_EQ(doc["permissions"]["endDate"].asString(), "2027-01-01T00:00:00");
     EXPECT_EQ(doc["outlineItems"].asInt(), 2);
+    EXPECT_EQ(doc["signatures"].asInt(), 0);
+    EXPECT_EQ(text.out.find("Signatures:"), std::string::npos);
 }
 
 TEST(InfoTool, CorpusFilesShowWhatTheLibraryReadsOfTheirMetadata) {
     QUIRE_REQUIRE_CORPUS();
     quire_host::HostContext context;
     QVInitQuire(&context);
-    int with_creator = 0;
+    int with_creator = 0, signed_files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(quire_test::CorpusDir())) {
         if (entry.path().extension() != ".ofd") continue;
         const std::string file = entry.path().string();
@@ -152,6 +154,15 @@ TEST(InfoTool, CorpusFilesShowWhatTheLibraryReadsOfTheirMetadata) {
         }
         EXPECT_EQ(root["documents"][0]["permissions"]["mask"].asInt(),
                   document->AuthorityType(false));
+        const int signatures = document->SignatureCount();
+        EXPECT_EQ(root["documents"][0]["signatures"].asInt(), signatures);
+        if (signatures > 0) {
+            ++signed_files;
+            const ToolRun text = RunQuire({"info", file});
+            EXPECT_NE(text.out.find("  Signatures:     " + std::to_string(signatures) + "\n"),
+                      std::string::npos)
+                << text.out;
+        }
         if (!expected.creator.IsEmpty()) {
             ++with_creator;
             const ToolRun text = RunQuire({"info", file});
@@ -161,6 +172,7 @@ TEST(InfoTool, CorpusFilesShowWhatTheLibraryReadsOfTheirMetadata) {
         }
     }
     EXPECT_GT(with_creator, 0);
+    EXPECT_GE(signed_files, 4);  // the sealed invoices and the three signature files
     QVUninitQuire();
 }
 

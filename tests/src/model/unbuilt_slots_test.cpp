@@ -84,10 +84,7 @@ std::vector<SlotCase> Cases() {
          [](D d, P) { return d.OptimizeDocument(nullptr, nullptr) == QVError::kNotImplemented; }},
         {"quire::OFDDocument::LoadForms", [](D d, P) { return !d.LoadForms(); }},
         {"quire::OFDDocument::Form", [](D d, P) { return d.Form(0) == nullptr; }},
-        {"quire::OFDDocument::SignatureCount", [](D d, P) { return d.SignatureCount() == 0; }},
         // Through the interface bases: the base calls the library's protected slot.
-        {"quire::OFDDocument::_LoadSignature",
-         [](D d, P) { return !d.LoadSignature() && !d.SignatureIsLoaded(); }},
         {"quire::OFDPage::_LoadAnnot", [](D, P p) { return p.AnnotCount() == 0; }},
         {"IG_Page::FormObjectsByPoint",
          [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},

@@ -16,6 +16,7 @@
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_page.h"
+#include "platform/ofd/ofd_signature.h"
 #include "platform/render/render_resources.h"
 #include "quire/render.h"
 #include "tests/src/model/fixtures.h"
@@ -103,8 +104,8 @@ TEST_F(RenderCorpusTest, EveryPageRendersWithInkWhereItsObjectsStand) {
             const float k = kDpi / 25.4f;
             // Where ink may fall: every object's boundary with some slack.
             std::vector<uint8_t> allowed(static_cast<size_t>(dib->GetWidth()) * dib->GetHeight());
-            auto allow = [&](const COFD_PageObject& o) {
-                CCA_GRect r = m.TransformRect(o.GetBoundary());
+            auto allow_box = [&](const CCA_GRect& box) {
+                CCA_GRect r = m.TransformRect(box);
                 r.Inflate(kSlackMm * k, kSlackMm * k);
                 const int x0 = std::max(0, static_cast<int>(r.left));
                 const int y0 = std::max(0, static_cast<int>(r.top));
@@ -114,6 +115,7 @@ TEST_F(RenderCorpusTest, EveryPageRendersWithInkWhereItsObjectsStand) {
                     std::fill_n(allowed.begin() + static_cast<ptrdiff_t>(y) * dib->GetWidth() + x0,
                                 std::max(0, x1 - x0), uint8_t{1});
             };
+            auto allow = [&](const COFD_PageObject& o) { allow_box(o.GetBoundary()); };
             auto expectInk = [&](const COFD_PageObject& o) {
                 allow(o);
                 const bool text = o.GetType() == OFD_PAGEOBJ_TEXT &&
@@ -132,6 +134,10 @@ TEST_F(RenderCorpusTest, EveryPageRendersWithInkWhereItsObjectsStand) {
                         resources->TemplatePage(model->GetTemplatePage(t)->template_id))
                     for (int l = 0; l < tpl->GetLayerCount(); ++l)
                         Walk(tpl->GetLayer(l), allow);
+            // Seals show in their stamps' boxes.
+            auto* owner = static_cast<quire::OFDDocument*>(document);
+            for (const quire::OFDSignatureStamp& s : owner->SignatureStamps(page->PageID()))
+                allow_box(s.stamp->GetBoundary());
             int stray = 0;
             for (int y = 0; y < dib->GetHeight(); ++y)
                 for (int x = 0; x < dib->GetWidth(); ++x)

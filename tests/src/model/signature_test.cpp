@@ -1,0 +1,223 @@
+// Signatures through the document: the stamp index per page, registering once, removing a
+// signature with every stamp it shows and the seal pictures cached for it, and the places a
+// signature's stamps turn into stamp annotations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_signatures.h"
+#include "src/model/document.h"
+#include "tests/src/model/fixtures.h"
+#include "tests/support/ofd_compare.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+std::string SignaturePart(const std::string& stamps) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:SignedInfo>"
+           "<ofd:Provider ProviderName=\"p\"/><ofd:References><ofd:Reference FileRef=\"/OFD.xml\">"
+           "<ofd:CheckValue>AA==</ofd:CheckValue></ofd:Reference></ofd:References>" +
+           stamps + "</ofd:SignedInfo><ofd:SignedValue>SignedValue.dat</ofd:SignedValue>" +
+           "</ofd:Signature>";
+}
+
+// Three pages (IDs 1, 2, 3). Signature s1 has a stamp on pages 1 and 2 and one naming a page
+// the document lacks; s2 has a stamp on page 2.
+std::string SignedPackage() {
+    const std::string path = quire_test::TempDir() + "/signed.ofd";
+    std::string entry = quire_test::kEntryPart;
+    entry.insert(entry.find("</ofd:DocBody>"),
+                 "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>");
+    std::string pages;
+    for (int i = 0; i < 3; ++i)
+        pages += "<ofd:Page ID=\"" + std::to_string(i + 1) + "\" BaseLoc=\"Pages/Page_" +
+                 std::to_string(i) + "/Content.xml\"/>";
+    std::map<std::string, std::string> parts = {
+        {"OFD.xml", entry},
+        {"Doc_0/Document.xml",
+         "<?xml version=\"1.0\"?><ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+         "<ofd:CommonData><ofd:MaxUnitID>10</ofd:MaxUnitID><ofd:PageArea>"
+         "<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea></ofd:CommonData>"
+         "<ofd:Pages>" +
+             pages + "</ofd:Pages></ofd:Document>"},
+        {"Doc_0/Signs/Signatures.xml",
+         "<?xml version=\"1.0\"?><ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+         "<ofd:MaxSignId>s2</ofd:MaxSignId>"
+         "<ofd:Signature ID=\"s1\" BaseLoc=\"Sign_0/Signature.xml\"/>"
+         "<ofd:Signature ID=\"s2\" BaseLoc=\"Sign_1/Signature.xml\"/></ofd:Signatures>"},
+        {"Doc_0/Signs/Sign_0/Signature.xml",
+         SignaturePart("<ofd:StampAnnot ID=\"a1\" PageRef=\"1 2\" Boundary=\"10 10 40 40\"/>"
+                       "<ofd:StampAnnot ID=\"a9\" PageRef=\"77\" Boundary=\"0 0 5 5\"/>")},
+        {"Doc_0/Signs/Sign_0/SignedValue.dat", "v1"},
+        {"Doc_0/Signs/Sign_1/Signature.xml",
+         SignaturePart("<ofd:StampAnnot ID=\"a2\" PageRef=\"2\" Boundary=\"100 10 40 40\" "
+                       "Clip=\"0 0 8 40\"/>")},
+        {"Doc_0/Signs/Sign_1/SignedValue.dat", "v2"},
+    };
+    for (int i = 0; i < 3; ++i)
+        parts["Doc_0/Pages/Page_" + std::to_string(i) + "/Content.xml"] =
+            "<?xml version=\"1.0\"?><ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";
+    EXPECT_TRUE(quire_test::WriteZip(path, parts));
+    return path;
+}
+
+class Signatures : public quire_test::LibraryTest {
+protected:
+    quire::OFDDocument* Document(quire::OFDPackage* package) {
+        return static_cast<quire::OFDDocument*>(package->LoadDocument(0, -1));
+    }
+};
+
+// The IDs of the stamps registered for a page, in order.
+std::vector<std::string> StampIDs(quire::OFDDocument* d, uint32_t pageID) {
+    std::vector<std::string> out;
+    for (const quire::OFDSignatureStamp& s : d->SignatureStamps(pageID))
+        out.push_back(s.stamp->GetID());
+    return out;
+}
+
+TEST_F(Signatures, StampsAreListedOnEveryPageTheyShowOn) {
+    auto package = Open(SignedPackage());
+    ASSERT_NE(package, nullptr);
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->SignatureCount(), 2);
+    EXPECT_EQ(d->GetSignature(-1), nullptr);
+    EXPECT_EQ(d->GetSignature(2), nullptr);
+    ASSERT_TRUE(d->LoadSignature());
+    EXPECT_TRUE(d->SignatureIsLoaded());
+    EXPECT_EQ(StampIDs(d, 1), (std::vector<std::string>{"a1"}));
+    EXPECT_EQ(StampIDs(d, 2), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_TRUE(StampIDs(d, 3).empty());
+    EXPECT_TRUE(StampIDs(d, 77).empty());  // a page the document lacks gets nothing
+    EXPECT_EQ(d->SignatureStamps(2)[1].signature, d->GetSignature(1));
+    EXPECT_FALSE(d->IsModified());
+
+    const auto placed = d->SignatureStampPlacements(d->GetSignature(0));
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].pageIndex, 0);
+    EXPECT_EQ(placed[1].pageID, 2u);
+    EXPECT_FLOAT_EQ(placed[1].boundary.right, 50);
+    EXPECT_FALSE(placed[1].hasClip);
+    const auto clipped = d->SignatureStampPlacements(d->GetSignature(1));
+    ASSERT_EQ(clipped.size(), 1u);
+    EXPECT_TRUE(clipped[0].hasClip);
+    EXPECT_FLOAT_EQ(clipped[0].clip.right, 8);
+    EXPECT_TRUE(d->SignatureStampPlacements(nullptr).empty());
+}
+
+TEST_F(Signatures, ASignatureIsRegisteredOnce) {
+    auto package = Open(SignedPackage());
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    // Before the list is loaded, after, and again: one record per stamp and page.
+    EXPECT_TRUE(d->AddSignature(d->GetSignature(1)));
+    ASSERT_TRUE(d->LoadSignature());
+    EXPECT_TRUE(d->AddSignature(d->GetSignature(1)));
+    EXPECT_TRUE(d->AddSignature(d->GetSignature(0)));
+    EXPECT_EQ(StampIDs(d, 2), (std::vector<std::string>{"a2", "a1"}));
+    EXPECT_FALSE(d->AddSignature(nullptr));
+    // A signature of another document's list is not this document's to point at.
+    auto other = Open(SignedPackage());
+    quire::OFDDocument* od = Document(other.get());
+    ASSERT_NE(od, nullptr);
+    EXPECT_FALSE(d->AddSignature(od->GetSignature(0)));
+    EXPECT_EQ(StampIDs(d, 1), (std::vector<std::string>{"a1"}));
+}
+
+TEST_F(Signatures, RemovingASignatureRemovesItsStampsFromEveryPageAndIsSaved) {
+    const std::string target = quire_test::TempDir() + "/unsigned.ofd";
+    std::filesystem::copy_file(SignedPackage(), target);
+    {
+        auto package = Open(target);
+        quire::OFDDocument* d = Document(package.get());
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->LoadSignature());
+        d->RemoveSignature(-1);
+        d->RemoveSignature(2);
+        EXPECT_FALSE(d->IsModified());
+        EXPECT_EQ(d->SignatureCount(), 2);
+        d->RemoveSignature(0);
+        EXPECT_TRUE(d->IsModified());
+        EXPECT_EQ(d->SignatureCount(), 1);
+        EXPECT_TRUE(StampIDs(d, 1).empty());
+        EXPECT_EQ(StampIDs(d, 2), (std::vector<std::string>{"a2"}));
+        // Registering the remaining one again adds nothing.
+        EXPECT_TRUE(d->AddSignature(d->GetSignature(0)));
+        EXPECT_EQ(StampIDs(d, 2), (std::vector<std::string>{"a2"}));
+        ASSERT_TRUE(package->FlushToPackage());
+    }
+    auto reread = Open(target);
+    ASSERT_NE(reread, nullptr);
+    quire::OFDDocument* d = Document(reread.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->SignatureCount(), 1);
+    EXPECT_TRUE(StampIDs(d, 1).empty());
+    EXPECT_EQ(StampIDs(d, 2), (std::vector<std::string>{"a2"}));
+    const auto parts = quire_test::ReadFileBytes(target);
+    EXPECT_EQ(parts.find("Sign_0/Signature.xml"), std::string::npos);
+}
+
+TEST_F(Signatures, ADocumentWithoutSignaturesHasNone) {
+    const std::string path = quire_test::TempDir() + "/plain.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(
+        path, {{"OFD.xml", quire_test::kEntryPart},
+               {"Doc_0/Document.xml",
+                "<?xml version=\"1.0\"?><ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                "<ofd:CommonData><ofd:MaxUnitID>1</ofd:MaxUnitID></ofd:CommonData>"
+                "<ofd:Pages/></ofd:Document>"}}));
+    auto package = Open(path);
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->LoadSignature());
+    EXPECT_EQ(d->SignatureCount(), 0);
+    EXPECT_EQ(d->GetSignature(0), nullptr);
+    d->RemoveSignature(0);
+    EXPECT_FALSE(d->IsModified());
+    EXPECT_NE(d->Stampery(), nullptr);
+}
+
+TEST_F(Signatures, ASealRidingOverFivePagesShowsOnEach) {
+    QUIRE_REQUIRE_CORPUS();
+    auto package = Open(quire_test::CorpusDir() + "/converter-V4RideRight.ofd");
+    ASSERT_NE(package, nullptr);
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->SignatureCount(), 1);
+    ASSERT_EQ(d->PageCount(), 5);
+    const char* ids[] = {"s002", "s003", "s004", "s005", "s006"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(StampIDs(d, d->PageID(i)), (std::vector<std::string>{ids[i]})) << i;
+    d->RemoveSignature(0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(StampIDs(d, d->PageID(i)).empty()) << i;
+}
+
+TEST_F(Signatures, SignedCorpusFilesKeepEverySignedByteThroughASave) {
+    QUIRE_REQUIRE_CORPUS();
+    for (const char* name :
+         {"reader-SESV4SignDoc.ofd", "converter-V4RideRight.ofd", "sign-DigitalSign.ofd"}) {
+        SCOPED_TRACE(name);
+        const std::string source = quire_test::CorpusDir() + "/" + name;
+        const std::string copy = quire_test::TempDir() + "/resaved-" + name;
+        std::filesystem::copy_file(source, copy);
+        {
+            auto package = Open(copy);
+            ASSERT_NE(package, nullptr);
+            quire::OFDDocument* d = Document(package.get());
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(d->LoadSignature());
+            EXPECT_EQ(d->SignatureCount(), 1);
+            EXPECT_FALSE(d->IsModified());
+            ASSERT_TRUE(package->FlushToPackage());
+        }
+        EXPECT_EQ(quire_test::ComparePackages(source, copy), std::vector<std::string>{});
+        EXPECT_EQ(quire_test::ReadPackageParts(source), quire_test::ReadPackageParts(copy));
+    }
+}
+
+}  // namespace
