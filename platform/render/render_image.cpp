@@ -57,6 +57,15 @@ void RoundedRect(cairo_t* cr, double w, double h, double rx, double ry) {
     cairo_close_path(cr);
 }
 
+// Device pixels along one side of the unit square the image fills; 0 (decode whole) when the
+// matrix is unusable.
+int32_t CoverSide(float dx, float dy) {
+    const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+    if (!std::isfinite(length) || length <= 0 || length > 1.0e9) return 0;
+    // A hair of rounding noise must not ask for the next scale up.
+    return static_cast<int32_t>(std::ceil(length - 1.0e-3));
+}
+
 }  // namespace
 
 cairo_surface_t* CA_RenderResources::ImageMask(uint32_t id) {
@@ -83,7 +92,8 @@ void CA_PageDrawer::DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m
         cairo_identity_matrix(cr_);
         cairo_clip(cr_);
     }
-    cairo_surface_t* surface = resources_->Image(image.GetResourceID());
+    cairo_surface_t* surface =
+        resources_->Image(image.GetResourceID(), CoverSide(m.a, m.b), CoverSide(m.c, m.d));
     const int w = surface ? cairo_image_surface_get_width(surface) : 0;
     const int h = surface ? cairo_image_surface_get_height(surface) : 0;
     if (w > 0 && h > 0 && SetMatrix(m)) {

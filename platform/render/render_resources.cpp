@@ -207,11 +207,55 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
     return raw;
 }
 
-cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
+namespace {
+
+// Premultiplied ARGB32 of a decoded bitmap; null when Cairo cannot make it.
+cairo_surface_t* SurfaceOf(std::unique_ptr<CCA_Dib> decoded) {
+    std::unique_ptr<CCA_Dib> bgra = decoded->GetFormat() == CA_DIB_BGRA32
+                                        ? std::move(decoded)
+                                        : decoded->CloneConvert(CA_DIB_BGRA32, nullptr);
+    if (!bgra) return nullptr;
+    const int w = bgra->GetWidth(), h = bgra->GetHeight();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    uint8_t* dst = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = bgra->GetScanline(y);
+        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * stride;
+        for (int x = 0; x < w; ++x, s += 4, d += 4) {
+            const unsigned a = s[3];
+            d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
+            d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
+            d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
+            d[3] = static_cast<uint8_t>(a);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+}  // namespace
+
+cairo_surface_t* CA_RenderResources::Image(uint32_t id, int32_t coverWidth, int32_t coverHeight) {
+    const bool whole = coverWidth <= 0 || coverHeight <= 0;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = images_.find(id);
-    if (it != images_.end()) return it->second ? cairo_surface_reference(it->second) : nullptr;
+    if (it != images_.end()) {
+        cairo_surface_t* kept = it->second;
+        if (!kept) return nullptr;
+        // A reduced decoding serves only the sizes it covers; larger ones decode again.
+        const bool enough = !reducedImages_.count(id) ||
+                            (!whole && cairo_image_surface_get_width(kept) >= coverWidth &&
+                             cairo_image_surface_get_height(kept) >= coverHeight);
+        if (enough) return cairo_surface_reference(kept);
+    }
     cairo_surface_t* surface = nullptr;
+    bool reduced = false;
     COFD_Resource* res = Find(id);
     std::string bytes;
     if (!res || res->GetKind() != OFD_RES_MULTIMEDIA) {
@@ -219,38 +263,18 @@ cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     } else if (!ReadFile(res->GetFilePath("MediaFile"), bytes)) {
         CA_LogWarning("render: image resource %u: its file cannot be read", id);
     } else if (std::unique_ptr<CCA_Dib> decoded =
-                   CA_DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
-        std::unique_ptr<CCA_Dib> bgra = decoded->GetFormat() == CA_DIB_BGRA32
-                                            ? std::move(decoded)
-                                            : decoded->CloneConvert(CA_DIB_BGRA32, nullptr);
-        if (bgra) {
-            const int w = bgra->GetWidth(), h = bgra->GetHeight();
-            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-            if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(surface);
-                surface = nullptr;
-            } else {
-                cairo_surface_flush(surface);
-                uint8_t* dst = cairo_image_surface_get_data(surface);
-                const int stride = cairo_image_surface_get_stride(surface);
-                for (int y = 0; y < h; ++y) {
-                    const uint8_t* s = bgra->GetScanline(y);
-                    uint8_t* d = dst + static_cast<ptrdiff_t>(y) * stride;
-                    for (int x = 0; x < w; ++x, s += 4, d += 4) {
-                        const unsigned a = s[3];
-                        d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
-                        d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
-                        d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
-                        d[3] = static_cast<uint8_t>(a);
-                    }
-                }
-                cairo_surface_mark_dirty(surface);
-            }
-        }
+                   CA_DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                  whole ? 0 : coverWidth, whole ? 0 : coverHeight, &reduced)) {
+        surface = SurfaceOf(std::move(decoded));
     } else {
         CA_LogWarning("render: image resource %u cannot be decoded", id);
     }
-    return Keep(images_, id, surface);
+    cairo_surface_t* kept = Keep(images_, id, surface);
+    if (reduced && surface)
+        reducedImages_.insert(id);
+    else
+        reducedImages_.erase(id);
+    return kept;
 }
 
 cairo_surface_t* CA_RenderResources::Keep(std::unordered_map<uint32_t, cairo_surface_t*>& into,
@@ -258,15 +282,24 @@ cairo_surface_t* CA_RenderResources::Keep(std::unordered_map<uint32_t, cairo_sur
     // Decoded images of a document full of scans would fill the memory: past this budget
     // the kept ones are let go (those being drawn live on by their references).
     constexpr size_t kMaxImageBytes = 256u << 20;
+    auto bytesOf = [](cairo_surface_t* s) {
+        return static_cast<size_t>(cairo_image_surface_get_stride(s)) *
+               static_cast<size_t>(cairo_image_surface_get_height(s));
+    };
+    if (auto old = into.find(id); old != into.end() && old->second) {
+        imageBytes_ -= std::min(imageBytes_, bytesOf(old->second));
+        cairo_surface_destroy(old->second);
+        into.erase(old);
+    }
     if (surface) {
-        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
-                             static_cast<size_t>(cairo_image_surface_get_height(surface));
+        const size_t bytes = bytesOf(surface);
         if (imageBytes_ + bytes > kMaxImageBytes) {
             for (auto* kept : {&images_, &imageMasks_}) {
                 for (auto& [key, held] : *kept)
                     if (held) cairo_surface_destroy(held);
                 kept->clear();
             }
+            reducedImages_.clear();
             imageBytes_ = 0;
         }
         imageBytes_ += bytes;
