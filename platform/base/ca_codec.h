@@ -60,7 +60,9 @@ public:
     virtual int32_t GetHeight() const = 0;
     // Lets Decode make a smaller bitmap that still covers width x height pixels, for an image
     // drawn smaller than it is: JPEG decodes at the least of its scales (1/8 to 8/8) whose size
-    // reaches both; the other formats, and 0 for either side (the default), decode whole.
+    // reaches both, JBIG2 shrinks its page by the largest whole factor up to 8 that does, each
+    // pixel the grey of its block; the other formats, and 0 for either side (the default),
+    // decode whole.
     virtual void SetTargetSize(int32_t width, int32_t height) = 0;
     // Decodes frame 0 into a new bitmap owned by the caller: in the decoder's own format when
     // format is 0, else converted to that CA_DibFormat. flags is reserved (pass 0). Null

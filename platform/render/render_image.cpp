@@ -62,8 +62,10 @@ void RoundedRect(cairo_t* cr, double w, double h, double rx, double ry) {
 int32_t CoverSide(float dx, float dy) {
     const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
     if (!std::isfinite(length) || length <= 0 || length > 1.0e9) return 0;
-    // A hair of rounding noise must not ask for the next scale up.
-    return static_cast<int32_t>(std::ceil(length - 1.0e-3));
+    // A decoding up to one pixel short of the drawn size still covers it: that stretch is
+    // below what filtering shows, and a 300 DPI scan of a page drawn at 150 DPI falls a
+    // pixel short, since the page's size in pixels is rounded up.
+    return std::max<int32_t>(1, static_cast<int32_t>(std::ceil(length)) - 1);
 }
 
 }  // namespace

@@ -209,11 +209,14 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
 
 namespace {
 
-// Premultiplied ARGB32 of a decoded bitmap; null when Cairo cannot make it.
+// Premultiplied ARGB32 of a decoded bitmap; null when Cairo cannot make it. Scans are large:
+// the usual formats go over in one pass, opaque pixels without the multiplication.
 cairo_surface_t* SurfaceOf(std::unique_ptr<CCA_Dib> decoded) {
-    std::unique_ptr<CCA_Dib> bgra = decoded->GetFormat() == CA_DIB_BGRA32
-                                        ? std::move(decoded)
-                                        : decoded->CloneConvert(CA_DIB_BGRA32, nullptr);
+    const CA_DibFormat format = decoded->GetFormat();
+    std::unique_ptr<CCA_Dib> bgra =
+        format == CA_DIB_BGRA32 || format == CA_DIB_BGR24 || format == CA_DIB_BGRX32
+            ? std::move(decoded)
+            : decoded->CloneConvert(CA_DIB_BGRA32, nullptr);
     if (!bgra) return nullptr;
     const int w = bgra->GetWidth(), h = bgra->GetHeight();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -224,11 +227,21 @@ cairo_surface_t* SurfaceOf(std::unique_ptr<CCA_Dib> decoded) {
     cairo_surface_flush(surface);
     uint8_t* dst = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const CA_DibFormat kept = bgra->GetFormat();
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = bgra->GetScanline(y);
         uint8_t* d = dst + static_cast<ptrdiff_t>(y) * stride;
+        if (kept == CA_DIB_BGR24) {
+            for (int x = 0; x < w; ++x, s += 3, d += 4)
+                d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+            continue;
+        }
         for (int x = 0; x < w; ++x, s += 4, d += 4) {
-            const unsigned a = s[3];
+            const unsigned a = kept == CA_DIB_BGRX32 ? 255u : s[3];
+            if (a == 255) {
+                d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+                continue;
+            }
             d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
             d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
             d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);

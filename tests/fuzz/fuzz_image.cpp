@@ -14,12 +14,15 @@ int FuzzImage(const uint8_t* data, size_t size) {
     std::unique_ptr<CCA_Dib> bitmap = CA_DecodeImage(data, size);
     if (!bitmap) return 0;
     Keep(static_cast<uint64_t>(bitmap->GetWidth()) * bitmap->GetHeight());
-    // Drawn smaller, at a size the last byte picks: JPEG takes its scaled decoding.
-    if (CA_GetImageFormat(data, size) == CA_IMAGE_JPG) {
-        const int32_t eighths = 1 + data[size - 1] % 8;
+    // Drawn smaller, at a size the last byte picks: JPEG and JBIG2 take their reduced decoding.
+    const CA_ImageFormat format = CA_GetImageFormat(data, size);
+    if (format == CA_IMAGE_JPG || format == CA_IMAGE_JB2) {
+        const int64_t eighths = 1 + data[size - 1] % 8;
+        auto side = [&](int32_t whole) {
+            return static_cast<int32_t>(std::max<int64_t>(1, whole * eighths / 8));
+        };
         std::unique_ptr<CCA_Dib> reduced =
-            CA_DecodeImage(data, size, std::max(1, bitmap->GetWidth() * eighths / 8),
-                           std::max(1, bitmap->GetHeight() * eighths / 8));
+            CA_DecodeImage(data, size, side(bitmap->GetWidth()), side(bitmap->GetHeight()));
         if (reduced) Keep(static_cast<uint64_t>(reduced->GetWidth()) * reduced->GetHeight());
     }
     return 0;
