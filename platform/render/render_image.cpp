@@ -1,5 +1,6 @@
-// Image objects: the decoded resource drawn into the unit square of content space, through
-// its mask image's luminance when it has one, inside its border.
+// Image objects: the decoded resource (or its substitution when it cannot be decoded) drawn
+// into the unit square of content space, through its mask image's luminance when it has one,
+// inside its border.
 #include <cairo.h>
 
 #include <algorithm>
@@ -94,8 +95,12 @@ void CA_PageDrawer::DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m
         cairo_identity_matrix(cr_);
         cairo_clip(cr_);
     }
-    cairo_surface_t* surface =
-        resources_->Image(image.GetResourceID(), CoverSide(m.a, m.b), CoverSide(m.c, m.d));
+    const int32_t coverW = CoverSide(m.a, m.b), coverH = CoverSide(m.c, m.d);
+    cairo_surface_t* surface = resources_->Image(image.GetResourceID(), coverW, coverH);
+    // The substitution stands in for an image that cannot be read or decoded.
+    if (!surface && image.GetSubstitution() != 0 &&
+        image.GetSubstitution() != image.GetResourceID())
+        surface = resources_->Image(image.GetSubstitution(), coverW, coverH);
     const int w = surface ? cairo_image_surface_get_width(surface) : 0;
     const int h = surface ? cairo_image_surface_get_height(surface) : 0;
     if (w > 0 && h > 0 && SetMatrix(m)) {

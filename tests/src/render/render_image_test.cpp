@@ -47,7 +47,8 @@ const char* kRes = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // Millimetre boxes: a masked image at 10,10; a bordered one at 50,10; a masked one whose
 // mask cannot be decoded at 10,50; a dashed border at 50,50; a JPEG far larger than it is
-// drawn at 10,75.
+// drawn at 10,75; an undecodable image with a red substitution at 50,75, and one whose
+// substitution is itself at 70,75.
 const char* kPage = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ofd:Page xmlns:ofd="http://www.ofdspec.org/2016">
   <ofd:Content><ofd:Layer ID="2">
@@ -60,6 +61,8 @@ const char* kPage = R"(<?xml version="1.0" encoding="UTF-8"?>
       <ofd:Border LineWidth="2" DashPattern="5 5"><ofd:BorderColor Value="0 0 255"/></ofd:Border>
     </ofd:ImageObject>
     <ofd:ImageObject ID="14" Boundary="10 75 20 20" CTM="20 0 0 20 0 0" ResourceID="70"/>
+    <ofd:ImageObject ID="15" Boundary="50 75 10 10" CTM="10 0 0 10 0 0" ResourceID="62" Substitution="60"/>
+    <ofd:ImageObject ID="16" Boundary="70 75 10 10" CTM="10 0 0 10 0 0" ResourceID="62" Substitution="62"/>
   </ofd:Layer></ofd:Content>
 </ofd:Page>)";
 
@@ -133,6 +136,11 @@ TEST_F(RenderImageTest, ADashedBorderLeavesGapsAlongTheEdge) {
     EXPECT_EQ(At(62.5f, 50.3f), kBlue);
     EXPECT_EQ(At(70, 60), kRed);
     EXPECT_EQ(At(50.5f, 50.5f), kBlue);  // square corners
+}
+
+TEST_F(RenderImageTest, ASubstitutionStandsInForAnImageThatCannotBeDecoded) {
+    EXPECT_EQ(At(55, 80), kRed);
+    EXPECT_EQ(At(75, 80), kWhite);
 }
 
 TEST_F(RenderImageTest, AJpegDrawnSmallDecodesAtTheLeastScaleThatCoversIt) {
