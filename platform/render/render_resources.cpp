@@ -290,6 +290,13 @@ cairo_surface_t* CA_RenderResources::Image(uint32_t id, int32_t coverWidth, int3
     return kept;
 }
 
+bool CA_RenderResources::MediaFile(uint32_t id, std::string& out) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    COFD_Resource* res = Find(id);
+    return res && res->GetKind() == OFD_RES_MULTIMEDIA &&
+           ReadFile(res->GetFilePath("MediaFile"), out);
+}
+
 cairo_surface_t* CA_RenderResources::Keep(std::unordered_map<uint32_t, cairo_surface_t*>& into,
                                           uint32_t id, cairo_surface_t* surface) {
     // Decoded images of a document full of scans would fill the memory: past this budget

@@ -96,6 +96,9 @@ public:
     // A cover size other than 0 x 0 lets a decoder that can scale (JPEG) make a smaller
     // surface that still covers those device pixels; a later larger request decodes again.
     cairo_surface_t* Image(uint32_t id, int32_t coverWidth = 0, int32_t coverHeight = 0);
+    // The bytes of a multimedia resource's file, read afresh; false (logged by the caller)
+    // when there is no such resource or its file cannot be read.
+    bool MediaFile(uint32_t id, std::string& out);
     // The coverage of that image used as a mask (A8, white shows, black hides), made once and
     // kept under the same budget; a reference the caller releases, null like Image.
     cairo_surface_t* ImageMask(uint32_t id);
