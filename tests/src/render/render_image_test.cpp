@@ -19,18 +19,6 @@ using namespace quire_test;
 
 constexpr uint32_t kBlue = 0xFF0000FF;
 
-// A picture of w x h pixels, the left `split` columns one colour and the rest another.
-std::string Picture(int w, int h, int split, uint32_t left, uint32_t right,
-                    CA_ImageFormat format = CA_IMAGE_PNG) {
-    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(w, h, CA_DIB_BGRA32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            dib->SetPixel(x, y, x < split ? left : right);
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(CA_EncodeImage(dib.get(), format, bytes, 95));
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::string Png(int w, int h, int split, uint32_t left, uint32_t right) {
     return Picture(w, h, split, left, right);
 }

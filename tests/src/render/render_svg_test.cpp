@@ -49,16 +49,6 @@ const char* kHalves = R"(<?xml version="1.0" encoding="UTF-8"?>
   <rect x="5" y="0" width="5" height="10" fill="#0000ff"/>
 </svg>)";
 
-std::string GreenPng() {
-    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(4, 4, CA_DIB_BGRA32);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            dib->SetPixel(x, y, kGreen);
-    std::vector<uint8_t> png;
-    EXPECT_TRUE(CA_EncodeImage(dib.get(), CA_IMAGE_PNG, png));
-    return std::string(png.begin(), png.end());
-}
-
 class RenderSvgTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -66,7 +56,7 @@ protected:
         // A green picture on the disk and one beside the SVG in the package: neither may be
         // drawn by the SVG that names them.
         const std::string outsidePng = TempDir() + "/green.png";
-        std::ofstream(outsidePng, std::ios::binary) << GreenPng();
+        std::ofstream(outsidePng, std::ios::binary) << Picture(4, 4, 4, kGreen, kGreen);
         const std::string outside =
             R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 10 10">
   <image x="0" y="0" width="10" height="5" xlink:href="file://)" +
@@ -78,7 +68,7 @@ protected:
             {{"Doc_0/Res/halves.svg", kHalves},
              {"Doc_0/Res/outside.svg", outside},
              {"Doc_0/Res/broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect"},
-             {"Doc_0/Res/green.png", GreenPng()}});
+             {"Doc_0/Res/green.png", Picture(4, 4, 4, kGreen, kGreen)}});
     }
     static constexpr int kDpi = 96;
 };
