@@ -12,6 +12,7 @@
 #include "platform/base/ca_log.h"
 #include "platform/ofd/content/ofd_composite_object.h"
 #include "platform/render/render_drawer.h"
+#include "platform/render/render_svg.h"
 
 namespace {
 
@@ -36,6 +37,44 @@ bool LooksLikeSvg(std::string_view text) {
 
 }  // namespace
 
+bool CA_DrawSvg(cairo_t* cr, std::string_view bytes, double width, double height,
+                std::string& why) {
+    if (bytes.size() > CA_GetLimit(CA_Limit::SvgBytes)) {
+        why = std::to_string(bytes.size()) + " bytes of SVG, more than the limit";
+        return false;
+    }
+    if (!LooksLikeSvg(bytes)) {
+        why = "not SVG";
+        return false;
+    }
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()),
+                                                   bytes.size(), &error);
+    if (!handle) {
+        why = error ? error->message : "unreadable SVG";
+        if (error) g_error_free(error);
+        return false;
+    }
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_clip(cr);
+    // Drawn into a group of the viewport's size, so that a failure half-way shows nothing and
+    // leaves the caller's context as it was.
+    cairo_push_group(cr);
+    const RsvgRectangle viewport = {0, 0, width, height};
+    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_pop_group_to_source(cr);
+    if (drawn)
+        cairo_paint(cr);
+    else
+        why = error ? error->message : "cannot be drawn";
+    if (error) g_error_free(error);
+    cairo_restore(cr);
+    g_object_unref(handle);
+    return drawn;
+}
+
 void CA_PageDrawer::DrawSvg(const COFD_SvgObject& svg, const CCA_Matrix& m) {
     const uint32_t id = svg.GetResourceID();
     const CCA_GRect& box = svg.GetBoundary();
@@ -47,45 +86,19 @@ void CA_PageDrawer::DrawSvg(const COFD_SvgObject& svg, const CCA_Matrix& m) {
                       id);
         return;
     }
-    if (bytes.size() > CA_GetLimit(CA_Limit::SvgBytes)) {
-        CA_LogWarning("render: SVG object %u: %zu bytes of SVG, more than the limit, skipped",
-                      svg.GetID(), bytes.size());
-        return;
-    }
-    if (!LooksLikeSvg(bytes)) {
-        CA_LogWarning("render: SVG object %u: resource %u is not SVG, skipped", svg.GetID(), id);
-        return;
-    }
-    GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()),
-                                                   bytes.size(), &error);
-    if (!handle) {
-        CA_LogWarning("render: SVG object %u: %s, skipped", svg.GetID(),
-                      error ? error->message : "unreadable SVG");
-        if (error) g_error_free(error);
-        return;
-    }
     // The boundary's own space: the CTM of an SVG object places nothing the viewport does not.
     const CCA_Matrix boundary = svg.GetCTM().Inverted() * m;
     cairo_save(cr_);
+    std::string why;
     if (SetMatrix(boundary)) {
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, 0, 0, bw, bh);
-        cairo_clip(cr_);
-        // Drawn into a group of the boundary's size, so that a failure half-way shows nothing
-        // and leaves the page's context as it was.
-        cairo_push_group(cr_);
-        const RsvgRectangle viewport = {0, 0, bw, bh};
-        const bool drawn = rsvg_handle_render_document(handle, cr_, &viewport, &error);
-        cairo_pop_group_to_source(cr_);
-        if (drawn) {
-            cairo_paint_with_alpha(cr_, svg.GetAlpha() / 255.0);
-        } else {
-            CA_LogWarning("render: SVG object %u: %s, skipped", svg.GetID(),
-                          error ? error->message : "cannot be drawn");
+        const double alpha = svg.GetAlpha() / 255.0;
+        if (alpha < 1.0) cairo_push_group(cr_);
+        if (!CA_DrawSvg(cr_, bytes, bw, bh, why))
+            CA_LogWarning("render: SVG object %u: %s, skipped", svg.GetID(), why.c_str());
+        if (alpha < 1.0) {
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, alpha);
         }
-        if (error) g_error_free(error);
     }
     cairo_restore(cr_);
-    g_object_unref(handle);
 }

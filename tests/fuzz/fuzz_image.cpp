@@ -1,8 +1,13 @@
+#include <cairo.h>
+
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_dib.h"
+#include "platform/render/render_svg.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/fuzz/fuzz_walk.h"
 
@@ -10,6 +15,19 @@ namespace quire_fuzz {
 
 int FuzzImage(const uint8_t* data, size_t size) {
     SetHostLimits();
+    // Markup goes to librsvg, as an SVG object's file does, drawn into a small viewport.
+    if (size > 0 && (data[0] == '<' || data[0] == 0xEF)) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+        cairo_t* cr = cairo_create(surface);
+        std::string why;
+        Keep(
+            CA_DrawSvg(cr, std::string_view(reinterpret_cast<const char*>(data), size), 32, 32, why)
+                ? 1
+                : 0);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return 0;
+    }
     // The format comes from the bytes, as it does for a page's images.
     std::unique_ptr<CCA_Dib> bitmap = CA_DecodeImage(data, size);
     if (!bitmap) return 0;
