@@ -64,6 +64,9 @@ fi
 
 cd "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+if [ -f "$root/tests/fuzz/$target.lsan" ]; then
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/fuzz/$target.lsan}
+fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TZ=${TZ:-UTC}  # spares libzip's mktime a look at /etc/localtime per entry
 exec "./tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \

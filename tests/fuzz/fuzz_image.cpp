@@ -28,21 +28,20 @@ int FuzzImage(const uint8_t* data, size_t size) {
         cairo_surface_destroy(surface);
         return 0;
     }
-    // The format comes from the bytes, as it does for a page's images.
-    std::unique_ptr<CCA_Dib> bitmap = CA_DecodeImage(data, size);
-    if (!bitmap) return 0;
-    Keep(static_cast<uint64_t>(bitmap->GetWidth()) * bitmap->GetHeight());
-    // Drawn smaller, at a size the last byte picks: JPEG and JBIG2 take their reduced decoding.
-    const CA_ImageFormat format = CA_GetImageFormat(data, size);
-    if (format == CA_IMAGE_JPG || format == CA_IMAGE_JB2) {
-        const int64_t eighths = 1 + data[size - 1] % 8;
-        auto side = [&](int32_t whole) {
-            return static_cast<int32_t>(std::max<int64_t>(1, whole * eighths / 8));
-        };
-        std::unique_ptr<CCA_Dib> reduced =
-            CA_DecodeImage(data, size, side(bitmap->GetWidth()), side(bitmap->GetHeight()));
-        if (reduced) Keep(static_cast<uint64_t>(reduced->GetWidth()) * reduced->GetHeight());
-    }
+    // The format comes from the bytes, as it does for a page's images. The last byte picks
+    // the size the picture is drawn at, in eighths: JPEG and JBIG2 decode reduced below 8.
+    std::unique_ptr<ICA_ImageDecoder> decoder =
+        CCA_CodecFactory::Get()->CreateImageDecoder(CA_GetImageFormat(data, size));
+    CA_ReaderPtr reader(
+        ICA_StreamReader::CreateMemoryStreamReader(data, static_cast<int64_t>(size), 0));
+    if (!decoder || !decoder->LoadImage(reader.get(), 1)) return 0;
+    const int64_t eighths = 1 + data[size - 1] % 8;
+    auto side = [&](int32_t whole) {
+        return static_cast<int32_t>(std::max<int64_t>(1, whole * eighths / 8));
+    };
+    if (eighths < 8) decoder->SetTargetSize(side(decoder->GetWidth()), side(decoder->GetHeight()));
+    std::unique_ptr<CCA_Dib> bitmap(decoder->Decode(0, 0, 0));
+    if (bitmap) Keep(static_cast<uint64_t>(bitmap->GetWidth()) * bitmap->GetHeight());
     return 0;
 }
 
