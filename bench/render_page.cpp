@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render_support.h"
 #include "host/context/host_context.h"
 #include "platform/api/ig_document.h"
 #include "platform/base/ca_convert.h"
@@ -22,13 +23,8 @@ namespace {
 const std::string kCorpus = std::string(QUIRE_CORPUS_DIR) + "/ofdrw";
 constexpr int kDpi = 200;
 
-class QuietContext : public quire_host::HostContext {
-protected:
-    void OnReport(QVErrorCode, const std::string&) override {}
-};
-
 void Run(benchmark::State& state, const char* file, int firstPage, int lastPage, bool encode) {
-    QuietContext context;
+    quire_bench::QuietContext context;
     QVInitQuire(&context);
     {
         std::unique_ptr<quire::OFDPackage> package(
@@ -53,10 +49,7 @@ void Run(benchmark::State& state, const char* file, int firstPage, int lastPage,
         size_t bytes = 0;
         for (auto _ : state) {
             for (quire::OFDPage* page : pages) {
-                std::unique_ptr<CCA_Dib> dib(
-                    quire::RenderPage(&context, page, kDpi, 1.0f, 0, IQVApiRender::kContentAll,
-                                      IQVApiRender::kFlagNone, IQVApiRender::kModeScreen, "RGB24",
-                                      nullptr, false, nullptr));
+                std::unique_ptr<CCA_Dib> dib = quire_bench::RenderRgb(&context, page, kDpi);
                 if (!dib) {
                     state.SkipWithError("render failed");
                     break;

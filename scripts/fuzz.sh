@@ -55,6 +55,9 @@ if [ -d "$corpus" ]; then
         done < <(unzip -Z1 "$f" 2>/dev/null | grep 'Content\.xml$' || true) ;;
     esac
   done
+  if [ "$target" = fuzz_image ]; then  # the corpus holds no SVG file
+    printf '%s' '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><g opacity=".5"><rect width="5" height="10" fill="red"/><circle cx="7" cy="5" r="2" stroke="blue"/></g><text x="1" y="9">A</text></svg>' > "$seeds/shape.svg"
+  fi
   if [ "$target" = fuzz_path_data ]; then
     cat "$seeds"/*.xml 2>/dev/null | grep -o '<ofd:AbbreviatedData>[^<]*' |
       sed 's/<ofd:AbbreviatedData>//' | sort -u | head -500 > "$build/seeds/paths.txt" || true
@@ -67,6 +70,9 @@ fi
 
 cd "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+if [ -f "$root/tests/fuzz/$target.lsan" ]; then
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/fuzz/$target.lsan}
+fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TZ=${TZ:-UTC}  # spares libzip's mktime a look at /etc/localtime per entry
 exec "./tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \

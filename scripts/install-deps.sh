@@ -11,7 +11,7 @@ packages=(
   libjsoncpp-dev libssl-dev libzip-dev libpugixml-dev
   libfontconfig-dev libfreetype-dev libcairo2-dev
   libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libwebp-dev
-  libopenjp2-7-dev liblcms2-dev libjbig2dec0-dev
+  libopenjp2-7-dev liblcms2-dev libjbig2dec0-dev librsvg2-dev
   libpcre2-dev libxml2-utils libxml2-dev zip unzip
   clang libclang-rt-14-dev llvm
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai

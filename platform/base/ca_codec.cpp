@@ -195,13 +195,19 @@ std::unique_ptr<ICA_ImageEncoder> CCA_CodecFactory::CreateImageEncoder(int32_t f
     }
 }
 
-std::unique_ptr<CCA_Dib> CA_DecodeImage(const uint8_t* data, size_t size) {
+std::unique_ptr<CCA_Dib> CA_DecodeImage(const uint8_t* data, size_t size, int32_t targetWidth,
+                                        int32_t targetHeight, bool* reduced) {
+    if (reduced) *reduced = false;
     std::unique_ptr<ICA_ImageDecoder> decoder =
         CCA_CodecFactory::Get()->CreateImageDecoder(CA_GetImageFormat(data, size));
     if (!decoder) return nullptr;
     auto* base = static_cast<CA_ImageDecoderBase*>(decoder.get());
     if (!base->LoadBytes(data, size)) return nullptr;
-    return std::unique_ptr<CCA_Dib>(decoder->Decode(0, 0, 0));
+    decoder->SetTargetSize(targetWidth, targetHeight);
+    std::unique_ptr<CCA_Dib> dib(decoder->Decode(0, 0, 0));
+    if (dib && reduced)
+        *reduced = dib->GetWidth() < decoder->GetWidth() || dib->GetHeight() < decoder->GetHeight();
+    return dib;
 }
 
 bool CA_EncodeImage(const CCA_Dib* bitmap, CA_ImageFormat format, std::vector<uint8_t>& out,

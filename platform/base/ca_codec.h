@@ -58,6 +58,12 @@ public:
     virtual int GetYResolution() const = 0;
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
+    // Lets Decode make a smaller bitmap that still covers width x height pixels, for an image
+    // drawn smaller than it is: JPEG decodes at the least of its scales (1/8 to 8/8) whose size
+    // reaches both, JBIG2 shrinks its page by the largest whole factor up to 8 that does, each
+    // pixel the grey of its block; the other formats, and 0 for either side (the default),
+    // decode whole.
+    virtual void SetTargetSize(int32_t width, int32_t height) = 0;
     // Decodes frame 0 into a new bitmap owned by the caller: in the decoder's own format when
     // format is 0, else converted to that CA_DibFormat. flags is reserved (pass 0). Null
     // before a successful LoadImage, for another frame, or when the data is damaged.
@@ -92,8 +98,11 @@ public:
     std::unique_ptr<ICA_ImageEncoder> CreateImageEncoder(int32_t format) const;
 };
 
-// Decodes a whole image file in one call; null (with the reason logged) on failure.
-std::unique_ptr<CCA_Dib> CA_DecodeImage(const uint8_t* data, size_t size);
+// Decodes a whole image file in one call; null (with the reason logged) on failure. A target
+// size other than 0 x 0 is handed to SetTargetSize; *reduced, when given, says whether the
+// bitmap came out smaller than the image.
+std::unique_ptr<CCA_Dib> CA_DecodeImage(const uint8_t* data, size_t size, int32_t targetWidth = 0,
+                                        int32_t targetHeight = 0, bool* reduced = nullptr);
 // Encodes a bitmap as PNG or JPG into out; false on failure.
 bool CA_EncodeImage(const CCA_Dib* bitmap, CA_ImageFormat format, std::vector<uint8_t>& out,
                     int quality = 0);

@@ -14,6 +14,10 @@ public:
     int GetYResolution() const final { return y_dpi_; }
     int32_t GetWidth() const final { return width_; }
     int32_t GetHeight() const final { return height_; }
+    void SetTargetSize(int32_t width, int32_t height) final {
+        targetWidth_ = width > 0 && height > 0 ? width : 0;
+        targetHeight_ = width > 0 && height > 0 ? height : 0;
+    }
     CCA_Dib* Decode(int frame = 0, int format = 0, int flags = 0) final;
     const CCA_String& GetLastError() const final { return error_; }
 
@@ -37,6 +41,9 @@ protected:
     int32_t height_ = 0;
     int x_dpi_ = 0;
     int y_dpi_ = 0;
+    // What SetTargetSize asked for; 0 x 0 for the whole image.
+    int32_t targetWidth_ = 0;
+    int32_t targetHeight_ = 0;
 
 private:
     bool loaded_ = false;

@@ -2,10 +2,12 @@
 // checked against the pixel limit before any region is decoded; every allocation the decoder
 // makes counts against a budget of the same order, so that a region larger than its page
 // cannot take the memory.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/ca_codec_base.h"
 #include "platform/base/ca_limits.h"
@@ -58,6 +60,58 @@ void* Realloc(Jbig2Allocator* a, void* q, size_t size) {
 }
 
 void Quiet(void*, const char*, Jbig2Severity, uint32_t) {}
+
+// The largest whole factor, up to 8, by which the page can shrink and still cover the target;
+// 1 for the whole page or no target.
+uint32_t Factor(int32_t width, int32_t height, int32_t targetWidth, int32_t targetHeight) {
+    if (targetWidth <= 0 || targetHeight <= 0) return 1;
+    for (uint32_t f = 8; f > 1; --f)
+        if ((static_cast<uint32_t>(width) + f - 1) / f >= static_cast<uint32_t>(targetWidth) &&
+            (static_cast<uint32_t>(height) + f - 1) / f >= static_cast<uint32_t>(targetHeight))
+            return f;
+    return 1;
+}
+
+// The page in grey, each pixel the share of white in its factor x factor block of bits (1 is
+// black); null without memory. Scans are mostly paper, so white bytes are skipped whole.
+std::unique_ptr<CCA_Dib> Reduce(const Jbig2Image& page, uint32_t factor) {
+    const uint32_t w = (page.width + factor - 1) / factor, h = (page.height + factor - 1) / factor;
+    std::unique_ptr<CCA_Dib> dib = CCA_Dib::CreateFilled(
+        static_cast<int32_t>(w), static_cast<int32_t>(h), CA_DIB_BGRA32, 0xFF);
+    if (!dib) return nullptr;
+    std::vector<uint32_t> black(w);
+    std::vector<uint32_t> column(page.width);
+    for (uint32_t x = 0; x < page.width; ++x)
+        column[x] = x / factor;
+    const uint32_t lastW = page.width - (w - 1) * factor;
+    for (uint32_t oy = 0; oy < h; ++oy) {
+        std::fill(black.begin(), black.end(), 0u);
+        const uint32_t y0 = oy * factor, y1 = std::min(page.height, y0 + factor);
+        bool ink = false;
+        for (uint32_t y = y0; y < y1; ++y) {
+            const uint8_t* src = page.data + static_cast<size_t>(y) * page.stride;
+            for (uint32_t byte = 0; byte * 8 < page.width; ++byte) {
+                // Only the set bits; those past the width are padding.
+                for (unsigned bits = src[byte]; bits; bits &= bits - 1) {
+                    const uint32_t x = byte * 8 + 7 - static_cast<uint32_t>(__builtin_ctz(bits));
+                    if (x >= page.width) continue;
+                    ++black[column[x]];
+                    ink = true;
+                }
+            }
+        }
+        if (!ink) continue;
+        uint8_t* row = dib->GetScanline(static_cast<int32_t>(oy));
+        const uint32_t rows = y1 - y0;
+        for (uint32_t ox = 0; ox < w; ++ox, row += 4) {
+            if (!black[ox]) continue;
+            const uint32_t n = rows * (ox + 1 == w ? lastW : factor);
+            const uint8_t v = static_cast<uint8_t>(255 - (black[ox] * 255 + n / 2) / n);
+            row[0] = row[1] = row[2] = v;
+        }
+    }
+    return dib;
+}
 
 class Jbig2Decoder final : public CA_ImageDecoderBase {
 public:
@@ -123,16 +177,9 @@ std::unique_ptr<CCA_Dib> Jbig2Decoder::DecodePixels() {
     } else if (page->width != static_cast<uint32_t>(width_) ||
                page->height != static_cast<uint32_t>(height_)) {
         Fail("the page is not the size its header gives");
-    } else if ((dib = NewBitmap(CA_DIB_BGRA32))) {
-        for (int y = 0; y < height_; ++y) {
-            const uint8_t* src = page->data + static_cast<size_t>(y) * page->stride;
-            uint8_t* row = dib->GetScanline(y);
-            for (int x = 0; x < width_; ++x, row += 4) {
-                const uint8_t v = (src[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;  // 1 is black
-                row[0] = row[1] = row[2] = v;
-                row[3] = 255;
-            }
-        }
+    } else {
+        dib = Reduce(*page, Factor(width_, height_, targetWidth_, targetHeight_));
+        if (!dib) Fail("no memory for the bitmap");
     }
     if (page) jbig2_release_page(ctx, page);
     jbig2_ctx_free(ctx);

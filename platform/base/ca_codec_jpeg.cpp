@@ -73,8 +73,24 @@ bool JpegDecoder::ReadHeader() {
     return true;
 }
 
-// Decodes into *target (created here once the output size is known); false with err->text.
-bool ReadJpeg(const std::vector<uint8_t>& bytes, CCA_Dib* volatile* target, ErrorManager* err) {
+// The least eighth at which the decoded size, rounded up as libjpeg rounds it, still covers
+// the target; 8 for the whole image or no target.
+unsigned ScaleEighths(JDIMENSION width, JDIMENSION height, int32_t targetWidth,
+                      int32_t targetHeight) {
+    if (targetWidth <= 0 || targetHeight <= 0) return 8;
+    for (unsigned n = 1; n < 8; ++n) {
+        const uint64_t w = (static_cast<uint64_t>(width) * n + 7) / 8;
+        const uint64_t h = (static_cast<uint64_t>(height) * n + 7) / 8;
+        if (w >= static_cast<uint64_t>(targetWidth) && h >= static_cast<uint64_t>(targetHeight))
+            return n;
+    }
+    return 8;
+}
+
+// Decodes into *target (created here once the output size is known) at eighths/8 of the
+// image's size; false with err->text.
+bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* volatile* target,
+              ErrorManager* err) {
     jpeg_decompress_struct cinfo;
     InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), err);
     JSAMPLE* volatile cmyk_row = nullptr;
@@ -88,6 +104,11 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, CCA_Dib* volatile* target, Erro
     jpeg_read_header(&cinfo, TRUE);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (eighths < 8) {
+        // The scaled inverse DCT does the reduction while decoding, for a fraction of the work.
+        cinfo.scale_num = eighths;
+        cinfo.scale_denom = 8;
+    }
     jpeg_start_decompress(&cinfo);
     CCA_Dib* dib = CCA_Dib::Create(static_cast<int32_t>(cinfo.output_width),
                                    static_cast<int32_t>(cinfo.output_height), CA_DIB_BGR24)
@@ -138,7 +159,10 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, CCA_Dib* volatile* target, Erro
 std::unique_ptr<CCA_Dib> JpegDecoder::DecodePixels() {
     ErrorManager err;
     CCA_Dib* volatile dib = nullptr;
-    const bool ok = ReadJpeg(bytes_, &dib, &err);
+    const unsigned eighths =
+        ScaleEighths(static_cast<JDIMENSION>(width_), static_cast<JDIMENSION>(height_),
+                     targetWidth_, targetHeight_);
+    const bool ok = ReadJpeg(bytes_, eighths, &dib, &err);
     std::unique_ptr<CCA_Dib> result(dib);
     if (!ok) {
         Fail(std::string("damaged data: ") + err.text);

@@ -194,7 +194,7 @@ void CA_PageDrawer::DrawKind(const COFD_PageObject* object, const CCA_Matrix& m)
             DrawComposite(*static_cast<const COFD_CompositeObject*>(object), m);
             break;
         case OFD_PAGEOBJ_SVG:
-            Note("SVG objects");
+            DrawSvg(*static_cast<const COFD_SvgObject*>(object), m);
             break;
         case OFD_PAGEOBJ_VIDEO:
             Note("video objects");

@@ -23,6 +23,7 @@ class COFD_ClipRegion;
 class COFD_CompositeObject;
 class COFD_ImageObject;
 class COFD_PathObject;
+class COFD_SvgObject;
 class COFD_TextObject;
 
 // Cairo keeps device coordinates in 24.8 fixed point: points beyond this would wrap.
@@ -109,6 +110,7 @@ public:
     void DrawText(const COFD_TextObject& text, const CCA_Matrix& m);
     void DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m);
     void DrawComposite(const COFD_CompositeObject& unit, const CCA_Matrix& m);
+    void DrawSvg(const COFD_SvgObject& svg, const CCA_Matrix& m);
 
 private:
     // Intersects the Cairo clip with each clip region of one area; regions of several areas,

@@ -1,5 +1,6 @@
-// Image objects: the decoded resource drawn into the unit square of content space, through
-// its mask image's luminance when it has one, inside its border.
+// Image objects: the decoded resource (or its substitution when it cannot be decoded) drawn
+// into the unit square of content space, through its mask image's luminance when it has one,
+// inside its border.
 #include <cairo.h>
 
 #include <algorithm>
@@ -57,6 +58,17 @@ void RoundedRect(cairo_t* cr, double w, double h, double rx, double ry) {
     cairo_close_path(cr);
 }
 
+// Device pixels along one side of the unit square the image fills; 0 (decode whole) when the
+// matrix is unusable.
+int32_t CoverSide(float dx, float dy) {
+    const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+    if (!std::isfinite(length) || length <= 0 || length > 1.0e9) return 0;
+    // A decoding up to one pixel short of the drawn size still covers it: that stretch is
+    // below what filtering shows, and a 300 DPI scan of a page drawn at 150 DPI falls a
+    // pixel short, since the page's size in pixels is rounded up.
+    return std::max<int32_t>(1, static_cast<int32_t>(std::ceil(length)) - 1);
+}
+
 }  // namespace
 
 cairo_surface_t* CA_RenderResources::ImageMask(uint32_t id) {
@@ -83,7 +95,12 @@ void CA_PageDrawer::DrawImage(const COFD_ImageObject& image, const CCA_Matrix& m
         cairo_identity_matrix(cr_);
         cairo_clip(cr_);
     }
-    cairo_surface_t* surface = resources_->Image(image.GetResourceID());
+    const int32_t coverW = CoverSide(m.a, m.b), coverH = CoverSide(m.c, m.d);
+    cairo_surface_t* surface = resources_->Image(image.GetResourceID(), coverW, coverH);
+    // The substitution stands in for an image that cannot be read or decoded.
+    if (!surface && image.GetSubstitution() != 0 &&
+        image.GetSubstitution() != image.GetResourceID())
+        surface = resources_->Image(image.GetSubstitution(), coverW, coverH);
     const int w = surface ? cairo_image_surface_get_width(surface) : 0;
     const int h = surface ? cairo_image_surface_get_height(surface) : 0;
     if (w > 0 && h > 0 && SetMatrix(m)) {

@@ -207,9 +207,12 @@ const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
     return raw;
 }
 
+// Scans are large: the usual formats go over in one pass, opaque pixels without the
+// multiplication.
 cairo_surface_t* CA_CreateSurfaceFromDib(const CCA_Dib& bitmap) {
+    const CA_DibFormat format = bitmap.GetFormat();
     std::unique_ptr<CCA_Dib> converted;
-    if (bitmap.GetFormat() != CA_DIB_BGRA32) {
+    if (format != CA_DIB_BGRA32 && format != CA_DIB_BGR24 && format != CA_DIB_BGRX32) {
         converted = bitmap.CloneConvert(CA_DIB_BGRA32, nullptr);
         if (!converted) return nullptr;
     }
@@ -223,11 +226,21 @@ cairo_surface_t* CA_CreateSurfaceFromDib(const CCA_Dib& bitmap) {
     cairo_surface_flush(surface);
     uint8_t* dst = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const CA_DibFormat kept = bgra.GetFormat();
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = bgra.GetScanline(y);
         uint8_t* d = dst + static_cast<ptrdiff_t>(y) * stride;
+        if (kept == CA_DIB_BGR24) {
+            for (int x = 0; x < w; ++x, s += 3, d += 4)
+                d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+            continue;
+        }
         for (int x = 0; x < w; ++x, s += 4, d += 4) {
-            const unsigned a = s[3];
+            const unsigned a = kept == CA_DIB_BGRX32 ? 255u : s[3];
+            if (a == 255) {
+                d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+                continue;
+            }
             d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
             d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
             d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
@@ -238,11 +251,21 @@ cairo_surface_t* CA_CreateSurfaceFromDib(const CCA_Dib& bitmap) {
     return surface;
 }
 
-cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
+cairo_surface_t* CA_RenderResources::Image(uint32_t id, int32_t coverWidth, int32_t coverHeight) {
+    const bool whole = coverWidth <= 0 || coverHeight <= 0;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     auto it = images_.find(id);
-    if (it != images_.end()) return it->second ? cairo_surface_reference(it->second) : nullptr;
+    if (it != images_.end()) {
+        cairo_surface_t* kept = it->second;
+        if (!kept) return nullptr;
+        // A reduced decoding serves only the sizes it covers; larger ones decode again.
+        const bool enough = !reducedImages_.count(id) ||
+                            (!whole && cairo_image_surface_get_width(kept) >= coverWidth &&
+                             cairo_image_surface_get_height(kept) >= coverHeight);
+        if (enough) return cairo_surface_reference(kept);
+    }
     cairo_surface_t* surface = nullptr;
+    bool reduced = false;
     COFD_Resource* res = Find(id);
     std::string bytes;
     if (!res || res->GetKind() != OFD_RES_MULTIMEDIA) {
@@ -250,12 +273,25 @@ cairo_surface_t* CA_RenderResources::Image(uint32_t id) {
     } else if (!ReadFile(res->GetFilePath("MediaFile"), bytes)) {
         CA_LogWarning("render: image resource %u: its file cannot be read", id);
     } else if (std::unique_ptr<CCA_Dib> decoded =
-                   CA_DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+                   CA_DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                  whole ? 0 : coverWidth, whole ? 0 : coverHeight, &reduced)) {
         surface = CA_CreateSurfaceFromDib(*decoded);
     } else {
         CA_LogWarning("render: image resource %u cannot be decoded", id);
     }
-    return Keep(images_, id, surface);
+    cairo_surface_t* kept = Keep(images_, id, surface);
+    if (reduced && surface)
+        reducedImages_.insert(id);
+    else
+        reducedImages_.erase(id);
+    return kept;
+}
+
+bool CA_RenderResources::MediaFile(uint32_t id, std::string& out) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    COFD_Resource* res = Find(id);
+    return res && res->GetKind() == OFD_RES_MULTIMEDIA &&
+           ReadFile(res->GetFilePath("MediaFile"), out);
 }
 
 cairo_surface_t* CA_RenderResources::Keep(std::unordered_map<uint32_t, cairo_surface_t*>& into,
@@ -263,15 +299,24 @@ cairo_surface_t* CA_RenderResources::Keep(std::unordered_map<uint32_t, cairo_sur
     // Decoded images of a document full of scans would fill the memory: past this budget
     // the kept ones are let go (those being drawn live on by their references).
     constexpr size_t kMaxImageBytes = 256u << 20;
+    auto bytesOf = [](cairo_surface_t* s) {
+        return static_cast<size_t>(cairo_image_surface_get_stride(s)) *
+               static_cast<size_t>(cairo_image_surface_get_height(s));
+    };
+    if (auto old = into.find(id); old != into.end() && old->second) {
+        imageBytes_ -= std::min(imageBytes_, bytesOf(old->second));
+        cairo_surface_destroy(old->second);
+        into.erase(old);
+    }
     if (surface) {
-        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
-                             static_cast<size_t>(cairo_image_surface_get_height(surface));
+        const size_t bytes = bytesOf(surface);
         if (imageBytes_ + bytes > kMaxImageBytes) {
             for (auto* kept : {&images_, &imageMasks_}) {
                 for (auto& [key, held] : *kept)
                     if (held) cairo_surface_destroy(held);
                 kept->clear();
             }
+            reducedImages_.clear();
             imageBytes_ = 0;
         }
         imageBytes_ += bytes;

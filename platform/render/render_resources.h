@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/ca_font.h"
@@ -96,7 +97,12 @@ public:
     // The image of a multimedia resource, premultiplied ARGB32, with a reference the caller
     // releases (cairo_surface_destroy); null (logged once) when it is missing or cannot be
     // decoded. Decoded images are kept up to a budget, past which the cache starts afresh.
-    cairo_surface_t* Image(uint32_t id);
+    // A cover size other than 0 x 0 lets a decoder that can scale (JPEG) make a smaller
+    // surface that still covers those device pixels; a later larger request decodes again.
+    cairo_surface_t* Image(uint32_t id, int32_t coverWidth = 0, int32_t coverHeight = 0);
+    // The bytes of a multimedia resource's file, read afresh; false (logged by the caller)
+    // when there is no such resource or its file cannot be read.
+    bool MediaFile(uint32_t id, std::string& out);
     // The coverage of that image used as a mask (A8, white shows, black hides), made once and
     // kept under the same budget; a reference the caller releases, null like Image.
     cairo_surface_t* ImageMask(uint32_t id);
@@ -128,6 +134,7 @@ private:
     std::unordered_map<uint32_t, std::unique_ptr<CA_RenderFont>> fonts_;
     std::unordered_map<uint32_t, cairo_surface_t*> images_;
     std::unordered_map<uint32_t, cairo_surface_t*> imageMasks_;
+    std::unordered_set<uint32_t> reducedImages_;  // kept images decoded below their size
     size_t imageBytes_ = 0;
     struct GlyphKey {
         const CCA_Font* font;

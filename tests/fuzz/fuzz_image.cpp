@@ -1,7 +1,13 @@
+#include <cairo.h>
+
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_dib.h"
+#include "platform/render/render_svg.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/fuzz/fuzz_walk.h"
 
@@ -9,8 +15,32 @@ namespace quire_fuzz {
 
 int FuzzImage(const uint8_t* data, size_t size) {
     SetHostLimits();
-    // The format comes from the bytes, as it does for a page's images.
-    std::unique_ptr<CCA_Dib> bitmap = CA_DecodeImage(data, size);
+    // Markup goes to librsvg, as an SVG object's file does, drawn into a small viewport.
+    if (size > 0 && (data[0] == '<' || data[0] == 0xEF)) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+        cairo_t* cr = cairo_create(surface);
+        std::string why;
+        Keep(
+            CA_DrawSvg(cr, std::string_view(reinterpret_cast<const char*>(data), size), 32, 32, why)
+                ? 1
+                : 0);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return 0;
+    }
+    // The format comes from the bytes, as it does for a page's images. The last byte picks
+    // the size the picture is drawn at, in eighths: JPEG and JBIG2 decode reduced below 8.
+    std::unique_ptr<ICA_ImageDecoder> decoder =
+        CCA_CodecFactory::Get()->CreateImageDecoder(CA_GetImageFormat(data, size));
+    CA_ReaderPtr reader(
+        ICA_StreamReader::CreateMemoryStreamReader(data, static_cast<int64_t>(size), 0));
+    if (!decoder || !decoder->LoadImage(reader.get(), 1)) return 0;
+    const int64_t eighths = 1 + data[size - 1] % 8;
+    auto side = [&](int32_t whole) {
+        return static_cast<int32_t>(std::max<int64_t>(1, whole * eighths / 8));
+    };
+    if (eighths < 8) decoder->SetTargetSize(side(decoder->GetWidth()), side(decoder->GetHeight()));
+    std::unique_ptr<CCA_Dib> bitmap(decoder->Decode(0, 0, 0));
     if (bitmap) Keep(static_cast<uint64_t>(bitmap->GetWidth()) * bitmap->GetHeight());
     return 0;
 }

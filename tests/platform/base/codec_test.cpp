@@ -122,6 +122,75 @@ TEST(CodecTest, JpegRoundTripIsCloseAndReadsTheResolution) {
     EXPECT_FALSE(CA_EncodeImage(picture.get(), CA_IMAGE_JPG, grey, 101));
 }
 
+TEST(CodecTest, JpegDecodesAtTheLeastScaleThatCoversTheTarget) {
+    // Quadrants of flat colour, so that a reduced picture can be checked at their middles.
+    auto picture = CCA_Dib::Create(64, 48, CA_DIB_BGR24);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture->SetPixel(x, y,
+                              x < 32 ? (y < 24 ? 0xFFFF0000u : 0xFF00FF00u)
+                                     : (y < 24 ? 0xFF0000FFu : 0xFF000000u));
+    std::vector<uint8_t> jpg;
+    ASSERT_TRUE(CA_EncodeImage(picture.get(), CA_IMAGE_JPG, jpg, 95));
+    auto whole = Load(jpg);
+    ASSERT_TRUE(whole);
+    std::unique_ptr<CCA_Dib> full(whole->Decode(0, 0, 0));
+    ASSERT_TRUE(full);
+
+    struct Case {
+        int32_t targetW, targetH, w, h;
+    };
+    const Case cases[] = {
+        {16, 12, 16, 12},                     // two eighths exactly
+        {17, 12, 24, 18},                     // one pixel more takes the next eighth
+        {8, 13, 24, 18},                      // the taller side decides
+        {1, 1, 8, 6},                         // never below one eighth
+        {63, 48, 64, 48},                     // nearly whole is whole
+        {64, 48, 64, 48}, {500, 20, 64, 48},  // never above the image
+        {0, 0, 64, 48},                       // no target
+        {0, 20, 64, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.targetW) + " x " + std::to_string(c.targetH));
+        auto decoder = Load(jpg);
+        ASSERT_TRUE(decoder);
+        decoder->SetTargetSize(c.targetW, c.targetH);
+        std::unique_ptr<CCA_Dib> back(decoder->Decode(0, 0, 0));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetWidth(), c.w);
+        EXPECT_EQ(back->GetHeight(), c.h);
+        EXPECT_EQ(decoder->GetWidth(), 64);  // the header keeps the image's own size
+        bool reduced = true;
+        std::unique_ptr<CCA_Dib> direct =
+            CA_DecodeImage(jpg.data(), jpg.size(), c.targetW, c.targetH, &reduced);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(direct->GetWidth(), c.w);
+        EXPECT_EQ(reduced, c.w < 64);
+        if (c.w == 64) {
+            // Whole size takes the very same decoding, pixel for pixel.
+            EXPECT_EQ(MaxChannelDiff(*full, *back), 0);
+            continue;
+        }
+        const int qx[2] = {c.w / 4, c.w * 3 / 4}, qy[2] = {c.h / 4, c.h * 3 / 4};
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                const uint32_t want = picture->GetPixel(i * 32 + 16, j * 24 + 12);
+                const uint32_t got = back->GetPixel(qx[i], qy[j]);
+                for (int s = 0; s < 24; s += 8)
+                    EXPECT_NEAR(int((got >> s) & 0xFF), int((want >> s) & 0xFF), 24)
+                        << "quadrant " << i << "," << j;
+            }
+    }
+    // Formats that cannot scale while decoding ignore the target.
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(CA_EncodeImage(picture.get(), CA_IMAGE_PNG, png));
+    bool reduced = true;
+    std::unique_ptr<CCA_Dib> fromPng = CA_DecodeImage(png.data(), png.size(), 8, 6, &reduced);
+    ASSERT_TRUE(fromPng);
+    EXPECT_EQ(fromPng->GetWidth(), 64);
+    EXPECT_FALSE(reduced);
+}
+
 // A BMP file assembled field by field.
 std::vector<uint8_t> Bmp(int32_t width, int32_t height, uint16_t bpp, uint32_t compression,
                          const std::vector<uint32_t>& palette, const std::vector<uint8_t>& pixels,

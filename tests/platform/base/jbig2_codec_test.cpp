@@ -1,22 +1,22 @@
 // JBIG2 files made here: a page with one generic region whose MMR data is CCITT G4 coded by
-// hand below, decoded to its pixels; files cut short, forged or over the limits refused.
+// hand below or by libtiff, decoded to its pixels; files cut short, forged or over the limits
+// refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_limits.h"
+#include "tests/support/jbig2_file.h"
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
+using quire_test::Jbig2File;
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift : {24, 16, 8, 0})
-        out.push_back(static_cast<uint8_t>(v >> shift));
-}
+constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 
 // Bits given as text, packed most significant first, the last byte padded with zeros.
 std::vector<uint8_t> Bits(const std::string& text) {
@@ -43,46 +43,8 @@ std::vector<uint8_t> G4Bars() {
         "000000000001");
 }
 
-void Segment(std::vector<uint8_t>& out, uint32_t number, uint8_t type, uint8_t page,
-             const std::vector<uint8_t>& data) {
-    Put32(out, number);
-    out.push_back(type);
-    out.push_back(0);  // refers to no segment
-    out.push_back(page);
-    Put32(out, static_cast<uint32_t>(data.size()));
-    out.insert(out.end(), data.begin(), data.end());
-}
-
-// A sequential file of one page; the region may be larger than the page it lies on.
-std::vector<uint8_t> File(uint32_t pageW, uint32_t pageH, uint32_t regionW, uint32_t regionH,
-                          const std::vector<uint8_t>& mmr) {
-    std::vector<uint8_t> out = {0x97, 'J', 'B', '2', 0x0D, 0x0A, 0x1A, 0x0A, 0x01};
-    Put32(out, 1);  // pages
-    std::vector<uint8_t> info;
-    Put32(info, pageW);
-    Put32(info, pageH);
-    Put32(info, 0);
-    Put32(info, 0);
-    info.push_back(0);  // flags
-    info.push_back(0);  // no striping
-    info.push_back(0);
-    Segment(out, 0, 48, 1, info);
-    std::vector<uint8_t> region;
-    Put32(region, regionW);
-    Put32(region, regionH);
-    Put32(region, 0);
-    Put32(region, 0);
-    region.push_back(0);  // combined by OR
-    region.push_back(1);  // MMR
-    region.insert(region.end(), mmr.begin(), mmr.end());
-    Segment(out, 1, 38, 1, region);  // immediate generic region
-    Segment(out, 2, 49, 1, {});      // end of page
-    Segment(out, 3, 51, 0, {});      // end of file
-    return out;
-}
-
 TEST(Jbig2CodecTest, GenericRegionWithMmrDecodesToItsPixels) {
-    const std::vector<uint8_t> jb2 = File(8, 4, 8, 4, G4Bars());
+    const std::vector<uint8_t> jb2 = Jbig2File(8, 4, 8, 4, G4Bars());
     EXPECT_EQ(CA_GetImageFormat(jb2.data(), jb2.size()), CA_IMAGE_JB2);
     std::unique_ptr<CCA_Dib> dib = CA_DecodeImage(jb2.data(), jb2.size());
     ASSERT_NE(dib, nullptr);
@@ -93,8 +55,54 @@ TEST(Jbig2CodecTest, GenericRegionWithMmrDecodesToItsPixels) {
             EXPECT_EQ(dib->GetPixel(x, y), x >= 2 && x <= 5 ? kBlack : kWhite) << x << "," << y;
 }
 
+TEST(Jbig2CodecTest, AWholePageOfG4DataFromLibtiffDecodesToItsPixels) {
+    // Rings and bars of odd sizes, so that every coding mode of G4 comes up.
+    constexpr uint32_t kW = 203, kH = 77;
+    const size_t stride = (kW + 7) / 8;
+    std::vector<uint8_t> bits(stride * kH, 0);
+    auto black = [](uint32_t x, uint32_t y) {
+        const int dx = int(x % 40) - 20, dy = int(y % 40) - 20;
+        const int r = dx * dx + dy * dy;
+        return (r > 60 && r < 200) || (x % 29 == 3 && y > 10) || x == kW - 1;
+    };
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x)
+            if (black(x, y)) bits[y * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    const std::vector<uint8_t> g4 = quire_test::G4Encode(bits.data(), kW, kH, stride);
+    ASSERT_FALSE(g4.empty());
+    const std::vector<uint8_t> jb2 = Jbig2File(kW, kH, kW, kH, g4);
+    std::unique_ptr<CCA_Dib> dib = CA_DecodeImage(jb2.data(), jb2.size());
+    ASSERT_NE(dib, nullptr);
+    int wrong = 0;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x)
+            wrong += dib->GetPixel(int(x), int(y)) != (black(x, y) ? kBlack : kWhite);
+    EXPECT_EQ(wrong, 0);
+
+    // Drawn a quarter of its size: each pixel is the grey of its 4 x 4 block, the blocks at
+    // the right and bottom edges cut short.
+    auto decoder = CCA_CodecFactory::Get()->CreateImageDecoder(CA_IMAGE_JB2);
+    CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReaderCopy(jb2.data(), jb2.size()));
+    ASSERT_EQ(decoder->LoadImage(reader.get(), 1), 1);
+    decoder->SetTargetSize(51, 20);
+    std::unique_ptr<CCA_Dib> small(decoder->Decode(0, 0, 0));
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(small->GetWidth(), 51);
+    ASSERT_EQ(small->GetHeight(), 20);
+    for (uint32_t oy = 0; oy < 20; ++oy)
+        for (uint32_t ox = 0; ox < 51; ++ox) {
+            uint32_t n = 0, ink = 0;
+            for (uint32_t y = oy * 4; y < std::min(kH, oy * 4 + 4); ++y)
+                for (uint32_t x = ox * 4; x < std::min(kW, ox * 4 + 4); ++x)
+                    ++n, ink += black(x, y);
+            const uint32_t grey = 255 - (ink * 255 + n / 2) / n;
+            wrong += small->GetPixel(int(ox), int(oy)) != (0xFF000000u | grey * 0x010101u);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Jbig2CodecTest, RefusesCutForgedAndOversizedFiles) {
-    const std::vector<uint8_t> whole = File(8, 4, 8, 4, G4Bars());
+    const std::vector<uint8_t> whole = Jbig2File(8, 4, 8, 4, G4Bars());
     // Cut inside the header, the page information, the region and before the page's end.
     for (size_t keep : {size_t{10}, size_t{30}, whole.size() - 25, whole.size() - 13}) {
         SCOPED_TRACE(keep);
@@ -103,16 +111,16 @@ TEST(Jbig2CodecTest, RefusesCutForgedAndOversizedFiles) {
     }
     // A page over the pixel limit is refused before decoding; a region far larger than its
     // page runs out of the decoder's budget.
-    const std::vector<uint8_t> hugePage = File(200000, 200000, 8, 4, G4Bars());
+    const std::vector<uint8_t> hugePage = Jbig2File(200000, 200000, 8, 4, G4Bars());
     EXPECT_EQ(CA_DecodeImage(hugePage.data(), hugePage.size()), nullptr);
-    const std::vector<uint8_t> hugeRegion = File(8, 4, 0x7FFFFFF0, 0x7FFFFFF0, G4Bars());
+    const std::vector<uint8_t> hugeRegion = Jbig2File(8, 4, 0x7FFFFFF0, 0x7FFFFFF0, G4Bars());
     EXPECT_EQ(CA_DecodeImage(hugeRegion.data(), hugeRegion.size()), nullptr);
     {
         CA_ScopedLimit small(CA_Limit::ImagePixels, 31);
         EXPECT_EQ(CA_DecodeImage(whole.data(), whole.size()), nullptr);
     }
     // Noise in place of the G4 data.
-    const std::vector<uint8_t> noise = File(8, 4, 8, 4, std::vector<uint8_t>(6, 0x00));
+    const std::vector<uint8_t> noise = Jbig2File(8, 4, 8, 4, std::vector<uint8_t>(6, 0x00));
     std::unique_ptr<CCA_Dib> dib = CA_DecodeImage(noise.data(), noise.size());
     if (dib) {  // a decoder may read zeros as runs; then it must still be the page's size
         EXPECT_EQ(dib->GetWidth(), 8);

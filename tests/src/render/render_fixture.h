@@ -8,8 +8,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/api/ig_document.h"
+#include "platform/base/ca_codec.h"
+#include "platform/base/ca_dib.h"
 #include "quire/render.h"
 #include "src/model/page.h"
 #include "tests/src/model/fixtures.h"
@@ -87,6 +90,18 @@ inline const char* kRenderTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
       <ofd:FillColor Value="0 0 0"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>
   </ofd:Layer></ofd:Content>
 </ofd:Page>)";
+
+// A picture of w x h pixels, the left `split` columns one colour and the rest another.
+inline std::string Picture(int w, int h, int split, uint32_t left, uint32_t right,
+                           CA_ImageFormat format = CA_IMAGE_PNG) {
+    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(w, h, CA_DIB_BGRA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            dib->SetPixel(x, y, x < split ? left : right);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(CA_EncodeImage(dib.get(), format, bytes, 95));
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class RenderTest : public LibraryTest {
 protected:

@@ -1,5 +1,6 @@
 // Image objects on a page built here: an image shown through its mask image, and borders with
 // rounded corners and dashes, read from a package with real PNG resources.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,8 @@
 
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_dib.h"
+#include "platform/ofd/ofd_page.h"
+#include "platform/render/render_resources.h"
 #include "tests/src/render/render_fixture.h"
 
 namespace {
@@ -16,15 +19,8 @@ using namespace quire_test;
 
 constexpr uint32_t kBlue = 0xFF0000FF;
 
-// A picture of w x h pixels, the left `split` columns one colour and the rest another.
 std::string Png(int w, int h, int split, uint32_t left, uint32_t right) {
-    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(w, h, CA_DIB_BGRA32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            dib->SetPixel(x, y, x < split ? left : right);
-    std::vector<uint8_t> png;
-    EXPECT_TRUE(CA_EncodeImage(dib.get(), CA_IMAGE_PNG, png));
-    return std::string(png.begin(), png.end());
+    return Picture(w, h, split, left, right);
 }
 
 const char* kRes = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -33,11 +29,14 @@ const char* kRes = R"(<?xml version="1.0" encoding="UTF-8"?>
     <ofd:MultiMedia ID="60" Type="Image"><ofd:MediaFile>red.png</ofd:MediaFile></ofd:MultiMedia>
     <ofd:MultiMedia ID="61" Type="Image"><ofd:MediaFile>mask.png</ofd:MediaFile></ofd:MultiMedia>
     <ofd:MultiMedia ID="62" Type="Image"><ofd:MediaFile>broken.png</ofd:MediaFile></ofd:MultiMedia>
+    <ofd:MultiMedia ID="70" Type="Image"><ofd:MediaFile>scan.jpg</ofd:MediaFile></ofd:MultiMedia>
   </ofd:MultiMedias>
 </ofd:Res>)";
 
 // Millimetre boxes: a masked image at 10,10; a bordered one at 50,10; a masked one whose
-// mask cannot be decoded at 10,50; a dashed border at 50,50.
+// mask cannot be decoded at 10,50; a dashed border at 50,50; a JPEG far larger than it is
+// drawn at 10,75; an undecodable image with a red substitution at 50,75, and one whose
+// substitution is itself at 70,75.
 const char* kPage = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ofd:Page xmlns:ofd="http://www.ofdspec.org/2016">
   <ofd:Content><ofd:Layer ID="2">
@@ -49,6 +48,9 @@ const char* kPage = R"(<?xml version="1.0" encoding="UTF-8"?>
     <ofd:ImageObject ID="13" Boundary="50 50 40 20" CTM="40 0 0 20 0 0" ResourceID="60">
       <ofd:Border LineWidth="2" DashPattern="5 5"><ofd:BorderColor Value="0 0 255"/></ofd:Border>
     </ofd:ImageObject>
+    <ofd:ImageObject ID="14" Boundary="10 75 20 20" CTM="20 0 0 20 0 0" ResourceID="70"/>
+    <ofd:ImageObject ID="15" Boundary="50 75 10 10" CTM="10 0 0 10 0 0" ResourceID="62" Substitution="60"/>
+    <ofd:ImageObject ID="16" Boundary="70 75 10 10" CTM="10 0 0 10 0 0" ResourceID="62" Substitution="62"/>
   </ofd:Layer></ofd:Content>
 </ofd:Page>)";
 
@@ -56,12 +58,14 @@ class RenderImageTest : public RenderTest {
 protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        OpenWithResources(kRes, kPage,
-                          {{"Doc_0/Res/red.png", Png(8, 8, 8, kRed, kRed)},
-                           // Shows the left half, hides the right; five times the size of the image
-                           // it masks.
-                           {"Doc_0/Res/mask.png", Png(40, 40, 20, kWhite, 0xFF000000)},
-                           {"Doc_0/Res/broken.png", "\x89PNG\r\n\x1a\n truncated"}});
+        OpenWithResources(
+            kRes, kPage,
+            {{"Doc_0/Res/red.png", Png(8, 8, 8, kRed, kRed)},
+             // Shows the left half, hides the right; five times the size of the image
+             // it masks.
+             {"Doc_0/Res/mask.png", Png(40, 40, 20, kWhite, 0xFF000000)},
+             {"Doc_0/Res/broken.png", "\x89PNG\r\n\x1a\n truncated"},
+             {"Doc_0/Res/scan.jpg", Picture(400, 400, 200, kRed, kBlue, CA_IMAGE_JPG)}});
         if (page_) dib_ = Render(kDpi);
         ASSERT_NE(dib_, nullptr);
     }
@@ -70,6 +74,23 @@ protected:
         RenderTest::TearDown();
     }
     uint32_t At(float xMm, float yMm) const { return RenderTest::At(*dib_, kDpi, xMm, yMm); }
+    // The width of the decoded JPEG the document keeps, 0 when none is kept.
+    int KeptWidth() {
+        CA_RenderResources* resources = CA_RenderResources::For(page_->GetOFDPage()->GetDocument());
+        cairo_surface_t* kept = resources->Image(70, 1, 1);  // any kept decoding covers 1 x 1
+        const int w = kept ? cairo_image_surface_get_width(kept) : 0;
+        if (kept) cairo_surface_destroy(kept);
+        return w;
+    }
+    // The JPEG's colours, near enough: red at its left, blue at its right.
+    static void ExpectHalves(const CCA_Dib& dib, int dpi) {
+        for (auto [x, want] : {std::pair{13.0f, kRed}, std::pair{27.0f, kBlue}}) {
+            const uint32_t got = RenderTest::At(dib, dpi, x, 85);
+            for (int s = 0; s < 24; s += 8)
+                EXPECT_NEAR(int((got >> s) & 0xFF), int((want >> s) & 0xFF), 12) << x << " mm";
+        }
+        EXPECT_EQ(RenderTest::At(dib, dpi, 5, 85), kWhite);
+    }
 
     static constexpr int kDpi = 96;
     std::unique_ptr<CCA_Dib> dib_;
@@ -103,6 +124,27 @@ TEST_F(RenderImageTest, ADashedBorderLeavesGapsAlongTheEdge) {
     EXPECT_EQ(At(62.5f, 50.3f), kBlue);
     EXPECT_EQ(At(70, 60), kRed);
     EXPECT_EQ(At(50.5f, 50.5f), kBlue);  // square corners
+}
+
+TEST_F(RenderImageTest, ASubstitutionStandsInForAnImageThatCannotBeDecoded) {
+    EXPECT_EQ(At(55, 80), kRed);
+    EXPECT_EQ(At(75, 80), kWhite);
+}
+
+TEST_F(RenderImageTest, AJpegDrawnSmallDecodesAtTheLeastScaleThatCoversIt) {
+    // 20 mm at 96 DPI is 76 pixels: two eighths of 400 cover it.
+    EXPECT_EQ(KeptWidth(), 100);
+    ExpectHalves(*dib_, kDpi);
+    // At 600 DPI it needs 473 pixels: the whole image is decoded again and kept.
+    std::unique_ptr<CCA_Dib> large = Render(600);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(KeptWidth(), 400);
+    ExpectHalves(*large, 600);
+    // The whole image serves the small size too, without decoding again.
+    std::unique_ptr<CCA_Dib> small = Render(kDpi);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(KeptWidth(), 400);
+    ExpectHalves(*small, kDpi);
 }
 
 }  // namespace
