@@ -22,13 +22,14 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     65536,       // RegexDepthLimit
     65536,       // ShadingParts
     100000,      // CompositeUnits
+    100000,      // AnnotEntries
 };
 
 constexpr std::array<const char*, kCount> kNames = {
     "zip entry size",  "zip total size",  "zip compression ratio", "zip ratio floor",
     "zip entry count", "XML depth",       "image pixels",          "bitmap pixels",
     "content depth",   "JSON array size", "regex match limit",     "regex depth limit",
-    "shading parts",   "composite units",
+    "shading parts",   "composite units", "annotation entries",
 };
 
 struct Settings {

@@ -26,6 +26,7 @@ enum class CA_Limit : int {
     RegexDepthLimit,   // backtracking memory one match may use, in KiB (64 MiB)
     ShadingParts,      // stops or mesh points one shading may make when drawn (65536)
     CompositeUnits,    // composite units one drawing places, nested ones included (100000)
+    AnnotEntries,  // annotations one annotation file, or pages one annotation list, holds (100000)
     Count
 };
 

@@ -88,7 +88,6 @@ std::vector<SlotCase> Cases() {
         // Through the interface bases: the base calls the library's protected slot.
         {"quire::OFDDocument::_LoadSignature",
          [](D d, P) { return !d.LoadSignature() && !d.SignatureIsLoaded(); }},
-        {"quire::OFDPage::_LoadAnnot", [](D, P p) { return p.AnnotCount() == 0; }},
         {"IG_Page::FormObjectsByPoint",
          [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},
         // The page hands its custom-tag hit test to its document.
