@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/api/ig_document.h"
+#include "platform/api/ig_page_object.h"
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/content/ofd_image_object.h"
 #include "platform/ofd/content/ofd_page_block.h"
@@ -103,8 +104,8 @@ TEST_F(RenderCorpusTest, EveryPageRendersWithInkWhereItsObjectsStand) {
             const float k = kDpi / 25.4f;
             // Where ink may fall: every object's boundary with some slack.
             std::vector<uint8_t> allowed(static_cast<size_t>(dib->GetWidth()) * dib->GetHeight());
-            auto allow = [&](const COFD_PageObject& o) {
-                CCA_GRect r = m.TransformRect(o.GetBoundary());
+            auto allowRect = [&](const CCA_GRect& box) {
+                CCA_GRect r = m.TransformRect(box);
                 r.Inflate(kSlackMm * k, kSlackMm * k);
                 const int x0 = std::max(0, static_cast<int>(r.left));
                 const int y0 = std::max(0, static_cast<int>(r.top));
@@ -114,6 +115,10 @@ TEST_F(RenderCorpusTest, EveryPageRendersWithInkWhereItsObjectsStand) {
                     std::fill_n(allowed.begin() + static_cast<ptrdiff_t>(y) * dib->GetWidth() + x0,
                                 std::max(0, x1 - x0), uint8_t{1});
             };
+            auto allow = [&](const COFD_PageObject& o) { allowRect(o.GetBoundary()); };
+            // Annotations draw within their boundaries.
+            for (int a = 0; a < page->AnnotCount(); ++a)
+                allowRect(page->Annot(a)->Boundary());
             auto expectInk = [&](const COFD_PageObject& o) {
                 allow(o);
                 const bool text = o.GetType() == OFD_PAGEOBJ_TEXT &&
