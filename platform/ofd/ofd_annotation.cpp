@@ -150,6 +150,7 @@ void COFD_Annotation::Load(const pugi::xml_node& node, COFD_ContentContext& ctx)
         }
     }
     if (!haveID) ctx.Report("an annotation without an ID is kept with ID 0");
+    if (type_name_.empty()) ctx.Report("an annotation without a Type is kept without one");
     if (id_ != 0) {
         ctx.maxID = std::max(ctx.maxID, id_);
         if (!ctx.seenIDs.insert(id_).second)

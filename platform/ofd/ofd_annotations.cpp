@@ -118,8 +118,16 @@ bool COFD_AnnotationPage::FlushToDocument() {
     COFD_Package* package = document ? document->GetPackage() : nullptr;
     if (!package || path_.empty()) return false;
     Load();
-    // An annotation file with nothing left in it stays a valid, empty part: the list still
-    // names it, and other software may keep a reference to it.
+    const bool empty = annots_.empty() && kept_.Children().first_child().empty();
+    if (empty != !listed_) {
+        listed_ = !empty;
+        owner_->SetModified(1);
+    }
+    if (empty) {
+        package->RemoveStream(nullptr, "/" + path_, 0);
+        modified_ = false;
+        return true;
+    }
     package->SetPartData(path_, Serialise(), 8);
     for (const auto& annot : annots_)
         max_id_ = std::max(max_id_, annot->GetID());
@@ -266,7 +274,7 @@ std::string COFD_Annotations::Serialise() const {
     pugi::xml_node root = OFD_StartPart(doc, "Annotations");
     kept_.WriteAttributes(root);
     for (const Entry& e : entries_) {
-        if (e.page && e.page->IsRuntime()) continue;
+        if (e.page && (e.page->IsRuntime() || !e.page->IsListed())) continue;
         pugi::xml_node p = OFD_AppendElement(root, "Page");
         p.append_attribute("PageID") = e.page_id;
         e.kept.WriteAttributes(p);

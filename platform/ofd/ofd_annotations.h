@@ -50,8 +50,12 @@ public:
 
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified) { modified_ = modified != 0; }
-    // Writes the part into the package (nothing for a run-time file); false without one.
+    // Writes the part into the package (nothing for a run-time file); false without one. A
+    // file left without annotations is taken out of the package and the list instead (the
+    // schema wants at least one), and comes back once it holds one again.
     bool FlushToDocument();
+    // Whether the list names the file when it is written.
+    bool IsListed() const { return listed_; }
     std::string Serialise() const;
 
 private:
@@ -64,6 +68,7 @@ private:
     bool loaded_ = false;
     bool modified_ = false;
     uint32_t max_id_ = 0;
+    bool listed_ = true;
     std::vector<std::unique_ptr<COFD_Annotation>> annots_;
     COFD_KeptNodes kept_;
 };

@@ -117,6 +117,36 @@ TEST_F(AnnotTest, TwoFilesNumberAsOneListAndRemovalShiftsTheSecond) {
     EXPECT_EQ(IDs(), (std::vector<uint32_t>{12, 13}));
 }
 
+TEST_F(AnnotTest, AFileLeftEmptyLeavesThePackageAndTheList) {
+    ASSERT_EQ(page_->RemoveAnnot(2, false), nullptr);  // B.xml's only annotation
+    ReopenPage(true);
+    EXPECT_EQ(IDs(), (std::vector<uint32_t>{11, 12}));
+    COFD_Package* package = package_->GetOFDPackage();
+    EXPECT_FALSE(package->HasStream(nullptr, "/Doc_0/B.xml"));
+    std::string list;
+    ASSERT_TRUE(package->ReadPart("Doc_0/Annotations.xml", list));
+    EXPECT_EQ(list.find("B.xml"), std::string::npos) << list;
+    EXPECT_NE(list.find("A.xml"), std::string::npos) << list;
+
+    // A new annotation gets a file of its own again, which the list names.
+    ASSERT_NE(
+        page_->InsertAnnot(G_AnnotType_Link, "", -1, false, Json(R"({"IsNewAnnotPage": true})")),
+        nullptr);
+    ReopenPage(true);
+    EXPECT_EQ(IDs().size(), 3u);
+}
+
+TEST_F(AnnotTest, ChangesToARuntimeAnnotationMarkNothing) {
+    IG_Annot* shown = page_->InsertAnnot(G_AnnotType_Highlight, "H", -1, true, nullptr);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(package_->FlushToPackage());
+    EXPECT_FALSE(page_->IsModified());
+    shown->SetCreator("someone");
+    shown->SetBoundary({1, 2, 3, 4});
+    EXPECT_FALSE(page_->IsModified());
+    EXPECT_FALSE(package_->IsModified());
+}
+
 TEST_F(AnnotTest, FindAnnotPageSaysWhenNothingMatches) {
     quire::AnnotPage* record = nullptr;
     int position = -7;
