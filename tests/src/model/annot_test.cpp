@@ -2,6 +2,7 @@
 // remove, properties, geometry, hit tests, flatten and copy, and what a save keeps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "platform/api/ig_document.h"
@@ -394,6 +395,72 @@ TEST_F(AnnotTest, AnUnchangedSaveKeepsTheAnnotationParts) {
         EXPECT_EQ(now, TwoFiles()[part]) << part;
     }
     (void)before;
+}
+
+}  // namespace
+
+namespace {
+
+struct Seen {
+    uint32_t id = 0;
+    G_AnnotType type = G_AnnotType_Unknown;
+    std::string subtype;
+    CCA_GRect boundary;
+    int objects = -1;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<std::vector<Seen>> SeeAll(IG_Document* document) {
+    std::vector<std::vector<Seen>> pages;
+    for (int i = 0; i < document->PageCount(); ++i) {
+        IG_Page* page = document->LoadPage(i);
+        std::vector<Seen>& seen = pages.emplace_back();
+        for (int a = 0; page && a < page->AnnotCount(); ++a) {
+            IG_Annot* annot = page->Annot(a);
+            if (!annot) continue;
+            Seen s{annot->AnnotID(), annot->AnnotType(), annot->AnnotSubType().str(),
+                   annot->Boundary(), -1};
+            if (IG_Appearance* appearance = annot->Appearance())
+                s.objects = appearance->PageObjectCount();
+            seen.push_back(s);
+        }
+    }
+    return pages;
+}
+
+class AnnotCorpusTest : public ReopeningTest {};
+
+TEST_F(AnnotCorpusTest, EveryAnnotationSurvivesAChangeSaveAndReopen) {
+    QUIRE_REQUIRE_CORPUS();
+    int annotations = 0;
+    for (const auto& e : std::filesystem::directory_iterator(quire_test::CorpusDir())) {
+        if (e.path().extension() != ".ofd") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        path_ = quire_test::TempDir() + "/annot_corpus_" + e.path().filename().string();
+        std::filesystem::copy_file(e.path(), path_,
+                                   std::filesystem::copy_options::overwrite_existing);
+        package_.reset(quire::OpenFromFile(&context_, CA_UTF8ToWide(path_), nullptr));
+        if (!package_) continue;  // protected files need a plug-in
+        document_ = static_cast<quire::OFDDocument*>(package_->LoadDocument(0, -1));
+        ASSERT_NE(document_, nullptr);
+        const auto before = SeeAll(document_);
+        int here = 0;
+        for (int i = 0; i < document_->PageCount(); ++i) {
+            IG_Page* page = document_->LoadPage(i);
+            for (int a = 0; a < page->AnnotCount(); ++a, ++here)
+                page->Annot(a)->SetRemark("checked");
+        }
+        if (here == 0) continue;
+        annotations += here;
+        ASSERT_NO_FATAL_FAILURE(Reopen(true));
+        EXPECT_EQ(SeeAll(document_), before);
+        IG_Page* first = nullptr;
+        for (int i = 0; i < document_->PageCount() && !first; ++i)
+            if (document_->LoadPage(i)->AnnotCount() > 0) first = document_->LoadPage(i);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Annot(0)->Remark(), "checked");
+    }
+    EXPECT_GT(annotations, 50);
 }
 
 }  // namespace
