@@ -20,6 +20,7 @@
 #include "src/model/page.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
+#include "tests/support/schema_check.h"
 
 namespace {
 
@@ -135,6 +136,32 @@ TEST_F(AnnotTest, AFileLeftEmptyLeavesThePackageAndTheList) {
         nullptr);
     ReopenPage(true);
     EXPECT_EQ(IDs().size(), 3u);
+}
+
+TEST_F(AnnotTest, WhatTheLibraryWritesValidates) {
+    QUIRE_REQUIRE_SCHEMA_CHECK();
+    IG_Annot* mark = page_->InsertAnnot(G_AnnotType_Watermark, "Draft", -1, false,
+                                        Json(R"({"IsNewAnnotPage": true})"));
+    ASSERT_NE(mark, nullptr);
+    mark->SetAnnotParameter("Name", "value");
+    mark->SetRemark("note");
+    mark->SetBoundary({5, 5, 50, 20});
+    IG_PageObject* path = mark->Appearance()->InsertPageObject(G_PageObjType_Path, -1, false);
+    ASSERT_NE(path, nullptr);
+    page_->Annot(0)->SetPrint(false);
+    ReopenPage(true);
+    COFD_Package* package = package_->GetOFDPackage();
+    std::string list;
+    ASSERT_TRUE(package->ReadPart("Doc_0/Annotations.xml", list));
+    EXPECT_EQ(quire_test::ValidatePart("Annotations.xml", list, "Annotations.xsd"), "");
+    std::string changed;
+    ASSERT_TRUE(package->ReadPart("Doc_0/A.xml", changed));
+    EXPECT_EQ(quire_test::ValidatePart("A.xml", changed, "Annotation.xsd"), "");
+    const COFD_AnnotationPage* added =
+        document_->GetOFDDocument()->GetAnnotations(false)->GetAnnotationPageAll(1).back();
+    std::string made;
+    ASSERT_TRUE(package->ReadPart(added->GetPath(), made));
+    EXPECT_EQ(quire_test::ValidatePart(added->GetPath(), made, "Annotation.xsd"), "");
 }
 
 TEST_F(AnnotTest, ChangesToARuntimeAnnotationMarkNothing) {
