@@ -11,6 +11,8 @@ file(GLOB QUIRE_PUBLIC_HEADERS CONFIGURE_DEPENDS
 list(REMOVE_ITEM QUIRE_PUBLIC_HEADERS platform/api/ig_not_implemented.h)
 list(APPEND QUIRE_PUBLIC_HEADERS
     src/model/package.h
+    src/model/annot.h
+    src/model/annot_page.h
     src/model/page.h
     platform/render/ca_device.h
     src/process/text_routines.h

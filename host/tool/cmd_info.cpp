@@ -1,11 +1,13 @@
 // quire info FILE [--json] [--password-file F | --password-stdin]: the package version, its
 // documents with their metadata, permissions, outline size and signature count, and each page's
-// size. A protected package opens with the password read from F or standard input.
+// size (in JSON with its annotations by type). A protected package opens with the password read
+// from F or standard input.
 #include <json/json.h>
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
+#include "platform/api/ig_page_object.h"
 #include "platform/base/ca_convert.h"
 #include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
@@ -27,6 +30,7 @@ namespace {
 struct PageInfo {
     double width;
     double height;
+    std::map<std::string, int> annots;  // by type name
 };
 
 struct DocumentInfo {
@@ -160,7 +164,14 @@ int RunInfo(const Args& args) {
                 complete = false;
             }
             const CCA_GSize size = page ? page->PageSize() : CCA_GSize();
-            documents[d].pages.push_back({Millimetres(size.width), Millimetres(size.height)});
+            PageInfo entry{Millimetres(size.width), Millimetres(size.height), {}};
+            const int annots = page ? page->AnnotCount() : 0;
+            for (int a = 0; a < annots; ++a) {
+                const IG_Annot* annot = page->Annot(a);
+                const char* type = annot ? AnnotTypeToString(annot->AnnotType()) : nullptr;
+                ++entry.annots[type ? type : "Unknown"];
+            }
+            documents[d].pages.push_back(std::move(entry));
             // One page at a time: a large document needs no more than its page list.
             document->ClosePage(i);
         }
@@ -179,6 +190,12 @@ int RunInfo(const Args& args) {
                 Json::Value page(Json::objectValue);
                 page["width"] = p.width;
                 page["height"] = p.height;
+                if (!p.annots.empty()) {
+                    Json::Value annots(Json::objectValue);
+                    for (const auto& [type, count] : p.annots)
+                        annots[type] = count;
+                    page["annotations"] = annots;
+                }
                 pages.append(page);
             }
             entry["pages"] = pages;

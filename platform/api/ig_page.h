@@ -52,6 +52,9 @@ public:
     virtual int AnnotCount();
     virtual IG_Annot* Annot(int index);
     virtual IG_Annot* AnnotByID(uint32_t annotID);
+    // Files an annotation that belongs to no page (a kept copy, say) at index (-1: at the
+    // end); "IsNewAnnotPage" gives it a new annotation file. On success the page owns it and
+    // returns it; on failure (null) the caller keeps it.
     virtual IG_Annot* InsertAnnot(IG_Annot* annot, int index,
                                   std::shared_ptr<const QVJson> options);
     virtual IG_Annot* InsertAnnot(G_AnnotType type, const CCA_String& subtype, int index,

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/ofd/ofd_annotation.h"
+
 namespace {
 
 struct PageObjName {
@@ -46,4 +48,10 @@ int ActionTypeFromString(const char* name) {
 const char* ActionTypeToString(int type) {
     if (type < 1 || type > static_cast<int>(std::size(kActionNames))) return nullptr;
     return kActionNames[type - 1];
+}
+
+const char* AnnotTypeToString(G_AnnotType type) {
+    for (int code = 1; code <= 12; ++code)
+        if (type == (1 << (code - 1))) return OFD_AnnotTypeName(code);
+    return nullptr;
 }

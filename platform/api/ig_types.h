@@ -64,7 +64,6 @@ struct G_Bookmark;
 struct G_CustomTagItem;
 struct G_FormStyle;
 
-
 // The kind of a package's protection.
 enum IG_SecType : int32_t {
     IG_SecType_None = 0,             // not encrypted, or of a kind not listed here
@@ -120,3 +119,6 @@ enum G_AnnotType : int32_t {
     G_AnnotType_SignaturePen = 1024,
     G_AnnotType_Pencil = 2048,
 };
+// "Link" ... "Pencil", the names annotation files give; null for any value that is not one
+// type bit.
+const char* AnnotTypeToString(G_AnnotType type);

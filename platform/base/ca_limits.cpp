@@ -23,14 +23,16 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     65536,        // ShadingParts
     100000,       // CompositeUnits
     16ull << 20,  // SvgBytes
+    100000,       // AnnotEntries
 };
 
 constexpr std::array<const char*, kCount> kNames = {
-    "zip entry size",  "zip total size",    "zip compression ratio",
-    "zip ratio floor", "zip entry count",   "XML depth",
-    "image pixels",    "bitmap pixels",     "content depth",
-    "JSON array size", "regex match limit", "regex depth limit",
-    "shading parts",   "composite units",   "SVG bytes",
+    "zip entry size",     "zip total size",    "zip compression ratio",
+    "zip ratio floor",    "zip entry count",   "XML depth",
+    "image pixels",       "bitmap pixels",     "content depth",
+    "JSON array size",    "regex match limit", "regex depth limit",
+    "shading parts",      "composite units",   "SVG bytes",
+    "annotation entries",
 };
 
 struct Settings {

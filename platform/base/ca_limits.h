@@ -27,6 +27,7 @@ enum class CA_Limit : int {
     ShadingParts,      // stops or mesh points one shading may make when drawn (65536)
     CompositeUnits,    // composite units one drawing places, nested ones included (100000)
     SvgBytes,          // bytes of one SVG file an SVG object draws (16 MiB)
+    AnnotEntries,  // annotations one annotation file, or pages one annotation list, holds (100000)
     Count
 };
 

@@ -45,6 +45,9 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     attachment_list_.reset();
     signatures_.reset();
     signatures_read_ = false;
+    annotation_list_.reset();
+    runtime_annotations_.reset();
+    annotation_list_read_ = false;
     extensions_ = COFD_LocElement();
     kept_ = COFD_KeptNodes();
     outlines_.reset();
@@ -433,6 +436,17 @@ COFD_Metadata* COFD_Document::CreateMetadata() {
     return entry_->CreateDocInfo();
 }
 
+void COFD_Document::NoteParsedContent(COFD_ContentContext& ctx, const std::string& part) {
+    if (ctx.maxID) NoteIDInUse(ctx.maxID, part);
+    NoteObjectIDs(ctx.seenIDs, part);
+    if (ctx.needNewID.empty()) return;
+    uint32_t next = GetCommonData()->GetMaxUnitID();
+    const size_t n = ctx.ReassignIDs(next);
+    NoteIDInUse(next, part);
+    AddProblem(OFD_Problem::kIDRepaired, part,
+               std::to_string(n) + " object(s) without a usable or unique ID given new IDs");
+}
+
 void COFD_Document::SetModified(int modified) {
     modified_ = modified != 0;
     if (modified_ && package_) package_->SetModified(1);
@@ -613,6 +627,7 @@ bool COFD_Document::FlushToPackage() {
     bool ok = resources_ ? resources_->FlushToPackage() : true;
     if (attachment_list_ && !attachment_list_->FlushToPackage()) ok = false;
     if (signatures_ && !signatures_->FlushToPackage()) ok = false;
+    if (annotation_list_ && !annotation_list_->FlushAll()) ok = false;
     // A page entry made in this session whose page was never written still needs its part,
     // or the saved package would name a part it lacks.
     auto give_part = [this](COFD_PageNode* node) {

@@ -18,6 +18,7 @@
 #include "platform/base/ca_string.h"
 #include "platform/host/font_manager.h"
 #include "platform/ofd/content/ofd_actions.h"
+#include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_bookmarks.h"
 #include "platform/ofd/ofd_common_data.h"
@@ -106,6 +107,9 @@ public:
     // Records the object IDs a parsed part uses and reports each one that another part of
     // this document uses too (reported, not changed: other parts may refer to it).
     void NoteObjectIDs(const std::unordered_set<uint32_t>& ids, const std::string& part);
+    // Registers what a parse of a content part saw (its largest ID, its IDs for the
+    // collision check) and gives the objects that need one a fresh ID, recorded as a repair.
+    void NoteParsedContent(COFD_ContentContext& ctx, const std::string& part);
     // Whether an object may take this ID from outside the document: false for 0 and for an
     // ID that a parsed part, a page, a template, a resource or an object made in this
     // session uses (parts not read yet are not searched).
@@ -159,6 +163,12 @@ public:
     // The full path of the Attachments part: the document's own, or the one GetAttachments
     // would make.
     std::string GetAttachmentsPath() const;
+    // The regular annotation list (null when the document names none; not yet loaded) or the
+    // run-time one (null until created).
+    COFD_Annotations* GetAnnotations(bool runtime = false);
+    // The list, made when there is none: the regular one gets a location of its own, named
+    // in Document.xml. The flag is kept for callers of the older form and not used.
+    COFD_Annotations* CreateAnnotations(bool runtime, int flag = 1);
 
     // The signature list its DocBody names, read (with every signature part) when first
     // asked for; null when the document names none or its location leaves the package.
@@ -222,6 +232,8 @@ private:
     std::unique_ptr<COFD_Attachments> attachment_list_;
     std::unique_ptr<COFD_Signatures> signatures_;
     bool signatures_read_ = false;
+    std::unique_ptr<COFD_Annotations> annotation_list_, runtime_annotations_;
+    bool annotation_list_read_ = false;
     bool modified_ = false;
     // MaxUnitID as the stored root part says it; repairs raise the one in memory only.
     uint32_t stored_max_unit_id_ = 0;

@@ -172,15 +172,7 @@ int COFD_Page::ParseContents() {
     }
     KeepContentProblems(document_, ctx);
     if (document_) {
-        if (ctx.maxID) document_->NoteIDInUse(ctx.maxID, path_);
-        document_->NoteObjectIDs(ctx.seenIDs, path_);
-        if (!ctx.needNewID.empty()) {
-            uint32_t next = document_->GetCommonData()->GetMaxUnitID();
-            const size_t n = ctx.ReassignIDs(next);
-            document_->NoteIDInUse(next, path_);
-            Report(OFD_Problem::kIDRepaired,
-                   std::to_string(n) + " object(s) without a usable or unique ID given new IDs");
-        }
+        document_->NoteParsedContent(ctx, path_);
         parsed_max_id_ = ctx.maxID;
     }
     source_.reset();

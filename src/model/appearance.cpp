@@ -91,18 +91,7 @@ IG_PageObject* OFDAppearance::_InsertPageObject(G_PageObjType type, int index, b
     if (document && id == 0) return nullptr;  // no ID left (logged by the document)
     object->SetID(id);
     object->SetBoundary({0, 0, 1, 1});
-
-    const int count = static_cast<int>(cache_.size());
-    if (index < 0 || index > count) index = count;
-    COFD_PageObject* placed = block_->Insert(index, std::move(object));
-    std::unique_ptr<IG_PageObject> wrapper = CreatePageObjectWrapper(this, placed);
-    IG_PageObject* raw = wrapper.get();
-    {
-        std::lock_guard<std::mutex> guard(cache_lock_);
-        cache_.insert(cache_.begin() + index, std::move(wrapper));
-    }
-    if (!runtime) MarkAppearanceModified(this);
-    return raw;
+    return AdoptPageObject(std::move(object), index);
 }
 
 bool OFDAppearance::_RemovePageObject(int index) {
@@ -116,6 +105,33 @@ bool OFDAppearance::_RemovePageObject(int index) {
     }
     if (!runtime) MarkAppearanceModified(this);
     return true;
+}
+
+IG_PageObject* OFDAppearance::AdoptPageObject(std::unique_ptr<COFD_PageObject> object, int index) {
+    if (!object) return nullptr;
+    const bool runtime = object->IsRuntime();
+    const int count = static_cast<int>(cache_.size());
+    if (index < 0 || index > count) index = count;
+    COFD_PageObject* placed = block_->Insert(index, std::move(object));
+    std::unique_ptr<IG_PageObject> wrapper = CreatePageObjectWrapper(this, placed);
+    IG_PageObject* raw = wrapper.get();
+    {
+        std::lock_guard<std::mutex> guard(cache_lock_);
+        cache_.insert(cache_.begin() + index, std::move(wrapper));
+    }
+    if (!runtime) MarkAppearanceModified(this);
+    return raw;
+}
+
+std::unique_ptr<COFD_PageObject> OFDAppearance::TakePageObject(int index) {
+    std::unique_ptr<COFD_PageObject> object = block_->TakePageObject(index);
+    if (!object) return nullptr;
+    if (index < static_cast<int>(cache_.size())) {
+        std::lock_guard<std::mutex> guard(cache_lock_);
+        cache_.erase(cache_.begin() + index);
+    }
+    if (!object->IsRuntime()) MarkAppearanceModified(this);
+    return object;
 }
 
 void OFDAppearance::NoteAppended() {

@@ -46,6 +46,14 @@ public:
     // and nothing is copied.
     void Copy(OFDAppearance* source, OFDPage* sourcePage, OFDPage* targetPage);
 
+    // Places a model object at index (outside 0..count: at the end) with its wrapper, and
+    // returns the wrapper; null for a null object. Marks the appearance modified unless the
+    // object is a run-time one.
+    IG_PageObject* AdoptPageObject(std::unique_ptr<COFD_PageObject> object, int index);
+    // Takes the object at index out of the block with its wrapper; null for an index of no
+    // object. Marks the appearance modified unless it was a run-time object.
+    std::unique_ptr<COFD_PageObject> TakePageObject(int index);
+
     // For a pattern cell: the page object whose colour holds the cell, marked modified for
     // the cell's changes since the cell belongs to no page of its own.
     void SetOwnerObject(IG_PageObject* object) { owner_object_ = object; }

@@ -1,9 +1,11 @@
 #include "src/model/change_tracking.h"
 
 #include "platform/api/ig_page_object.h"
+#include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
+#include "src/model/annot.h"
 #include "src/model/appearance.h"
 #include "src/model/document.h"
 #include "src/model/layer.h"
@@ -29,6 +31,27 @@ void MarkPageModified(OFDPage* page) {
         MarkPackageModified(document->GetOFDPackage());
 }
 
+void MarkAnnotPageModified(OFDPage* page, COFD_AnnotationPage* annotPage) {
+    if (annotPage && !annotPage->IsRuntime()) annotPage->SetModified(1);
+    if (page && page->GetOFDDocument())
+        MarkPackageModified(page->GetOFDDocument()->GetOFDPackage());
+}
+
+void MarkAnnotListModified(OFDPage* page, COFD_Annotations* list) {
+    if (list && !list->IsRuntime()) list->SetModified(1);
+    if (page && page->GetOFDDocument())
+        MarkPackageModified(page->GetOFDDocument()->GetOFDPackage());
+}
+
+void MarkAnnotModified(OFDAnnot* annot) {
+    if (!annot || annot->IsRuntime()) return;
+    COFD_Annotation* model = annot->GetOFDAnnot();
+    COFD_AnnotationPage* file = model ? model->GetAnnotationPage() : nullptr;
+    if (file && !file->IsRuntime()) file->SetModified(1);
+    if (OFDDocument* document = annot->GetOFDDocument())
+        MarkPackageModified(document->GetOFDPackage());
+}
+
 void MarkLayerModified(OFDLayer* layer) {
     if (!layer) return;
     if (auto* appearance = dynamic_cast<OFDAppearance*>(layer->Appearance()))
@@ -39,8 +62,11 @@ void MarkLayerModified(OFDLayer* layer) {
 
 void MarkAppearanceModified(OFDAppearance* appearance) {
     if (!appearance) return;
-    if (appearance->GetOFDFormObject() || appearance->GetOFDAnnotation()) {
-        // Forms and annotation lists keep flags of their own, set by their wrappers.
+    if (appearance->GetOFDFormObject()) {
+        // Forms keep flags of their own, set by their wrappers.
+    } else if (COFD_Annotation* annot = appearance->GetOFDAnnotation()) {
+        COFD_AnnotationPage* file = annot->GetAnnotationPage();
+        if (file && !file->IsRuntime()) file->SetModified(1);
     } else if (COFD_Page* page = appearance->GetOFDPage()) {
         page->SetModified(1);
     } else if (IG_PageObject* owner = appearance->GetOwnerObject()) {

@@ -7,6 +7,8 @@
 #pragma once
 
 class IG_PageObject;
+class COFD_AnnotationPage;
+class COFD_Annotations;
 
 namespace quire {
 
@@ -15,6 +17,7 @@ class OFDDocument;
 class OFDPage;
 class OFDLayer;
 class OFDAppearance;
+class OFDAnnot;
 
 // Only the package's modified state.
 void MarkPackageModified(OFDPackage* package);
@@ -22,6 +25,14 @@ void MarkPackageModified(OFDPackage* package);
 void MarkDocumentModified(OFDDocument* document);
 // The page's part, then its package.
 void MarkPageModified(OFDPage* page);
+// The annotation file's part unless it is a run-time one, then the page's package. As for a
+// page, "Document.xml" is left as it is stored.
+void MarkAnnotPageModified(OFDPage* page, COFD_AnnotationPage* annotPage);
+// The annotation list's part unless it is the run-time list, then the page's package.
+void MarkAnnotListModified(OFDPage* page, COFD_Annotations* list);
+// Nothing for a run-time annotation; otherwise the annotation file that holds it (when one
+// does) and the package.
+void MarkAnnotModified(OFDAnnot* annot);
 // The layer's appearance, as MarkAppearanceModified.
 void MarkLayerModified(OFDLayer* layer);
 // By the appearance's owner, first match wins: a form object or an annotation (whose parts

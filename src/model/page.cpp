@@ -7,6 +7,7 @@
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_page.h"
+#include "src/model/annot.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
 #include "src/model/layer.h"
@@ -43,6 +44,11 @@ OFDPage::OFDPage(OFDDocument* document, COFD_Page* page, int pageIndex)
 OFDPage::~OFDPage() {
     CA_LogTrace("%s, pageindex(%d)", "quire::OFDPage::~OFDPage", PageIndex());
     UnloadTextPage();
+    ClearAnnotPage();
+    {
+        std::lock_guard<std::mutex> hold(annots_lock_);
+        annots_.clear();
+    }
     // The layer objects point into the model page.
     ClearLayers();
     page_.reset();
@@ -109,7 +115,14 @@ bool OFDPage::IsModified() const {
     // The model's flag counts whether or not the content was parsed: a rotation or a page
     // area set on an unparsed page must be saved too.
     if (!loaded_) return false;
-    return page_->IsModified() != 0;
+    if (page_->IsModified() != 0) return true;
+    if (!AnnotIsLoaded()) return false;
+    for (const COFD_AnnotationPage* file : AnnotFiles(false))
+        if (file->IsModified()) return true;
+    const COFD_Document* model = document_ ? document_->GetOFDDocument() : nullptr;
+    COFD_Annotations* list =
+        model ? const_cast<COFD_Document*>(model)->GetAnnotations(false) : nullptr;
+    return list && list->IsModified();
 }
 
 void OFDPage::UnloadTextPage() {
@@ -203,8 +216,15 @@ bool OFDPage::FlushToPackage() {
         }
         page_->SetModified(0);
     }
-    // Annotations are read and written by their own lists once they are loaded.
-    return true;
+    if (!AnnotIsLoaded()) return true;
+    bool ok = true;
+    for (COFD_AnnotationPage* file : AnnotFiles(false))
+        if (file->IsModified() && !file->FlushToDocument()) ok = false;
+    COFD_Document* model = document_ ? document_->GetOFDDocument() : nullptr;
+    if (COFD_Annotations* list = model ? model->GetAnnotations(false) : nullptr)
+        if (!list->FlushToDocument()) ok = false;
+    if (!ok) CA_LogError("page(%d): its annotations could not be written", PageIndex());
+    return ok;
 }
 
 bool OFDPage::_ParseContent() {

@@ -4,13 +4,16 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/api/g_tree_node.h"
 #include "platform/api/ig_page.h"
 #include "platform/utility/qv_shared_ptr.h"
+#include "src/model/annot_page.h"
 
 namespace quire {
 
+class OFDAnnot;
 class OFDDocument;
 
 class OFDPage : public IG_Page {
@@ -79,6 +82,23 @@ public:
     COFD_Page* GetOFDPage() const { return page_.get(); }
     OFDDocument* GetOFDDocument() const { return document_; }
 
+    // The annotation chain (page_annot_slots.cpp). InsertAnnotPage adds a record for the
+    // annotation file before the record at position (negative or past the end: at the end)
+    // and lists its annotations at their page-wide indexes, moving those after them; a file
+    // already in the chain gives its record. Null for a null file.
+    AnnotPage* InsertAnnotPage(int position, COFD_AnnotationPage* page);
+    // The record holding page-wide index and the position in its file: from the end, the last
+    // record starting at or before index; from the start, the first record reaching index
+    // (an index one past a record's end belongs to it). False when no record matches.
+    bool FindAnnotPage(int index, bool fromEnd, AnnotPage*& record, int& position) const;
+    // The record's count grows by delta, and every later record's first index moves by delta.
+    void FixAnnotPagesInfo(AnnotPage* record, int delta);
+    // The model annotation at a page-wide index; null out of range.
+    COFD_Annotation* GetOFDAnnot(int index) const;
+    // Frees every record (the annotation count is left to the caller).
+    void ClearAnnotPage();
+    const AnnotPage* FirstAnnotPage() const { return first_annot_page_; }
+
 protected:
     bool _ParseContent() override;
     IG_Layer* _InsertLayer(int index) override;
@@ -102,11 +122,25 @@ protected:
                                           QVSharedPtr<const QVJson> options);
 
 private:
+    AnnotPage* LinkAnnotPage(int position, COFD_AnnotationPage* page);
+    // Files the wrapper's annotation at index; on success the page owns the wrapper (moved out
+    // of annot), on failure annot is left as it was and null comes back.
+    IG_Annot* FileAnnot(std::unique_ptr<OFDAnnot>& annot, int index, bool newPage);
+    void RenumberAnnots(size_t from);
+    // The loaded annotation files of this page in the regular list, then the run-time one.
+    std::vector<COFD_AnnotationPage*> AnnotFiles(bool runtime) const;
+
     std::unique_ptr<COFD_Page> page_;
     OFDDocument* document_;
     bool loaded_;
     std::mutex textPageLock_;
     std::unique_ptr<IG_TextPage> textPage_;
+    int annot_count_ = 0;
+    AnnotPage* first_annot_page_ = nullptr;
+    AnnotPage* last_annot_page_ = nullptr;
+    std::vector<std::unique_ptr<AnnotPage>> annot_records_;  // owns the chain's records
+    std::mutex annots_lock_;                                 // held while the list is replaced
+    std::vector<std::unique_ptr<OFDAnnot>> annots_;
 };
 
 }  // namespace quire

@@ -6,6 +6,7 @@
 // space whose origin is the Boundary's top-left corner.
 #pragma once
 
+#include "platform/api/g_values.h"
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_path.h"
 
@@ -27,6 +28,9 @@ CCA_GRect ClipBox(const COFD_PageObject* object);
 // the transformed content box and the content sits centred in it. Content reaching more than
 // 0.1 mm beyond the old Boundary is first clipped to it, so that what was hidden stays so.
 void TransformPageObject(COFD_PageObject* object, const CCA_Matrix& m, const CCA_GPoint& p);
+// The point of box an operation keeps in place: a corner, the middle of an edge, or the centre
+// (G_OperateLocation_Center and any value that names no place).
+CCA_GPoint OperateOrigin(const CCA_GRect& box, G_OperateLocationType where);
 // Whether p lies within t of the rectangle (its corners rounded); strict comparisons.
 bool IsPointNearRect(const CCA_GRect& rect, const CCA_GPoint& p, float t);
 // The glyph outlines of a text object in its content space; empty without a usable font.

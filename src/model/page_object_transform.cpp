@@ -15,31 +15,6 @@ namespace quire {
 
 namespace {
 
-CCA_GPoint ScaleOrigin(const CCA_GRect& box, G_OperateLocationType where) {
-    const float midX = (box.left + box.right) / 2;
-    const float midY = (box.top + box.bottom) / 2;
-    switch (where) {
-        case G_OperateLocation_LeftTop:
-            return {box.left, box.top};
-        case G_OperateLocation_LeftBottom:
-            return {box.left, box.bottom};
-        case G_OperateLocation_RightTop:
-            return {box.right, box.top};
-        case G_OperateLocation_RightBottom:
-            return {box.right, box.bottom};
-        case G_OperateLocation_MiddleTop:
-            return {midX, box.top};
-        case G_OperateLocation_MiddleBottom:
-            return {midX, box.bottom};
-        case G_OperateLocation_LeftMiddle:
-            return {box.left, midY};
-        case G_OperateLocation_RightMiddle:
-            return {box.right, midY};
-        default:
-            return {midX, midY};
-    }
-}
-
 IQVPathHitTester* HitTester() {
     IQVPathHitTester* tester = g_ApiContext ? g_ApiContext->GetPathHitTester() : nullptr;
     return tester ? tester : QVGetDefaultPathHitTester();
@@ -85,6 +60,31 @@ bool IsPointInClips(const COFD_PageObject* object, const CCA_GPoint& q, float t,
 
 }  // namespace
 
+CCA_GPoint OperateOrigin(const CCA_GRect& box, G_OperateLocationType where) {
+    const float midX = (box.left + box.right) / 2;
+    const float midY = (box.top + box.bottom) / 2;
+    switch (where) {
+        case G_OperateLocation_LeftTop:
+            return {box.left, box.top};
+        case G_OperateLocation_LeftBottom:
+            return {box.left, box.bottom};
+        case G_OperateLocation_RightTop:
+            return {box.right, box.top};
+        case G_OperateLocation_RightBottom:
+            return {box.right, box.bottom};
+        case G_OperateLocation_MiddleTop:
+            return {midX, box.top};
+        case G_OperateLocation_MiddleBottom:
+            return {midX, box.bottom};
+        case G_OperateLocation_LeftMiddle:
+            return {box.left, midY};
+        case G_OperateLocation_RightMiddle:
+            return {box.right, midY};
+        default:
+            return {midX, midY};
+    }
+}
+
 void OFDPageObjectBase::Translate(float dx, float dy) {
     if (!std::isfinite(dx) || !std::isfinite(dy)) {
         CA_LogWarning(
@@ -102,13 +102,13 @@ void OFDPageObjectBase::Scale(float sx, float sy, G_OperateLocationType where) {
         CA_LogWarning("quire::OFDPageObjectBase::Scale: a factor is not a number; nothing changes");
         return;
     }
-    const CCA_GPoint p = ScaleOrigin(PageObjectPageBox(object_), where);
+    const CCA_GPoint p = OperateOrigin(PageObjectPageBox(object_), where);
     TransformPageObject(object_, CCA_Matrix::Scaling(sx, sy), p);
     Changed();
 }
 
 void OFDPageObjectBase::Rotate(int angle) {
-    const CCA_GPoint p = ScaleOrigin(PageObjectPageBox(object_), G_OperateLocation_Center);
+    const CCA_GPoint p = OperateOrigin(PageObjectPageBox(object_), G_OperateLocation_Center);
     const float radians = static_cast<float>(angle * std::numbers::pi / 180.0);
     TransformPageObject(object_, CCA_Matrix::Rotation(radians), p);
     Changed();

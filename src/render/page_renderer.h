@@ -58,13 +58,16 @@ struct RenderFormField {
     COFD_PageBlock* appearance = nullptr;
 };
 
-// Where the annotation, form and seal passes find their sources. Empty until the annotation,
-// form and signature models fill them.
+// Where the annotation, form and seal passes find their sources. The form and signature
+// models do not fill theirs yet.
 struct RenderSources {
     std::vector<RenderAnnot> pageAnnots;
     std::map<uint32_t, std::vector<RenderAnnot>> templateAnnots;  // by template page ID
     std::vector<RenderFormField> formFields;
 };
+
+// The page's annotations and those of its template pages (render_annot_sources.cpp).
+void FillAnnotSources(OFDPage* page, RenderSources& sources);
 
 // The device factory given to every rasteriser: an image device of the process's context.
 ICA_Device* CreateRenderDevice(int width, int height, CA_DibFormat format, uint32_t background,

@@ -67,6 +67,7 @@ CCA_GRect DisplayBox(OFDPage* page) {
 void RunPasses(OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix, uint32_t contents,
                uint32_t flags, uint32_t mode, QVSharedPtr<const QVJson> options) {
     PageRenderer renderer(page, &matrix, contents, flags, mode);
+    FillAnnotSources(page, renderer.Sources());
     renderer.RenderWithParams(device, std::move(options));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
+#include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_extensions.h"
@@ -145,6 +146,25 @@ uint64_t WalkDocument(COFD_Document& document, bool flush) {
                    item->GetAttribute("FontName").GetLength();
         }
         sum += res->Serialise().size();
+    }
+    // The annotation list and every annotation file it names, each annotation copied as the
+    // keep-copy removal and the merger copy it.
+    if (COFD_Annotations* annotations = document.GetAnnotations(false)) {
+        annotations->Load();
+        for (COFD_AnnotationPage* file : annotations->GetAnnotationPages()) {
+            file->Load();
+            for (int i = 0; i < file->GetAnnotationCount(); ++i) {
+                const COFD_Annotation* annot = file->GetAnnotation(i);
+                sum += annot->GetID() + annot->GetType() + annot->GetParameters().GetCount() +
+                       annot->GetSubtype().size() + annot->Clone()->GetID();
+                if (const COFD_PageBlock* appearance = annot->GetAppearance())
+                    sum += WalkBlock(*appearance);
+            }
+            sum += file->Serialise().size();
+            if (flush) file->SetModified(1);
+        }
+        sum += annotations->Serialise().size();
+        if (flush) annotations->SetModified(1);
     }
     // The parts read on first use: attachments, extensions and signatures.
     if (COFD_Attachments* attachments = document.GetAttachments(false)) {

@@ -217,3 +217,22 @@ TEST(InfoTool, WrongUsageExitsTwo) {
 }
 
 }  // namespace
+
+TEST(InfoTool, CountsEachPagesAnnotationsByType) {
+    QUIRE_REQUIRE_CORPUS();
+    const ToolRun run =
+        RunQuire({"info", "--json", quire_test::CorpusDir() + "/layout-AddWatermarkAnnot.ofd"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json::Value root;
+    std::istringstream in(run.out);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr)) << run.out;
+    const Json::Value& pages = root["documents"][0]["pages"];
+    ASSERT_EQ(pages.size(), 6u);
+    for (Json::ArrayIndex i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i % 2 == 0)
+            EXPECT_EQ(pages[i]["annotations"]["Watermark"].asInt(), 1);
+        else
+            EXPECT_FALSE(pages[i].isMember("annotations"));
+    }
+}

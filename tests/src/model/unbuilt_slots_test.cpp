@@ -85,7 +85,6 @@ std::vector<SlotCase> Cases() {
         {"quire::OFDDocument::LoadForms", [](D d, P) { return !d.LoadForms(); }},
         {"quire::OFDDocument::Form", [](D d, P) { return d.Form(0) == nullptr; }},
         // Through the interface bases: the base calls the library's protected slot.
-        {"quire::OFDPage::_LoadAnnot", [](D, P p) { return p.AnnotCount() == 0; }},
         {"IG_Page::FormObjectsByPoint",
          [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},
         // The page hands its custom-tag hit test to its document.

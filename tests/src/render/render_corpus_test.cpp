@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/api/ig_document.h"
+#include "platform/api/ig_page_object.h"
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/content/ofd_image_object.h"
 #include "platform/ofd/content/ofd_page_block.h"
@@ -116,6 +117,9 @@ TEST_F(RenderCorpusTest, EveryPageRendersWithInkWhereItsObjectsStand) {
                                 std::max(0, x1 - x0), uint8_t{1});
             };
             auto allow = [&](const COFD_PageObject& o) { allow_box(o.GetBoundary()); };
+            // Annotations draw within their boundaries.
+            for (int a = 0; a < page->AnnotCount(); ++a)
+                allow_box(page->Annot(a)->Boundary());
             auto expectInk = [&](const COFD_PageObject& o) {
                 allow(o);
                 const bool text = o.GetType() == OFD_PAGEOBJ_TEXT &&
