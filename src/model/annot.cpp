@@ -112,7 +112,11 @@ uint32_t OFDAnnot::SignatureID() {
         // Leading digits, as atoi reads them; a negative or oversized value names nothing.
         const long long value = std::atoll(ref.c_str());
         if (value > 0 && value <= UINT32_MAX) signature_id_ = static_cast<uint32_t>(value);
+        return signature_id_;
     }
+    // The signature whose list entry names that location; unverified like "SignRef".
+    const CCA_String loc = annot_->GetParameter("_SignatureLoc");
+    if (!loc.IsEmpty() && document_) signature_id_ = document_->SignatureIDAt(loc);
     return signature_id_;
 }
 

@@ -48,9 +48,8 @@ public:
     // "SignRef" or "_SignatureLoc" parameter is set. The parameters are taken at their word:
     // nothing checks that such a signature exists or covers the annotation.
     bool IsSignature() override;
-    // The signature given at construction, else the leading digits of "SignRef"; 0 otherwise
-    // (a "_SignatureLoc" is resolved against the document's signature list, which is not read
-    // here).
+    // The signature given at construction, else the leading digits of "SignRef", else the
+    // signature whose list entry names the "_SignatureLoc" location; 0 otherwise.
     uint32_t SignatureID() override;
     G_AnnotType AnnotType() const override;
     // An empty subtype changes nothing.

@@ -175,6 +175,16 @@ public:
     // Where each stamp of the signature lands, page by page (pages the document lacks are
     // left out): what SignatureToStamp turns into stamp annotations.
     std::vector<OFDStampPlacement> SignatureStampPlacements(const COFD_Signature* signature) const;
+    // Shows each stamp of the signature as a stamp annotation of its own on every page it
+    // names: the image (made a resource of the document once) fills the stamp's box, multiplied
+    // onto the page and cut to the stamp's clip; "AnnotParameters" of the options (an array of
+    // {"Name", "Value"}) become its parameters. Nothing happens without an options object.
+    void SignatureToStamp(COFD_Signature* signature, ICA_StreamReader* image,
+                          const CCA_String& creator, QVSharedPtr<const QVJson> options);
+    // The ID of a signature of the list, as a number ("s001" gives 1); 0 when it is none.
+    uint32_t SignatureNumber(const COFD_Signature* signature) const;
+    // The ID of the signature whose list entry names that location; 0 when none does.
+    uint32_t SignatureIDAt(const CCA_String& baseLoc) const;
     // The document's seal kit; null when the document did not load.
     stampery::Stampery* Stampery() { return stampery_.get(); }
 

@@ -192,6 +192,8 @@ bool OFDPage::_LoadAnnot() {
         annots_.swap(list);
     }
     RenumberAnnots(0);
+    // The signatures too, so that their stamps are known beside the page's own annotations.
+    if (document_ && !document_->SignatureIsLoaded()) document_->LoadSignature();
     return result;
 }
 

@@ -62,17 +62,21 @@ bool HasAnyClip(const COFD_Clips* clips) {
 // A clip of the Boundary's rectangle, in the Boundary's own space.
 std::unique_ptr<COFD_Clips> BoundaryClip(const COFD_PageObject* object) {
     const CCA_GRect& b = object->GetBoundary();
-    const float w = b.Width();
-    const float h = b.Height();
-    auto path = COFD_PathObject::Create(object->GetDocument(), false);
-    path->SetBoundary({0, 0, w, h});
-    CCA_Path rect;
-    rect.MoveTo(0, 0);
-    rect.LineTo(w, 0);
-    rect.LineTo(w, h);
-    rect.LineTo(0, h);
-    rect.ClosePath();
-    path->SetPath(rect);
+    return RectClip(object->GetDocument(), {0, 0, b.Width(), b.Height()});
+}
+
+}  // namespace
+
+std::unique_ptr<COFD_Clips> RectClip(COFD_Document* document, const CCA_GRect& rect) {
+    auto path = COFD_PathObject::Create(document, false);
+    path->SetBoundary(rect);
+    CCA_Path outline;
+    outline.MoveTo(0, 0);
+    outline.LineTo(rect.Width(), 0);
+    outline.LineTo(rect.Width(), rect.Height());
+    outline.LineTo(0, rect.Height());
+    outline.ClosePath();
+    path->SetPath(outline);
     path->SetStroke(false);
     path->SetFill(true);
     auto area = std::make_unique<COFD_ClipArea>();
@@ -84,8 +88,6 @@ std::unique_ptr<COFD_Clips> BoundaryClip(const COFD_PageObject* object) {
     clips->AddClip(std::move(region));
     return clips;
 }
-
-}  // namespace
 
 CCA_GRect ContentBox(const COFD_PageObject* object, bool plain) {
     if (!object) return {};

@@ -6,10 +6,14 @@
 // space whose origin is the Boundary's top-left corner.
 #pragma once
 
+#include <memory>
+
 #include "platform/api/g_values.h"
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_path.h"
 
+class COFD_Clips;
+class COFD_Document;
 class COFD_PageObject;
 class COFD_TextObject;
 
@@ -31,6 +35,9 @@ void TransformPageObject(COFD_PageObject* object, const CCA_Matrix& m, const CCA
 // The point of box an operation keeps in place: a corner, the middle of an edge, or the centre
 // (G_OperateLocation_Center and any value that names no place).
 CCA_GPoint OperateOrigin(const CCA_GRect& box, G_OperateLocationType where);
+// A clip set of one filled rectangle, given in the space of the Boundary of the object that
+// takes it.
+std::unique_ptr<COFD_Clips> RectClip(COFD_Document* document, const CCA_GRect& rect);
 // Whether p lies within t of the rectangle (its corners rounded); strict comparisons.
 bool IsPointNearRect(const CCA_GRect& rect, const CCA_GPoint& p, float t);
 // The glyph outlines of a text object in its content space; empty without a usable font.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/ca_geometry.h"
 
@@ -12,6 +13,8 @@ class COFD_StampAnnot;
 
 namespace quire {
 
+class OFDAnnot;
+
 // One stamp of a signature on one page. The pointers point into the document's signature
 // list and stay valid until that signature or stamp is removed; the page is named by its
 // ID, never by a loaded page, which the page cache may close.
@@ -19,6 +22,9 @@ struct OFDSignatureStamp {
     COFD_Signature* signature = nullptr;
     COFD_StampAnnot* stamp = nullptr;
     uint32_t pageID = 0;
+    // The stamp annotation SignatureAnnots hands out, made the first time it is asked for,
+    // so that registering a signature loads no page. The document owns it.
+    std::shared_ptr<OFDAnnot> wrapper;
 };
 
 // Where a stamp of a signature becomes an ordinary stamp annotation: the page, the box and,

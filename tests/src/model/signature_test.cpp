@@ -7,9 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/api/ig_appearance.h"
+#include "platform/api/ig_page.h"
+#include "platform/api/ig_page_object_kinds.h"
+#include "platform/base/ca_stream.h"
+#include "platform/ofd/content/ofd_page_object.h"
+#include "platform/ofd/ofd_annotation.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_signatures.h"
+#include "platform/utility/qv_json.h"
+#include "src/model/annot.h"
 #include "src/model/document.h"
+#include "src/model/page_objects.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/ofd_compare.h"
 #include "tests/support/paths.h"
@@ -160,6 +169,167 @@ TEST_F(Signatures, RemovingASignatureRemovesItsStampsFromEveryPageAndIsSaved) {
     EXPECT_EQ(StampIDs(d, 2), (std::vector<std::string>{"a2"}));
     const auto parts = quire_test::ReadFileBytes(target);
     EXPECT_EQ(parts.find("Sign_0/Signature.xml"), std::string::npos);
+}
+
+TEST_F(Signatures, StampAnnotationsAreMadeOncePerStampAndPageAndGoWithTheirSignature) {
+    auto package = Open(SignedPackage());
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    CCA_ArrayTemplate<IG_Annot*> none;
+    d->SignatureAnnots(3, none);
+    EXPECT_EQ(none.GetSize(), 0);
+
+    CCA_ArrayTemplate<IG_Annot*> first, again;
+    d->SignatureAnnots(2, first);
+    ASSERT_EQ(first.GetSize(), 2);
+    again.Add(nullptr);
+    d->SignatureAnnots(2, again);
+    ASSERT_EQ(again.GetSize(), 3);  // appended, and the same wrappers
+    EXPECT_EQ(again[1], first[0]);
+    EXPECT_EQ(again[2], first[1]);
+    struct Want {
+        uint32_t annot, signature;
+        float left;
+    };
+    const Want want[] = {{1, 1, 10}, {2, 2, 100}};  // "a1" of "s1", "a2" of "s2"
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        IG_Annot* a = first[i];
+        EXPECT_EQ(a->AnnotID(), want[i].annot);
+        EXPECT_TRUE(a->IsSignature());
+        EXPECT_EQ(a->SignatureID(), want[i].signature);
+        EXPECT_EQ(a->AnnotType(), G_AnnotType_Stamp);
+        EXPECT_FLOAT_EQ(a->Boundary().left, want[i].left);
+        ASSERT_NE(a->Page(), nullptr);
+        EXPECT_EQ(a->Page()->PageID(), 2u);
+    }
+    // The stamp on two pages has a wrapper on each.
+    CCA_ArrayTemplate<IG_Annot*> onFirst;
+    d->SignatureAnnots(1, onFirst);
+    ASSERT_EQ(onFirst.GetSize(), 1);
+    EXPECT_NE(onFirst[0], first[0]);
+    EXPECT_EQ(onFirst[0]->AnnotID(), 1u);
+
+    d->RemoveSignature(0);
+    CCA_ArrayTemplate<IG_Annot*> left;
+    d->SignatureAnnots(2, left);
+    ASSERT_EQ(left.GetSize(), 1);
+    EXPECT_EQ(left[0], first[1]);
+    CCA_ArrayTemplate<IG_Annot*> gone;
+    d->SignatureAnnots(1, gone);
+    EXPECT_EQ(gone.GetSize(), 0);
+}
+
+TEST_F(Signatures, ASignatureLocationNamesItsSignature) {
+    auto package = Open(SignedPackage());
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->SignatureIDAt("Sign_1/Signature.xml"), 2u);
+    EXPECT_EQ(d->SignatureIDAt("Sign_7/Signature.xml"), 0u);
+    EXPECT_EQ(d->SignatureIDAt(""), 0u);
+}
+
+class SignatureToStamp : public Signatures {
+protected:
+    void SetUp() override {
+        Signatures::SetUp();
+        target_ = quire_test::TempDir() + "/stamped.ofd";
+        std::filesystem::copy_file(SignedPackage(), target_);
+        png_ = quire_test::ReadFileBytes(
+            quire_test::SourcePath("samples/hello/Doc_0/Res/gradient.png"));
+        ASSERT_FALSE(png_.empty());
+    }
+    // Turns signature `index` into stamps with these options; false when the package did not
+    // save.
+    bool Stamp(int index, QVSharedPtr<const QVJson> options) {
+        auto package = Open(target_);
+        quire::OFDDocument* d = Document(package.get());
+        if (!d) return false;
+        images_before_ = d->GetMultiMediaCount();
+        std::unique_ptr<ICA_StreamReader> image(
+            ICA_StreamReader::CreateMemoryStreamReaderCopy(png_.data(), png_.size()));
+        d->SignatureToStamp(d->GetSignature(index), image.get(), "stamper", options);
+        images_after_ = d->GetMultiMediaCount();
+        // The blend lives in memory only: the part has no place for it.
+        IG_Page* first = d->LoadPage(0);
+        IG_Annot* stamp = first && first->AnnotCount() > 0 ? first->Annot(0) : nullptr;
+        IG_Appearance* look = stamp ? stamp->Appearance() : nullptr;
+        const COFD_PageObject* picture = look && look->PageObjectCount() > 0
+                                             ? quire::GetOFDPageObject(look->PageObject(0))
+                                             : nullptr;
+        blend_ = picture ? picture->GetBlendMode() : CA_BLEND_NORMAL;
+        return package->FlushToPackage();
+    }
+    // The annotations of page `index` of the saved file.
+    int AnnotCount(int index) {
+        reread_ = Open(target_);
+        quire::OFDDocument* d = reread_ ? Document(reread_.get()) : nullptr;
+        IG_Page* page = d ? d->LoadPage(index) : nullptr;
+        if (!page) return -1;
+        page->LoadAnnot();
+        page_ = page;
+        return page->AnnotCount();
+    }
+    std::string target_, png_;
+    int images_before_ = 0, images_after_ = 0;
+    CA_BlendMode blend_ = CA_BLEND_NORMAL;
+    std::unique_ptr<quire::OFDPackage> reread_;
+    IG_Page* page_ = nullptr;
+};
+
+TEST_F(SignatureToStamp, WithoutOptionsNothingIsAdded) {
+    ASSERT_TRUE(Stamp(0, nullptr));
+    EXPECT_EQ(images_after_, images_before_);
+    EXPECT_EQ(AnnotCount(0), 0);
+    EXPECT_EQ(AnnotCount(1), 0);
+}
+
+TEST_F(SignatureToStamp, EachPageOfAStampGetsAReadOnlyImageStampOfItsSize) {
+    ASSERT_TRUE(Stamp(0, QVJsonFactory::ParseJsonString(
+                             R"({"AnnotParameters": [{"Name": "kind", "Value": "seal"},
+                                                     {"Name": "no value"}]})")));
+    EXPECT_EQ(images_after_, images_before_ + 1);
+    EXPECT_EQ(blend_, CA_BLEND_MULTIPLY);
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(AnnotCount(index), 1);
+        IG_Annot* a = page_->Annot(0);
+        EXPECT_EQ(a->AnnotType(), G_AnnotType_Stamp);
+        EXPECT_EQ(a->AnnotSubType(), "Stamp");
+        EXPECT_EQ(a->AnnotParameter("qv_readonly"), "true");
+        EXPECT_EQ(a->AnnotParameter("kind"), "seal");
+        EXPECT_EQ(a->AnnotParameter("no value"), "");
+        EXPECT_EQ(a->Creator(), "stamper");
+        EXPECT_FLOAT_EQ(a->Boundary().left, 10);
+        EXPECT_FLOAT_EQ(a->Boundary().Width(), 40);
+        ASSERT_NE(a->Appearance(), nullptr);
+        ASSERT_EQ(a->Appearance()->PageObjectCount(), 1);
+        IG_PageObject* object = a->Appearance()->PageObject(0);
+        auto* picture = dynamic_cast<IG_ImageObject*>(object);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture->ResID(), 0u);
+        const COFD_PageObject* model = quire::GetOFDPageObject(object);
+        ASSERT_NE(model, nullptr);
+        EXPECT_FLOAT_EQ(model->GetBoundary().Width(), 40);
+        EXPECT_FLOAT_EQ(model->GetBoundary().Height(), 40);
+        EXPECT_EQ(model->GetClips(), nullptr);
+    }
+}
+
+TEST_F(SignatureToStamp, ParametersThatAreNoListAddOnlyTheFixedOnesAndAClipCutsTheImage) {
+    ASSERT_TRUE(Stamp(1, QVJsonFactory::ParseJsonString(
+                             R"({"AnnotParameters": {"Name": "kind", "Value": "seal"}})")));
+    EXPECT_EQ(AnnotCount(0), 0);
+    ASSERT_EQ(AnnotCount(1), 1);
+    IG_Annot* a = page_->Annot(0);
+    EXPECT_EQ(a->AnnotParameter("qv_readonly"), "true");
+    EXPECT_EQ(a->AnnotParameter("kind"), "");
+    ASSERT_NE(a->Appearance(), nullptr);
+    ASSERT_EQ(a->Appearance()->PageObjectCount(), 1);
+    const COFD_PageObject* model = quire::GetOFDPageObject(a->Appearance()->PageObject(0));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetClips(), nullptr);
+    EXPECT_EQ(model->GetClips()->GetClipCount(), 1u);
 }
 
 TEST_F(Signatures, ADocumentWithoutSignaturesHasNone) {

@@ -72,12 +72,6 @@ std::vector<SlotCase> Cases() {
         {"quire::OFDDocument::CustomTagsCount", [](D d, P) { return d.CustomTagsCount() == 0; }},
         {"quire::OFDDocument::HighLightRegions",
          [](D d, P) { return d.HighLightRegions(nullptr).IsEmpty(); }},
-        {"quire::OFDDocument::SignatureAnnots",
-         [](D d, P p) {
-             CCA_ArrayTemplate<IG_Annot*> annots;
-             d.SignatureAnnots(p.PageID(), annots);
-             return annots.IsEmpty();
-         }},
         {"quire::OFDDocument::MergeDocument",
          [](D d, P) { return d.MergeDocument(&d, nullptr, nullptr) == QVError::kNotImplemented; }},
         {"quire::OFDDocument::OptimizeDocument",
