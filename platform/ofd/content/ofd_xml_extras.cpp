@@ -24,10 +24,15 @@ bool IsOFDNamespace(std::string_view uri) {
     return uri == "http://www.ofdspec.org/2016" || uri == "http://www.ofdspec.org";
 }
 
+// The attribute that declares a prefix (empty: the default namespace).
+std::string DeclarationOf(std::string_view prefix) {
+    return prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+}
+
 // The namespace a prefix (empty: the default namespace) resolves to at `node`, searching
 // the node and its ancestors; "" when undeclared.
 std::string_view ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
-    std::string decl = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    const std::string decl = DeclarationOf(prefix);
     for (; node; node = node.parent()) {
         if (node.type() != pugi::node_element) continue;
         if (pugi::xml_attribute a = node.attribute(decl.c_str())) return a.value();
@@ -74,7 +79,7 @@ std::pair<std::string, std::string> WrittenPrefix(const pugi::xml_node& owner,
 // True when the prefix is bound at `node` by a declaration of the subtree of `top` (the
 // copy has it then; a declaration for the copy's root is only for bindings from above).
 bool DeclaredWithin(pugi::xml_node node, const pugi::xml_node& top, std::string_view prefix) {
-    const std::string decl = "xmlns:" + std::string(prefix);
+    const std::string decl = DeclarationOf(prefix);
     for (; node; node = node.parent()) {
         if (node.attribute(decl.c_str())) return true;
         if (node == top) break;
@@ -129,10 +134,12 @@ void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
                 std::string name = std::string(OFD_kPrefix) + ":" + std::string(LocalOf(c.name()));
                 c.set_name(name.c_str());
             }
-        } else if (!prefix.empty() && (!local || !DeclaredWithin(s, source, prefix)) &&
+        } else if ((!local || !DeclaredWithin(s, source, prefix)) &&
                    std::find(declared.begin(), declared.end(), prefix) == declared.end()) {
+            // A foreign default namespace from above is declared too: unprefixed, the
+            // element would fall into no namespace and be read as OFD the next time.
             declared.emplace_back(prefix);
-            std::string decl = "xmlns:" + std::string(prefix);
+            const std::string decl = DeclarationOf(prefix);
             if (!copy.attribute(decl.c_str()))
                 copy.append_attribute(decl.c_str()).set_value(uri.c_str());
         }

@@ -297,12 +297,12 @@ TEST(HostileContent, AKeptElementOfAPartInAnotherNamespaceStaysInTheWrittenOne) 
     EXPECT_NE(out.find("<ofd:TextCode"), std::string::npos) << out;
 }
 
-TEST(HostileContent, KeptAttributesKeepTheirNamespaceWithoutRebindingThePrefixOfThePart) {
+TEST(HostileContent, KeptAttributesAndElementsKeepTheirNamespacesWithoutRebindingThePartPrefix) {
     // The writer binds "ofd" on the part's root. A kept attribute declared its namespace on
     // the written element, so one on "ofd" in a part of another namespace bound the element
     // and everything inside it to that namespace, and a kept element inside came back with
-    // it on the next write (found by fuzz_page_content). Each case must read back into the
-    // same text.
+    // it on the next write (found by fuzz_page_content); a kept element declares on its root
+    // what it took from above. Each case must read back into the same text.
     struct Case {
         const char* what;
         std::string layer;
@@ -337,6 +337,11 @@ TEST(HostileContent, KeptAttributesKeepTheirNamespaceWithoutRebindingThePrefixOf
              "><ofd:Bar><x:A xmlns:x=\"urn:u2\"/><x:B/></ofd:Bar><ofd:TextCode>a</ofd:TextCode>"
              "</ofd:TextObject></ofd:Layer>",
          {R"(<ofd:Bar xmlns:x="urn:u1"><x:A xmlns:x="urn:u2"/><x:B/></ofd:Bar>)"},
+         {}},
+        {"a kept element in a foreign default namespace declared above it",
+         Layer("<ofd:TextObject xmlns=\"urn:d\" " + text +
+               "><Bar><Q/></Bar><ofd:TextCode>a</ofd:TextCode></ofd:TextObject>"),
+         {R"(<Bar xmlns="urn:d"><Q/></Bar>)"},
          {}},
     };
     for (const Case& c : cases) {
