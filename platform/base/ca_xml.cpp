@@ -120,11 +120,21 @@ struct DepthWalker final : pugi::xml_tree_walker {
     }
 };
 
+// pugixml escapes carriage returns in attribute values but writes them raw in text. Its
+// output holds no other raw one: names cannot, and the parser turns those of CDATA sections
+// into line feeds (comments and instructions are not read).
 struct StringWriter final : pugi::xml_writer {
     std::string& out;
     explicit StringWriter(std::string& o) : out(o) {}
     void write(const void* data, size_t size) override {
-        out.append(static_cast<const char*>(data), size);
+        const std::string_view chunk(static_cast<const char*>(data), size);
+        for (size_t at = 0; at < chunk.size();) {
+            const size_t cr = chunk.find('\r', at);
+            out.append(chunk.substr(at, cr == std::string_view::npos ? cr : cr - at));
+            if (cr == std::string_view::npos) break;
+            out.append("&#13;");
+            at = cr + 1;
+        }
     }
 };
 
@@ -206,11 +216,15 @@ bool CA_ParseXMLInPlace(pugi::xml_document& doc, void* data, size_t size, CA_XML
 void CA_SerializeXML(const pugi::xml_document& doc, std::string& out) {
     out.clear();
     out.append(kDeclaration);
-    StringWriter writer(out);
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_declaration) continue;  // ours above says UTF-8, the truth
-        n.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        CA_AppendXML(n, out);
     }
+}
+
+void CA_AppendXML(const pugi::xml_node& node, std::string& out) {
+    StringWriter writer(out);
+    node.print(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
 }
 
 ICA_XMLNode CCA_XMLDoc::CreateRoot(std::string_view qualified_name) {

@@ -59,6 +59,10 @@ bool CA_ParseXMLInPlace(pugi::xml_document& doc, void* data, size_t size,
                         CA_XMLError* error = nullptr, std::string_view part = {});
 // Serialises a pugi document as UTF-8 with an XML declaration and no added indentation.
 void CA_SerializeXML(const pugi::xml_document& doc, std::string& out);
+// Appends the node (a document: its children) as UTF-8 without a declaration or added
+// indentation. A carriage return in text is written as "&#13;": a reader turns a literal
+// one into a line feed, so text read from a reference would not read back the same.
+void CA_AppendXML(const pugi::xml_node& node, std::string& out);
 
 class CCA_XMLDoc {
 public:

@@ -103,7 +103,7 @@ void COFD_Page::ReadPart(const pugi::xml_node& root) {
                        std::string("rotation \"") + a.value() + "\" ignored");
             continue;
         }
-        kept_.KeepAttribute(a);
+        kept_.KeepAttribute(a, root);
     }
     std::string problems;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
@@ -158,7 +158,7 @@ int COFD_Page::ParseContents() {
     ctx.partPath = path_;
     ctx.document = document_;
     for (const pugi::xml_attribute& a : content.attributes())
-        content_extras_.KeepAttribute(a);
+        content_extras_.KeepAttribute(a, content);
     for (pugi::xml_node c = content.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         if (!OFD_NameIs(c, "Layer")) {

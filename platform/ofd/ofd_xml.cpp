@@ -1,7 +1,5 @@
 #include "platform/ofd/ofd_xml.h"
 
-#include <sstream>
-
 #include "platform/base/ca_xml.h"
 
 namespace {
@@ -85,10 +83,9 @@ pugi::xml_node OFD_StartPart(pugi::xml_document& doc, std::string_view root_name
 }
 
 std::string OFD_SavePart(const pugi::xml_document& doc) {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    std::string body = out.str();
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    CA_AppendXML(doc, out);
+    return out;
 }
 
 namespace {

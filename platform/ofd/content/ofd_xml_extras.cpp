@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/base/ca_xml_walk.h"
 
@@ -23,15 +24,67 @@ bool IsOFDNamespace(std::string_view uri) {
     return uri == "http://www.ofdspec.org/2016" || uri == "http://www.ofdspec.org";
 }
 
+// The attribute that declares a prefix (empty: the default namespace).
+std::string DeclarationOf(std::string_view prefix) {
+    return prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+}
+
 // The namespace a prefix (empty: the default namespace) resolves to at `node`, searching
 // the node and its ancestors; "" when undeclared.
 std::string_view ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
-    std::string decl = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    const std::string decl = DeclarationOf(prefix);
     for (; node; node = node.parent()) {
         if (node.type() != pugi::node_element) continue;
         if (pugi::xml_attribute a = node.attribute(decl.c_str())) return a.value();
     }
     return {};
+}
+
+// A part in another namespace is read as an OFD part: its root's namespace is OFD here.
+std::string_view PartNamespace(const pugi::xml_node& node) {
+    pugi::xml_node part_root = node.root().first_child();
+    while (part_root && part_root.type() != pugi::node_element)
+        part_root = part_root.next_sibling();
+    return ResolvePrefix(part_root, PrefixOf(part_root.name()));
+}
+
+// The prefix an attribute of `owner` with `prefix` is written with, and the namespace to
+// declare for it on the written element (empty: none). The writer binds "ofd" to the OFD
+// namespace on the part's root, so an attribute in an OFD namespace, in the part's own or in
+// none (an undeclared prefix) takes "ofd" as the elements do; a foreign namespace that the
+// source bound to "ofd" moves to a prefix of its own, since declaring it under "ofd" would
+// put the written element and everything the model writes inside it into that namespace.
+std::pair<std::string, std::string> WrittenPrefix(const pugi::xml_node& owner,
+                                                  std::string_view prefix) {
+    const std::string_view uri = ResolvePrefix(owner, prefix);
+    if (uri.empty() || IsOFDNamespace(uri) || uri == PartNamespace(owner)) return {OFD_kPrefix, {}};
+    if (prefix != OFD_kPrefix) return {std::string(prefix), std::string(uri)};
+    // One that no attribute of the owner uses and that no declaration in scope binds.
+    std::unordered_set<std::string_view> taken;
+    for (pugi::xml_node n = owner; n; n = n.parent()) {
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            if (name.substr(0, 6) == "xmlns:")
+                taken.insert(name.substr(6));
+            else if (n == owner)
+                taken.insert(PrefixOf(a.name()));
+        }
+    }
+    for (int n = 1;; ++n) {
+        std::string fresh = "ns" + std::to_string(n);
+        if (!taken.count(fresh)) return {std::move(fresh), std::string(uri)};
+    }
+}
+
+// True when the prefix is bound at `node` by a declaration of the subtree of `top` (the
+// copy has it then; a declaration for the copy's root is only for bindings from above).
+bool DeclaredWithin(pugi::xml_node node, const pugi::xml_node& top, std::string_view prefix) {
+    const std::string decl = DeclarationOf(prefix);
+    for (; node; node = node.parent()) {
+        if (node.attribute(decl.c_str())) return true;
+        if (node == top) break;
+    }
+    return false;
 }
 
 bool DeclaresNamespaces(pugi::xml_node root) {
@@ -57,17 +110,23 @@ void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
         cache.emplace_back(std::string(prefix), std::string(ResolvePrefix(source, prefix)));
         return cache.back().second;
     };
-    // A part in another namespace is read as an OFD part: its root's namespace is OFD here.
-    pugi::xml_node part_root = source.root().first_child();
-    while (part_root && part_root.type() != pugi::node_element)
-        part_root = part_root.next_sibling();
-    const std::string part_uri(ResolvePrefix(part_root, PrefixOf(part_root.name())));
-    std::vector<std::string> declared;  // foreign prefixes already declared on the copy
+    const std::string part_uri(PartNamespace(source));
+    std::vector<std::string> declared;  // foreign prefixes bound from above, declared on the copy
     std::vector<pugi::xml_node> sources;
     CA_ForEachElement(source, [&](pugi::xml_node e) { sources.push_back(e); });
     size_t i = 0;
+    std::unordered_set<std::string_view> names;
     CA_ForEachElement(copy, [&](pugi::xml_node c) {
         const pugi::xml_node s = i < sources.size() ? sources[i++] : source;
+        // The parser lets an attribute name through twice; it is written once.
+        if (c.first_attribute() && c.first_attribute().next_attribute()) {
+            names.clear();
+            for (pugi::xml_attribute a = c.first_attribute(); a;) {
+                const pugi::xml_attribute next = a.next_attribute();
+                if (!names.insert(a.name()).second) c.remove_attribute(a);
+                a = next;
+            }
+        }
         const std::string_view prefix = PrefixOf(c.name());
         const std::string uri = resolve(s, prefix);
         if (uri.empty() || IsOFDNamespace(uri) || uri == part_uri) {
@@ -75,10 +134,12 @@ void Normalise(pugi::xml_node copy, const pugi::xml_node& source) {
                 std::string name = std::string(OFD_kPrefix) + ":" + std::string(LocalOf(c.name()));
                 c.set_name(name.c_str());
             }
-        } else if (!prefix.empty() &&
+        } else if ((!local || !DeclaredWithin(s, source, prefix)) &&
                    std::find(declared.begin(), declared.end(), prefix) == declared.end()) {
+            // A foreign default namespace from above is declared too: unprefixed, the
+            // element would fall into no namespace and be read as OFD the next time.
             declared.emplace_back(prefix);
-            std::string decl = "xmlns:" + std::string(prefix);
+            const std::string decl = DeclarationOf(prefix);
             if (!copy.attribute(decl.c_str()))
                 copy.append_attribute(decl.c_str()).set_value(uri.c_str());
         }
@@ -156,17 +217,27 @@ void COFD_XmlExtras::KeepAttribute(const pugi::xml_attribute& attr, const pugi::
     if (OFD_IsNamespaceDeclaration(attr)) return;
     Store& s = MadeStore();
     const std::string_view prefix = PrefixOf(attr.name());
-    // Each prefix is resolved once, and only a few of them: an element with a hundred
-    // thousand prefixed attributes must not cost a hundred thousand ancestor walks.
-    constexpr size_t kMaxPrefixes = 32;
-    if (owner && !prefix.empty() && prefix != "xml" && s.prefixes.size() < kMaxPrefixes &&
-        std::find(s.prefixes.begin(), s.prefixes.end(), prefix) == s.prefixes.end()) {
-        s.prefixes.emplace_back(prefix);
-        const std::string_view uri = ResolvePrefix(owner, prefix);
-        if (!uri.empty())
-            s.attributes.emplace_back("xmlns:" + std::string(prefix), std::string(uri));
+    if (!owner || prefix.empty() || prefix == "xml") {
+        s.attributes.emplace_back(attr.name(), attr.value());
+        return;
     }
-    s.attributes.emplace_back(attr.name(), attr.value());
+    auto known = std::find_if(s.prefixes.begin(), s.prefixes.end(),
+                              [&](const auto& p) { return p.first == prefix; });
+    if (known == s.prefixes.end()) {
+        // Each prefix is resolved once, and only a few of them: an element with a hundred
+        // thousand prefixed attributes must not cost a hundred thousand ancestor walks.
+        constexpr size_t kMaxPrefixes = 32;
+        if (s.prefixes.size() >= kMaxPrefixes) {
+            s.attributes.emplace_back(attr.name(), attr.value());
+            return;
+        }
+        auto [written, uri] = WrittenPrefix(owner, prefix);
+        if (!uri.empty()) s.attributes.emplace_back("xmlns:" + written, std::move(uri));
+        s.prefixes.emplace_back(std::string(prefix), std::move(written));
+        known = s.prefixes.end() - 1;
+    }
+    s.attributes.emplace_back(known->second + ":" + std::string(LocalOf(attr.name())),
+                              attr.value());
 }
 
 void COFD_XmlExtras::KeepChild(const pugi::xml_node& child) {
@@ -190,14 +261,13 @@ size_t COFD_XmlExtras::ChildCount() const {
 
 void COFD_XmlExtras::WriteAttributes(pugi::xml_node node) const {
     if (!store_ || store_->attributes.empty()) return;
-    // The names the model wrote, taken before appending (a lookup in the growing node
-    // would make many kept attributes quadratic).
-    std::vector<std::string> written;
+    // The names already on the node: a kept attribute never overrides one the model wrote,
+    // and a name read twice (which the parser lets through) is written once.
+    std::unordered_set<std::string_view> written;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        written.emplace_back(a.name());
+        written.insert(a.name());
     for (const auto& [name, value] : store_->attributes) {
-        // A kept attribute never overrides one the model wrote.
-        if (std::find(written.begin(), written.end(), name) != written.end()) continue;
+        if (!written.insert(name).second) continue;
         node.append_attribute(name.c_str()).set_value(value.c_str());
     }
 }

@@ -41,7 +41,9 @@ public:
     ~COFD_XmlExtras();
 
     // Namespace declarations are not kept (see OFD_IsNamespaceDeclaration). With the owner
-    // element given, an attribute with a foreign prefix keeps that prefix's declaration.
+    // element given, the prefix is resolved there: an attribute in an OFD namespace, in the
+    // part's own or in none is written with "ofd", one in a foreign namespace keeps its
+    // declaration (under a prefix of its own where the source bound that namespace to "ofd").
     void KeepAttribute(const pugi::xml_attribute& attr, const pugi::xml_node& owner = {});
     // A deep copy of the element. Its elements in an OFD namespace (or in none) are written
     // back with the "ofd" prefix; a foreign prefix keeps its declaration.
@@ -62,7 +64,8 @@ private:
     // one of these: the store is made on the first kept attribute or child.
     struct Store {
         std::vector<std::pair<std::string, std::string>> attributes;
-        std::vector<std::string> prefixes;  // foreign prefixes already resolved for attributes
+        // The attribute prefixes already resolved, each with the prefix it is written with.
+        std::vector<std::pair<std::string, std::string>> prefixes;
         std::unique_ptr<pugi::xml_document> children;  // made on the first kept child
         // A pugixml document does not copy itself; its tree is copied into a new one.
         std::unique_ptr<Store> Clone() const;

@@ -109,6 +109,21 @@ TEST(XmlTest, LoadSaveKeepsUnknownContentAndText) {
     EXPECT_EQ(CCA_XMLFactory::SaveXMLDocToString(*again), saved);
 }
 
+TEST(XmlTest, CarriageReturnsFromReferencesReadBackTheSame) {
+    // A reader turns a literal carriage return into a line feed, so one that text holds (from
+    // "&#13;") must be written as a reference again; pugixml writes it raw in text.
+    auto doc = Parse(R"(<r a="x&#13;y">p&#13;q&#13;&#10;r<c>&#13;</c></r>)");
+    ASSERT_TRUE(doc);
+    const std::string saved = CCA_XMLFactory::SaveXMLDocToString(*doc);
+    EXPECT_EQ(saved.find('\r'), std::string::npos) << saved;
+    auto again = Parse(saved);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetRoot().GetContent(), "p\rq\r\nr");
+    EXPECT_EQ(again->GetRoot().GetChild("c").GetContent(), "\r");
+    EXPECT_EQ(again->GetRoot().GetAttr("a"), "x\ry");
+    EXPECT_EQ(CCA_XMLFactory::SaveXMLDocToString(*again), saved);
+}
+
 TEST(XmlTest, EditsThroughHandlesMarkTheDocumentAndUseThePrefix) {
     auto doc = Parse(
         R"(<ofd:Pages xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Page ID="1"/></ofd:Pages>)");

@@ -282,6 +282,26 @@ TEST(PageLoad, KeepsActionsAndUnknownChildrenThroughASave) {
     EXPECT_EQ(again.GetActions()->GetActionCount(), 1u);
 }
 
+TEST(PageLoad, ForeignAttributesOfThePageAndItsContentKeepTheirDeclarations) {
+    // The declarations of the page element are the writer's own; a kept attribute in another
+    // namespace was written with its prefix bound nowhere.
+    std::string page = PageXML("<ofd:Layer ID=\"2\">" + std::string(kText) + "</ofd:Layer>");
+    page.replace(page.find("<ofd:Content>"), 13, R"(<ofd:Content xmlns:v="urn:v" v:Kind="1">)");
+    page.insert(page.find(" xmlns:ofd"), R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")"
+                                         R"( xsi:schemaLocation="x")");
+    Opened o;
+    Open(o, OnePagePackage(page));
+    ASSERT_NE(o.load, 0);
+    ASSERT_NE(o.page.ParseContents(), 0);
+    const std::string written = o.page.Serialise();
+    EXPECT_NE(written.find(R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" )"
+                           R"(xsi:schemaLocation="x")"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find(R"(<ofd:Content xmlns:v="urn:v" v:Kind="1">)"), std::string::npos)
+        << written;
+}
+
 TEST(PageLoad, LoadingAgainStartsOverRatherThanAddingToTheLastLoad) {
     Opened o;
     Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\">" + std::string(kText) + "</ofd:Layer>",

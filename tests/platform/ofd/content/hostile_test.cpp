@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/platform/ofd/content/content_test_util.h"
 
@@ -294,6 +295,66 @@ TEST(HostileContent, AKeptElementOfAPartInAnotherNamespaceStaysInTheWrittenOne) 
     const std::string out = WriteBlock(*block);
     EXPECT_EQ(out.find("urn:other"), std::string::npos) << out;
     EXPECT_NE(out.find("<ofd:TextCode"), std::string::npos) << out;
+}
+
+TEST(HostileContent, KeptAttributesAndElementsKeepTheirNamespacesWithoutRebindingThePartPrefix) {
+    // The writer binds "ofd" on the part's root. A kept attribute declared its namespace on
+    // the written element, so one on "ofd" in a part of another namespace bound the element
+    // and everything inside it to that namespace, and a kept element inside came back with
+    // it on the next write (found by fuzz_page_content); a kept element declares on its root
+    // what it took from above. Each case must read back into the same text.
+    struct Case {
+        const char* what;
+        std::string layer;
+        std::vector<std::string> present, absent;
+    };
+    const std::string text = R"(ID="1" Boundary="0 0 1 1" Font="1" Size="1")";
+    const Case cases[] = {
+        {"a refused value on the prefix of a part in another namespace",
+         "<ofd:Layer xmlns:ofd=\"urn:other\"><ofd:TextObject " + text +
+             " ofd:Size=\"x\"><ofd:TextCode>\xff</ofd:TextCode></ofd:TextObject></ofd:Layer>",
+         {R"(Size="1" ofd:Size="x")", "<ofd:TextCode>\xff"},
+         {"urn:other"}},
+        {"a foreign namespace the source bound to ofd",
+         Layer("<ofd:TextObject xmlns:ofd=\"urn:q\" ofd:Foo=\"1\" " + text +
+               "><ofd:TextCode ofd:Bar=\"2\">a</ofd:TextCode></ofd:TextObject>"),
+         {R"(xmlns:ns1="urn:q" ns1:Foo="1")", R"(<ofd:TextCode xmlns:ns1="urn:q" ns1:Bar="2">)"},
+         {R"(xmlns:ofd="urn:q")"}},
+        {"a prefix bound nowhere",
+         Layer("<ofd:TextObject p:Foo=\"1\" " + text +
+               "><ofd:TextCode>a</ofd:TextCode></ofd:TextObject>"),
+         {R"(ofd:Foo="1")"},
+         {" p:Foo"}},
+        {"an attribute read twice",
+         Layer("<ofd:TextObject Foo=\"1\" Foo=\"2\" " + text +
+               "><ofd:TextCode DeltaX=\"x\" DeltaX=\"y\">\xff</ofd:TextCode></ofd:TextObject>"),
+         {R"(Foo="1")", R"(DeltaX="x")"},
+         {R"(Foo="2")", R"(DeltaX="y")"}},
+        {"a prefix bound again inside a kept element",
+         "<ofd:Layer xmlns:ofd=\"http://www.ofdspec.org/2016\" "
+         "xmlns:x=\"urn:u1\"><ofd:TextObject " +
+             text +
+             "><ofd:Bar><x:A xmlns:x=\"urn:u2\"/><x:B/></ofd:Bar><ofd:TextCode>a</ofd:TextCode>"
+             "</ofd:TextObject></ofd:Layer>",
+         {R"(<ofd:Bar xmlns:x="urn:u1"><x:A xmlns:x="urn:u2"/><x:B/></ofd:Bar>)"},
+         {}},
+        {"a kept element in a foreign default namespace declared above it",
+         Layer("<ofd:TextObject xmlns=\"urn:d\" " + text +
+               "><Bar><Q/></Bar><ofd:TextCode>a</ofd:TextCode></ofd:TextObject>"),
+         {R"(<Bar xmlns="urn:d"><Q/></Bar>)"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COFD_ContentContext first;
+        const std::string out = WriteBlock(*LoadBlock(c.layer, first));
+        for (const std::string& p : c.present)
+            EXPECT_NE(out.find(p), std::string::npos) << p << "\nin " << out;
+        for (const std::string& a : c.absent)
+            EXPECT_EQ(out.find(a), std::string::npos) << a << "\nin " << out;
+        COFD_ContentContext second;
+        EXPECT_EQ(WriteBlock(*LoadBlock(out, second)), out);
+    }
 }
 
 TEST(HostileContent, TextSplitByCommentsOrInstructionsIsReadWhole) {
