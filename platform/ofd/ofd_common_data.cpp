@@ -34,7 +34,7 @@ COFD_TemplatePage* COFD_CommonData::AddTemplate(std::unique_ptr<COFD_TemplatePag
 
 void COFD_CommonData::Read(const pugi::xml_node& node, std::string& problems) {
     for (const pugi::xml_attribute& a : node.attributes())
-        kept_.KeepAttribute(a);
+        kept_.KeepAttribute(a, node);
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         if (OFD_NameIs(c, "MaxUnitID")) {
@@ -63,7 +63,7 @@ void COFD_CommonData::Read(const pugi::xml_node& node, std::string& problems) {
                 else if (name == "ZOrder")
                     t->z_order_ = a.value();
                 else
-                    t->Kept().KeepAttribute(a);
+                    t->Kept().KeepAttribute(a, c);
             }
             for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling())
                 t->Kept().KeepChild(k);

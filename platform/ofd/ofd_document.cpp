@@ -134,7 +134,7 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
 
 bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
     for (const pugi::xml_attribute& a : root.attributes())
-        kept_.KeepAttribute(a);
+        kept_.KeepAttribute(a, root);
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         if (OFD_NameIs(c, "CommonData")) {
@@ -156,7 +156,7 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
                     } else if (name == "BaseLoc") {
                         node->SetBaseLoc(a.value());
                     } else {
-                        node->Kept().KeepAttribute(a);
+                        node->Kept().KeepAttribute(a, p);
                     }
                 }
                 for (pugi::xml_node k = p.first_child(); k; k = k.next_sibling())

@@ -84,7 +84,7 @@ void COFD_Metadata::Read(const pugi::xml_node& node) {
     custom_.clear();
     kept_ = COFD_KeptNodes();
     for (const pugi::xml_attribute& a : node.attributes())
-        kept_.KeepAttribute(a);
+        kept_.KeepAttribute(a, node);
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         int field = -1;

@@ -97,7 +97,7 @@ void COFD_DocBody::SetSignatures(std::string loc) {
 
 void COFD_DocBody::Read(const pugi::xml_node& node) {
     for (const pugi::xml_attribute& a : node.attributes())
-        kept_.KeepAttribute(a);
+        kept_.KeepAttribute(a, node);
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         if (OFD_NameIs(c, "DocInfo")) {
@@ -297,7 +297,7 @@ int COFD_Package::ReadEntryPart() {
         else if (std::string_view(a.name()) == "DocType")
             doc_type_ = a.value();
         else
-            kept_.KeepAttribute(a);
+            kept_.KeepAttribute(a, root);
     }
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;

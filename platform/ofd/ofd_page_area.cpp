@@ -38,7 +38,7 @@ void COFD_PageArea::Read(const pugi::xml_node& node, std::string& problems) {
     for (auto& box : boxes_)
         box.reset();
     for (const pugi::xml_attribute& a : node.attributes())
-        kept_.KeepAttribute(a);
+        kept_.KeepAttribute(a, node);
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         int slot = -1;

@@ -56,7 +56,7 @@ void COFD_Permissions::SetEndDate(std::string date) {
 void COFD_Permissions::Read(const pugi::xml_node& node, std::string& problems) {
     *this = COFD_Permissions();
     for (const pugi::xml_attribute& a : node.attributes())
-        kept_.KeepAttribute(a);
+        kept_.KeepAttribute(a, node);
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         int flag = -1;

@@ -148,7 +148,7 @@ bool COFD_Res::Load() {
         if (std::string_view(a.name()) == "BaseLoc")
             base_loc_ = a.value();
         else
-            kept_.KeepAttribute(a);
+            kept_.KeepAttribute(a, root);
     }
     for (pugi::xml_node list = root.first_child(); list; list = list.next_sibling()) {
         if (list.type() != pugi::node_element) continue;

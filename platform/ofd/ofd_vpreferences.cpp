@@ -57,7 +57,7 @@ void COFD_VPreferences::SetZoom(double zoom) {
 void COFD_VPreferences::Read(const pugi::xml_node& node, std::string& problems) {
     *this = COFD_VPreferences();
     for (const pugi::xml_attribute& a : node.attributes())
-        kept_.KeepAttribute(a);
+        kept_.KeepAttribute(a, node);
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         const std::string text = OFD_Text(c);

@@ -255,6 +255,26 @@ TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {
     EXPECT_NE(doc.SerialiseRoot().find("<ofd:MaxUnitID>11</ofd:MaxUnitID>"), std::string::npos);
 }
 
+TEST(DocumentLoad, ForeignAttributesKeepTheirDeclarationsWhenTheRootIsWritten) {
+    // The root's and its children's attributes in other namespaces were written with their
+    // prefixes bound nowhere; ones in the standard's namespace need no declaration of their own.
+    std::string root = DocumentXML(R"(<ofd:Page ID="1" BaseLoc="a.xml" x:Kind="2"/>)",
+                                   R"(<ofd:TemplatePage ID="3" BaseLoc="t.xml" x:Kind="4"/>)", "5");
+    root.insert(root.find(" xmlns:ofd"), R"( xmlns:x="urn:x" ofd:Extra="e")"
+                                         R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")"
+                                         R"( xsi:schemaLocation="s")");
+    COFD_Package package;
+    ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", EntryXML()}, {"Doc_0/Document.xml", root}})), 0);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    const std::string written = doc.SerialiseRoot();
+    for (const char* want :
+         {R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")", R"(xsi:schemaLocation="s")",
+          R"(ofd:Extra="e")", R"(<ofd:Page ID="1" BaseLoc="a.xml" xmlns:x="urn:x" x:Kind="2"/>)",
+          R"(xmlns:x="urn:x" x:Kind="4")"})
+        EXPECT_NE(written.find(want), std::string::npos) << want << "\n" << written;
+}
+
 TEST(DocumentLoad, NeverWrapsIDsRound) {
     COFD_Package package;
     ASSERT_EQ(Load(package, WriteZip({{"OFD.xml", EntryXML()},
