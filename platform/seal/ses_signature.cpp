@@ -89,103 +89,82 @@ DECLARE_ASN1_FUNCTIONS(QSES_SEAL1)
 DECLARE_ASN1_FUNCTIONS(QSES_TBS1)
 DECLARE_ASN1_FUNCTIONS(QSES_SIGNATURE1)
 
-ASN1_SEQUENCE(QSES_HEADER) =
-    {
-        ASN1_SIMPLE(QSES_HEADER, id, ASN1_IA5STRING),
-        ASN1_SIMPLE(QSES_HEADER, version, ASN1_INTEGER),
-        ASN1_SIMPLE(QSES_HEADER, vid, ASN1_IA5STRING),
+// clang-format off
+ASN1_SEQUENCE(QSES_HEADER) = {
+    ASN1_SIMPLE(QSES_HEADER, id, ASN1_IA5STRING),
+    ASN1_SIMPLE(QSES_HEADER, version, ASN1_INTEGER),
+    ASN1_SIMPLE(QSES_HEADER, vid, ASN1_IA5STRING),
 } ASN1_SEQUENCE_END(QSES_HEADER)
 
-        ASN1_SEQUENCE(QSES_PICTURE) =
-            {
-                ASN1_SIMPLE(QSES_PICTURE, type, ASN1_IA5STRING),
-                ASN1_SIMPLE(QSES_PICTURE, data, ASN1_OCTET_STRING),
-                ASN1_SIMPLE(QSES_PICTURE, width, ASN1_INTEGER),
-                ASN1_SIMPLE(QSES_PICTURE, height, ASN1_INTEGER),
+ASN1_SEQUENCE(QSES_PICTURE) = {
+    ASN1_SIMPLE(QSES_PICTURE, type, ASN1_IA5STRING),
+    ASN1_SIMPLE(QSES_PICTURE, data, ASN1_OCTET_STRING),
+    ASN1_SIMPLE(QSES_PICTURE, width, ASN1_INTEGER),
+    ASN1_SIMPLE(QSES_PICTURE, height, ASN1_INTEGER),
 } ASN1_SEQUENCE_END(QSES_PICTURE)
 
-                ASN1_SEQUENCE(QSES_SEALINFO) =
-                    {
-                        ASN1_SIMPLE(QSES_SEALINFO, header, QSES_HEADER),
-                        ASN1_SIMPLE(QSES_SEALINFO, esID, ASN1_IA5STRING),
-                        ASN1_SIMPLE(QSES_SEALINFO, property, ASN1_ANY),
-                        ASN1_SIMPLE(QSES_SEALINFO, picture, QSES_PICTURE),
-                        ASN1_OPT(QSES_SEALINFO, extDatas, ASN1_ANY),
+ASN1_SEQUENCE(QSES_SEALINFO) = {
+    ASN1_SIMPLE(QSES_SEALINFO, header, QSES_HEADER),
+    ASN1_SIMPLE(QSES_SEALINFO, esID, ASN1_IA5STRING),
+    ASN1_SIMPLE(QSES_SEALINFO, property, ASN1_ANY),
+    ASN1_SIMPLE(QSES_SEALINFO, picture, QSES_PICTURE),
+    ASN1_OPT(QSES_SEALINFO, extDatas, ASN1_ANY),
 } ASN1_SEQUENCE_END(QSES_SEALINFO)
 
-                        ASN1_SEQUENCE(QSES_SEAL4) =
-                            {
-                                ASN1_SIMPLE(QSES_SEAL4, sealInfo, QSES_SEALINFO),
-                                ASN1_SIMPLE(QSES_SEAL4, cert, ASN1_ANY),
-                                ASN1_SIMPLE(QSES_SEAL4, signAlgID, ASN1_ANY),
-                                ASN1_SIMPLE(QSES_SEAL4, signedValue, ASN1_ANY),
+ASN1_SEQUENCE(QSES_SEAL4) = {
+    ASN1_SIMPLE(QSES_SEAL4, sealInfo, QSES_SEALINFO),
+    ASN1_SIMPLE(QSES_SEAL4, cert, ASN1_ANY),
+    ASN1_SIMPLE(QSES_SEAL4, signAlgID, ASN1_ANY),
+    ASN1_SIMPLE(QSES_SEAL4, signedValue, ASN1_ANY),
 } ASN1_SEQUENCE_END(QSES_SEAL4)
 
-                                ASN1_SEQUENCE(QSES_TBS4) =
-                                    {
-                                        ASN1_SIMPLE(QSES_TBS4, version, ASN1_INTEGER),
-                                        ASN1_SIMPLE(QSES_TBS4, eseal, QSES_SEAL4),
-                                        ASN1_SIMPLE(QSES_TBS4, timeInfo, ASN1_ANY),
-                                        ASN1_SIMPLE(QSES_TBS4, dataHash, ASN1_ANY),
-                                        ASN1_SIMPLE(QSES_TBS4, propertyInfo, ASN1_ANY),
-                                        ASN1_EXP_OPT(QSES_TBS4, extDatas, ASN1_ANY, 0),
+ASN1_SEQUENCE(QSES_TBS4) = {
+    ASN1_SIMPLE(QSES_TBS4, version, ASN1_INTEGER),
+    ASN1_SIMPLE(QSES_TBS4, eseal, QSES_SEAL4),
+    ASN1_SIMPLE(QSES_TBS4, timeInfo, ASN1_ANY),
+    ASN1_SIMPLE(QSES_TBS4, dataHash, ASN1_ANY),
+    ASN1_SIMPLE(QSES_TBS4, propertyInfo, ASN1_ANY),
+    ASN1_EXP_OPT(QSES_TBS4, extDatas, ASN1_ANY, 0),
 } ASN1_SEQUENCE_END(QSES_TBS4)
 
-                                        ASN1_SEQUENCE(QSES_SIGNATURE4) =
-                                            {
-                                                ASN1_SIMPLE(QSES_SIGNATURE4, toSign, QSES_TBS4),
-                                                ASN1_SIMPLE(QSES_SIGNATURE4, cert, ASN1_ANY),
-                                                ASN1_SIMPLE(QSES_SIGNATURE4, signatureAlgID,
-                                                            ASN1_ANY),
-                                                ASN1_SIMPLE(QSES_SIGNATURE4, signature, ASN1_ANY),
-                                                ASN1_EXP_OPT(QSES_SIGNATURE4, timeStamp, ASN1_ANY,
-                                                             0),
+ASN1_SEQUENCE(QSES_SIGNATURE4) = {
+    ASN1_SIMPLE(QSES_SIGNATURE4, toSign, QSES_TBS4),
+    ASN1_SIMPLE(QSES_SIGNATURE4, cert, ASN1_ANY),
+    ASN1_SIMPLE(QSES_SIGNATURE4, signatureAlgID, ASN1_ANY),
+    ASN1_SIMPLE(QSES_SIGNATURE4, signature, ASN1_ANY),
+    ASN1_EXP_OPT(QSES_SIGNATURE4, timeStamp, ASN1_ANY, 0),
 } ASN1_SEQUENCE_END(QSES_SIGNATURE4)
 
-                                                ASN1_SEQUENCE(QSES_SEAL1) =
-                                                    {
-                                                        ASN1_SIMPLE(QSES_SEAL1, sealInfo,
-                                                                    QSES_SEALINFO),
-                                                        ASN1_SIMPLE(QSES_SEAL1, signInfo, ASN1_ANY),
+ASN1_SEQUENCE(QSES_SEAL1) = {
+    ASN1_SIMPLE(QSES_SEAL1, sealInfo, QSES_SEALINFO),
+    ASN1_SIMPLE(QSES_SEAL1, signInfo, ASN1_ANY),
 } ASN1_SEQUENCE_END(QSES_SEAL1)
 
-                                                        ASN1_SEQUENCE(QSES_TBS1) =
-                                                            {
-                                                                ASN1_SIMPLE(QSES_TBS1, version, ASN1_INTEGER),
-                                                                ASN1_SIMPLE(QSES_TBS1, eseal, QSES_SEAL1),
-                                                                ASN1_SIMPLE(QSES_TBS1, timeInfo, ASN1_ANY),
-                                                                ASN1_SIMPLE(QSES_TBS1, dataHash, ASN1_ANY),
-                                                                ASN1_SIMPLE(QSES_TBS1, propertyInfo, ASN1_ANY),
-                                                                ASN1_SIMPLE(QSES_TBS1, cert, ASN1_ANY),
-                                                                ASN1_SIMPLE(QSES_TBS1, signatureAlgorithm, ASN1_ANY),
+ASN1_SEQUENCE(QSES_TBS1) = {
+    ASN1_SIMPLE(QSES_TBS1, version, ASN1_INTEGER),
+    ASN1_SIMPLE(QSES_TBS1, eseal, QSES_SEAL1),
+    ASN1_SIMPLE(QSES_TBS1, timeInfo, ASN1_ANY),
+    ASN1_SIMPLE(QSES_TBS1, dataHash, ASN1_ANY),
+    ASN1_SIMPLE(QSES_TBS1, propertyInfo, ASN1_ANY),
+    ASN1_SIMPLE(QSES_TBS1, cert, ASN1_ANY),
+    ASN1_SIMPLE(QSES_TBS1, signatureAlgorithm, ASN1_ANY),
 } ASN1_SEQUENCE_END(QSES_TBS1)
 
-                                                                ASN1_SEQUENCE(QSES_SIGNATURE1) =
-                                                                    {
-                                                                        ASN1_SIMPLE(QSES_SIGNATURE1,
-                                                                                    toSign,
-                                                                                    QSES_TBS1),
-                                                                        ASN1_SIMPLE(QSES_SIGNATURE1,
-                                                                                    signature,
-                                                                                    ASN1_ANY),
+ASN1_SEQUENCE(QSES_SIGNATURE1) = {
+    ASN1_SIMPLE(QSES_SIGNATURE1, toSign, QSES_TBS1),
+    ASN1_SIMPLE(QSES_SIGNATURE1, signature, ASN1_ANY),
 } ASN1_SEQUENCE_END(QSES_SIGNATURE1)
 
-                                                                        IMPLEMENT_ASN1_FUNCTIONS(
-                                                                            QSES_HEADER) IMPLEMENT_ASN1_FUNCTIONS(QSES_PICTURE)
-                                                                            IMPLEMENT_ASN1_FUNCTIONS(
-                                                                                QSES_SEALINFO)
-                                                                                IMPLEMENT_ASN1_FUNCTIONS(
-                                                                                    QSES_SEAL4)
-                                                                                    IMPLEMENT_ASN1_FUNCTIONS(
-                                                                                        QSES_TBS4)
-                                                                                        IMPLEMENT_ASN1_FUNCTIONS(
-                                                                                            QSES_SIGNATURE4)
-                                                                                            IMPLEMENT_ASN1_FUNCTIONS(
-                                                                                                QSES_SEAL1)
-                                                                                                IMPLEMENT_ASN1_FUNCTIONS(
-                                                                                                    QSES_TBS1)
-                                                                                                    IMPLEMENT_ASN1_FUNCTIONS(
-                                                                                                        QSES_SIGNATURE1)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_HEADER)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_PICTURE)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_SEALINFO)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_SEAL4)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_TBS4)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_SIGNATURE4)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_SEAL1)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_TBS1)
+IMPLEMENT_ASN1_FUNCTIONS(QSES_SIGNATURE1)
+// clang-format on
 
 }  // extern "C"
 
