@@ -2,16 +2,20 @@
 // and protect packages, walk them through the IG_* interfaces, render, export and search.
 #pragma once
 
+#include "platform/api/g_text_values.h"
 #include "platform/api/g_tree_node.h"
 #include "platform/api/g_values.h"
 #include "platform/api/ig_appearance.h"
 #include "platform/api/ig_document.h"
+#include "platform/api/ig_form.h"
 #include "platform/api/ig_layer.h"
+#include "platform/api/ig_ocr_result.h"
 #include "platform/api/ig_package.h"
 #include "platform/api/ig_page.h"
 #include "platform/api/ig_page_manager.h"
 #include "platform/api/ig_page_object.h"
 #include "platform/api/ig_page_object_kinds.h"
+#include "platform/api/ig_text_edit.h"
 #include "platform/api/ig_text_searcher.h"
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_convert.h"

@@ -12,6 +12,7 @@
 #include "platform/api/ig_page_object_kinds.h"
 #include "platform/base/ca_stream.h"
 #include "platform/ofd/content/ofd_page_object.h"
+#include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/ofd_annotation.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_signatures.h"
@@ -218,6 +219,55 @@ TEST_F(Signatures, StampAnnotationsAreMadeOncePerStampAndPageAndGoWithTheirSigna
     CCA_ArrayTemplate<IG_Annot*> gone;
     d->SignatureAnnots(1, gone);
     EXPECT_EQ(gone.GetSize(), 0);
+}
+
+// A seal riding over the page's edge shows only inside its clip, and is hit only there; what
+// its appearance holds stays where it is drawn.
+TEST_F(Signatures, ASealIsHitOnlyWhereItShows) {
+    auto package = Open(SignedPackage());
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    CCA_ArrayTemplate<IG_Annot*> stamps;
+    d->SignatureAnnots(2, stamps);
+    ASSERT_EQ(stamps.GetSize(), 2);
+    IG_Annot* whole = stamps[0];    // "a1": x 10 to 50, no clip
+    IG_Annot* clipped = stamps[1];  // "a2": x 100 to 140, shown from 0 to 8 of its width
+    for (IG_Annot* stamp : {whole, clipped}) {
+        IG_Appearance* look = stamp->CreateAppearance();
+        ASSERT_NE(look, nullptr);
+        IG_PageObject* picture = look->InsertPageObject(G_PageObjType_Image, -1, false);
+        ASSERT_NE(picture, nullptr);
+        picture->SetBoundary(CCA_GRect(0, 0, 40, 40));
+    }
+    const struct {
+        IG_Annot* stamp;
+        float x;
+        bool hit;
+    } cases[] = {
+        {whole, 45, true},     {clipped, 104, true},  {clipped, 108.5f, true},  // within tolerance
+        {clipped, 110, false}, {clipped, 130, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(c.stamp->HitTest(c.x, 30, 1, 1), c.hit);
+    }
+
+    // Shown from 24 to 40: a stroke at 30 is hit at 30, not shifted by where the clip starts.
+    quire::OFDAnnot* seal = static_cast<quire::OFDAnnot*>(clipped);
+    seal->GetOFDAnnot()->SetSealClip(CCA_GRect(24, 0, 40, 40));
+    IG_PageObject* line = seal->Appearance()->InsertPageObject(G_PageObjType_Path, -1, false);
+    ASSERT_NE(line, nullptr);
+    auto* path = static_cast<COFD_PathObject*>(quire::GetOFDPageObject(line));
+    CCA_Path stroke;
+    stroke.MoveTo(30, 0);
+    stroke.LineTo(30, 40);
+    path->SetPath(stroke);
+    path->SetBoundary(CCA_GRect(0, 0, 40, 40));
+    path->SetLineWidth(0.5f);
+    EXPECT_TRUE(line->IsPointOn(CCA_GPoint(30, 20), 0.5f, 1, nullptr));
+    EXPECT_FALSE(line->IsPointOn(CCA_GPoint(27, 20), 0.5f, 1, nullptr));
+    EXPECT_FALSE(seal->HitTest(110, 30, 1, 1)) << "hit outside the part that shows";
+    EXPECT_TRUE(seal->HitTest(130, 30, 1, 1));
 }
 
 TEST_F(Signatures, ASignatureLocationNamesItsSignature) {
