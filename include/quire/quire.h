@@ -19,6 +19,7 @@
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "quire/protect.h"
+#include "quire/protection.h"
 #include "quire/render.h"
 #include "quire/search.h"
 #include "quire/text.h"
