@@ -22,5 +22,6 @@
 #include "quire/protection.h"
 #include "quire/render.h"
 #include "quire/search.h"
+#include "quire/signatures.h"
 #include "quire/text.h"
 #include "src/process/text_routines.h"
