@@ -2,32 +2,38 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 #include "host/tool/complaints.h"
+#include "host/tool/shown_text.h"
 #include "platform/base/ca_string.h"
 
 namespace quire_tool {
 
 ToolContext::QuietLogger::QuietLogger()
     : quire_host::StreamLogger(stderr, LevelFromEnvironment()),
-      streaming_(std::getenv("QUIRE_LOG") != nullptr) {}
+      streaming_(std::getenv("QUIRE_LOG") != nullptr),
+      max_level_(LevelFromEnvironment()) {}
 
 void ToolContext::QuietLogger::LogV(int level, const char* format, va_list args) {
     if (!format) return;
+    const bool shown = streaming_ && !Quiet() && level <= max_level_;
+    if (level != LevelError && !shown) return;
+    const std::string line = CCA_String::FormatV(format, args).str();
     if (level == LevelError) {
         std::lock_guard lock(mutex_);
-        if (first_error_.empty() || pending_.empty()) {
-            va_list copy;
-            va_copy(copy, args);
-            const std::string line = CCA_String::FormatV(format, copy).str();
-            va_end(copy);
-            if (first_error_.empty()) first_error_ = line;
-            if (pending_.empty()) pending_ = line;
-        }
+        if (first_error_.empty()) first_error_ = line;
+        if (pending_.empty()) pending_ = line;
     }
-    if (streaming_ && !Quiet()) quire_host::StreamLogger::LogV(level, format, args);
+    if (!shown) return;
+    // Log lines name parts and values of the file: shown escaped, as everything else.
+    static const char* const kNames[] = {"error", "warning", "info", "trace"};
+    const std::string text =
+        std::string("quire: ") + kNames[std::clamp(level, 0, 3)] + ": " + Shown(line) + "\n";
+    std::lock_guard lock(mutex_);
+    std::fputs(text.c_str(), stderr);
 }
 
 std::string ToolContext::QuietLogger::FirstError() const {

@@ -59,7 +59,8 @@ protected:
     void OnReport(QVErrorCode code, const std::string& message) override;
 
 private:
-    // Streams lines when QUIRE_LOG is set and keeps the first error line in any case.
+    // Streams lines (escaped) when QUIRE_LOG is set and keeps the first error line in any
+    // case.
     class QuietLogger : public quire_host::StreamLogger {
     public:
         QuietLogger();
@@ -71,6 +72,7 @@ private:
 
     private:
         bool streaming_;
+        int max_level_;
         mutable std::mutex mutex_;
         std::string first_error_;
         std::string pending_;

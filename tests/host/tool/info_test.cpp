@@ -220,6 +220,19 @@ TEST(InfoTool, ControlCharactersFromTheFileAreShownEscaped) {
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("    名\\x07: 值\\r\\n\n"), std::string::npos) << text.out;
+    // A part name from the file reaches the library's own lines, when asked for, and the
+    // failure line: both show it escaped.
+    const std::string named = quire_test::TempDir() + "/named.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(
+        named, {{"OFD.xml", quire_test::kEntryPart},
+                {"Doc_0/Document.xml",
+                 "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData>"
+                 "<ofd:MaxUnitID>2</ofd:MaxUnitID></ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" "
+                 "BaseLoc=\"Page_\x1b[2J/Content.xml\"/></ofd:Pages></ofd:Document>"}}));
+    const ToolRun logged = RunQuire({"info", named}, {"QUIRE_LOG=warning"});
+    EXPECT_EQ(logged.status, 1);
+    EXPECT_NE(logged.err.find("Page_\\x1b[2J/Content.xml"), std::string::npos) << logged.err;
+    EXPECT_EQ(logged.err.find('\x1b'), std::string::npos) << logged.err;
     const ToolRun list = RunQuire({"attachments", path});
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_NE(list.out.find("1: a\\x1b[31m\\nb.txt\t"), std::string::npos) << list.out;
