@@ -127,7 +127,8 @@ bool OutputFile::Open(const std::string& path, const InputIdentity& input) {
             direct_ = true;
             return true;
         }
-        mode_ = st.st_mode & 07777;
+        // Its permission bits; a set-user or set-group bit is not carried to new content.
+        mode_ = st.st_mode & 0777;
         keep_owner_ = true;
         owner_ = st.st_uid;
         group_ = st.st_gid;

@@ -2,7 +2,8 @@
 //
 // A regular file (or a name that is not there yet) is written to a new temporary file in the
 // same folder, made with exclusive creation under a random name, and renamed into place only
-// when the whole output is ready; a failure leaves an existing file as it was. A symbolic
+// when the whole output is ready, with the old file's permission bits and, where the user may
+// keep them, its owner and group; a failure leaves an existing file as it was. A symbolic
 // link is followed to the file it names (a link to nothing is refused). Standard output ("-"),
 // a device and a pipe are written to as they are, never replaced. Nothing is written over the
 // file the command reads.
