@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "host/tool/commands.h"
 #include "host/tool/complaints.h"
@@ -92,7 +93,7 @@ int RunAttachments(const Command& command, const ParsedArgs& args) {
         Complain(command.name, out.problem());
         return kExitFailure;
     }
-    return RunOnFirstDocument(command.name, input, options, kExitFailure,
+    return RunOnFirstDocument(command.name, input, std::move(options), kExitFailure,
                               [&](ToolContext& context, IG_Document* document) {
                                   if (saving)
                                       return Save(command.name, input, context, document,

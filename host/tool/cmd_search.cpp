@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/tool/commands.h"
 #include "host/tool/complaints.h"
@@ -99,7 +100,8 @@ int RunSearch(const Command& command, const ParsedArgs& args) {
     // As grep -q: nothing on standard output, the exit status tells.
     const bool quiet = args.Has(kOptQuiet);
     return RunOnFirstDocument(
-        command.name, input, options, kExitUsage, [&](ToolContext& context, IG_Document* document) {
+        command.name, input, std::move(options), kExitUsage,
+        [&](ToolContext& context, IG_Document* document) {
             IG_TextSearcher::SearchConfig config;
             config.caseSensitive = !args.Has(kIgnoreCase);
             std::unique_ptr<IG_TextSearcher> searcher(

@@ -1,6 +1,7 @@
 // quire text FILE [-f FIRST] [-l LAST] [--html] [-o OUT]: the text of a package's first
 // document in reading order, a form feed after each page, or one HTML document.
 #include <string>
+#include <utility>
 
 #include "host/tool/commands.h"
 #include "host/tool/complaints.h"
@@ -31,7 +32,7 @@ int RunText(const Command& command, const ParsedArgs& args) {
     }
     const bool html = args.Has(kHtml);
     return RunOnFirstDocument(
-        command.name, input, options, kExitFailure,
+        command.name, input, std::move(options), kExitFailure,
         [&](ToolContext& context, IG_Document* document) {
             // As pdftotext does, a last page beyond the document means its last page.
             const int count = document->PageCount();
