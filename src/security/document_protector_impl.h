@@ -43,6 +43,7 @@ public:
     CCA_String GetAbstract(const CCA_String& algorithm, bool include_sm) override;
     CCA_String GetSessionKey() override { return session_key_; }
     void SetSessionKey(const CCA_String& key) override;
+    void SetKeyPassword(const CCA_String& password) override;
     int DecryptPackage(int decrypt_type, const CCA_String& param,
                        const CCA_String& session) override;
     int DecryptSecPackage(int decrypt_type, const CCA_String& param,
@@ -161,6 +162,7 @@ private:
     CRF_OECPlugin* plugin_ = nullptr;  // not owned
     COFD_Package* package_;            // not owned
     CCA_String session_key_;           // Base64 of the random key
+    CCA_String key_password_;          // opens encrypted private-key files
     std::vector<OEC_HANDLE> handles_;
     std::vector<int> opened_entries_;  // entries holding one of handles_
     // The inner seed of a two-layer entry once its outer layer is open, and that entry.

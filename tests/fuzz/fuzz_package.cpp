@@ -12,6 +12,7 @@
 #include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
+#include "quire/protection.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/fuzz/fuzz_walk.h"
 
@@ -101,6 +102,9 @@ void RemoveEveryPage(COFD_Package& package) {
 int FuzzPackage(const uint8_t* data, size_t size) {
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(data, size, 0));
     if (!reader) return 0;
+    // What a host shows before it asks for a secret: read from the encryption list alone.
+    quire::ProtectionInfo protection;
+    Keep(quire::DescribeProtection(nullptr, reader.get(), protection) && protection.IsProtected());
     COFD_Package package;
     const int result = package.LoadFromStream(reader.get(), 0);
     // An encrypted package stays open for its encryption list, which is outside input too.

@@ -17,6 +17,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_signatures.h"
 #include "platform/utility/qv_json.h"
+#include "quire/signatures.h"
 #include "src/model/annot.h"
 #include "src/model/document.h"
 #include "src/model/page_objects.h"
@@ -36,8 +37,8 @@ std::string SignaturePart(const std::string& stamps) {
 }
 
 // Three pages (IDs 1, 2, 3). Signature s1 has a stamp on pages 1 and 2 and one naming a page
-// the document lacks; s2 has a stamp on page 2.
-std::string SignedPackage() {
+// the document lacks; s2 has a stamp on page 2. extra_entries go at the end of the list.
+std::string SignedPackage(const std::string& extra_entries = "") {
     const std::string path = quire_test::TempDir() + "/signed.ofd";
     std::string entry = quire_test::kEntryPart;
     entry.insert(entry.find("</ofd:DocBody>"),
@@ -58,7 +59,8 @@ std::string SignedPackage() {
          "<?xml version=\"1.0\"?><ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
          "<ofd:MaxSignId>s2</ofd:MaxSignId>"
          "<ofd:Signature ID=\"s1\" BaseLoc=\"Sign_0/Signature.xml\"/>"
-         "<ofd:Signature ID=\"s2\" BaseLoc=\"Sign_1/Signature.xml\"/></ofd:Signatures>"},
+         "<ofd:Signature ID=\"s2\" BaseLoc=\"Sign_1/Signature.xml\"/>" +
+             extra_entries + "</ofd:Signatures>"},
         {"Doc_0/Signs/Sign_0/Signature.xml",
          SignaturePart("<ofd:StampAnnot ID=\"a1\" PageRef=\"1 2\" Boundary=\"10 10 40 40\"/>"
                        "<ofd:StampAnnot ID=\"a9\" PageRef=\"77\" Boundary=\"0 0 5 5\"/>")},
@@ -118,6 +120,28 @@ TEST_F(Signatures, StampsAreListedOnEveryPageTheyShowOn) {
     EXPECT_TRUE(clipped[0].hasClip);
     EXPECT_FLOAT_EQ(clipped[0].clip.right, 8);
     EXPECT_TRUE(d->SignatureStampPlacements(nullptr).empty());
+}
+
+// The records a host lists: what each signature part says, and the pages of its stamps once
+// each, in order; an entry whose part is missing is listed as unread.
+TEST_F(Signatures, TheListGivesEachSignatureAsItsPartRecordsIt) {
+    auto package = Open(
+        SignedPackage("<ofd:Signature ID=\"s3\" Type=\"Sign\" BaseLoc=\"Sign_9/Signature.xml\"/>"));
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    const std::vector<quire::SignatureInfo> list = quire::DocumentSignatures(d);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, "s1");
+    EXPECT_EQ(list[0].type, "Seal");
+    EXPECT_TRUE(list[0].read);
+    EXPECT_EQ(list[0].provider, "p");
+    EXPECT_EQ(list[0].pages, (std::vector<int>{0, 1}));
+    EXPECT_EQ(list[1].pages, (std::vector<int>{1}));
+    EXPECT_EQ(list[2].id, "s3");
+    EXPECT_EQ(list[2].type, "Sign");
+    EXPECT_FALSE(list[2].read);
+    EXPECT_TRUE(list[2].pages.empty());
+    EXPECT_TRUE(quire::DocumentSignatures(nullptr).empty());
 }
 
 TEST_F(Signatures, ASignatureIsRegisteredOnce) {
@@ -412,6 +436,11 @@ TEST_F(Signatures, ASealRidingOverFivePagesShowsOnEach) {
     const char* ids[] = {"s002", "s003", "s004", "s005", "s006"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(StampIDs(d, d->PageID(i)), (std::vector<std::string>{ids[i]})) << i;
+    const std::vector<quire::SignatureInfo> list = quire::DocumentSignatures(d);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].pages, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(list[0].provider.IsEmpty());
+    EXPECT_FALSE(list[0].dateTime.IsEmpty());
     d->RemoveSignature(0);
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(StampIDs(d, d->PageID(i)).empty()) << i;
