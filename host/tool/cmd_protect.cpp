@@ -85,7 +85,7 @@ int RunProtect(const Args& args) {
         context.ClearReport();
         CCA_String rand_key;
         if (quire::ProtectToFile(&context, package.get(), options, CA_UTF8ToWide(out), rand_key) !=
-            0) {
+            QVError::kSuccess) {
             context.PrintFailure("protect", path);
             status = 1;
         }

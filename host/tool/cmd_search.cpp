@@ -129,7 +129,7 @@ int RunSearch(const Args& args) {
             IG_TextSearcher::SearchConfig config;
             config.caseSensitive = !options.ignoreCase;
             std::unique_ptr<IG_TextSearcher> searcher(
-                quire::CreateTextSearcher(document, &config, nullptr));
+                quire::CreateTextSearcher(&context, document, &config, nullptr));
             const bool ok =
                 searcher &&
                 (options.regex ? searcher->RegularSearchInDoc(pattern.c_str(), 0, -1, nullptr)

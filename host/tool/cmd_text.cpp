@@ -92,8 +92,9 @@ int RunText(const Args& args) {
             const int count = document->PageCount();
             const int last = options.last == 0 || options.last > count ? count : options.last;
             CCA_WString text;
-            const bool exported = quire::ExportDocumentText(document, options.first - 1, last - 1,
-                                                            options.html, text);
+            const bool exported =
+                quire::ExportDocumentText(&context, document, options.first - 1, last - 1,
+                                          options.html, text) == QVError::kSuccess;
             const std::string utf8 = text.ToUTF8().str();
             if (options.output.empty() || options.output == "-") {
                 std::fwrite(utf8.data(), 1, utf8.size(), stdout);

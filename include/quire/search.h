@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/api/ig_text_searcher.h"
+#include "platform/host/api_context.h"
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_shared_ptr.h"
 
@@ -13,8 +14,8 @@ namespace quire {
 // flag false, context included. Options "IsMerge", "IsRightToLeft" and "ForceCharDirection"
 // choose the layout analysis of the text pages searched. Pages the host holds stay loaded;
 // the pages the searcher loads are closed once their text is taken. Null for a null
-// document.
-IG_TextSearcher* CreateTextSearcher(IG_Document* document,
+// document, after QVError::kNullHandleOrStreamLoad is reported to the context.
+IG_TextSearcher* CreateTextSearcher(IQVApiContext* context, IG_Document* document,
                                     const IG_TextSearcher::SearchConfig* config,
                                     QVSharedPtr<const QVJson> options);
 

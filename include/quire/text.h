@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/ca_string.h"
+#include "platform/host/api_context.h"
 
 class IG_Document;
 
@@ -10,9 +11,11 @@ namespace quire {
 
 // The text of pages first..last (0-based, inclusive) in reading order: plain text with a form
 // feed after every page, or one HTML document holding all of them. Each page is loaded for
-// its turn and closed again. False when the range is not one of the document's pages
-// (0x2000002) or a page cannot be loaded (0x200000e), reported to the process's context;
-// out then holds the text of the pages before it.
-bool ExportDocumentText(IG_Document* document, int first, int last, bool html, CCA_WString& out);
+// its turn and closed again. QVError::kSuccess, or the code reported to the context: no
+// document (kNullHandleOrStreamLoad), a range that is not the document's pages
+// (kInvalidArgument) or a page that cannot be loaded (kLoadFailed); out then holds the text
+// of the pages before it.
+QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, int first, int last,
+                               bool html, CCA_WString& out);
 
 }  // namespace quire

@@ -104,7 +104,7 @@ bool OFDPackage::WriteDocumentsIntoPackage() {
 IG_Document* OFDPackage::_LoadDocument(int documentIndex, int versionIndex) {
     auto document = std::make_unique<OFDDocument>(this, documentIndex, versionIndex);
     if (!document->GetOFDDocument()) return nullptr;
-    if (document->ParseDocument() & 0x2000000) return nullptr;
+    if (QVError::IsFailure(document->ParseDocument())) return nullptr;
     if (font_manager_) document->SetWMFontMgr(font_manager_);
     return document.release();
 }

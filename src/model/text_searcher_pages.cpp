@@ -62,12 +62,14 @@ private:
 
 }  // namespace
 
-IG_TextSearcher* CreateTextSearcher(IG_Document* document,
+IG_TextSearcher* CreateTextSearcher(IQVApiContext* context, IG_Document* document,
                                     const IG_TextSearcher::SearchConfig* config,
                                     QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::CreateTextSearcher");
     if (!document) {
-        CA_LogError("TextSearch CreateTextSearcher without a document");
+        if (context)
+            context->ReportError(QVError::kNullHandleOrStreamLoad,
+                                 "CreateTextSearcher: no document");
         return nullptr;
     }
     IG_TextSearcher::SearchConfig none;

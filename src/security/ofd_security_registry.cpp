@@ -21,7 +21,8 @@ SecurityRegistry& Registry() {
 
 OFD_Security* OFD_Security::CreateSecurity(IQVApiContext* context, COFD_Package* package) {
     if (!GetOecPlugin()) {
-        if (context) context->ReportErrorF(0x100000e, "OFD_Security::GetOecPlugin failed");
+        if (context)
+            context->ReportErrorF(QVError::kNoCryptoPlugin, "OFD_Security::GetOecPlugin failed");
         return nullptr;
     }
     if (!context) return nullptr;

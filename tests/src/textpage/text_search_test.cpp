@@ -26,7 +26,8 @@ using Result = IG_TextSearcher::SearchResult;
 std::unique_ptr<IG_TextSearcher> Searcher(IG_Document* document, bool caseSensitive = true) {
     IG_TextSearcher::SearchConfig config;
     config.caseSensitive = caseSensitive;
-    return std::unique_ptr<IG_TextSearcher>(quire::CreateTextSearcher(document, &config, nullptr));
+    return std::unique_ptr<IG_TextSearcher>(
+        quire::CreateTextSearcher(nullptr, document, &config, nullptr));
 }
 
 std::u16string MatchText(const Result& r) {
@@ -210,12 +211,12 @@ TEST(TextSearch, LeavesPagesTheHostHoldsAndClosesTheOnesItLoaded) {
 TEST(TextSearch, NullConfigurationGivesNoLineText) {
     SearchDocument doc(ThreePages());
     std::unique_ptr<IG_TextSearcher> bare(
-        quire::CreateTextSearcher(doc.Document(), nullptr, nullptr));
+        quire::CreateTextSearcher(nullptr, doc.Document(), nullptr, nullptr));
     ASSERT_TRUE(bare->SearchInDoc(u"needle", 0, 0, nullptr));
     ASSERT_FALSE(bare->GetSearchResults()->empty());
     EXPECT_TRUE(bare->GetSearchResults()->front().content.IsEmpty());
     EXPECT_FALSE(bare->SearchInDoc(u"", 0, -1, nullptr));
-    EXPECT_EQ(quire::CreateTextSearcher(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(quire::CreateTextSearcher(nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST(TextSearch, RegularExpressionsOverCjkAndAstralCharacters) {
