@@ -1,8 +1,16 @@
 #include "src/security/crf_oec_plugin.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +31,59 @@ bool Printable(const CCA_String& text) {
 using GetProviderInfoFn = int (*)(char*, uint32_t*, char*, uint32_t*, char*, uint32_t*, char*,
                                   uint32_t*);
 using GetInterfaceVersionFn = int (*)();
+
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// True when the library behind handle is mapped from the file open on fd: its first mapping
+// (at the load address) names that file's device and inode in /proc/self/maps.
+bool MappedFrom(void* handle, int fd) {
+    struct stat st {};
+    link_map* map = nullptr;
+    if (fstat(fd, &st) != 0 || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map) return false;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        uintptr_t start = 0;
+        std::string range, perms, offset, device;
+        unsigned long inode = 0;
+        if (!(fields >> range >> perms >> offset >> device >> inode)) continue;
+        start = std::strtoull(range.c_str(), nullptr, 16);
+        if (start != map->l_addr) continue;
+        unsigned major_id = 0, minor_id = 0;
+        if (std::sscanf(device.c_str(), "%x:%x", &major_id, &minor_id) != 2) return false;
+        return inode == st.st_ino && major_id == major(st.st_dev) && minor_id == minor(st.st_dev);
+    }
+    return false;
+}
+
+// Loads the library open on fd through its /proc name. A library the dynamic loader keeps
+// mapped after its dlclose (one marked NODELETE) keeps the name it was loaded under, and a
+// dlopen of that name hands back the old library whatever file the reused descriptor number
+// now stands for: then the file is loaded again under a duplicate's name. fd becomes the
+// descriptor of the result (or is closed with null).
+void* LoadThroughDescriptor(int& fd) {
+    constexpr int kTries = 16;
+    std::vector<int> stale;  // descriptors whose names belong to another library
+    void* module = nullptr;
+    for (int attempt = 0; attempt < kTries && fd >= 0; ++attempt) {
+        module = dlopen(DescriptorPath(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module || MappedFrom(module, fd)) break;
+        dlclose(module);
+        module = nullptr;
+        stale.push_back(fd);
+        fd = fcntl(stale.front(), F_DUPFD_CLOEXEC, 0);
+    }
+    for (int descriptor : stale)
+        close(descriptor);
+    if (!module && fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+    return module;
+}
 
 }  // namespace
 
@@ -74,12 +135,10 @@ OecLoadStatus CRF_OECPlugin::LoadChecked() {
     OecLoadStatus status = OecOpenCheckedPlugin(path, fd);
     if (status != OecLoadStatus::kLoaded) return status;
     // Loading through the descriptor loads the very file that was checked.
-    const std::string through = "/proc/self/fd/" + std::to_string(fd);
-    module_ = dlopen(through.c_str(), RTLD_NOW | RTLD_LOCAL);
+    module_ = LoadThroughDescriptor(fd);
     if (!module_) {
         const char* why = dlerror();
         CA_LogError("load library \"%s\" failed: %s", path.c_str(), why ? why : "unknown error");
-        close(fd);
         return OecLoadStatus::kLoadFailed;
     }
     fd_ = fd;

@@ -1,5 +1,6 @@
 // The plug-in loader over plug-in trees laid out in a temporary folder: what is searched,
 // what is refused and why, which provider wins.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,6 +210,27 @@ TEST(OecLoader, APluginWithoutLoginLoadsAndItsWrapperReportsTheMissingEntry) {
     EXPECT_EQ(plugin->Crypto_Release(h), 0);
     plugin->Unload();
     EXPECT_EQ(plugin->Crypto_Init(OEC_ALG_DECRYPT, &h), kOecMissingEntryPoint);
+}
+
+// A library the dynamic loader keeps mapped after it is unloaded keeps the descriptor name it
+// was loaded under; the next plug-in, opened on the same descriptor number, must still be
+// the file that was checked, not the library still known by that name.
+TEST(OecLoader, ALibraryStillMappedUnderADescriptorNameIsNotHandedOutAgain) {
+    PluginTree first, second;
+    CRF_OECPlugin rix(CCA_String(first.Add("oec", QUIRE_OEC_TEST_PLUGIN_RIX)));
+    ASSERT_EQ(rix.LoadChecked(), OecLoadStatus::kLoaded);
+    ASSERT_EQ(rix.GetProviderName(), "RIX_OEC");
+    Dl_info info{};
+    ASSERT_NE(dladdr(dlsym(rix.GetModule(), "OEC_GetProviderInfo"), &info), 0);
+    const std::string name = info.dli_fname;
+    // Kept mapped for the process, as the loader does with a library of unique symbols.
+    ASSERT_NE(dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE), nullptr);
+    rix.Unload();
+    CRF_OECPlugin tolvar(CCA_String(second.Add("oec", QUIRE_OEC_PLUGIN)));
+    ASSERT_EQ(tolvar.LoadChecked(), OecLoadStatus::kLoaded);
+    EXPECT_EQ(tolvar.GetProviderName(), "Tolvar_OEC");
+    ASSERT_NE(dladdr(dlsym(tolvar.GetModule(), "OEC_GetProviderInfo"), &info), 0);
+    EXPECT_NE(info.dli_fname, name);
 }
 
 }  // namespace
