@@ -11,7 +11,7 @@
 namespace quire_tool {
 
 ToolContext::QuietLogger::QuietLogger()
-    : quire_host::StreamLogger(stderr, LevelFromEnvironment()),
+    : quire::StreamLogger(stderr, LevelFromEnvironment()),
       streaming_(std::getenv("QUIRE_LOG") != nullptr) {}
 
 void ToolContext::QuietLogger::LogV(int level, const char* format, va_list args) {
@@ -25,7 +25,7 @@ void ToolContext::QuietLogger::LogV(int level, const char* format, va_list args)
             va_end(copy);
         }
     }
-    if (streaming_) quire_host::StreamLogger::LogV(level, format, args);
+    if (streaming_) quire::StreamLogger::LogV(level, format, args);
 }
 
 std::string ToolContext::QuietLogger::FirstError() const {
