@@ -9,11 +9,9 @@
 
 #include "host/tool/commands.h"
 #include "host/tool/tool_context.h"
-#include "platform/api/ig_document.h"
-#include "platform/base/ca_convert.h"
-#include "platform/base/ca_stream.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 namespace {

@@ -14,15 +14,9 @@
 #include "host/tool/commands.h"
 #include "host/tool/password_source.h"
 #include "host/tool/tool_context.h"
-#include "platform/api/g_tree_node.h"
-#include "platform/api/g_values.h"
-#include "platform/api/ig_document.h"
-#include "platform/api/ig_page.h"
-#include "platform/api/ig_page_object.h"
-#include "platform/base/ca_convert.h"
-#include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 namespace {

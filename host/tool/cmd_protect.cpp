@@ -10,11 +10,10 @@
 #include "host/tool/commands.h"
 #include "host/tool/password_source.h"
 #include "host/tool/tool_context.h"
-#include "platform/base/ca_convert.h"
-#include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "quire/protect.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include <sstream>
-#include "platform/base/ca_convert.h"
 #include "quire/entry_points.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 

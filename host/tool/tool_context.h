@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/context/host_context.h"
-#include "platform/api/ig_document.h"
 #include "quire/open.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 

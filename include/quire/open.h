@@ -5,6 +5,7 @@
 // Options (null stands for "{}"): "Version" for creation (default "1.3"), and the object
 // "WMInfo" with "WMCode" and "Password" for a watermark font manager.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -54,3 +55,5 @@ bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
                                OFD_Security*& security);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

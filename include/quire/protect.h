@@ -10,6 +10,7 @@
 // the host's block data as JSON text; "ExtendData", the security extension ("Permission",
 // "Watermark", "Parameter").
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/base/ca_string.h"
 #include "platform/host/api_context.h"
@@ -30,3 +31,5 @@ QVErrorCode ProtectToFile(IQVApiContext* context, OFDPackage* package,
                           CCA_String& rand_key);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Searching a document's text: a searcher over the pages of one document.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/api/ig_text_searcher.h"
 #include "platform/host/api_context.h"
@@ -20,3 +21,5 @@ IG_TextSearcher* CreateTextSearcher(IQVApiContext* context, IG_Document* documen
                                     QVSharedPtr<const QVJson> options);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

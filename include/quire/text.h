@@ -1,6 +1,7 @@
 // A document's text as a whole: what a host needs to index, copy or convert the text of
 // many pages at once.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/base/ca_string.h"
 #include "platform/host/api_context.h"
@@ -19,3 +20,5 @@ QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, in
                                bool html, CCA_WString& out);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Points, sizes, rectangles and affine matrices, in millimetres unless a caller says
 // otherwise (device rectangles are in pixels).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <algorithm>
 #include <cmath>
@@ -142,3 +143,5 @@ struct CCA_Matrix {
     }
     friend bool operator==(const CCA_Matrix&, const CCA_Matrix&) = default;
 };
+
+#pragma GCC visibility pop

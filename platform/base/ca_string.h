@@ -4,6 +4,7 @@
 // CCA_WString holds UTF-16 code units, so that an index into wide text counts what the
 // document model counts. Both are thin value types over the standard strings.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <compare>
 #include <cstdarg>
@@ -149,3 +150,5 @@ struct std::hash<CCA_WString> {
         return std::hash<std::u16string>()(s.str());
     }
 };
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // and calls it for logging, error reports, digests, font managers, configuration, image
 // devices and path hit testing.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -76,3 +77,5 @@ public:
     // ("MachineCode"); the context itself unless a host keeps a separate one.
     virtual IQVApiContext* GetAppContext() { return this; }
 };
+
+#pragma GCC visibility pop

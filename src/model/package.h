@@ -1,6 +1,7 @@
 // quire::OFDPackage: the library's package over one model package. What the open and create
 // functions hand to the host.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 
@@ -56,3 +57,5 @@ private:
 };
 
 }  // namespace quire
+
+#pragma GCC visibility pop
