@@ -16,7 +16,7 @@ std::string PluginFolder() {
     std::error_code error;
     const std::filesystem::path file = std::filesystem::canonical(info.dli_fname, error);
     if (error) return {};
-    return (file.parent_path() / "quire" / "plugins").string();
+    return (file.parent_path() / QUIRE_PLUGIN_SUBDIR).string();
 }
 
 }  // namespace quire

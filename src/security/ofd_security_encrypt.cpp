@@ -9,6 +9,7 @@
 #include "src/process/process_state.h"
 #include "src/security/certificate_files.h"
 #include "src/security/document_protector.h"
+#include "src/security/oec_plugin_registry.h"
 #include "src/security/ofd_security.h"
 #include "src/security/secret_session.h"
 #include "src/security/secret_wipe.h"
@@ -106,7 +107,11 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
         return SecResult::kNoDocument;
     }
     if (!security || !security->GetProtector()) {
-        report(QVError::kNoEncryptionModule, "Lack of a valid encryption module");
+        // Without a plug-in the package opened with no security object: say where none was.
+        const std::string why = GetOecPlugin() ? std::string("Lack of a valid encryption module")
+                                               : "Lack of a valid encryption module: " +
+                                                     OecSearchSummary(ProcessOecPluginRegistry());
+        report(QVError::kNoEncryptionModule, why.c_str());
         return SecResult::kNoSecurity;
     }
     // Block encryption cannot be opened again: it is refused rather than written. A random

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "src/security/oec_plugin_registry.h"
 #include "src/security/ofd_security.h"
 
 namespace quire {
@@ -22,7 +23,8 @@ SecurityRegistry& Registry() {
 OFD_Security* OFD_Security::CreateSecurity(IQVApiContext* context, COFD_Package* package) {
     if (!GetOecPlugin()) {
         if (context)
-            context->ReportErrorF(QVError::kNoCryptoPlugin, "OFD_Security::GetOecPlugin failed");
+            context->ReportErrorF(QVError::kNoCryptoPlugin, "OFD_Security::GetOecPlugin failed: %s",
+                                  OecSearchSummary(ProcessOecPluginRegistry()).c_str());
         return nullptr;
     }
     if (!context) return nullptr;

@@ -85,4 +85,14 @@ cmake -S "$source/tests/install" -B "$prefix/cmake-host" -G Ninja -DCMAKE_PREFIX
 cmake --build "$prefix/cmake-host" >/dev/null
 check_host find_package "$prefix/cmake-host/example_host"
 
-echo "$count headers compile alone; the example host builds both ways and reads $sample"
+# The installed tool runs from its run path and protects and reopens with the installed
+# plug-in, told nothing.
+tool=$prefix/bin/quire
+[ -f "$(dirname "$library")/quire/plugins/oec/oec.so" ] || { echo "no plug-in installed" >&2; exit 1; }
+unset QUIRE_OECDIR LD_LIBRARY_PATH
+"$tool" version >/dev/null
+echo install-check-pass | "$tool" protect "$sample" -o "$prefix/protected.ofd" --password-stdin
+echo install-check-pass | "$tool" info "$prefix/protected.ofd" --password-stdin >/dev/null
+
+echo "$count headers compile alone; the example host builds both ways and reads $sample;" \
+     "the installed tool protects and reopens it"

@@ -212,6 +212,32 @@ TEST(OecLoader, APluginWithoutLoginLoadsAndItsWrapperReportsTheMissingEntry) {
     EXPECT_EQ(plugin->Crypto_Init(OEC_ALG_DECRYPT, &h), kOecMissingEntryPoint);
 }
 
+// A search that found no plug-in says where it looked, why what it found was refused, and
+// how to point elsewhere.
+TEST(OecLoader, AFailedSearchSaysWhereItLookedAndHowToPointElsewhere) {
+    PluginTree tree;
+    const std::string library = tree.Add("oec", QUIRE_OEC_PLUGIN);
+    chmod((tree.Root() + "/oec").c_str(), 0775);
+    OecPluginRegistry registry;
+    registry.base_dir = tree.Root();
+    ASSERT_TRUE(Names(registry).empty());
+    const std::string summary = OecSearchSummary(&registry);
+    EXPECT_NE(summary.find("in \"" + tree.Root() + "\" (OecDir)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(library + " refused: a folder above it is writable by others"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("point OecDir (QUIRE_OECDIR with the default context)"),
+              std::string::npos)
+        << summary;
+    OecPluginRegistry unset;
+    ASSERT_TRUE(Names(unset).empty());
+    EXPECT_EQ(OecSearchSummary(&unset).rfind("no crypto plug-in: the OecDir setting names no "
+                                             "folder; point OecDir",
+                                             0),
+              0u)
+        << OecSearchSummary(&unset);
+}
+
 // A library the dynamic loader keeps mapped after it is unloaded keeps the descriptor name it
 // was loaded under; the next plug-in, opened on the same descriptor number, must still be
 // the file that was checked, not the library still known by that name.
