@@ -76,8 +76,12 @@ public:
 
 // unique_ptr deleters for the two stream kinds.
 struct CA_StreamDeleter {
-    void operator()(ICA_StreamReader* r) const { if (r) r->Release(); }
-    void operator()(ICA_StreamWriter* w) const { if (w) w->Release(); }
+    void operator()(ICA_StreamReader* r) const {
+        if (r) r->Release();
+    }
+    void operator()(ICA_StreamWriter* w) const {
+        if (w) w->Release();
+    }
 };
 using CA_ReaderPtr = std::unique_ptr<ICA_StreamReader, CA_StreamDeleter>;
 using CA_WriterPtr = std::unique_ptr<ICA_StreamWriter, CA_StreamDeleter>;
