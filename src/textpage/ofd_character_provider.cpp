@@ -196,48 +196,24 @@ void OFDCharacterProvider::AddTextChars(const COFD_TextObject& text, bool fromTe
     base.readDirection = std::abs(text.GetReadDirection());
     base.rotation = IsQuarterTurn(text.GetCTM()) ? 90 : 0;
     base.source = fromTemplate ? nullptr : const_cast<COFD_TextObject*>(&text);
-    const CCA_GRect& boundary = text.GetBoundary();
+    // The pen position on the page: the content space through the CTM, from the boundary's
+    // corner.
+    CCA_Matrix toPage = text.GetCTM();
+    toPage.Translate(text.GetBoundary().left, text.GetBoundary().top);
 
-    float lastX = 0, lastY = 0;
-    std::u32string codes;
-    for (const COFD_TextCode& code : text.GetTextCodeArray()) {
-        codes.clear();
-        CA_UTF16ToUTF32(code.text.view(), codes);
-        COFD_TextCode placed;
-        placed.x = code.x ? code.x : lastX;
-        placed.y = code.y ? code.y : lastY;
-        placed.deltaX = code.deltaX;
-        placed.deltaY = code.deltaY;
-        placed.text = code.text;
-        const std::vector<float> xs = placed.XPositions();
-        const std::vector<float> ys = placed.YPositions();
-        const size_t n = std::min({codes.size(), xs.size(), ys.size()});
-        const std::vector<const COFD_CGTransform*> cover = OFD_TransformCover(code, n);
-        for (size_t i = 0; i < n; ++i) {
-            COFD_GlyphRecord glyph{static_cast<uint32_t>(codes[i]), 0, xs[i], ys[i]};
-            if (const COFD_CGTransform* t = cover[i]) {
-                const size_t usable =
-                    std::min(t->glyphs.size(), static_cast<size_t>(std::max(t->glyphCount, 1)));
-                const size_t k = std::min(i - static_cast<size_t>(t->codePosition), usable - 1);
-                glyph.glyphIndex = t->glyphs[k] | OFD_kGlyphFromTransform;
+    for (const COFD_GlyphRecord& glyph : text.GetCharRecords()) {
+        TPCharacterData c = base;
+        c.code = glyph.charCode;
+        c.rect = GetCharGlyphRect(text, glyph, font.faces);
+        c.origin = toPage.Transform(CCA_GPoint(glyph.x, glyph.y));
+        bool masked = false;
+        for (const CCA_GRect& mask : masks_)
+            if (mask.Contains(c.rect)) {
+                masked = true;
+                break;
             }
-            TPCharacterData c = base;
-            c.code = glyph.charCode;
-            c.rect = GetCharGlyphRect(text, glyph, font);
-            c.origin = CCA_GPoint(boundary.left + glyph.x, boundary.top + glyph.y);
-            bool masked = false;
-            for (const CCA_GRect& mask : masks_)
-                if (mask.Contains(c.rect)) {
-                    masked = true;
-                    break;
-                }
-            if (masked || !pageBox_.Intersects(c.rect)) continue;
-            chars_.push_back(std::move(c));
-        }
-        if (n > 0) {
-            lastX = xs[n - 1];
-            lastY = ys[n - 1];
-        }
+        if (masked || !pageBox_.Intersects(c.rect)) continue;
+        chars_.push_back(std::move(c));
     }
 }
 

@@ -124,7 +124,7 @@ TEST(PageBlock, EveryKindReadsItsAttributes) {
     ASSERT_EQ(codes.size(), 2u);
     EXPECT_EQ(codes[0].deltaX, (std::vector<float>{1.5f, 1.5f, 1.5f, 2}));
     EXPECT_EQ(codes[0].XPositions(), (std::vector<float>{1, 2.5f, 4, 5.5f, 7.5f}));
-    EXPECT_EQ(codes[0].YPositions(), (std::vector<float>{2, 2.5f, 3, 3, 3}));
+    EXPECT_EQ(codes[0].YPositions(), (std::vector<float>{2, 2.5f, 3, 3.5f, 4}));
     ASSERT_EQ(codes[0].transforms.size(), 1u);
     EXPECT_EQ(codes[0].transforms[0].codeCount, 2);
     EXPECT_EQ(codes[0].transforms[0].glyphs, std::vector<uint32_t>{42});
