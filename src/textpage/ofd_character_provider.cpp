@@ -122,9 +122,12 @@ TPPathData* OFDCharacterProvider::GetPath(int index) {
 }
 
 void OFDCharacterProvider::BuildMaskRects(COFD_Page& page) {
+    // What the picture shows: the crop box (else the page box) within the display box.
     CCA_GRect crop = page.GetCropBox();
     CCA_GRect box = page.GetPhysicalBox();
     if (crop.IsEmpty()) crop = box;
+    const CCA_GRect display = page.GetDisplayBox();
+    if (crop.Intersects(display)) crop.Intersect(display);
     float h = box.bottom - box.top;
     if (h < 1.0f) {
         box = crop;
