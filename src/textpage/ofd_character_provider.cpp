@@ -11,6 +11,7 @@
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_common_data.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_layer.h"
 #include "platform/ofd/ofd_page.h"
 #include "src/textpage/char_glyph_rect.h"
@@ -203,12 +204,23 @@ void OFDCharacterProvider::AddTextChars(const COFD_TextObject& text, bool fromTe
     // corner.
     CCA_Matrix toPage = text.GetCTM();
     toPage.Translate(text.GetBoundary().left, text.GetBoundary().top);
+    // Advances along the line are known for upright text only.
+    const CCA_Matrix& ctm = text.GetCTM();
+    const bool upright = ctm.b == 0 && ctm.c == 0 && ctm.a > 0 && ctm.d > 0 &&
+                         text.GetReadDirection() == 0 && text.GetCharDirection() == 0;
+    const float advanceScale = upright ? OFD_GlyphShape(text).a * ctm.a / 1000.0f : 0.0f;
 
     for (const COFD_GlyphRecord& glyph : text.GetCharRecords()) {
         TPCharacterData c = base;
         c.code = glyph.charCode;
         c.rect = GetCharGlyphRect(text, glyph, font.faces);
         c.origin = toPage.Transform(CCA_GPoint(glyph.x, glyph.y));
+        if (advanceScale > 0) {
+            const COFD_FaceGlyph drawn = OFD_ChooseFace(font.faces, glyph);
+            if (drawn.font && drawn.glyph != 0)
+                c.advance =
+                    static_cast<float>(drawn.font->GetGlyphWidth(drawn.glyph)) * advanceScale;
+        }
         bool masked = false;
         for (const CCA_GRect& mask : masks_)
             if (mask.Contains(c.rect)) {

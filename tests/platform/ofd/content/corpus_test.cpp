@@ -88,10 +88,7 @@ void Summarise(pugi::xml_node root, Summary& s) {
 
 TEST(ContentCorpus, EveryContentPartSurvivesARoundTrip) {
     QUIRE_REQUIRE_CORPUS();
-    std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(quire_test::CorpusDir()))
-        if (e.path().extension() == ".ofd") files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = quire_test::CorpusFiles();
     ASSERT_FALSE(files.empty());
 
     int partCount = 0, objectCount = 0, textCodeCount = 0;
