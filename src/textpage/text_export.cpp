@@ -323,6 +323,8 @@ void SelectLinesInRects(std::vector<SelectedLine>& out, CPB_TextPage& page,
             SelectedLine e;
             e.leftIndent = line->rect.left - box.left;
             e.rightGap = box.right - line->rect.right;
+            // A line far below the one before it opens a paragraph, whatever its margins.
+            if (previousLine && FarBelow(line->rect, previousLine->rect)) previous = TP_SEL_START;
             e.kind = FirstPassKind(previous, e.leftIndent, e.rightGap, line->GetCharSize());
             if (!InParagraph(previous) && previousLine && InOneRow(line->rect, previousLine->rect))
                 e.kind = TP_SEL_SAME_ROW;

@@ -30,6 +30,12 @@ struct TPKeyedGroup {
 // b lies inside a, edges included.
 bool RectContainsRect(const CCA_GRect& a, const CCA_GRect& b);
 
+// A line more than a line's height (the taller of the two) below the one before it: lines
+// this far apart never continue one paragraph.
+inline bool FarBelow(const CCA_GRect& line, const CCA_GRect& before) {
+    return line.top - before.bottom > std::max(line.bottom - line.top, before.bottom - before.top);
+}
+
 // Two lines stand in one row when their boxes share more than half of the lower one's
 // height: tightly set lines whose tall signs reach into the next row are rows of their own.
 inline bool InOneRow(const CCA_GRect& a, const CCA_GRect& b) {

@@ -82,8 +82,8 @@ bool COFD_PageObject::CommonAttribute(const pugi::xml_attribute& a, COFD_Content
             r.Normalize();
             boundary_ = r;
             hasBoundary_ = true;
-            ctx.originShiftX = v[0] - r.left;
-            ctx.originShiftY = v[1] - r.top;
+            ctx.originShiftX = v[2] < 0 ? -v[2] : 0;
+            ctx.originShiftY = v[3] < 0 ? -v[3] : 0;
             ctx.Report("Boundary \"" + std::string(a.value()) +
                        "\" has a negative size; the box is normalised");
         } else {
