@@ -19,12 +19,6 @@ bool IsTrue(const COFD_Resource& resource, std::string_view name) {
 
 }  // namespace
 
-const CCA_Font* COFD_TextFaces::Primary() const {
-    if (embedded_) return embedded_.get();
-    if (installed_) return installed_.get();
-    return CCA_FontMapper::Get().GetDefaultFont();
-}
-
 COFD_FaceGlyph COFD_TextFaces::Choose(const COFD_GlyphRecord& g) const {
     if ((g.glyphIndex & OFD_kGlyphFromTransform) && embedded_)
         return {embedded_.get(), g.glyphIndex & ~OFD_kGlyphFromTransform};
@@ -52,12 +46,6 @@ const COFD_TextFaces* COFD_FontData::GetFaces(uint32_t fontID) {
     auto found = faces_.find(fontID);
     if (found == faces_.end()) found = faces_.emplace(fontID, Load(fontID)).first;
     return found->second.get();
-}
-
-const CCA_Font* COFD_FontData::GetFont(uint32_t fontID) {
-    const COFD_TextFaces* faces = GetFaces(fontID);
-    if (!faces) return nullptr;
-    return faces->Embedded() ? faces->Embedded() : faces->Installed();
 }
 
 std::unique_ptr<COFD_TextFaces> COFD_FontData::Load(uint32_t fontID) const {

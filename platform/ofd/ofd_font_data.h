@@ -30,8 +30,6 @@ public:
     // The installed face of the resource's names, or a stand-in of the same kind; null only
     // when no scalable font is installed.
     const CCA_Font* Installed() const { return installed_.get(); }
-    // The embedded face, else the installed one, else the default face.
-    const CCA_Font* Primary() const;
     // The resource's Bold and Italic attributes, as a weight and a flag.
     int Weight() const { return weight_; }
     bool Italic() const { return italic_; }
@@ -59,9 +57,6 @@ public:
 
     // Null when the ID names no font resource. The faces live as long as the document.
     const COFD_TextFaces* GetFaces(uint32_t fontID);
-    // The faces' embedded font, else their installed one; null when the ID names no font
-    // resource, or when neither its file nor any installed face can be loaded.
-    const CCA_Font* GetFont(uint32_t fontID);
 
 private:
     std::unique_ptr<COFD_TextFaces> Load(uint32_t fontID) const;
