@@ -37,10 +37,12 @@ void JudgeSegment(const CPB_TextLine& line, size_t first, size_t last, std::vect
         if (b - a + 1 > best) best = b - a + 1, pitch = sorted[a];
     }
     const bool pitched = 2 * best >= pairs;
+    // The usual room: the lower median, so that of two pairs the wider is the one judged.
     sorted = rooms;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(pairs / 2),
+    const size_t middle = (pairs - 1) / 2;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(middle),
                      sorted.end());
-    const float usual = sorted[pairs / 2];
+    const float usual = sorted[middle];
     for (size_t k = 0; k < pairs; ++k) {
         const bool onPitch =
             pitched && steps[k] >= pitch && steps[k] - pitch <= kPitchTolerance * em;

@@ -60,6 +60,59 @@ TEST(LineWriter, SpacesFollowTheGapsBetweenCharacters) {
         << "no space after a character of zero height";
 }
 
+// A run of one object on one baseline at size 4, each character `advance` wide in the face
+// that draws it and its ink `ink` wide whatever the step, as a stand-in face draws text set
+// for another.
+std::unique_ptr<CPB_TextLine> RunLine(CharStore& store, std::u32string_view codes,
+                                      std::initializer_list<float> steps, float advance = 2,
+                                      float ink = 1) {
+    auto line = std::make_unique<CPB_TextLine>();
+    float x = 10;
+    auto step = steps.begin();
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (i > 0) x += step == steps.end() ? advance : *step++;
+        TPCharacterData c = Char(codes[i], x + 0.2f, 10, x + 0.2f + ink, 14);
+        c.objectId = 7;
+        c.fontSize = 4;
+        c.origin = CCA_GPoint(x, 13);
+        c.advance = advance;
+        line->AddChar(store.Add(c));
+    }
+    return line;
+}
+
+TEST(LineWriter, TheRoomInARunIsJudgedFromThePenPositionsNotFromTheInk) {
+    struct Case {
+        const char* what;
+        std::u32string codes;
+        std::initializer_list<float> steps;
+        std::u16string expected;
+        float advance = 2, ink = 1;
+    } cases[] = {
+        // Each step 1 mm wider than the advance: the run's pitch, not word gaps.
+        {"an evenly spaced run", U"abcd", {3, 3, 3}, u"abcd"},
+        {"a run set tight", U"abcd", {2, 2, 2}, u"abcd"},
+        // One step stands out from the rest by more than a fifth of an em.
+        {"a word gap inside a run", U"abcdef", {2, 2, 3.5f, 2, 2}, u"abc def"},
+        {"a word gap in a run of three", U"abc", {2, 3.5f}, u"ab c"},
+        // Proportional steps around the advances: none stands out.
+        {"proportional steps", U"abcdef", {2.3f, 1.9f, 2.2f, 2.0f, 2.4f}, u"abcdef"},
+        // Ideographs have no words: room beyond a fifth of an em, short of their width.
+        {"ideographs spread for a label", U"中文字", {4, 5.5f}, u"中文字", 4, 3.6f},
+        {"ideographs two widths apart", U"中文字", {4, 12}, u"中文  字", 4, 3.6f},
+    };
+    for (const Case& c : cases) {
+        CharStore store;
+        auto line = RunLine(store, c.codes, c.steps, c.advance, c.ink);
+        EXPECT_EQ(std::u16string(line->GetFormattedText(false)), c.expected) << c.what;
+    }
+    // Characters of two objects are judged by their ink, as before.
+    CharStore store;
+    auto line = RunLine(store, U"ab", {3});
+    line->chars[1]->objectId = 8;
+    EXPECT_EQ(std::u16string(line->GetFormattedText(false)), u"a b");
+}
+
 TEST(LineWriter, PlainTextRecordsItsInsertedSpacesAndHtmlDoesNot) {
     CharStore store;
     auto line = GappedLine(store, U"abc", {5, 5});
