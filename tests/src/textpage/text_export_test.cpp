@@ -17,18 +17,36 @@ using tp_test::CharStore;
 using tp_test::SyntheticPage;
 using tp_test::Utf8;
 
-// A horizontal line of the code points with the given gaps before each later one.
-std::unique_ptr<CPB_TextLine> GappedLine(CharStore& store, std::u32string_view codes,
-                                         std::initializer_list<float> gaps, float height = 4) {
+// A horizontal line of the code points, each placed `steps` after the one before it
+// (`advance` past the list's end), its ink `ink` wide from 0.2 mm past its pen position and
+// `height` tall. With `pen`, the characters are one run of one object at size 4 whose face
+// advances `advance`; without, only their ink is known.
+std::unique_ptr<CPB_TextLine> PlacedLine(CharStore& store, std::u32string_view codes,
+                                         const std::vector<float>& steps, float advance, float ink,
+                                         float height, bool pen) {
     auto line = std::make_unique<CPB_TextLine>();
     float x = 10;
-    auto gap = gaps.begin();
     for (size_t i = 0; i < codes.size(); ++i) {
-        if (i > 0) x += gap == gaps.end() ? 0 : *gap++;
-        line->AddChar(store.Add(Char(codes[i], x, 10, x + 3, 10 + height)));
-        x += 3;
+        if (i > 0) x += i - 1 < steps.size() ? steps[i - 1] : advance;
+        TPCharacterData c = Char(codes[i], x + 0.2f, 10, x + 0.2f + ink, 10 + height);
+        if (pen) {
+            c.objectId = 7;
+            c.fontSize = 4;
+            c.origin = CCA_GPoint(x, 13);
+            c.advance = advance;
+        }
+        line->AddChar(store.Add(c));
     }
     return line;
+}
+
+// Characters 3 mm wide, known by their ink, with the given gaps before each later one.
+std::unique_ptr<CPB_TextLine> GappedLine(CharStore& store, std::u32string_view codes,
+                                         std::initializer_list<float> gaps, float height = 4) {
+    std::vector<float> steps;
+    for (float g : gaps)
+        steps.push_back(3 + g);
+    return PlacedLine(store, codes, steps, 3, 3, height, false);
 }
 
 TEST(LineWriter, SpacesFollowTheGapsBetweenCharacters) {
@@ -60,25 +78,12 @@ TEST(LineWriter, SpacesFollowTheGapsBetweenCharacters) {
         << "no space after a character of zero height";
 }
 
-// A run of one object on one baseline at size 4, each character `advance` wide in the face
-// that draws it and its ink `ink` wide whatever the step, as a stand-in face draws text set
-// for another.
+// A run of one object on one baseline, as a stand-in face draws text set for another: the
+// ink keeps its width whatever the step.
 std::unique_ptr<CPB_TextLine> RunLine(CharStore& store, std::u32string_view codes,
                                       std::initializer_list<float> steps, float advance = 2,
                                       float ink = 1) {
-    auto line = std::make_unique<CPB_TextLine>();
-    float x = 10;
-    auto step = steps.begin();
-    for (size_t i = 0; i < codes.size(); ++i) {
-        if (i > 0) x += step == steps.end() ? advance : *step++;
-        TPCharacterData c = Char(codes[i], x + 0.2f, 10, x + 0.2f + ink, 14);
-        c.objectId = 7;
-        c.fontSize = 4;
-        c.origin = CCA_GPoint(x, 13);
-        c.advance = advance;
-        line->AddChar(store.Add(c));
-    }
-    return line;
+    return PlacedLine(store, codes, steps, advance, ink, 4, true);
 }
 
 TEST(LineWriter, TheRoomInARunIsJudgedFromThePenPositionsNotFromTheInk) {
