@@ -17,6 +17,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/host/api_context.h"
 #include "quire/entry_points.h"
+#include "quire/ocr.h"
 #include "quire/open.h"
 #include "quire/protect.h"
 #include "quire/render.h"
