@@ -49,9 +49,12 @@ CCA_Font GlyphFont(const CCA_WString& name, bool bold, bool italic) {
     return font;
 }
 
-float GlyphCentreOffset(int32_t low, int32_t high, int32_t width, float size) {
-    if (width <= 0) return 0;
-    return static_cast<float>(low + high) * size * 0.5f / static_cast<float>(width);
+float GlyphCentreOffset(int32_t low, int32_t high, float size) {
+    return static_cast<float>(low + high) * size * 0.5f / 1000.0f;
+}
+
+float AdvanceEms(int32_t width) {
+    return width > 0 ? static_cast<float>(width) / 1000.0f : 1.0f;
 }
 
 bool VisibleOption(const QVSharedPtr<const QVJson>& options) {

@@ -28,9 +28,10 @@ IG_TextObject* InsertOCRTextObject(IG_Layer* layer, int position, uint32_t color
 // The installed face glyph metrics are measured with (weight 700 when bold, else 400).
 CCA_Font GlyphFont(const CCA_WString& name, bool bold, bool italic);
 // How far a glyph drawn at size has its box's centre from its origin, along one side of the
-// box (low and high edge, in font units): (low + high) / 2 scaled by size / width. 0 for a
-// glyph without width, whose box cannot be placed.
-float GlyphCentreOffset(int32_t low, int32_t high, int32_t width, float size);
+// box (low and high edge, in font units of 1000 an em).
+float GlyphCentreOffset(int32_t low, int32_t high, float size);
+// How many ems wide a glyph's advance is: 1 for a glyph without width.
+float AdvanceEms(int32_t width);
 // The option "Visible" (false when absent or not a bool).
 bool VisibleOption(const QVSharedPtr<const QVJson>& options);
 // The code points of wide text (none for text that is not valid UTF-16), and back.

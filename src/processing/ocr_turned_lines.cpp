@@ -70,17 +70,16 @@ bool WriteLine(IG_Layer* layer, const IG_OCRLine& line, int quarter, const CCA_M
         const CCA_GRect& c = m.chars[j];
         const uint32_t glyph = glyphs.GlyphIndexFromCharCode(codes[j]);
         const CCA_Rect g = glyphs.GetGlyphBBox(glyph);
-        const int32_t gw = glyphs.GetGlyphWidth(glyph);
         float x = 0, y = 0;
         if (quarter == 90) {
             x = c.left - m.box.left;
-            y = (c.top + c.bottom) / 2 - GlyphCentreOffset(g.left, g.right, gw, h) - m.box.top;
+            y = (c.top + c.bottom) / 2 - GlyphCentreOffset(g.left, g.right, h) - m.box.top;
         } else if (quarter == 180) {
-            x = m.box.right - ((c.left + c.right) / 2 + GlyphCentreOffset(g.left, g.right, gw, h));
+            x = m.box.right - ((c.left + c.right) / 2 + GlyphCentreOffset(g.left, g.right, h));
             y = ascent;
         } else {
             x = c.left - m.box.left;
-            y = m.box.bottom - ((c.top + c.bottom) / 2 - GlyphCentreOffset(g.top, g.bottom, gw, h));
+            y = m.box.bottom - ((c.top + c.bottom) / 2 - GlyphCentreOffset(g.top, g.bottom, h));
         }
         code.xs.Add(x);
         code.ys.Add(y);

@@ -46,24 +46,36 @@ bool WriteLine(IG_Layer* layer, int position, const CPB_TextLine& line, const CC
     const size_t count = std::min(codes.size(), static_cast<size_t>(line.GetCharCount()));
     codes.resize(count);
     std::vector<CharBox> boxes(count);
+    std::vector<uint32_t> glyphIndexes(count);
     float top = 0, bottom = 0, height = 0;
-    double ratios = 0;
-    int measured = 0;
     for (size_t j = 0; j < count; ++j) {
         const CCA_GRect& r = line.GetChar(static_cast<int>(j))->rect;
         CharBox& b = boxes[j];
         b = {r.left * m.a, r.top * m.d, r.right * m.a, r.bottom * m.d};
         top = j == 0 ? b.top : std::min(top, b.top);
         bottom = j == 0 ? b.bottom : std::max(bottom, b.bottom);
+        height = std::max(height, std::fabs(b.bottom - b.top));
+        glyphIndexes[j] = glyphs.GlyphIndexFromCharCode(codes[j]);
+    }
+    // The line is drawn at its tallest character's height; its glyphs are widened or narrowed
+    // to their boxes by the mean shape of the characters, measured against each glyph's own
+    // advance. A character without height has no shape and is left out of the mean.
+    double ratios = 0;
+    int measured = 0;
+    for (size_t j = 0; j < count; ++j) {
+        const CharBox& b = boxes[j];
         const float w = b.right - b.left, h = b.bottom - b.top;
-        height = std::max(height, std::fabs(h));
-        // A character without height has no shape to measure: it is left out of the mean.
         const float ratio = h != 0 ? w / h : 0.0f;
         CA_LogTrace("currWidth=%f,currHeight=%f,value=%f", w, h, ratio);
-        if (h != 0 && std::isfinite(ratio)) {
-            ratios += ratio;
-            ++measured;
-        }
+        if (h == 0 || !std::isfinite(ratio)) continue;
+        ratios += ratio / AdvanceEms(glyphs.GetGlyphWidth(glyphIndexes[j]));
+        ++measured;
+    }
+    float scale = 1.0f;
+    if (measured > 0) {
+        const float mean = static_cast<float>(ratios / measured);
+        if (static_cast<double>(mean) < kLeastScale || static_cast<double>(mean) > kMostScale)
+            scale = mean;
     }
     const float left = count ? boxes.front().left : 0;
     const float right = count ? boxes.back().right : 0;
@@ -71,22 +83,16 @@ bool WriteLine(IG_Layer* layer, int position, const CPB_TextLine& line, const CC
     G_TextCode code;
     code.text = WideText(codes);
     for (size_t j = 0; j < count; ++j) {
-        const uint32_t glyph = glyphs.GlyphIndexFromCharCode(codes[j]);
+        const CCA_Rect box = glyphs.GetGlyphBBox(glyphIndexes[j]);
         const CharBox& b = boxes[j];
-        const CCA_Rect box = glyphs.GetGlyphBBox(glyph);
-        const float x =
-            (b.left + b.right) * 0.5f -
-            GlyphCentreOffset(box.left, box.right, glyphs.GetGlyphWidth(glyph), height) - left;
-        code.xs.Add(x);
+        // The glyph's box centred on the character's.
+        code.xs.Add((b.left + b.right) * 0.5f -
+                    GlyphCentreOffset(box.left, box.right, height) * scale - left);
         code.ys.Add(height * ascent / 1000.0f);
     }
 
     text->SetVisible(visible);
-    if (measured > 0) {
-        const float mean = static_cast<float>(ratios / measured);
-        if (static_cast<double>(mean) < kLeastScale || static_cast<double>(mean) > kMostScale)
-            text->SetHScale(mean);
-    }
+    if (scale != 1.0f) text->SetHScale(scale);
     text->SetBoundary(CCA_GRect(left + m.e, top + m.f, right + m.e, bottom + m.f));
     text->SetCTM(CCA_Matrix());
     text->SetFontSize(height);
