@@ -10,10 +10,25 @@
 #include <mutex>
 #include <string>
 
+#include <leptonica/allheaders.h>
+
 #include "engine_model.h"
 #include "quire/recognition_engine.h"
 
 namespace qvengine {
+
+// Keeps Leptonica's notes off the host's standard error while an engine works, and gives the
+// host its own setting back after.
+class QuietLeptonica {
+public:
+    QuietLeptonica() : previous_(setMsgSeverity(L_SEVERITY_ERROR)) {}
+    ~QuietLeptonica() { setMsgSeverity(previous_); }
+    QuietLeptonica(const QuietLeptonica&) = delete;
+    QuietLeptonica& operator=(const QuietLeptonica&) = delete;
+
+private:
+    l_int32 previous_;
+};
 
 template <class Session>
 class EngineState {
@@ -69,6 +84,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = sessions_.find(handle);
         if (it == sessions_.end()) return QVENGINE_ERR_ARGUMENT;
+        QuietLeptonica quiet;
         return work(*it->second);
     }
 
