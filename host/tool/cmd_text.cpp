@@ -26,15 +26,6 @@ struct Options {
     std::string output;  // empty or "-": standard output
 };
 
-bool ParsePageNumber(const std::string& value, int& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end || errno || n < 1 || n > 100000000) return false;
-    out = static_cast<int>(n);
-    return true;
-}
-
 // An empty problem means the arguments are good.
 std::string Parse(const Args& args, Options& options) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -44,7 +35,8 @@ std::string Parse(const Args& args, Options& options) {
             const std::string& value = args[++i];
             if (arg == "-o") {
                 options.output = value;
-            } else if (!ParsePageNumber(value, arg == "-f" ? options.first : options.last)) {
+            } else if (!ParseNumber(value, 1, 100000000,
+                                    arg == "-f" ? options.first : options.last)) {
                 return "bad page number " + value;
             }
         } else if (arg == "--html") {

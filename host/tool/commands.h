@@ -21,6 +21,9 @@ const std::vector<Command>& AllCommands();
 // The command of that name; it must be one of AllCommands().
 const Command& FindCommand(const std::string& name);
 
+// A whole number from min to max, written in decimal and nothing else; false otherwise.
+bool ParseNumber(const std::string& value, long min, long max, int& out);
+
 // Prints "usage: quire <synopsis>" to standard error and returns 2.
 int UsageError(const Command& command, const std::string& problem = "");
 
@@ -31,5 +34,7 @@ int RunRender(const Args& args);
 int RunText(const Args& args);
 int RunProtect(const Args& args);
 int RunSearch(const Args& args);
+int RunFromImages(const Args& args);
+int RunOcr(const Args& args);
 
 }  // namespace quire_tool

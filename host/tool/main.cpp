@@ -1,5 +1,6 @@
 // quire: the command-line host of the library, in the manner of poppler-utils.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,12 @@ const std::vector<Command>& AllCommands() {
         {"search", "search FILE PATTERN [--regex] [-i] [--json]",
          "list every match of PATTERN: page, box in millimetres, the match and its line",
          &RunSearch},
+        {"from-images", "from-images OUT IMAGE... [--dpi N] [--ocr LANGS]",
+         "make OUT with a page per image (PNG, JPEG, TIFF, BMP, JBIG2), its text recognised "
+         "with --ocr",
+         &RunFromImages},
+        {"ocr", "ocr IN -o OUT [--lang LANGS] [-f FIRST] [-l LAST]",
+         "write OUT with invisible recognised text over each page drawn from pictures", &RunOcr},
     };
     return commands;
 }
@@ -32,6 +39,15 @@ const Command& FindCommand(const std::string& name) {
     for (const auto& c : AllCommands())
         if (name == c.name) return c;
     return AllCommands().front();
+}
+
+bool ParseNumber(const std::string& value, long min, long max, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end || errno || n < min || n > max) return false;
+    out = static_cast<int>(n);
+    return true;
 }
 
 int UsageError(const Command& command, const std::string& problem) {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <sstream>
 
-#include "quire/ocr.h"
+#include "platform/base/ca_convert.h"
 
 namespace quire_test {
 namespace {
@@ -15,25 +16,6 @@ CCA_Rect RectOf(const Json::Value& v) {
 }
 
 }  // namespace
-
-CCA_Rect JsonOCRLine::CharRect(int i) const {
-    return i >= 0 && i < CharCount() ? chars[static_cast<size_t>(i)] : CCA_Rect();
-}
-
-uint32_t JsonOCRLine::CharColor(int i) const {
-    if (i < 0 || i >= CharCount()) return 0;
-    return static_cast<size_t>(i) < charColors.size() ? charColors[static_cast<size_t>(i)] : color;
-}
-
-void JsonOCRLine::CharFontName(int i, CCA_WString& out) const {
-    out = i >= 0 && static_cast<size_t>(i) < charFonts.size() ? charFonts[static_cast<size_t>(i)]
-                                                              : CCA_WString();
-}
-
-void JsonOCRLine::SetCharFontName(int i, const CCA_WString& name) {
-    if (i >= 0 && static_cast<size_t>(i) < charFonts.size())
-        charFonts[static_cast<size_t>(i)] = name;
-}
 
 JsonOCRResult::JsonOCRResult(const std::string& json) {
     Json::Value root;
@@ -45,43 +27,42 @@ JsonOCRResult::JsonOCRResult(const std::string& json) {
         return;
     }
     for (const Json::Value& l : root["Lines"]) {
-        auto line = std::make_unique<JsonOCRLine>();
-        line->text = CCA_WString::FromUTF8(l["Text"].asString());
-        line->font = CCA_WString::FromUTF8(l.get("Font", "宋体").asString());
+        auto line = std::make_unique<quire_host::OcrLine>();
+        line->font = CA_UTF8ToWide(l.get("Font", "宋体").asString());
         line->angle = l.get("Angle", 0).asFloat();
         line->color = l.get("Color", 0).asUInt();
         line->bold = l.get("Bold", false).asBool();
         line->italic = l.get("Italic", false).asBool();
-        for (const Json::Value& c : l["Chars"])
-            line->chars.push_back(RectOf(c));
-        for (size_t i = 0; i < line->chars.size(); ++i) {
-            const Json::Value& fonts = l["CharFonts"];
-            line->charFonts.push_back(
-                i < fonts.size() ? CCA_WString::FromUTF8(fonts[static_cast<int>(i)].asString())
-                                 : line->font);
+        std::u32string codes;
+        CA_UTF8ToUTF32(l["Text"].asString(), codes);
+        const Json::Value& boxes = l["Chars"];
+        const Json::Value& fonts = l["CharFonts"];
+        const Json::Value& colors = l["CharColors"];
+        for (Json::ArrayIndex i = 0; i < boxes.size() && i < codes.size(); ++i) {
+            quire_host::OcrLine::Char c;
+            c.code = codes[i];
+            c.rect = RectOf(boxes[i]);
+            c.font = i < fonts.size() ? CA_UTF8ToWide(fonts[i].asString()) : line->font;
+            c.color = i < colors.size() ? colors[i].asUInt() : line->color;
+            line->chars.push_back(c);
         }
-        for (const Json::Value& c : l["CharColors"])
-            line->charColors.push_back(c.asUInt());
         if (l.isMember("Rect")) {
             line->rect = RectOf(l["Rect"]);
         } else if (!line->chars.empty()) {
-            line->rect = line->chars.front();
-            for (const CCA_Rect& c : line->chars)
-                line->rect = CCA_Rect(
-                    std::min(line->rect.left, c.left), std::min(line->rect.top, c.top),
-                    std::max(line->rect.right, c.right), std::max(line->rect.bottom, c.bottom));
+            line->rect = line->chars.front().rect;
+            for (const auto& c : line->chars)
+                line->rect = CCA_Rect(std::min(line->rect.left, c.rect.left),
+                                      std::min(line->rect.top, c.rect.top),
+                                      std::max(line->rect.right, c.rect.right),
+                                      std::max(line->rect.bottom, c.rect.bottom));
         }
         lines.push_back(std::move(line));
     }
 }
 
-IG_OCRLine* JsonOCRResult::Line(int i) {
-    return i >= 0 && i < LineCount() ? lines[static_cast<size_t>(i)].get() : nullptr;
-}
-
-IG_TextPage* JsonOCRResult::ToTextPage(int) {
+IG_TextPage* JsonOCRResult::ToTextPage(int flags) {
     ++textPagesMade;
-    return quire::CreateOCRTextPage(this);
+    return OcrResult::ToTextPage(flags);
 }
 
 }  // namespace quire_test

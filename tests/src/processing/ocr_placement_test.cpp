@@ -153,7 +153,19 @@ TEST_F(Placing, CharactersWithoutHeightLeaveNoUnwrittenPosition) {
 }
 
 TEST_F(Placing, TextStopsWhereTheCharacterBoxesDo) {
-    JsonOCRResult ocr(R"({"Lines": [{"Text": "abc", "Chars": [[0, 0, 100, 100]]}]})");
+    // A line whose text runs on past its character boxes.
+    struct LongerText : quire_host::OcrLine {
+        void Text(CCA_WString& out) const override {
+            OcrLine::Text(out);
+            out += std::u16string_view(u"bc");
+        }
+    };
+    JsonOCRResult ocr(R"({"Lines": [{"Text": "a", "Chars": [[0, 0, 100, 100]]}]})");
+    auto longer = std::make_unique<LongerText>();
+    longer->chars = ocr.lines[0]->chars;
+    longer->rect = ocr.lines[0]->rect;
+    longer->font = ocr.lines[0]->font;
+    ocr.lines[0] = std::move(longer);
     ASSERT_TRUE(Place(ocr));
     EXPECT_EQ(Text(0)->Text(), CCA_WString(u"a"));
 }
