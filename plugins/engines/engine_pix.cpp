@@ -29,71 +29,59 @@ bool DarkEntry(const EngineImage& image, int i) {
     return Luma((e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF) < 128;
 }
 
-PixPtr FromBits(const EngineImage& image) {
-    PixPtr pix(pixCreate(image.width, image.height, 1));
+// A PIX of the record's size and that depth, each pixel written by set(line, x, record row).
+template <class Set>
+PixPtr Converted(const EngineImage& image, int depth, Set set) {
+    PixPtr pix(pixCreate(image.width, image.height, depth));
     if (!pix) return nullptr;
-    const bool dark[2] = {DarkEntry(image, 0), DarkEntry(image, 1)};
     l_uint32* data = pixGetData(pix.get());
     const int wpl = pixGetWpl(pix.get());
     for (int y = 0; y < image.height; ++y) {
         const uint8_t* row = image.pixels + static_cast<int64_t>(y) * image.stride;
         l_uint32* line = data + static_cast<int64_t>(y) * wpl;
-        for (int x = 0; x < image.width; ++x) {
-            const int bit = (row[x / 8] >> (7 - x % 8)) & 1;
-            if (dark[bit]) SET_DATA_BIT(line, x);
-        }
+        for (int x = 0; x < image.width; ++x)
+            set(line, x, row);
     }
     return pix;
+}
+
+PixPtr FromBits(const EngineImage& image) {
+    const bool dark[2] = {DarkEntry(image, 0), DarkEntry(image, 1)};
+    return Converted(image, 1, [&](l_uint32* line, int x, const uint8_t* row) {
+        if (dark[(row[x / 8] >> (7 - x % 8)) & 1]) SET_DATA_BIT(line, x);
+    });
 }
 
 PixPtr FromBytes(const EngineImage& image) {
-    PixPtr pix(pixCreate(image.width, image.height, 8));
-    if (!pix) return nullptr;
     const bool indexed = image.format == QVENGINE_PALETTE8;
-    l_uint32* data = pixGetData(pix.get());
-    const int wpl = pixGetWpl(pix.get());
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.pixels + static_cast<int64_t>(y) * image.stride;
-        l_uint32* line = data + static_cast<int64_t>(y) * wpl;
-        for (int x = 0; x < image.width; ++x) {
-            uint8_t grey = row[x];
-            if (indexed) {
-                const uint32_t e =
-                    image.palette && row[x] < image.paletteCount ? image.palette[row[x]] : 0;
-                grey = Luma((e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF);
-            }
-            SET_DATA_BYTE(line, x, grey);
+    return Converted(image, 8, [&](l_uint32* line, int x, const uint8_t* row) {
+        uint8_t grey = row[x];
+        if (indexed) {
+            const uint32_t e =
+                image.palette && row[x] < image.paletteCount ? image.palette[row[x]] : 0;
+            grey = Luma((e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF);
         }
-    }
-    return pix;
+        SET_DATA_BYTE(line, x, grey);
+    });
 }
 
 PixPtr FromColour(const EngineImage& image) {
-    PixPtr pix(pixCreate(image.width, image.height, 32));
-    if (!pix) return nullptr;
     const int step = image.bitsPerPixel / 8;
     const bool alpha = image.format == QVENGINE_BGRA || image.format == QVENGINE_BGRA32;
-    l_uint32* data = pixGetData(pix.get());
-    const int wpl = pixGetWpl(pix.get());
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.pixels + static_cast<int64_t>(y) * image.stride;
-        l_uint32* line = data + static_cast<int64_t>(y) * wpl;
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = row + static_cast<int64_t>(x) * step;
-            uint32_t b = p[0], g = p[1], r = p[2];
-            if (alpha) {
-                const uint32_t a = p[3];
-                r = (r * a + 255 * (255 - a) + 127) / 255;
-                g = (g * a + 255 * (255 - a) + 127) / 255;
-                b = (b * a + 255 * (255 - a) + 127) / 255;
-            }
-            l_uint32 value = 0;
-            composeRGBPixel(static_cast<l_int32>(r), static_cast<l_int32>(g),
-                            static_cast<l_int32>(b), &value);
-            line[x] = value;
+    return Converted(image, 32, [&](l_uint32* line, int x, const uint8_t* row) {
+        const uint8_t* p = row + static_cast<int64_t>(x) * step;
+        uint32_t b = p[0], g = p[1], r = p[2];
+        if (alpha) {
+            const uint32_t a = p[3];
+            r = (r * a + 255 * (255 - a) + 127) / 255;
+            g = (g * a + 255 * (255 - a) + 127) / 255;
+            b = (b * a + 255 * (255 - a) + 127) / 255;
         }
-    }
-    return pix;
+        l_uint32 value = 0;
+        composeRGBPixel(static_cast<l_int32>(r), static_cast<l_int32>(g), static_cast<l_int32>(b),
+                        &value);
+        line[x] = value;
+    });
 }
 
 }  // namespace
@@ -198,6 +186,14 @@ PixPtr BinaryOf(PIX* grey) {
     if (pixOtsuAdaptiveThreshold(source, tile, tile, 0, 0, 0.1f, nullptr, &binary) != 0)
         return PixPtr(pixThresholdToBinary(source, 128));
     return PixPtr(binary);
+}
+
+PixPtr RuleMask(PIX* binary, int length, int grow) {
+    PixPtr across(pixOpenBrick(nullptr, binary, length, 1));
+    PixPtr down(pixOpenBrick(nullptr, binary, 1, length));
+    if (!across || !down) return nullptr;
+    PixPtr rules(pixOr(nullptr, across.get(), down.get()));
+    return PixPtr(rules ? pixDilateBrick(nullptr, rules.get(), grow, grow) : nullptr);
 }
 
 std::vector<PixBox> BoxesOf(PIX* mask, int connectivity) {

@@ -43,6 +43,10 @@ PixPtr ReadImageFile(const char* path, uint64_t maxPixels, int* error);
 PixPtr GreyOf(PIX* pix);
 PixPtr BinaryOf(PIX* grey);
 
+// The rules of a 1-bit image: its runs across and down of at least length pixels, grown by
+// grow pixels (odd) to close their joints. Null when Leptonica fails.
+PixPtr RuleMask(PIX* binary, int length, int grow);
+
 // A box in pixels: corner and size.
 struct PixBox {
     int x = 0, y = 0, w = 0, h = 0;

@@ -84,16 +84,10 @@ std::vector<Region> Segment(PIX* image, const EngineModel& model) {
         if (b.w >= leastPicture && b.h >= leastPicture)
             Add(regions, QVSDC_REGION_PICTURE, image, b);
 
-    const int length = model.GetInt("line_min_length");
-    PixPtr across(pixOpenBrick(nullptr, binary.get(), length, 1));
-    PixPtr down(pixOpenBrick(nullptr, binary.get(), 1, length));
-    if (across && down) {
-        PixPtr rules(pixOr(nullptr, across.get(), down.get()));
-        PixPtr grown(rules ? pixDilateBrick(nullptr, rules.get(), 5, 5) : nullptr);
-        const int least = model.GetInt("graphic_min_size");
-        for (const PixBox& b : BoxesOf(grown.get(), 8))
-            if (std::max(b.w, b.h) >= least) Add(regions, QVSDC_REGION_GRAPHIC, binary.get(), b);
-    }
+    PixPtr rules = RuleMask(binary.get(), model.GetInt("line_min_length"), 5);
+    const int least = model.GetInt("graphic_min_size");
+    for (const PixBox& b : BoxesOf(rules.get(), 8))
+        if (std::max(b.w, b.h) >= least) Add(regions, QVSDC_REGION_GRAPHIC, binary.get(), b);
 
     for (const PixBox& b : BoxesOf(blocks.get(), 8))
         Add(regions, QVSDC_REGION_TEXT, binary.get(), b);

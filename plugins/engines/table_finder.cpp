@@ -93,11 +93,7 @@ std::vector<Table> FindTables(PIX* image, const EngineModel& model) {
     PixPtr binary = BinaryOf(grey.get());
     if (!binary) return tables;
     const int length = model.GetInt("line_min_length");
-    PixPtr across(pixOpenBrick(nullptr, binary.get(), length, 1));
-    PixPtr down(pixOpenBrick(nullptr, binary.get(), 1, length));
-    if (!across || !down) return tables;
-    PixPtr rules(pixOr(nullptr, across.get(), down.get()));
-    PixPtr grid(rules ? pixDilateBrick(nullptr, rules.get(), 3, 3) : nullptr);
+    PixPtr grid = RuleMask(binary.get(), length, 3);
     if (!grid) return tables;
     const size_t leastCells = static_cast<size_t>(model.GetInt("table_min_cells"));
     for (const PixBox& frame : BoxesOf(grid.get(), 8)) {

@@ -34,20 +34,11 @@ bool InsertImageObj(IG_Page* page, const CCA_GRect* imageBox, quire::ImageRegion
     }
     std::unique_ptr<ICA_StreamReader, CA_StreamDeleter> reader(
         ICA_StreamReader::CreateMemoryStreamReaderCopy(png.data(), png.size()));
-    const uint32_t id =
-        reader ? page->Document()->CreateMultiMediaRes(reader.get(), G_MultiMediaInfo::Image, false)
-               : 0;
-    if (id == 0) {
-        CA_LogError("quire_utility::InsertImageObj: the picture cannot be stored");
-        return false;
-    }
-    auto* object =
-        static_cast<IG_ImageObject*>(layer->InsertPageObject(G_PageObjType_Image, -1, false));
+    IG_ImageObject* object = quire::InsertPictureObject(page->Document(), layer, reader.get());
     if (!object) {
         CA_LogError("quire_utility::InsertImageObj error ! LINE:%d", 875);
         return false;
     }
-    object->SetResID(id);
     region->box.Offset(imageBox->left, imageBox->top);
     object->SetBoundary(region->box);
     object->SetImageSize(region->box.Width(), region->box.Height());
@@ -58,6 +49,24 @@ bool InsertImageObj(IG_Page* page, const CCA_GRect* imageBox, quire::ImageRegion
 }  // namespace quire_utility
 
 namespace quire {
+
+IG_ImageObject* InsertPictureObject(IG_Document* document, IG_Layer* layer,
+                                    ICA_StreamReader* data) {
+    const uint32_t id =
+        data && document ? document->CreateMultiMediaRes(data, G_MultiMediaInfo::Image, false) : 0;
+    if (id == 0) {
+        CA_LogError("a picture cannot be stored in the document");
+        return nullptr;
+    }
+    auto* object =
+        static_cast<IG_ImageObject*>(layer->InsertPageObject(G_PageObjType_Image, -1, false));
+    if (!object) {
+        CA_LogError("the layer refuses an image object");
+        return nullptr;
+    }
+    object->SetResID(id);
+    return object;
+}
 
 bool InsertPageWithPathObj(const CCA_Matrix& matrix, const CCA_GRect& imageBox,
                            std::vector<CCA_Rect> cells, IG_Layer* layer) {

@@ -42,6 +42,12 @@ IG_TextObject* InsertOCRTextObject(IG_Layer* layer, int position, uint32_t color
     return text;
 }
 
+void SetOnlyTextCode(IG_TextObject* text, G_TextCode code) {
+    CCA_ObjArrayTemplate<G_TextCode> codes;
+    codes.Add(std::move(code));
+    text->SetTextInfo(codes);
+}
+
 CCA_Font GlyphFont(const CCA_WString& name, bool bold, bool italic) {
     CCA_Font font;
     font.LoadFont(name, name, kCA_FontModeDefault, bold ? kCA_FontWeightBold : kCA_FontWeightNormal,

@@ -25,6 +25,8 @@ constexpr uint32_t PageColorOf(uint32_t color) {
 // recognised colour, with the font. Null when the layer refuses it.
 IG_TextObject* InsertOCRTextObject(IG_Layer* layer, int position, uint32_t color,
                                    const G_Font& font);
+// Makes the code the object's only text code.
+void SetOnlyTextCode(IG_TextObject* text, G_TextCode code);
 // The installed face glyph metrics are measured with (weight 700 when bold, else 400).
 CCA_Font GlyphFont(const CCA_WString& name, bool bold, bool italic);
 // How far a glyph drawn at size has its box's centre from its origin, along one side of the

@@ -107,9 +107,7 @@ bool WriteLine(IG_Layer* layer, const IG_OCRLine& line, int quarter, const CCA_M
     object->SetBoundary(CCA_GRect(m.box.left + toPage.e, m.box.top + toPage.f,
                                   m.box.right + toPage.e, m.box.bottom + toPage.f));
     object->SetFontSize(h);
-    CCA_ObjArrayTemplate<G_TextCode> codesOfObject;
-    codesOfObject.Add(std::move(code));
-    object->SetTextInfo(codesOfObject);
+    SetOnlyTextCode(object, std::move(code));
     return true;
 }
 

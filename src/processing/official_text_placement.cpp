@@ -156,9 +156,7 @@ void OfficialText::Start(Run& run, const IG_OCRLine& line, int j, char32_t ch, c
                 run.size);
     CA_LogTrace("_InsertOCRResultStandard PageObjectID=%u,sharedFontsize=%f,matchmmValue=%f",
                 run.object->PageObjectID(), run.size, match.entry->sizeMM);
-    CCA_ObjArrayTemplate<G_TextCode> codes;
-    codes.Add(run.code);
-    run.object->SetTextInfo(codes);
+    SetOnlyTextCode(run.object, run.code);
     run.object->SetFontSize(run.size);
     run.originLeft = box.left;
     run.originTop = box.top;
@@ -186,9 +184,7 @@ void OfficialText::Extend(Run& run, char32_t ch, const CCA_GRect& box, bool vert
                           std::max(box.bottom, objectBox.top + run.firstHeight));
     CA_LogTrace("else ,rectBoundary.width=%f,height=%f", grown.Width(), grown.Height());
     run.object->SetBoundary(grown);
-    CCA_ObjArrayTemplate<G_TextCode> codes;
-    codes.Add(run.code);
-    run.object->SetTextInfo(codes);
+    SetOnlyTextCode(run.object, run.code);
 }
 
 void OfficialText::Line(IG_OCRLine* line) {

@@ -92,19 +92,13 @@ CCA_GRect UnturnedBox(const CCA_GRect& drawn, int rotate) {
 
 bool PlaceImageObject(IG_Document* document, IG_Page* page, IG_Layer* layer,
                       ICA_StreamReader* image, const CCA_GRect& drawn, int rotate) {
-    const uint32_t id = document->CreateMultiMediaRes(image, G_MultiMediaInfo::Image, false);
-    if (id == 0) {
-        CA_LogError("InsertPageFromImage: the image cannot be stored in the document");
-        return false;
-    }
-    auto* object =
-        static_cast<IG_ImageObject*>(layer->InsertPageObject(G_PageObjType_Image, -1, false));
+    IG_ImageObject* object = InsertPictureObject(document, layer, image);
     if (!object) {
-        CA_LogError("InsertPageFromImage: page %d refuses an image object", page->PageIndex());
+        CA_LogError("InsertPageFromImage: the picture cannot be placed on page %d",
+                    page->PageIndex());
         return false;
     }
     const CCA_GRect box = UnturnedBox(drawn, rotate);
-    object->SetResID(id);
     object->SetImageSize(box.Width(), box.Height());
     object->SetBoundary(box);
     if (rotate != 0) object->Rotate(rotate);

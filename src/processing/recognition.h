@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/api/ig_page_object_kinds.h"
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_dib.h"
 #include "platform/base/ca_geometry.h"
@@ -68,6 +69,10 @@ bool InsertImageObj(IG_Page* page, const CCA_GRect* imageBox, quire::ImageRegion
 }  // namespace quire_utility
 
 namespace quire {
+
+// A new image object at the end of the layer showing the picture data, stored as a
+// multimedia resource of the document; null (logged) when either cannot be made.
+IG_ImageObject* InsertPictureObject(IG_Document* document, IG_Layer* layer, ICA_StreamReader* data);
 
 // One stroked path object per cell (pixels, mapped by matrix and moved by imageBox's corner)
 // at the end of the layer. False when the layer refuses one.

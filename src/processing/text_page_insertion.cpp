@@ -96,9 +96,7 @@ bool WriteLine(IG_Layer* layer, int position, const CPB_TextLine& line, const CC
     text->SetBoundary(CCA_GRect(left + m.e, top + m.f, right + m.e, bottom + m.f));
     text->SetCTM(CCA_Matrix());
     text->SetFontSize(height);
-    CCA_ObjArrayTemplate<G_TextCode> textCodes;
-    textCodes.Add(std::move(code));
-    text->SetTextInfo(textCodes);
+    SetOnlyTextCode(text, std::move(code));
     return true;
 }
 
