@@ -9,6 +9,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,35 @@ inline std::vector<uint8_t> JpegFile(const CCA_Dib& dib, int dpi, int quality = 
     std::vector<uint8_t> out(buffer, buffer + size);
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
+    return out;
+}
+
+// A 24-bit BMP of a BGR bitmap with its resolution in dots per inch.
+inline std::vector<uint8_t> BmpFile(const CCA_Dib& dib, int dpi) {
+    const int w = dib.GetWidth(), h = dib.GetHeight();
+    const uint32_t stride = static_cast<uint32_t>((w * 3 + 3) / 4 * 4);
+    const uint32_t size = 54 + stride * static_cast<uint32_t>(h);
+    std::vector<uint8_t> out(size, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(w));
+    put32(22, static_cast<uint32_t>(h));
+    out[26] = 1;
+    out[28] = 24;
+    put32(34, stride * static_cast<uint32_t>(h));
+    const uint32_t perMetre = static_cast<uint32_t>(dpi / 0.0254 + 0.5);
+    put32(38, perMetre);
+    put32(42, perMetre);
+    for (int y = 0; y < h; ++y)  // bottom-up rows
+        std::copy_n(dib.GetScanline(y), w * 3,
+                    out.begin() + 54 + stride * static_cast<uint32_t>(h - 1 - y));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "src/processing/convert_param.h"
 #include "src/processing/page_from_image.h"
 #include "tests/src/processing/engine_fixture.h"
+#include "tests/support/jbig2_file.h"
 #include "tests/support/scan_images.h"
 
 namespace quire_test {
@@ -159,10 +160,38 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnBack,
                          ::testing::Values(PictureCase{"Png", &PngFile, 0},
                                            PictureCase{"Jpeg", &Jpeg, 0},
                                            PictureCase{"Tiff", &TiffFile, 0},
+                                           PictureCase{"Bmp", &BmpFile, 0},
                                            PictureCase{"PngTurned90", &PngFile, 90},
                                            PictureCase{"JpegTurned180", &Jpeg, 180},
                                            PictureCase{"TiffTurned270", &TiffFile, 270}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PagesFromImages, ABilevelJbig2ScanIsDrawnBackAsItWas) {
+    // Bars of ink across a 256 x 128 page of one bit a pixel (1 is black), at 96 DPI.
+    constexpr uint32_t w = 256, h = 128, stride = w / 8;
+    std::vector<uint8_t> bits(stride * h, 0);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            if ((x / 16 + y / 32) % 2)
+                bits[y * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    const std::vector<uint8_t> g4 = G4Encode(bits.data(), w, h, stride);
+    ASSERT_FALSE(g4.empty());
+    ASSERT_TRUE(Insert(Jbig2File(w, h, w, h, g4)));
+    EXPECT_NEAR(document_->LoadPage(0)->Width(), w / 96.0f * 25.4f, 0.01f);
+    std::unique_ptr<CCA_Dib> drawn = Render(96);
+    ASSERT_NE(drawn, nullptr);
+    // Away from the bars' edges, where resampling may move an edge by a pixel.
+    int wrong = 0;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            if (x % 16 < 2 || x % 16 > 13 || y % 32 < 2 || y % 32 > 29) continue;
+            const bool black = bits[y * stride + x / 8] & (0x80 >> (x % 8));
+            const bool dark =
+                (drawn->GetPixel(static_cast<int>(x), static_cast<int>(y)) & 0xFF) < 128;
+            wrong += black != dark;
+        }
+    EXPECT_EQ(wrong, 0);
+}
 
 TEST_F(PagesFromImages, AppendOrInsertWithAnImageObjectFillingThePage) {
     std::unique_ptr<CCA_Dib> card = TestCard(100, 50);
