@@ -15,6 +15,7 @@
 #include "src/processing/page_from_image.h"
 #include "tests/src/processing/engine_fixture.h"
 #include "tests/support/jbig2_file.h"
+#include "tests/support/json_ocr_result.h"
 #include "tests/support/scan_images.h"
 
 namespace quire_test {
@@ -229,6 +230,24 @@ TEST_F(PagesFromImages, FitsAPictureOfAnotherAspectCentredOnTheRequestedPage) {
     const CCA_GRect kept = page->Layer(0)->PageObject(0)->Boundary();
     EXPECT_NEAR(kept.Width(), 50.8f, 0.01f);
     EXPECT_NEAR(kept.left, (100 - 50.8f) / 2, 0.01f);
+}
+
+TEST_F(PagesFromImages, LayTheRecognisedTextOverThePictureInItsPixels) {
+    // 254 DPI: a tenth of a millimetre a pixel. The text lies at pixels (100..300, 100..200).
+    std::unique_ptr<CCA_Dib> card = TestCard(400, 300);
+    JsonOCRResult ocr(
+        R"({"Lines": [{"Text": "中文", "Chars": [[100, 100, 200, 200], [200, 100, 300, 200]]}]})");
+    const std::vector<uint8_t> png = PngFile(*card, 254);
+    std::unique_ptr<ICA_StreamReader, CA_StreamDeleter> reader(
+        ICA_StreamReader::CreateMemoryStreamReaderCopy(png.data(), png.size()));
+    ASSERT_TRUE(document_->InsertPageFromImage(reader.get(), &ocr, nullptr));
+    IG_Page* page = document_->LoadPage(0);
+    ASSERT_EQ(page->LayerCount(), 2);
+    IG_Layer* text = page->Layer(1);
+    EXPECT_EQ(text->Name(), "OCR");
+    ASSERT_EQ(text->PageObjectCount(), 1);
+    EXPECT_EQ(text->PageObject(0)->Boundary(), CCA_GRect(10, 10, 30, 20));
+    EXPECT_FALSE(text->PageObject(0)->IsVisible());
 }
 
 TEST_F(PagesFromImages, StrategiesThatPlaceNoPictureLeaveOneEmptyLayer) {
