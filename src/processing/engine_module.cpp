@@ -49,10 +49,10 @@ int EngineModule::Load(const char* location) {
 
     int fd = -1;
     if (CA_OpenCheckedLibrary(path, label_, fd) != CA_LibraryFileStatus::kOk) return -2;
-    void* module = dlopen(CA_LibraryPathOfDescriptor(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* module = CA_LoadCheckedLibrary(fd, why);
     if (!module) {
-        const char* why = dlerror();
-        CA_LogError("error at load %s: %s", path.c_str(), why ? why : "unknown error");
+        CA_LogError("error at load %s: %s", path.c_str(), why.c_str());
         close(fd);
         return -2;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ca_library_file.h"
 #include "platform/base/ca_log.h"
 #include "src/security/oec_plugin_file_check.h"
 
@@ -74,11 +75,10 @@ OecLoadStatus CRF_OECPlugin::LoadChecked() {
     OecLoadStatus status = OecOpenCheckedPlugin(path, fd);
     if (status != OecLoadStatus::kLoaded) return status;
     // Loading through the descriptor loads the very file that was checked.
-    const std::string through = "/proc/self/fd/" + std::to_string(fd);
-    module_ = dlopen(through.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    module_ = CA_LoadCheckedLibrary(fd, why);
     if (!module_) {
-        const char* why = dlerror();
-        CA_LogError("load library \"%s\" failed: %s", path.c_str(), why ? why : "unknown error");
+        CA_LogError("load library \"%s\" failed: %s", path.c_str(), why.c_str());
         close(fd);
         return OecLoadStatus::kLoadFailed;
     }

@@ -1,7 +1,10 @@
 // Loading the recognition engines and what the library does with each of their answers,
 // through the scripted engine the model file drives.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -45,6 +48,20 @@ TEST_F(EngineLoad, RefusesLinksFilesOthersMayWriteAndLibrariesLackingAnEntryPoin
     EXPECT_EQ(quire::LoadQVTABLE(nullptr), -2);
     EXPECT_FALSE(quire::QvsdcEngine().IsLoaded());
     EXPECT_TRUE(context_.Logged("error at query QVSDC_Free"));
+}
+
+TEST_F(EngineLoad, NeverTakesALibraryStillLoadedUnderTheSameDescriptorsName) {
+    // A library that stays loaded under the name of a descriptor closed since, as one that
+    // cannot be unloaded does: the next library opened gets that descriptor's number.
+    const std::string kept = BinaryPath("test_plugins/engines/scripted/qvsdc.so");
+    const int fd = open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* stays = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_NODELETE);
+    ASSERT_NE(stays, nullptr);
+    close(fd);
+    InstallEngines("test_plugins/engines/noentry");  // lacks QVSDC_Free
+    EXPECT_EQ(quire::LoadQVSDC(nullptr), -2);        // the file checked, not the library kept
+    dlclose(stays);
 }
 
 TEST_F(EngineLoad, ASecondLoadClosesTheSessionAndUninitialisesBeforeUnloading) {
