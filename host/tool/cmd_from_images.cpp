@@ -1,14 +1,13 @@
 // quire from-images OUT IMAGE... [--dpi N] [--ocr LANGS]: a new document with a page made from
 // each image, sized by its resolution, with its recognised text laid over it on request.
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "host/ocr/page_ocr.h"
 #include "host/tool/commands.h"
+#include "host/tool/complaints.h"
+#include "host/tool/output_file.h"
+#include "host/tool/shown_text.h"
 #include "host/tool/tool_context.h"
 #include "platform/base/ca_convert.h"
 #include "quire/entry_points.h"
@@ -17,81 +16,81 @@
 namespace quire_tool {
 namespace {
 
-struct Options {
-    std::string output;
-    std::vector<std::string> images;
-    int dpi = 0;            // 0: each file's own
-    std::string languages;  // empty: no OCR
-};
+enum Option : int { kDpi = 1, kOcr };
 
-std::string Parse(const Args& args, Options& options) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--dpi" || arg == "--ocr") {
-            if (i + 1 == args.size()) return arg + " needs a value";
-            const std::string& value = args[++i];
-            if (arg == "--ocr")
-                options.languages = value;
-            else if (!ParseNumber(value, 1, 1000, options.dpi))
-                return "bad resolution " + value + " (1 to 1000 DPI)";
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + arg;
-        } else if (options.output.empty()) {
-            options.output = arg;
-        } else {
-            options.images.push_back(arg);
+int RunFromImages(const Command& command, const ParsedArgs& args) {
+    const std::string& target = args.operands[0];
+    std::unique_ptr<quire_host::TesseractRecognizer> ocr;
+    std::string why;
+    if (args.Has(kOcr)) {
+        ocr = std::make_unique<quire_host::TesseractRecognizer>();
+        quire_host::OcrSettings settings;
+        settings.languages = args.Text(kOcr);
+        if (!ocr->Init(settings, why)) {
+            Complain(command.name, why);
+            return kExitFailure;
         }
     }
-    if (options.output.empty()) return "no output file given";
-    if (options.images.empty()) return "no image given";
-    return {};
+    OutputFile out;
+    if (!out.Open(target, InputIdentity())) {
+        Complain(command.name, out.problem());
+        return kExitFailure;
+    }
+    // The library writes a whole file: one of the output's own, put in place only once every
+    // page is in it.
+    const std::string staging = out.StagingPath();
+    if (staging.empty()) {
+        Complain(command.name, out.problem());
+        return kExitFailure;
+    }
+    ToolContext context;
+    QVInitQuire(&context);
+    int status = kExitSuccess;
+    {
+        std::unique_ptr<quire::OFDPackage> package(
+            quire::CreateDocument(&context, CA_UTF8ToWide(staging), nullptr));
+        IG_Document* document = package ? package->AddDocument(-1) : nullptr;
+        if (!document) {
+            context.PrintFailure(command.name, target);
+            status = kExitFailure;
+        }
+        const int dpi = static_cast<int>(args.Integer(kDpi, 0));
+        for (size_t i = 1; status == kExitSuccess && i < args.operands.size(); ++i) {
+            if (!quire_host::AppendPageFromImageFile(document, args.operands[i], dpi, ocr.get(),
+                                                     why)) {
+                Complain(command.name, Shown(args.operands[i]) + ": " + why);
+                status = kExitFailure;
+            }
+        }
+        if (status == kExitSuccess && !package->FlushToPackage()) {
+            context.PrintFailure(command.name, target);
+            status = kExitFailure;
+        }
+    }
+    QVUninitQuire();
+    if (status == kExitSuccess && !out.Commit()) {
+        Complain(command.name, out.problem());
+        status = kExitFailure;
+    }
+    return status;
 }
 
 }  // namespace
 
-int RunFromImages(const Args& args) {
-    Options options;
-    if (const std::string problem = Parse(args, options); !problem.empty())
-        return UsageError(FindCommand("from-images"), problem);
-
-    ToolContext context;
-    QVInitQuire(&context);
-    int status = 0;
-    {
-        std::unique_ptr<quire_host::TesseractRecognizer> ocr;
-        std::string why;
-        if (!options.languages.empty()) {
-            ocr = std::make_unique<quire_host::TesseractRecognizer>();
-            quire_host::OcrSettings settings;
-            settings.languages = options.languages;
-            if (!ocr->Init(settings, why)) {
-                std::fprintf(stderr, "quire from-images: %s\n", why.c_str());
-                status = 1;
-            }
-        }
-        std::unique_ptr<quire::OFDPackage> package;
-        if (status == 0)
-            package.reset(quire::CreateDocument(&context, CA_UTF8ToWide(options.output), nullptr));
-        IG_Document* document = package ? package->AddDocument(-1) : nullptr;
-        if (status == 0 && !document) {
-            context.PrintFailure("from-images", options.output);
-            status = 1;
-        }
-        for (size_t i = 0; status == 0 && i < options.images.size(); ++i) {
-            if (!quire_host::AppendPageFromImageFile(document, options.images[i], options.dpi,
-                                                     ocr.get(), why)) {
-                std::fprintf(stderr, "quire from-images: %s: %s\n", options.images[i].c_str(),
-                             why.c_str());
-                status = 1;
-            }
-        }
-        if (status == 0 && !package->FlushToPackage()) {
-            context.PrintFailure("from-images", options.output);
-            status = 1;
-        }
-    }
-    QVUninitQuire();
-    return status;
+Command FromImagesCommand() {
+    return {
+        "from-images",
+        "from-images [options] OUT IMAGE...",
+        "make OUT with a page per image (PNG, JPEG, TIFF, BMP, JBIG2), its text recognised "
+        "with --ocr",
+        {{kDpi, "dpi", 0, "N", "the images' resolution (default each file's own, else 96)", 1,
+          1000},
+         {kOcr, "ocr", 0, "LANGS", "lay the text Tesseract finds over each page (chi_sim+eng)"}},
+        false,
+        2,
+        static_cast<size_t>(-1),
+        kExitFailure,
+        &RunFromImages};
 }
 
 }  // namespace quire_tool

@@ -1,8 +1,8 @@
-// A text recognition result as the library takes it from its host: lines of characters in
-// pixels of the recognised image, each character with its box, colour and font.
-//
-// Colours carry red in the lowest byte, green in the next and blue in the third. Rectangles
-// are left, top, right, bottom in pixels, y growing downwards.
+// A text recognition result as a host hands it to the library: lines of recognised text over
+// an image, each with its box, colour, angle, style and font, and per character a box, a
+// colour and a font name. Boxes are pixels of the recognised image (left, top, right,
+// bottom); colours hold red in the lowest byte, then green, then blue. The result and its
+// lines belong to the host.
 #pragma once
 
 #include <cstdint>
@@ -14,30 +14,32 @@
 class IG_OCRLine {
 public:
     virtual ~IG_OCRLine() = default;
+
     // Character i of the text is character i of the line.
-    virtual void Text(CCA_WString& out) const = 0;
+    virtual void Text(CCA_WString& text) const = 0;
+    // 0 for an empty line.
     virtual int CharCount() const = 0;
-    virtual void Rect(CCA_Rect& out) const = 0;
+    virtual void Rect(CCA_Rect& rect) const = 0;
     virtual uint32_t Color() const = 0;
-    // Degrees the line is turned by: 0 for horizontal text, 90, 180 or 270 for turned lines.
+    // Degrees.
     virtual float Angle() const = 0;
     virtual bool IsBold() const = 0;
     virtual bool IsItalic() const = 0;
-    virtual void FontName(CCA_WString& out) const = 0;
-    // An index outside 0..CharCount()-1 gives an empty box, 0 or an empty name.
+    virtual void FontName(CCA_WString& name) const = 0;
     virtual CCA_Rect CharRect(int index) const = 0;
     virtual uint32_t CharColor(int index) const = 0;
-    virtual void CharFontName(int index, CCA_WString& out) const = 0;
+    virtual void CharFontName(int index, CCA_WString& name) const = 0;
     virtual void SetCharFontName(int index, const CCA_WString& name) = 0;
 };
 
 class IG_OCRResult {
 public:
     virtual ~IG_OCRResult() = default;
+
     virtual int LineCount() const = 0;
-    // Null outside 0..LineCount()-1; the result keeps the line.
+    // Null for an index out of range; the line stays the result's.
     virtual IG_OCRLine* Line(int index) = 0;
-    // A new text page of the whole result, in its pixels, owned by the caller; null when it
-    // cannot be made. flags is reserved (pass 0).
+    // A new text page holding the whole result in the same pixel space, owned by the caller;
+    // null when none can be made. flags: 0.
     virtual IG_TextPage* ToTextPage(int flags) = 0;
 };

@@ -1,6 +1,5 @@
 #include "platform/base/ca_library_file.h"
 
-#include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "platform/base/ca_log.h"
 
@@ -88,26 +86,4 @@ CA_LibraryFileStatus CA_OpenCheckedLibrary(const std::string& path, const char* 
     }
     fd = opened;
     return status;
-}
-
-void* CA_LoadCheckedLibrary(int& fd, std::string& why) {
-    std::vector<int> taken;  // numbers a loaded library is named by, held while searching on
-    std::string name = "/proc/self/fd/" + std::to_string(fd);
-    while (void* stale = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        dlclose(stale);
-        const int moved = fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
-        if (moved < 0) break;
-        taken.push_back(fd);
-        fd = moved;
-        name = "/proc/self/fd/" + std::to_string(fd);
-    }
-    // The same file stays open under fd alone.
-    for (int old : taken)
-        close(old);
-    void* module = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        const char* error = dlerror();
-        why = error ? error : "unknown error";
-    }
-    return module;
 }

@@ -19,9 +19,3 @@ const char* CA_LibraryFileStatusText(CA_LibraryFileStatus status);
 // folders. On kOk, fd is the open descriptor to load through; otherwise fd is -1. The
 // failure is logged, naming what the library is for ("crypto plug-in", ...).
 CA_LibraryFileStatus CA_OpenCheckedLibrary(const std::string& path, const char* what, int& fd);
-// dlopen (RTLD_NOW | RTLD_LOCAL) of the file the descriptor holds, under a name of the
-// descriptor. dlopen answers a name it has loaded before with that library, and a library
-// that could not be unloaded keeps its name when its descriptor's number is used again: the
-// descriptor is moved to a number no loaded library is named by first, so that the library
-// loaded is the file that was checked. fd may change; null (with why) when dlopen fails.
-void* CA_LoadCheckedLibrary(int& fd, std::string& why);

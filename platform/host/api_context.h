@@ -62,10 +62,11 @@ public:
     // The host's keeper of document secrets, or null (the default): the caller's options are
     // then the only source of passwords and keys.
     virtual SecretKeyProvider* GetSecretKeyProvider() { return nullptr; }
-    // The folder of the host's modules, in UTF-8 and ending in '/': the recognition engines
-    // and their models/ folder lie there. Empty (the default) when the host has none.
-    virtual CCA_String GetModuleDir() { return {}; }
     // The application's context, whose configuration holds machine-wide values
     // ("MachineCode"); the context itself unless a host keeps a separate one.
     virtual IQVApiContext* GetAppContext() { return this; }
+    // The folder the host keeps the recognition engines (qvsdc.so, qvtable.so) and their
+    // models in, as UTF-8 text ending in '/' ("models/..." is appended to it); empty (the
+    // default) when the host names none, and the engines are then not loaded.
+    virtual CCA_String GetModuleDir() { return {}; }
 };

@@ -6,6 +6,7 @@
 #include "platform/base/ca_library_file.h"
 #include "platform/base/ca_log.h"
 #include "src/process/process_state.h"
+#include "src/security/oec_module_identity.h"
 
 namespace quire {
 
@@ -49,27 +50,31 @@ int EngineModule::Load(const char* location) {
 
     int fd = -1;
     if (CA_OpenCheckedLibrary(path, label_, fd) != CA_LibraryFileStatus::kOk) return -2;
-    std::string why;
-    void* module = CA_LoadCheckedLibrary(fd, why);
+    // Loaded through the descriptor it was checked on, and refused unless the module is that
+    // very file (the dynamic loader answers a name it holds a module under with that module).
+    void* module = dlopen(OecDescriptorPath(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-        CA_LogError("error at load %s: %s", path.c_str(), why.c_str());
+        const char* why = dlerror();
+        CA_LogError("error at load %s: %s", path.c_str(), why ? why : "unknown error");
         close(fd);
         return -2;
     }
-    std::vector<void*> entries;
+    module_ = module;
+    fd_ = fd;
+    if (!OecModuleIsFile(module, fd)) {
+        CA_LogError("error at load %s: the library loaded is not the file checked", path.c_str());
+        Unload();
+        return -2;
+    }
     for (const char* name : names_) {
         void* entry = dlsym(module, name);
         if (!entry) {
             CA_LogError("error at query %s in %s", name, path.c_str());
-            dlclose(module);
-            close(fd);
+            Unload();
             return -2;
         }
-        entries.push_back(entry);
+        entries_.push_back(entry);
     }
-    module_ = module;
-    fd_ = fd;
-    entries_ = std::move(entries);
     CA_LogInfo("%s loaded from %s", label_, path.c_str());
     return 0;
 }
@@ -90,7 +95,13 @@ void EngineModule::Unload() {
     entries_.clear();
     if (module_) dlclose(module_);
     module_ = nullptr;
-    if (fd_ >= 0) close(fd_);
+    if (fd_ < 0) return;
+    // A library dlclose left in place keeps the descriptor's name, so the descriptor stays
+    // open and no later file is opened under it.
+    if (OecModuleStillResident(fd_))
+        OecKeepDescriptorForProcess(fd_);
+    else
+        close(fd_);
     fd_ = -1;
 }
 

@@ -61,7 +61,7 @@ TEST(FromImagesTool, RefusesWrongUsageAndWritesNothingOnFailure) {
           {"from-images", dir + "/x.ofd", png, "--bogus"}}) {
         const ToolRun run = RunQuire(args);
         EXPECT_EQ(run.status, 2) << args.back();
-        EXPECT_NE(run.err.find("usage: quire from-images"), std::string::npos);
+        EXPECT_NE(run.err.find("usage: quire from-images"), std::string::npos) << run.err;
     }
     const std::string text = dir + "/notes.txt";
     std::ofstream(text) << "no picture";
@@ -106,7 +106,7 @@ protected:
     void ExpectFoundOnInk(const std::string& document, const std::string& word) {
         const ToolRun run = RunQuire({"search", "--json", document, word});
         ASSERT_EQ(run.status, 0) << word << ": " << run.err;
-        const Json::Value matches = ParseJson(run.out);
+        const Json::Value matches = ParseJson(run.out)["matches"];
         ASSERT_GE(matches.size(), 1u) << word;
         for (const Json::Value& m : matches) {
             const double px = 300 / 25.4;
@@ -154,8 +154,10 @@ TEST_F(RealOcr, OcrAddsTextOnceToPagesDrawnFromPictures) {
     // A page that holds text is not read again.
     const std::string again = dir_ + "/again.ofd";
     ASSERT_EQ(RunQuire({"ocr", read, "-o", again, "--lang", "chi_sim"}).status, 0);
-    const Json::Value once = ParseJson(RunQuire({"search", "--json", read, "超长文档"}).out);
-    const Json::Value twice = ParseJson(RunQuire({"search", "--json", again, "超长文档"}).out);
+    const Json::Value once =
+        ParseJson(RunQuire({"search", "--json", read, "超长文档"}).out)["matches"];
+    const Json::Value twice =
+        ParseJson(RunQuire({"search", "--json", again, "超长文档"}).out)["matches"];
     EXPECT_EQ(once.size(), twice.size());
 }
 
