@@ -7,6 +7,7 @@
 #include "host/tool/commands.h"
 #include "host/tool/complaints.h"
 #include "host/tool/output_file.h"
+#include "host/tool/package_output.h"
 #include "host/tool/shown_text.h"
 #include "host/tool/tool_context.h"
 #include "platform/base/ca_convert.h"
@@ -36,43 +37,30 @@ int RunFromImages(const Command& command, const ParsedArgs& args) {
         Complain(command.name, out.problem());
         return kExitFailure;
     }
-    // The library writes a whole file: one of the output's own, put in place only once every
-    // page is in it.
-    const std::string staging = out.StagingPath();
-    if (staging.empty()) {
-        Complain(command.name, out.problem());
-        return kExitFailure;
-    }
-    ToolContext context;
-    QVInitQuire(&context);
-    int status = kExitSuccess;
-    {
-        std::unique_ptr<quire::OFDPackage> package(
-            quire::CreateDocument(&context, CA_UTF8ToWide(staging), nullptr));
-        IG_Document* document = package ? package->AddDocument(-1) : nullptr;
-        if (!document) {
-            context.PrintFailure(command.name, target);
-            status = kExitFailure;
-        }
-        const int dpi = static_cast<int>(args.Integer(kDpi, 0));
-        for (size_t i = 1; status == kExitSuccess && i < args.operands.size(); ++i) {
-            if (!quire_host::AppendPageFromImageFile(document, args.operands[i], dpi, ocr.get(),
-                                                     why)) {
-                Complain(command.name, Shown(args.operands[i]) + ": " + why);
-                status = kExitFailure;
+    const int dpi = static_cast<int>(args.Integer(kDpi, 0));
+    return WritePackageOutput(
+        command, target, out,
+        [&](ToolContext& context, const std::string& staging) {
+            quire::OFDPackage* package =
+                quire::CreateDocument(&context, CA_UTF8ToWide(staging), nullptr);
+            if (!package) context.PrintFailure(command.name, target);
+            return package;
+        },
+        [&](ToolContext& context, quire::OFDPackage& package) {
+            IG_Document* document = package.AddDocument(-1);
+            if (!document) {
+                context.PrintFailure(command.name, target);
+                return kExitFailure;
             }
-        }
-        if (status == kExitSuccess && !package->FlushToPackage()) {
-            context.PrintFailure(command.name, target);
-            status = kExitFailure;
-        }
-    }
-    QVUninitQuire();
-    if (status == kExitSuccess && !out.Commit()) {
-        Complain(command.name, out.problem());
-        status = kExitFailure;
-    }
-    return status;
+            for (size_t i = 1; i < args.operands.size(); ++i) {
+                if (!quire_host::AppendPageFromImageFile(document, args.operands[i], dpi, ocr.get(),
+                                                         why)) {
+                    Complain(command.name, Shown(args.operands[i]) + ": " + why);
+                    return kExitFailure;
+                }
+            }
+            return kExitSuccess;
+        });
 }
 
 }  // namespace

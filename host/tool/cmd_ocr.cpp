@@ -9,6 +9,7 @@
 #include "host/tool/commands.h"
 #include "host/tool/complaints.h"
 #include "host/tool/output_file.h"
+#include "host/tool/package_output.h"
 #include "host/tool/shown_text.h"
 #include "host/tool/tool_context.h"
 #include "platform/base/ca_convert.h"
@@ -42,56 +43,45 @@ int RunOcr(const Command& command, const ParsedArgs& args) {
         Complain(command.name, out.problem());
         return kExitFailure;
     }
-    // The package is changed in a copy of the output's own, saved over itself and put in
-    // place only once complete.
-    const std::string staging = out.StagingPath();
-    std::error_code error;
-    if (staging.empty() ||
-        !std::filesystem::copy_file(source, staging,
-                                    std::filesystem::copy_options::overwrite_existing, error)) {
-        Complain(command.name, staging.empty()
-                                   ? out.problem()
-                                   : Shown(source) + ": cannot be read: " + error.message());
-        return kExitFailure;
-    }
-    ToolContext context;
-    QVInitQuire(&context);
-    int status = kExitSuccess;
-    {
-        std::unique_ptr<quire::OFDPackage> package(
-            quire::OpenFromFile(&context, CA_UTF8ToWide(staging), nullptr));
-        IG_Document* document =
-            package && package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
-        if (!document) {
-            context.PrintFailure(command.name, source);
-            status = kExitFailure;
-        }
-        const int count = document ? document->PageCount() : 0;
-        const int last = last_asked == 0 || last_asked > count ? count : int(last_asked);
-        for (int i = int(first) - 1; status == kExitSuccess && i < last; ++i) {
-            IG_Page* page = document->LoadPage(i);
-            if (!page) {
-                Complain(command.name,
-                         Shown(source) + ": page " + std::to_string(i + 1) + " cannot be loaded");
-                status = kExitFailure;
-            } else if (quire_host::PageDrawnFromImages(page) &&
-                       quire_host::RecognizePagePictures(document, page, ocr, why) < 0) {
-                Complain(command.name,
-                         Shown(source) + ": page " + std::to_string(i + 1) + ": " + why);
-                status = kExitFailure;
+    // The package is changed in the output's own copy of it, saved over itself.
+    return WritePackageOutput(
+        command, source, out,
+        [&](ToolContext& context, const std::string& staging) -> quire::OFDPackage* {
+            std::error_code error;
+            if (!std::filesystem::copy_file(
+                    source, staging, std::filesystem::copy_options::overwrite_existing, error)) {
+                Complain(command.name, Shown(source) + ": cannot be read: " + error.message());
+                return nullptr;
             }
-        }
-        if (status == kExitSuccess && !package->FlushToPackage()) {
-            context.PrintFailure(command.name, source);
-            status = kExitFailure;
-        }
-    }
-    QVUninitQuire();
-    if (status == kExitSuccess && !out.Commit()) {
-        Complain(command.name, out.problem());
-        status = kExitFailure;
-    }
-    return status;
+            quire::OFDPackage* package =
+                quire::OpenFromFile(&context, CA_UTF8ToWide(staging), nullptr);
+            if (!package) context.PrintFailure(command.name, source);
+            return package;
+        },
+        [&](ToolContext& context, quire::OFDPackage& package) {
+            IG_Document* document =
+                package.DocumentCount() > 0 ? package.LoadDocument(0, -1) : nullptr;
+            if (!document) {
+                context.PrintFailure(command.name, source);
+                return kExitFailure;
+            }
+            const int count = document->PageCount();
+            const int last = last_asked == 0 || last_asked > count ? count : int(last_asked);
+            for (int i = int(first) - 1; i < last; ++i) {
+                const std::string where = Shown(source) + ": page " + std::to_string(i + 1);
+                IG_Page* page = document->LoadPage(i);
+                if (!page) {
+                    Complain(command.name, where + " cannot be loaded");
+                    return kExitFailure;
+                }
+                if (quire_host::PageDrawnFromImages(page) &&
+                    quire_host::RecognizePagePictures(document, page, ocr, why) < 0) {
+                    Complain(command.name, where + ": " + why);
+                    return kExitFailure;
+                }
+            }
+            return kExitSuccess;
+        });
 }
 
 }  // namespace

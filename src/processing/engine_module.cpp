@@ -98,10 +98,7 @@ void EngineModule::Unload() {
     if (fd_ < 0) return;
     // A library dlclose left in place keeps the descriptor's name, so the descriptor stays
     // open and no later file is opened under it.
-    if (OecModuleStillResident(fd_))
-        OecKeepDescriptorForProcess(fd_);
-    else
-        close(fd_);
+    OecReleaseDescriptor(fd_);
     fd_ = -1;
 }
 
