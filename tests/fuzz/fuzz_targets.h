@@ -35,6 +35,10 @@ int FuzzPageView(const uint8_t* data, size_t size);
 int FuzzPathData(const uint8_t* data, size_t size);
 // One picture of any format the codecs know, sniffed and decoded.
 int FuzzImage(const uint8_t* data, size_t size);
+// The image-to-page road: a picture (all but the last two bytes) made into a page of a new
+// document by the options the last two bytes pick, with a recognition result its first bytes
+// spell laid over it; the document saved and opened again.
+int FuzzImagePage(const uint8_t* data, size_t size);
 // The zip layer: every entry read, the archive copied into a new one and read again.
 int FuzzZip(const uint8_t* data, size_t size);
 // A signature's signed value: its seal picture read out, decoded and drawn into a small box.
@@ -55,6 +59,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_path_data", FuzzPathData},
     {"fuzz_zip", FuzzZip},
     {"fuzz_image", FuzzImage},
+    {"fuzz_image_page", FuzzImagePage},
     {"fuzz_seal", FuzzSeal},
     {"fuzz_options", FuzzOptions},
 };

@@ -96,8 +96,6 @@ std::vector<SlotCase> Cases() {
          }},
         {"quire::OFDPage::CreateTextEdit",
          [](D, P p) { return p.CreateTextEdit(CCA_GPoint(20, 20)) == nullptr; }},
-        {"quire::OFDPage::InsertTextPage",
-         [](D, P p) { return !p.InsertTextPage(nullptr, kBox, CCA_Matrix(), nullptr); }},
         {"quire::OFDPage::CropProtectedContent",
          [](D, P p) { return !p.CropProtectedContent(kBox, nullptr) && !p.IsModified(); }},
         {"quire::OFDPage::ReplaceAreaText",
