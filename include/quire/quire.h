@@ -16,6 +16,7 @@
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_convert.h"
 #include "platform/host/api_context.h"
+#include "quire/custom_tags.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "quire/protect.h"
