@@ -1,7 +1,7 @@
 // quire info FILE [--json] [--password-file F | --password-stdin]: the package version, its
 // documents with their metadata, permissions, outline size and signature count, and each page's
-// size (in JSON with its annotations by type). A protected package opens with the password read
-// from F or standard input.
+// size (in JSON with its annotations by type, and the leaves of its custom tags with their
+// values). A protected package opens with the password read from F or standard input.
 #include <json/json.h>
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include "platform/api/ig_page_object.h"
 #include "platform/base/ca_convert.h"
 #include "platform/utility/qv_json.h"
+#include "quire/custom_tags.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
 
@@ -42,6 +43,7 @@ struct DocumentInfo {
     CCA_String validFrom, validTo;
     int outlineItems = -1;  // -1: the document has no outline
     int signatures = 0;
+    Json::Value customTags{Json::arrayValue};
 };
 
 // The metadata the tool shows, as pdfinfo names them, with the JSON key of each.
@@ -72,6 +74,28 @@ int CountNodes(const G_TreeNode* node) {
     for (int i = 0; i < node->ChildCount(); ++i)
         count += 1 + CountNodes(node->Child(i));
     return count;
+}
+
+// Each tag's type and its leaves, so that an invoice's fields read without its XML.
+Json::Value CustomTags(IG_Document* document) {
+    Json::Value tags(Json::arrayValue);
+    for (int t = 0; t < document->CustomTagsCount(); ++t) {
+        Json::Value tag(Json::objectValue);
+        tag["type"] = document->CustomTagType(t).c_str();
+        Json::Value fields(Json::arrayValue);
+        std::vector<quire::CustomTagField> leaves;
+        quire::CustomTagFields(document, t, leaves);
+        for (const quire::CustomTagField& leaf : leaves) {
+            Json::Value field(Json::objectValue);
+            field["name"] = leaf.name.c_str();
+            field["path"] = leaf.path.c_str();
+            field["value"] = leaf.value.c_str();
+            fields.append(field);
+        }
+        tag["fields"] = fields;
+        tags.append(tag);
+    }
+    return tags;
 }
 
 bool Restricts(const DocumentInfo& doc) {
@@ -155,6 +179,7 @@ int RunInfo(const Args& args) {
         if (const G_TreeNode* outlines = document->Outlines())
             info.outlineItems = CountNodes(outlines);
         info.signatures = document->SignatureCount();
+        if (json) info.customTags = CustomTags(document);
         const int count = document->PageCount();
         for (int i = 0; i < count; ++i) {
             IG_Page* page = document->LoadPage(i);
@@ -214,6 +239,7 @@ int RunInfo(const Args& args) {
             entry["permissions"] = permissions;
             if (doc.outlineItems >= 0) entry["outlineItems"] = doc.outlineItems;
             entry["signatures"] = doc.signatures;
+            if (!doc.customTags.empty()) entry["customTags"] = doc.customTags;
             list.append(entry);
         }
         root["documents"] = list;
