@@ -1,11 +1,12 @@
 // An outline made from a document's headings. A first pass over the text objects finds the
 // body's font and size (the most used of each); a second over each page's paragraphs takes
-// as headings the paragraphs set larger than the body and in another font, nests them by
-// size and font, and gives each a GoTo to its paragraph's box.
+// as headings the paragraphs set larger than the body, or as large in another font, nests
+// them by size and font, and gives each a GoTo to its paragraph's box.
 //
 // Official documents open with a red masthead, and their headings are looked for only after
 // the first line that starts in opaque red. A document without such a line is read from its
 // start: both readings run side by side, and the red one is kept when the red line was met.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +28,10 @@ namespace {
 constexpr uint32_t kOpaqueRed = 0xFFFF0000u;
 // Titles of this many bytes of UTF-8 or more are body text, not headings.
 constexpr size_t kMaxTitleBytes = 60;
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\u3000';
+}
 
 // The most used font and size of the document's text objects; ties keep the first to reach
 // the count.
@@ -63,9 +68,17 @@ private:
         int heading;
     };
 
+    // A line stands out from the body when it is larger, or as large in another face (an
+    // official document sets its headings in the body's size, each level in a face of its
+    // own).
+    bool Stands(float size, const CCA_String& font) const {
+        return body_.size < size || (!(size < body_.size) && font != body_.font);
+    }
+
     // False when the paragraph ends the look at its area: a line that is body text.
     bool AddParagraph(int pageIndex, const TPParagraphData& paragraph) {
         std::string title;
+        bool blank = true;
         float size = 0;
         CCA_String font;
         for (const TPLineData& line : paragraph.lines) {
@@ -74,11 +87,13 @@ private:
             if (first.fillColor == kOpaqueRed) redLine_ = true;
             size = first.fontSize;
             font = CA_WideToUTF8(first.fontName);
-            if ((afterRedLine_ && !redLine_) || !(body_.size < size) || font == body_.font)
-                return false;
+            if ((afterRedLine_ && !redLine_) || !Stands(size, font)) return false;
             title += CA_WideToUTF8(line.text).str();
+            blank = blank && std::all_of(line.text.view().begin(), line.text.view().end(),
+                                         [](char16_t c) { return IsBlank(c); });
         }
-        if (title.empty() || title.size() >= kMaxTitleBytes) return true;
+        // A blank paragraph names nothing.
+        if (blank || title.size() >= kMaxTitleBytes) return true;
         Place(pageIndex, paragraph.rect, std::move(title), size, font);
         return true;
     }
