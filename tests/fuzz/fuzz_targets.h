@@ -39,6 +39,13 @@ int FuzzImage(const uint8_t* data, size_t size);
 int FuzzZip(const uint8_t* data, size_t size);
 // A signature's signed value: its seal picture read out, decoded and drawn into a small box.
 int FuzzSeal(const uint8_t* data, size_t size);
+// A custom tag's file inside a fixed package with the objects it may refer to, opened
+// through the library: every tag listed, exported both ways, hit-tested and highlighted;
+// every item given its own data back and one added; the package saved and opened again
+// with the same tags and items.
+int FuzzCustomTags(const uint8_t* data, size_t size);
+// The fixed package of FuzzCustomTags with data as its first tag's file.
+std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -52,6 +59,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_zip", FuzzZip},
     {"fuzz_image", FuzzImage},
     {"fuzz_seal", FuzzSeal},
+    {"fuzz_custom_tags", FuzzCustomTags},
 };
 
 }  // namespace quire_fuzz
