@@ -8,14 +8,9 @@
 #include <map>
 #include <string>
 
-namespace quire_test {
+#include "tests/support/entry_part.h"
 
-inline const char* kTagEntryPart =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.0" DocType="OFD">
-  <ofd:DocBody><ofd:DocInfo><ofd:DocID>0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo>
-  <ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody>
-</ofd:OFD>)";
+namespace quire_test {
 
 inline constexpr const char* kTagFilePart = "Doc_0/Tags/Tag_0.xml";
 
@@ -95,7 +90,7 @@ inline const char* kTagHeader =
 // The parts of the package, by name; callers change or drop some before writing it.
 inline std::map<std::string, std::string> TagPackageParts() {
     return {
-        {"OFD.xml", kTagEntryPart},
+        {"OFD.xml", kEntryPart},
         {"Doc_0/Document.xml", kTagDocument},
         {"Doc_0/PublicRes.xml", kTagPublicRes},
         {"Doc_0/DocumentRes.xml", kTagDocumentRes},

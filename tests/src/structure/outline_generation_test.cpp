@@ -13,7 +13,7 @@
 #include "src/model/document.h"
 #include "src/model/page.h"
 #include "tests/src/model/fixtures.h"
-#include "tests/src/structure/heading_document.h"
+#include "tests/support/heading_document.h"
 #include "tests/support/ofd_compare.h"
 #include "tests/support/paths.h"
 #include "tests/support/schema_check.h"

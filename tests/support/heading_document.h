@@ -3,11 +3,12 @@
 // "SimHei" or "KaiTi", or larger.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "tests/src/model/fixtures.h"
+#include "tests/support/entry_part.h"
 
 namespace quire_test {
 
