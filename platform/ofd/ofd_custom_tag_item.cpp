@@ -1,5 +1,7 @@
 #include "platform/ofd/ofd_custom_tag_item.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/base/ca_convert.h"
@@ -25,12 +27,22 @@ bool IsPrefixBound(pugi::xml_node node, std::string_view prefix) {
     return false;
 }
 
+bool IsReservedName(std::string_view local) {
+    const auto same = [local](std::string_view name) {
+        return std::equal(
+            local.begin(), local.end(), name.begin(), name.end(),
+            [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+    };
+    return same(kObjectRef) || same(kObjectData);
+}
+
 // The qualified name an element at context takes for name: its own prefix, or own_prefix
-// when it has none. False for a name that is no XML name or names a prefix bound nowhere.
+// when it has none. False for a name that is no XML name, names a prefix bound nowhere, or
+// is one of the format's own (an item so named would read back as a reference or data).
 bool QualifiedName(const pugi::xml_node& context, std::string_view own_prefix,
                    const CCA_WString& name, std::string& out) {
     const std::string utf8 = CA_WideToUTF8(name).str();
-    if (!CA_IsXMLQName(utf8)) return false;
+    if (!CA_IsXMLQName(utf8) || IsReservedName(CA_XMLLocalName(utf8))) return false;
     const std::string_view prefix = CA_XMLPrefix(utf8);
     if (!prefix.empty()) {
         // "xmlns" names a declaration, never an element.

@@ -48,7 +48,7 @@ public:
     std::string GetNamespaceURI() const;
     // Renames the element. A name without a prefix keeps the element's own; a prefix must
     // be bound where the element stands. False, and nothing changed, for a name that is no
-    // XML name or names an unbound prefix.
+    // XML name, names an unbound prefix, or is "ObjectRef" or "ObjectData".
     bool SetTagName(const CCA_WString& name);
     // The namespace declarations of this element, in order: the prefix ("" for the default
     // namespace) and the URI.

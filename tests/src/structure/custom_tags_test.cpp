@@ -272,8 +272,10 @@ TEST_F(CustomTagsTest, NodeEditsWriteThroughAndSurviveASave) {
     G_CustomTagItem date = Leaf("Date", {{1, 12}}, {"2024-01-02"});
     EXPECT_EQ(root->InsertChild(0, &date), nullptr);  // a tag has one root item
     EXPECT_EQ(invoice->InsertChild(0, nullptr), nullptr);
-    G_CustomTagItem bad = Leaf("no good");
-    EXPECT_EQ(invoice->InsertChild(0, &bad), nullptr);
+    for (const char* bad : {"no good", "ObjectRef", "objectdata", "zz:Unbound"}) {
+        G_CustomTagItem item = Leaf(bad);
+        EXPECT_EQ(invoice->InsertChild(0, &item), nullptr) << bad;
+    }
     EXPECT_FALSE(document_->IsModified());
 
     G_TreeNode* added = invoice->InsertChild(1, &date);
