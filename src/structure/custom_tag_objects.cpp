@@ -14,6 +14,13 @@
 #include "src/model/page.h"
 
 namespace quire {
+namespace {
+
+// Pages a tag's references run over come one after another as a rule: these many of them
+// read for the holder bound its memory, whatever the length of the document.
+constexpr size_t kOwnPagesKept = 16;
+
+}  // namespace
 
 TaggedPages::TaggedPages(OFDDocument* document) : document_(document) {}
 TaggedPages::~TaggedPages() = default;
@@ -34,6 +41,11 @@ COFD_Page* TaggedPages::Page(uint32_t pageID) {
         held.own = std::make_unique<COFD_Page>();
         if (!held.own->LoadPage(model, model->GetPage(index), -1)) return nullptr;
         held.page = held.own.get();
+        own_.push_back(pageID);
+        if (own_.size() > kOwnPagesKept) {
+            pages_.erase(own_.front());
+            own_.pop_front();
+        }
     }
     if (!held.page->ParseContents()) held.page = nullptr;
     return held.page;

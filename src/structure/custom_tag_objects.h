@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,9 +19,10 @@ namespace quire {
 
 class OFDDocument;
 
-// The pages one operation over tags reads, each loaded and parsed once. A page the host
-// holds is read as it stands; any other is read from the package for this holder alone, so
-// that the host's page cache is neither filled nor trimmed under the operation.
+// The pages one operation over tags reads, each loaded and parsed once while it is among the
+// last few read. A page the host holds is read as it stands; any other is read from the
+// package for this holder alone, so that the host's page cache is neither filled nor trimmed
+// under the operation.
 class TaggedPages {
 public:
     explicit TaggedPages(OFDDocument* document);
@@ -32,6 +34,7 @@ public:
     // The index of the page with that ID, or -1.
     int PageIndex(uint32_t pageID) const;
     // The parsed model page of that ID; null when the document has none or it does not load.
+    // It stays valid until the next call.
     COFD_Page* Page(uint32_t pageID);
 
 private:
@@ -41,6 +44,7 @@ private:
         std::unique_ptr<COFD_Page> own;
     };
     std::map<uint32_t, Held> pages_;
+    std::deque<uint32_t> own_;  // the pages read for this holder, oldest first
 };
 
 // The image, path or text object with that ID on the page's layers, or a text object with

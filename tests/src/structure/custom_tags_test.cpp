@@ -19,6 +19,7 @@
 #include "src/structure/custom_tag_node.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/src/structure/custom_tag_fixture.h"
+#include "tests/support/heading_document.h"
 #include "tests/support/ofd_compare.h"
 #include "tests/support/paths.h"
 #include "tests/support/schema_check.h"
@@ -410,6 +411,28 @@ TEST_F(CustomTagsTest, HighlightRegionsAreTheOutlinesOfTheReferencedObjects) {
     EXPECT_TRUE(document_->HighLightRegions(nullptr).IsEmpty());
     // The pages were read for the call alone.
     EXPECT_EQ(document_->CachedPageCount(), 0);
+}
+
+TEST_F(CustomTagsTest, HighlightRegionsReachEveryPageOfALongDocument) {
+    // Twenty pages of one line each: page i has the ID 10 + 4i and its line 12 + 4i.
+    std::vector<std::vector<quire_test::HeadingLine>> pages(20);
+    for (auto& page : pages)
+        page.push_back({"一行", quire_test::kSimSun, 5, 20});
+    path_ = quire_test::TempDir() + "/long.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(path_, quire_test::HeadingPackage(pages)));
+    Reopen();
+    std::vector<std::pair<uint32_t, uint32_t>> refs;
+    for (uint32_t i = 0; i < 20; ++i)
+        refs.emplace_back(10 + 4 * i, 12 + 4 * i);
+    refs.emplace_back(10, 12);  // the first page again, after many others
+    G_CustomTagItem item = Leaf("Lines", refs);
+    CCA_ArrayTemplate<G_PageObjInfo*> regions = document_->HighLightRegions(&item);
+    ASSERT_EQ(regions.GetSize(), 21);
+    EXPECT_EQ(regions[19]->pageIndex, 19u);
+    EXPECT_EQ(regions[20]->pageIndex, 0u);
+    EXPECT_EQ(regions[20]->outline.GetBoundingBox(), regions[0]->outline.GetBoundingBox());
+    for (G_PageObjInfo* info : regions)
+        delete info;
 }
 
 }  // namespace
