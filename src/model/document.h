@@ -80,7 +80,10 @@ public:
     bool GenerateOutlines() override;
     bool CreateBookmarks() override;
     G_TreeNode* Bookmarks() override;
-    // custom_tag
+    // custom_tag. AddCustomTag(name, namespace, schema location, file location) adds a tag
+    // at the end whose file holds its root element (COFD_CustomTags::AddCustomTag says how
+    // each is taken); false (logged) for a name or location it refuses. The trees belong to
+    // the document; HighLightRegions' infos to the caller. ImportCustomTag is not offered.
     bool AddCustomTag(const char* name, const char* a, const char* b, const char* c) override;
     bool RemoveCustomTag(int index) override;
     bool ImportCustomTag(ICA_StreamReader* reader) override;
