@@ -23,6 +23,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_png_fast.h"
 #include "platform/host/api_context.h"
+#include "quire/custom_tags.h"
 #include "quire/default_context.h"
 #include "quire/entry_points.h"
 #include "quire/ocr.h"

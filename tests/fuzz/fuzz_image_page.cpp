@@ -12,7 +12,7 @@
 #include "quire/ocr.h"
 #include "quire/open.h"
 #include "src/model/package.h"
-#include "tests/fuzz/fuzz_context.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace quire_fuzz {
@@ -92,7 +92,7 @@ std::string Options(uint8_t pick, uint8_t more) {
 
 int FuzzImagePage(const uint8_t* data, size_t size) {
     SetHostLimits();
-    QuietContext& context = Context();
+    IQVApiContext& context = QuietHost();
     if (size < 3) return 0;
     const size_t picture = size - 2;
     BytesResult ocr(data, std::min<size_t>(picture, 96));

@@ -1,4 +1,3 @@
-#include <cstdarg>
 #include <memory>
 #include <string>
 
@@ -13,14 +12,14 @@
 #include "quire/search.h"
 #include "quire/text.h"
 #include "src/model/page.h"
-#include "tests/fuzz/fuzz_context.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace quire_fuzz {
 
 int FuzzPageView(const uint8_t* data, size_t size) {
     SetHostLimits();
-    QuietContext& context = Context();
+    IQVApiContext& context = QuietHost();
     const std::vector<uint8_t> bytes = PackageWithPageContent(data, size);
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(bytes.data(), bytes.size(), 0));
     std::unique_ptr<quire::OFDPackage> package(

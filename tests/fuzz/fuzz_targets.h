@@ -47,6 +47,13 @@ int FuzzSeal(const uint8_t* data, size_t size);
 // public call that takes one: open, create, render, text page, search, selection, protect,
 // page-object, appearance, security extension, layout and action JSON.
 int FuzzOptions(const uint8_t* data, size_t size);
+// A custom tag's file inside a fixed package with the objects it may refer to, opened
+// through the library: every tag listed, exported both ways, hit-tested and highlighted;
+// every item given its own data back and one added; the package saved and opened again
+// with the same tags and items.
+int FuzzCustomTags(const uint8_t* data, size_t size);
+// The fixed package of FuzzCustomTags with data as its first tag's file.
+std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -62,6 +69,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_image_page", FuzzImagePage},
     {"fuzz_seal", FuzzSeal},
     {"fuzz_options", FuzzOptions},
+    {"fuzz_custom_tags", FuzzCustomTags},
 };
 
 }  // namespace quire_fuzz

@@ -13,6 +13,7 @@
 #include "tests/support/paths.h"
 #include "tests/support/scan_images.h"
 #include "tests/support/ses_builder.h"
+#include "tests/support/tag_package.h"
 
 namespace {
 
@@ -68,6 +69,9 @@ TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
     picture.push_back(0x21);  // the options: 300 DPI, turned a quarter
     picture.push_back(0x03);
     EXPECT_EQ(quire_fuzz::FuzzImagePage(picture.data(), picture.size()), 0);
+    const std::string tag = quire_test::kTagInvoice;
+    EXPECT_EQ(quire_fuzz::FuzzCustomTags(reinterpret_cast<const uint8_t*>(tag.data()), tag.size()),
+              0);
     const std::string path = "M 0 0 L 5 5 C 1 2 3 4 5 6 A 2 2 0 1 0 8 8 Q 1 1 2 2 Z";
     EXPECT_EQ(quire_fuzz::FuzzPathData(reinterpret_cast<const uint8_t*>(path.data()), path.size()),
               0);

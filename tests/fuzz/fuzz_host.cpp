@@ -1,14 +1,12 @@
-// The host the fuzz targets that go through the library's front door run under: it keeps
-// quiet and draws into the platform's image device. Started once for the process.
-#pragma once
+#include "tests/fuzz/fuzz_host.h"
 
 #include <cstdarg>
 
-#include "platform/host/api_context.h"
 #include "platform/render/ca_device.h"
 #include "quire/entry_points.h"
 
 namespace quire_fuzz {
+namespace {
 
 class QuietLogger : public Logger {
 public:
@@ -37,7 +35,9 @@ private:
     QuietLogger logger_;
 };
 
-inline QuietContext& Context() {
+}  // namespace
+
+IQVApiContext& QuietHost() {
     static QuietContext context;
     static const bool started = (QVInitQuire(&context), true);
     (void)started;
