@@ -26,21 +26,6 @@ void Rehome(OFDMerger& merger, COFD_PageObject* object) {
     if (target) object->SetID(target->MakeIDForNextIndirectObject());
 }
 
-void CopyActions(OFDMerger& merger, COFD_Page* source, COFD_Actions* actions) {
-    if (!actions) return;
-    COFD_Document* from = SourceDocument(source);
-    const bool sameDocument = from == merger.GetTargetDocument();
-    for (size_t i = 0; i < actions->GetActionCount(); ++i) {
-        COFD_Action* action = actions->GetAction(i);
-        if (action->kind == OFD_ACTION_GOTO && action->dest && !sameDocument) {
-            // A page of another document: valid only when that page was copied along.
-            action->dest->pageID = merger.MappedID(action->dest->pageID);
-        } else if (action->kind == OFD_ACTION_SOUND || action->kind == OFD_ACTION_MOVIE) {
-            action->resourceID = merger.CopyResource(from, action->resourceID);
-        }
-    }
-}
-
 void CopyClips(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Clips* clips) {
     if (!clips) return;
     for (size_t i = 0; i < clips->GetClipCount(); ++i) {
@@ -62,18 +47,38 @@ void CopyClips(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Cli
 
 }  // namespace
 
+void CopyActions(OFDMerger& merger, COFD_Document* from, COFD_Actions* actions) {
+    if (!actions) return;
+    const bool sameDocument = from == merger.GetTargetDocument();
+    COFD_Actions kept;
+    for (size_t i = 0; i < actions->GetActionCount(); ++i) {
+        COFD_Action* action = actions->GetAction(i);
+        if (action->kind == OFD_ACTION_GOTO && action->dest && !sameDocument &&
+            action->dest->pageID != 0) {
+            // A page of another document: valid only when that page was copied along; a
+            // Goto to a page left behind would name no page, so it goes.
+            action->dest->pageID = merger.MappedID(action->dest->pageID);
+            if (action->dest->pageID == 0) continue;
+        } else if (action->kind == OFD_ACTION_SOUND || action->kind == OFD_ACTION_MOVIE) {
+            action->resourceID = merger.CopyResource(from, action->resourceID);
+        }
+        kept.AddAction(std::move(*action));
+    }
+    *actions = std::move(kept);
+}
+
 void CopyPageObjectBase(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                         COFD_PageObject* object) {
     if (!object) return;
     COFD_Document* from = SourceDocument(source);
     object->SetDocument(merger.GetTargetDocument());
-    if (object->GetDrawParam() != 0) {
-        const uint32_t copied = merger.CopyResource(from, object->GetDrawParam());
-        if (copied != 0) object->SetDrawParam(copied);  // unresolved: the reference stays
-    }
+    // A draw parameter the source does not hold is dropped: kept, its ID would name whatever
+    // the target holds under it.
+    if (object->GetDrawParam() != 0)
+        object->SetDrawParam(merger.CopyResource(from, object->GetDrawParam()));
     CopyColorResources(merger, target, source, object->GetFillColor());
     CopyColorResources(merger, target, source, object->GetStrokeColor());
-    CopyActions(merger, source, object->GetActions());
+    CopyActions(merger, from, object->GetActions());
     CopyClips(merger, target, source, object->GetClips());
 }
 
@@ -178,8 +183,17 @@ std::unique_ptr<COFD_PageObject> CopyPageObject(OFDMerger& merger, COFD_Page* ta
             Rehome(merger, block.get());
             return block;
         }
+        case OFD_PAGEOBJ_SVG: {
+            const uint32_t resource = static_cast<const COFD_SvgObject*>(object)->GetResourceID();
+            const uint32_t copied = merger.CopyResource(SourceDocument(source), resource);
+            if (resource != 0 && copied == 0) return nullptr;  // it would draw another's file
+            copy = object->Clone();
+            CopyObjectWithNewID(merger, target, source, copy.get());
+            static_cast<COFD_SvgObject*>(copy.get())->SetResourceID(copied);
+            return copy;
+        }
         default:
-            return nullptr;  // SVG: its resource kind is not copied
+            return nullptr;
     }
 }
 

@@ -1,28 +1,48 @@
-// quire::OFDMerger: what copying objects from one document into another keeps for the
-// length of one copy: the target document and the map from source IDs (objects and
-// resources) to the IDs of their copies, so that a resource is copied at most once.
+// quire::OFDMerger: one copy of pages or objects from one document into another. It keeps,
+// for the length of the copy, the target document, the map from source IDs (pages, templates,
+// objects and resources) to the IDs of their copies, so that a resource is copied at most
+// once, the digests of the files the target holds, and what the copy changed, so that a
+// cancelled merge can be taken back.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/api/ig_types.h"
+#include "platform/host/api_context.h"
 #include "platform/utility/qv_shared_ptr.h"
+#include "src/processing/merge_journal.h"
+#include "src/processing/merge_options.h"
 
+class COFD_Document;
 class COFD_Resource;
 
 namespace quire {
 
 class OFDMerger {
 public:
-    // The options and the monitor are kept for the page merge; object copies read neither.
+    // Reads the options; bad options are kept as the error code of every merge.
     OFDMerger(IG_Document* target, QVSharedPtr<const QVJson> options, IG_TaskMonitor* monitor);
     ~OFDMerger();
     OFDMerger(const OFDMerger&) = delete;
     OFDMerger& operator=(const OFDMerger&) = delete;
 
+    // Copies the pages the options select from source into the target, then the parts of the
+    // source outside its pages. 1 on success, 0 on failure, the reason in GetErrorCode(). A
+    // merge that is cancelled or fails once the target began to change is taken back whole.
+    int MergeDocument(IG_Document* source);
+    QVErrorCode GetErrorCode() const { return error_; }
+
+    const MergeOptions& GetOptions() const { return options_; }
+    IG_Document* GetTarget() const { return target_document_; }
     COFD_Document* GetTargetDocument() const { return target_; }
+    MergeJournal& GetJournal() { return journal_; }
+    // Source page ID -> the IDs of the target pages made from it.
+    const std::map<uint32_t, std::vector<uint32_t>>& GetPageMap() const { return page_map_; }
+
     // The copy of a source ID, 0 when none was recorded.
     uint32_t MappedID(uint32_t source) const;
     void MapID(uint32_t source, uint32_t target) { ids_[source] = target; }
@@ -34,6 +54,29 @@ public:
     // other files are copied into the target package. 0 for 0, and for an ID the source does
     // not hold.
     uint32_t CopyResource(COFD_Document* source, uint32_t id);
+    // Stores a copy of a source file in the target package at a fresh path in folder (of the
+    // target document), named after the source file; the path, or empty when the source
+    // cannot be read.
+    std::string CopyFile(COFD_Document* source, const std::string& sourcePath,
+                         const std::string& folder);
+    // Stores bytes at a new full path of the target package; the change is journalled.
+    void StorePart(const std::string& path, std::string bytes);
+
+    // Progress: the monitor's Step, skipped without a monitor.
+    void Step(int step, const char* text, int total);
+    // Polls the monitor; a cancel sets the error code. True when cancelled.
+    bool Canceled();
+    // One item of a stage: its progress step, then the cancel check; false when cancelled.
+    bool ItemStep(int index, const char* text, int count) {
+        Step(index, text, count);
+        return !Canceled();
+    }
+    // One step of the merge's ten, under the text "MergeDocument", then the cancel check.
+    bool NextMergeStep();
+    void SetError(QVErrorCode code) { error_ = code; }
+
+    // The model document of a library document; null for another kind.
+    static COFD_Document* ModelOf(IG_Document* document);
 
 private:
     // A font or medium of the target with a file, by kind and digest of the file.
@@ -42,21 +85,33 @@ private:
         std::string path;
     };
 
+    int Merge(IG_Document* source);
+    int InsertDocument(IG_Document* source, int position, const std::vector<int>& list);
+    // Digests of the target's font and media files, with their own progress; a cancel seen
+    // there is kept as the error code.
+    void LoadResources();
+    void IndexResourcePart(int index);
     uint32_t CopyResourceEntry(COFD_Document* source, const COFD_Resource& entry);
-    // Digests of the target's font and media files, made once, when the host gave the
-    // library a digest function.
-    void IndexTargetFiles();
     static std::string FileKey(int kind, const std::string& bytes);
+    // Puts back the ID counter and anything the journal holds.
+    void Rollback();
 
-    COFD_Document* target_;
-    QVSharedPtr<const QVJson> options_;
+    MergeOptions options_;
+    QVErrorCode options_error_ = QVError::kSuccess;
     IG_TaskMonitor* monitor_;
+    IG_Document* target_document_;
+    COFD_Document* target_;
     std::unordered_map<uint32_t, uint32_t> ids_;
     // Resource copies are keyed apart from object IDs: a source resource and a source
     // object may not share an ID, but a page merge maps both.
     std::unordered_map<uint32_t, uint32_t> resources_;
     bool indexed_ = false;
     std::unordered_map<std::string, TargetFile> files_;
+    std::map<uint32_t, std::vector<uint32_t>> page_map_;
+    QVErrorCode error_ = QVError::kSuccess;
+    int step_ = 0;
+    int step_total_ = 10;
+    MergeJournal journal_;
 };
 
 }  // namespace quire
