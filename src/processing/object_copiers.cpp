@@ -93,7 +93,12 @@ void CopyTextObject(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                     COFD_TextObject* object) {
     if (!object) return;
     CopyObjectWithNewID(merger, target, source, object);
-    object->SetFontID(merger.CopyResource(SourceDocument(source), object->GetFontID()));
+    COFD_Document* from = SourceDocument(source);
+    const uint32_t font = object->GetFontID();
+    uint32_t copied = merger.CopyResource(from, font);
+    if (copied == 0 && font != 0 && from != merger.GetTargetDocument())
+        copied = merger.StandInFont(font);
+    object->SetFontID(copied);
 }
 
 std::unique_ptr<COFD_PageObject> CopyImageObject(OFDMerger& merger, COFD_Page* target,

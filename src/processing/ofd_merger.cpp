@@ -254,6 +254,25 @@ uint32_t OFDMerger::CopyResource(COFD_Document* source, uint32_t id) {
     return CopyResourceEntry(source, *entry);
 }
 
+COFD_Res* OFDMerger::TargetResourcePart() {
+    // A part the target has already takes the copies: a DocumentRes, else a PublicRes.
+    const bool hasOwn = !target_->GetCommonData()->DocumentRes().empty();
+    const bool hasPublic = !target_->GetCommonData()->PublicRes().empty();
+    return target_->GetOrCreateResDoc(!hasOwn && hasPublic);
+}
+
+uint32_t OFDMerger::StandInFont(uint32_t sourceID) {
+    if (auto found = resources_.find(sourceID); found != resources_.end()) return found->second;
+    COFD_Res* part = TargetResourcePart();
+    COFD_Resource* made = part ? part->AddResource(OFD_RES_FONT, "Font") : nullptr;
+    if (!made) return 0;
+    made->SetAttribute("FontName", CCA_WString());
+    const uint32_t madeID = made->GetID();
+    journal_.Record([part, madeID] { part->RemoveResource(madeID); });
+    resources_[sourceID] = madeID;
+    return madeID;
+}
+
 std::string OFDMerger::FileKey(int kind, const std::string& bytes) {
     const CCA_String digest = COFD_ResourceContainer::MD5Digest(
         reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
@@ -282,10 +301,7 @@ std::string OFDMerger::CopyFile(COFD_Document* source, const std::string& source
 }
 
 uint32_t OFDMerger::CopyResourceEntry(COFD_Document* source, const COFD_Resource& entry) {
-    // A part the target has already takes the copies: a DocumentRes, else a PublicRes.
-    const bool hasOwn = !target_->GetCommonData()->DocumentRes().empty();
-    const bool hasPublic = !target_->GetCommonData()->PublicRes().empty();
-    COFD_Res* part = target_->GetOrCreateResDoc(!hasOwn && hasPublic);
+    COFD_Res* part = TargetResourcePart();
     if (!part) return 0;
     const OFD_ResourceKind kind = entry.GetKind();
     const char* fileChild = FileChild(kind);

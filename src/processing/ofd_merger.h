@@ -18,6 +18,7 @@
 #include "src/processing/merge_options.h"
 
 class COFD_Document;
+class COFD_Res;
 class COFD_Resource;
 
 namespace quire {
@@ -54,6 +55,10 @@ public:
     // other files are copied into the target package. 0 for 0, and for an ID the source does
     // not hold.
     uint32_t CopyResource(COFD_Document* source, uint32_t id);
+    // A font of the target with no name and no file, made once per source font ID, for text
+    // whose font the source names but does not hold: the text keeps a font, which draws and
+    // reads with the stand-in face as the source's missing one does.
+    uint32_t StandInFont(uint32_t sourceID);
     // Stores a copy of a source file in the target package at a fresh path in folder (of the
     // target document), named after the source file; the path, or empty when the source
     // cannot be read.
@@ -91,6 +96,7 @@ private:
     // there is kept as the error code.
     void LoadResources();
     void IndexResourcePart(int index);
+    COFD_Res* TargetResourcePart();
     uint32_t CopyResourceEntry(COFD_Document* source, const COFD_Resource& entry);
     static std::string FileKey(int kind, const std::string& bytes);
     // Puts back the ID counter and anything the journal holds.

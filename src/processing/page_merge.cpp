@@ -5,6 +5,7 @@
 
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_annotations.h"
+#include "platform/ofd/ofd_common_data.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_layer.h"
 #include "platform/ofd/ofd_page.h"
@@ -26,15 +27,10 @@ void CopyLayers(OFDMerger& merger, COFD_Page* target, COFD_Page* source) {
         // The type decides the drawing order of the layer: it goes with the layer.
         layer->SetLayerType(from->GetLayerType());
         if (!from->GetName().IsEmpty()) layer->SetName(from->GetName());
-        if (from->GetDrawParam() != 0) {
-            const uint32_t param = merger.CopyResource(source->GetDocument(), from->GetDrawParam());
-            if (param == 0) {
-                // A draw parameter the source does not hold: the layer stays, empty.
-                target->AddLayer(std::move(layer));
-                continue;
-            }
-            layer->SetDrawParam(param);
-        }
+        // A draw parameter the source does not hold is left out; the layer's objects still
+        // come, as the source draws them without it.
+        if (from->GetDrawParam() != 0)
+            layer->SetDrawParam(merger.CopyResource(source->GetDocument(), from->GetDrawParam()));
         CopyPageBlock(merger, target, source, layer.get(), from, 0);
         target->AddLayer(std::move(layer));
     }
@@ -46,9 +42,17 @@ void MergePageContent(OFDMerger& merger, COFD_Page* target, COFD_Page* source) {
     if (!target || !source) return;
     source->ParseContents();
     target->ParseContents();
+    // Every box the source page has, its own or its document's. A box the source lacks but
+    // the target's document gives its pages would cut the copy: the page gets the whole
+    // physical box for it, which is what the source shows.
+    const CCA_GRect physical = source->GetPhysicalBox();
+    COFD_CommonData* common = merger.GetTargetDocument()->GetCommonData();
     for (int type = 0; type < kPageBoxTypes; ++type) {
-        CCA_GRect box;
-        if (source->GetPageBox(type, box) && !box.IsEmpty()) target->SetPageArea(type, box);
+        CCA_GRect box, inherited;
+        if (source->GetPageBox(type, box) && !box.IsEmpty())
+            target->SetPageArea(type, box);
+        else if (type != 0 && common->GetPageBox(type, inherited) && !physical.IsEmpty())
+            target->SetPageArea(type, physical);
     }
     target->SetPageRotation(source->GetPageRotation());
     if (merger.GetOptions().mergeContent) {
