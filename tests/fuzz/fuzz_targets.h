@@ -54,6 +54,10 @@ int FuzzOptions(const uint8_t* data, size_t size);
 int FuzzCustomTags(const uint8_t* data, size_t size);
 // The fixed package of FuzzCustomTags with data as its first tag's file.
 std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size);
+// A whole package merged into a fixed document: once cancelled part way (the document must
+// stay as it was), whole, and by a range at an insert position; one of its pages merged into
+// a page of the document; the document saved and opened again with every page.
+int FuzzMerge(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -70,6 +74,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_seal", FuzzSeal},
     {"fuzz_options", FuzzOptions},
     {"fuzz_custom_tags", FuzzCustomTags},
+    {"fuzz_merge", FuzzMerge},
 };
 
 }  // namespace quire_fuzz
