@@ -106,11 +106,14 @@ int OFDMerger::MergeDocument(IG_Document* source) {
     }
     const uint32_t maxUnitID = target_->GetCommonData()->GetMaxUnitID();
     const COFD_Document::PartsState parts = target_->GetPartsState();
+    const int wasModified = target_->IsModified();
     const int result = Merge(source);
     if (result == 0 && error_ == QVError::kCancelled) {
         journal_.Rollback();
         target_->RestorePartsState(parts);
         target_->GetCommonData()->SetMaxUnitID(maxUnitID);
+        // Taken back whole, the root part is as it was: a save need not write it again.
+        target_->SetModified(wasModified);
         CA_LogInfo("the merge was cancelled; the target is as it was");
     } else {
         journal_.Commit();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/ca_convert.h"
+#include "platform/host/task_monitor.h"
 #include "platform/ofd/ofd_package.h"
 #include "quire/render.h"
 #include "quire/signatures.h"
@@ -180,6 +181,38 @@ TEST_F(MergeCorpusTest, PairsMergedEachWayKeepEveryPageAsItWas) {
             }
         }
     }
+}
+
+// Cancels when the step it is told comes.
+class CancelAt : public IG_TaskMonitor {
+public:
+    explicit CancelAt(std::string at) : at_(std::move(at)) {}
+    void Step(int step, const char* text, int total) override {
+        last_ = std::string(text) + " " + std::to_string(step) + "/" + std::to_string(total);
+    }
+    bool IsCanceled() override { return last_ == at_; }
+
+private:
+    std::string at_, last_;
+};
+
+TEST_F(MergeCorpusTest, ASignedInvoiceCancelledAfterItsSignatureLeavesTheTargetAsItWas) {
+    QUIRE_REQUIRE_CORPUS();
+    std::unique_ptr<quire::OFDPackage> target = OpenCopy("tool-page1.ofd", "target.ofd");
+    std::unique_ptr<quire::OFDPackage> source = OpenCopy("converter-999.ofd", "source.ofd");
+    ASSERT_TRUE(target && source);
+    IG_Document* to = target->LoadDocument(0, -1);
+    IG_Document* from = source->LoadDocument(0, -1);
+    ASSERT_EQ(quire::DocumentSignatures(from).size(), 1u);
+    for (const char* at : {"MergeSignatures 1/1", "MergeCustomTags 1/1", "MergeDocument 9/10"}) {
+        CancelAt monitor(at);
+        EXPECT_EQ(to->MergeDocument(from, nullptr, &monitor), QVError::kCancelled) << at;
+        EXPECT_TRUE(quire::DocumentSignatures(to).empty()) << at;
+    }
+    const std::string out = dir_ + "/cancelled.ofd";
+    target->GetOFDPackage()->SetFilePath(CA_UTF8ToWide(out));
+    ASSERT_TRUE(target->FlushToPackage());
+    EXPECT_EQ(quire_test::ComparePackages(dir_ + "/target.ofd", out), std::vector<std::string>());
 }
 
 }  // namespace
