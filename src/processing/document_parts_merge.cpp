@@ -186,7 +186,7 @@ bool MergeBookmarks(OFDMerger& merger, IG_Document* source, bool overwrite) {
         CCA_WString name;
         COFD_Dest dest;
         if (!bookmarks->GetBookmark(i, name, dest)) continue;
-        dest.pageID = merger.MappedID(dest.pageID);
+        dest.pageID = merger.MappedPageID(dest.pageID);
         dest.pageIndex = 0;
         if (dest.pageID == 0) continue;  // its page was left behind
         const int existing = target->Find(name);

@@ -35,7 +35,7 @@ bool RemapReferences(const OFDMerger& merger, pugi::xml_node root) {
     for (pugi::xml_node ref : refs) {
         COFD_ObjectRef read;
         const uint32_t page =
-            COFD_CustomTagItem::ReadObjectRef(ref, read) ? merger.MappedID(read.page_id) : 0;
+            COFD_CustomTagItem::ReadObjectRef(ref, read) ? merger.MappedPageID(read.page_id) : 0;
         std::string ids;
         size_t kept = 0;
         for (uint32_t id : read.object_ids)

@@ -19,11 +19,15 @@ COFD_Document* SourceDocument(const COFD_Page* source) {
     return source ? source->GetDocument() : nullptr;
 }
 
-// The object now belongs to the target document, under an ID of its own there.
+// The object now belongs to the target document, under an ID of its own there; what refers
+// to the source's object (a custom tag) finds the copy through the merger.
 void Rehome(OFDMerger& merger, COFD_PageObject* object) {
     COFD_Document* target = merger.GetTargetDocument();
     object->SetDocument(target);
-    if (target) object->SetID(target->MakeIDForNextIndirectObject());
+    if (!target) return;
+    const uint32_t old = object->GetID();
+    object->SetID(target->MakeIDForNextIndirectObject());
+    if (old != 0) merger.MapID(old, object->GetID());
 }
 
 void CopyClips(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Clips* clips) {
@@ -35,11 +39,8 @@ void CopyClips(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Cli
             if (!area) continue;
             if (COFD_PathObject* path = area->GetPath())
                 CopyObjectWithNewID(merger, target, source, path);
-            if (COFD_TextObject* text = area->GetText()) {
-                const uint32_t old = text->GetID();
+            if (COFD_TextObject* text = area->GetText())
                 CopyTextObject(merger, target, source, text);
-                merger.MapID(old, text->GetID());
-            }
             area->SetDrawParam(merger.CopyResource(SourceDocument(source), area->GetDrawParam()));
         }
     }
@@ -57,7 +58,7 @@ void CopyActions(OFDMerger& merger, COFD_Document* from, COFD_Actions* actions) 
             action->dest->pageID != 0) {
             // A page of another document: valid only when that page was copied along; a
             // Goto to a page left behind would name no page, so it goes.
-            action->dest->pageID = merger.MappedID(action->dest->pageID);
+            action->dest->pageID = merger.MappedPageID(action->dest->pageID);
             if (action->dest->pageID == 0) continue;
         } else if (action->kind == OFD_ACTION_SOUND || action->kind == OFD_ACTION_MOVIE) {
             action->resourceID = merger.CopyResource(from, action->resourceID);
@@ -175,7 +176,6 @@ std::unique_ptr<COFD_PageObject> CopyPageObject(OFDMerger& merger, COFD_Page* ta
         case OFD_PAGEOBJ_TEXT:
             copy = object->Clone();
             CopyTextObject(merger, target, source, static_cast<COFD_TextObject*>(copy.get()));
-            merger.MapID(object->GetID(), copy->GetID());
             return copy;
         case OFD_PAGEOBJ_COMPOSITE:
             copy = object->Clone();
@@ -185,6 +185,7 @@ std::unique_ptr<COFD_PageObject> CopyPageObject(OFDMerger& merger, COFD_Page* ta
             auto block = COFD_PageBlock::Create(merger.GetTargetDocument(), false);
             CopyPageBlock(merger, target, source, block.get(),
                           static_cast<const COFD_PageBlock*>(object), 0);
+            block->SetID(object->GetID());  // so that the copy is found by the source's ID
             Rehome(merger, block.get());
             return block;
         }

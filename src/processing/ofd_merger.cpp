@@ -78,6 +78,16 @@ uint32_t OFDMerger::MappedID(uint32_t source) const {
     return found == ids_.end() ? 0 : found->second;
 }
 
+uint32_t OFDMerger::MappedPageID(uint32_t sourcePage) const {
+    auto found = page_map_.find(sourcePage);
+    return found == page_map_.end() || found->second.empty() ? 0 : found->second.front();
+}
+
+uint32_t OFDMerger::MappedTemplateID(uint32_t sourceTemplate) const {
+    auto found = templates_.find(sourceTemplate);
+    return found == templates_.end() ? 0 : found->second;
+}
+
 void OFDMerger::Step(int step, const char* text, int total) {
     if (monitor_) monitor_->Step(step, text, total);
 }
@@ -161,6 +171,7 @@ int OFDMerger::Merge(IG_Document* source) {
 int OFDMerger::InsertDocument(IG_Document* source, int position, const std::vector<int>& list) {
     ids_.clear();
     page_map_.clear();
+    templates_.clear();
     if (list.empty() || target_document_->PageCount() < 0) {
         error_ = QVError::kInvalidArgument;
         return 0;
@@ -185,7 +196,6 @@ int OFDMerger::InsertDocument(IG_Document* source, int position, const std::vect
             if (at >= 0) target_document_->RemovePage(at);
         });
         page->FlushToPackage();
-        ids_[from->PageID()] = id;
         page_map_[from->PageID()].push_back(id);
         target_document_->ClosePage(position + i);
         ++made;

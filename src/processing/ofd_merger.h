@@ -44,9 +44,14 @@ public:
     // Source page ID -> the IDs of the target pages made from it.
     const std::map<uint32_t, std::vector<uint32_t>>& GetPageMap() const { return page_map_; }
 
-    // The copy of a source ID, 0 when none was recorded.
+    // The copy of a source object, 0 when none was recorded.
     uint32_t MappedID(uint32_t source) const;
     void MapID(uint32_t source, uint32_t target) { ids_[source] = target; }
+    // The first target page made from a source page, 0 when the page was not merged. Pages
+    // and templates are kept apart from objects: real files give a page and an object one ID.
+    uint32_t MappedPageID(uint32_t sourcePage) const;
+    uint32_t MappedTemplateID(uint32_t sourceTemplate) const;
+    void MapTemplateID(uint32_t source, uint32_t target) { templates_[source] = target; }
 
     // The target's ID for the resource `id` of the source document: the same ID when both
     // are one document, else the ID of a copy made on first use (the colour spaces and media
@@ -114,6 +119,7 @@ private:
     bool indexed_ = false;
     std::unordered_map<std::string, TargetFile> files_;
     std::map<uint32_t, std::vector<uint32_t>> page_map_;
+    std::unordered_map<uint32_t, uint32_t> templates_;
     QVErrorCode error_ = QVError::kSuccess;
     int step_ = 0;
     int step_total_ = 10;

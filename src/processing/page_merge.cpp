@@ -116,7 +116,7 @@ void MergePageTemplates(OFDMerger& merger, COFD_Page* target, COFD_Page* source)
         const COFD_TemplateRef* ref = source->GetTemplatePage(i);
         COFD_TemplatePage* node = ref ? from->GetTemplateByID(ref->template_id) : nullptr;
         if (!node) continue;
-        if (uint32_t copied = merger.MappedID(ref->template_id)) {
+        if (uint32_t copied = merger.MappedTemplateID(ref->template_id)) {
             target->AddTemplatePage(copied, ref->z_order);
             continue;
         }
@@ -124,7 +124,7 @@ void MergePageTemplates(OFDMerger& merger, COFD_Page* target, COFD_Page* source)
         if (!made) continue;
         const uint32_t madeID = made->GetID();
         merger.GetJournal().Record([to, madeID] { to->RemoveTemplate(madeID); });
-        merger.MapID(ref->template_id, madeID);
+        merger.MapTemplateID(ref->template_id, madeID);
         COFD_Page sourceTemplate, targetTemplate;
         if (!sourceTemplate.LoadPage(from, node) || !targetTemplate.LoadPage(to, made)) {
             CA_LogWarning("template %u could not be read; its copy is empty", ref->template_id);

@@ -2,8 +2,8 @@
 // shared template, a background layer, a font and an image with files, a draw parameter with
 // a colour space, a link annotation, an outline and a bookmark that point to its pages, an
 // attachment stored in a subfolder, and a custom tag that refers to a text object on each of
-// its first two pages. The target has one page, a title of its own and the source's font file
-// under another name.
+// its first two pages and to a path and an image on the first. The target has one page, a title of
+// its own and the source's font file under another name.
 #pragma once
 
 #include <map>
@@ -113,7 +113,8 @@ inline const char* kMergeTagFile =
     R"(<?xml version="1.0" encoding="UTF-8"?>
 <d:Doc xmlns:d="urn:demo" xmlns:ofd="http://www.ofdspec.org/2016">
 <d:First><ofd:ObjectRef PageRef="3">15</ofd:ObjectRef></d:First>
-<d:Second><ofd:ObjectRef PageRef="4">40</ofd:ObjectRef></d:Second></d:Doc>)";
+<d:Second><ofd:ObjectRef PageRef="4">40</ofd:ObjectRef></d:Second>
+<d:Line><ofd:ObjectRef PageRef="3">16 13</ofd:ObjectRef></d:Line></d:Doc>)";
 
 inline const char* kMergeFontBytes = "font bytes of a demo face";
 inline const char* kMergePictureBytes = "picture bytes";

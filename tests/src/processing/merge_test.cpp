@@ -228,6 +228,10 @@ TEST_F(MergeTest, WholeDocumentArrivesWithEverythingItUsesAndNamesOnlyWhatTheRes
     const std::vector<COFD_ObjectRef> refs = root->GetSubCustomTagItem(1)->GetPageObjectRefs();
     ASSERT_EQ(refs.size(), 1u);
     EXPECT_EQ(refs[0].page_id, model->GetPageID(2));
+    // References to objects of any kind: the path and the image of the first page.
+    const std::vector<COFD_ObjectRef> line = root->GetSubCustomTagItem(2)->GetPageObjectRefs();
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0].object_ids.size(), 2u);
 }
 
 TEST_F(MergeTest, WhatTheMergeWritesValidates) {
