@@ -2,7 +2,10 @@
 // --pages; inputs are never changed, and every wrong use has its status and one message.
 #include <gtest/gtest.h>
 
+#include <json/json.h>
+
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,28 @@ TEST_F(MergeCommand, InfoShowsWhatTheInputsBroughtAlong) {
     const ToolRun attachments = RunQuire({"attachments", out});
     EXPECT_EQ(attachments.status, 0) << attachments.err;
     EXPECT_NE(attachments.out.find("note"), std::string::npos) << attachments.out;
+}
+
+TEST_F(MergeCommand, ASignatureFromAnInputIsShownAsCopied) {
+    QUIRE_REQUIRE_CORPUS();
+    const std::string out = dir_ + "/signed.ofd";
+    const std::string invoice = quire_test::CorpusDir() + "/converter-999.ofd";
+    ASSERT_EQ(RunQuire({"merge", out, target_, invoice}).status, 0);
+    const ToolRun info = RunQuire({"info", out, "--json"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    Json::Value root;
+    std::istringstream in(info.out);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr));
+    const Json::Value& signatures = root["documents"][0]["signatures"];
+    ASSERT_EQ(signatures.size(), 1u) << info.out;
+    EXPECT_TRUE(signatures[0]["copied"].asBool());
+    // Its seal shows on the pages of the invoice, after the cover.
+    EXPECT_EQ(signatures[0]["pages"][0].asInt(), 2);
+    const ToolRun text = RunQuire({"info", out});
+    EXPECT_NE(text.out.find("copied from another document"), std::string::npos) << text.out;
+    // The invoice itself still says its signature is its own.
+    const ToolRun own = RunQuire({"info", invoice, "--json"});
+    EXPECT_EQ(own.out.find("\"copied\""), std::string::npos);
 }
 
 }  // namespace
