@@ -47,16 +47,7 @@ private:
 
 std::vector<uint8_t> Saved(quire::OFDPackage& package) {
     if (!package.WriteDocumentsIntoPackage()) std::abort();
-    COFD_Package* model = package.GetOFDPackage();
-    COFD_ArchiveWriter out;
-    for (const std::string& part : model->ListParts()) {
-        std::string bytes;
-        if (model->ReadPart(part, bytes, false)) out.AddData(part, std::move(bytes), true);
-    }
-    CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
-    std::string reason;
-    if (!out.WriteToStream(writer.get(), reason)) std::abort();
-    return {writer->GetBuffer(), writer->GetBuffer() + writer->GetLength()};
+    return ArchiveOfParts(*package.GetOFDPackage());
 }
 
 }  // namespace
