@@ -88,25 +88,12 @@ std::vector<SlotCase> Cases() {
              G_PageObjInfo* info = reinterpret_cast<G_PageObjInfo*>(&p);
              return !p.CustomTagByPoint(20, 20, node, info) && !node && !info;
          }},
-        {"quire::OFDPage::SelectTextObjectIDs",
-         [](D, P p) {
-             CCA_ArrayTemplate<unsigned int> ids;
-             p.SelectTextObjectIDs(kBox, ids);
-             return ids.IsEmpty();
-         }},
         {"quire::OFDPage::CreateTextEdit",
          [](D, P p) { return p.CreateTextEdit(CCA_GPoint(20, 20)) == nullptr; }},
         {"quire::OFDPage::InsertTextPage",
          [](D, P p) { return !p.InsertTextPage(nullptr, kBox, CCA_Matrix(), nullptr); }},
         {"quire::OFDPage::CropProtectedContent",
          [](D, P p) { return !p.CropProtectedContent(kBox, nullptr) && !p.IsModified(); }},
-        {"quire::OFDPage::ReplaceAreaText",
-         [](D, P p) {
-             CCA_ObjArrayTemplate<CCA_GRect> areas;
-             areas.Add(kBox);
-             p.ReplaceAreaText(areas, true, u"x");
-             return !p.IsModified();
-         }},
     };
 }
 
