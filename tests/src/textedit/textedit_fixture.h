@@ -147,6 +147,11 @@ inline CCA_GRect InkBox(const CCA_Dib& dib, int dpi, const CCA_GRect* within = n
     return box;
 }
 
+// What anti-aliasing may change in a channel when a glyph moves by a rounding error: the
+// renderer places glyph masks at quarter pixels, and a position on a quarter's edge may
+// fall either way. A glyph that moves by half a pixel or more changes its edges by more.
+inline constexpr int kAntiAliasing = 96;
+
 // How many pixels differ by more than tolerance in a channel, outside skip (page mm) when
 // one is given.
 inline int DifferentPixels(const CCA_Dib& a, const CCA_Dib& b, int dpi, int tolerance,
