@@ -61,9 +61,9 @@ public:
                            QVSharedPtr<const QVJson> options) override;
     IG_TextEdit* CreateTextEdit(const CCA_GPoint& point) override;
     IG_TextEdit* CreateTextEdit(const CCA_GRect& box) override;
-    // Cuts the text object, which stands at index in the layer, so that the characters
-    // whose glyph boxes lie inside rect make an object of their own, and returns its ID (0
-    // when none is covered). Pieces stand in text order; index ends on the last of them.
+    // Cuts the text object, which stands at index in the layer, so that the first run of
+    // characters whose glyph boxes lie inside rect makes an object of its own, and returns
+    // its ID (0 when none is covered). Pieces stand in text order; index ends on the last.
     // (src/textedit/split_text_object.cpp)
     uint32_t SplitTextObj(const CCA_GRect& rect, IG_Layer* layer, IG_TextObject* object,
                           int& index);

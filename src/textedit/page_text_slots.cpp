@@ -172,8 +172,16 @@ void OFDPage::SelectTextObjectIDs(const CCA_GRect& rect, CCA_ArrayTemplate<unsig
             if (!object || !object->Boundary().Intersects(rect)) continue;
             if (object->PageObjectType() == G_PageObjType_Block) blockMet = true;
             auto* text = dynamic_cast<IG_TextObject*>(object);
-            if (!text) continue;
-            if (const uint32_t id = SplitTextObj(rect, layer, text, i)) ids.Add(id);
+            // A split that leaves a trailing piece may leave covered characters in it (the
+            // next line of a text code, say): that piece is cut again.
+            while (text) {
+                const uint32_t id = SplitTextObj(rect, layer, text, i);
+                if (!id) break;
+                ids.Add(id);
+                IG_PageObject* last = layer->PageObject(i);
+                text = last && last->PageObjectID() != id ? dynamic_cast<IG_TextObject*>(last)
+                                                          : nullptr;
+            }
         }
         if (blockMet)
             CA_LogWarning(

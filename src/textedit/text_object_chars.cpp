@@ -101,19 +101,22 @@ bool TextObjectChars(const COFD_TextObject& text, std::vector<TextObjectChar>& o
 
 bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rect, size_t& first,
                   size_t& end) {
-    bool any = false;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const CCA_GRect& box = chars[i].box;
-        if (box.IsEmpty() || !Covers(rect, box)) continue;
-        if (!any) first = i;
-        end = i + 1;
-        any = true;
-    }
-    if (!any) return false;
+    size_t i = 0;
+    const auto covered = [&](size_t k) {
+        const CCA_GRect& box = chars[k].box;
+        return !box.IsEmpty() && Covers(rect, box);
+    };
+    while (i < chars.size() && !covered(i))
+        ++i;
+    if (i == chars.size()) return false;
+    first = i;
+    while (i < chars.size() && covered(i))
+        ++i;
+    end = i;
     // A cluster straddling either end comes in whole; the ones inside are whole already.
-    for (size_t i = first; i < end; ++i) {
-        first = std::min(first, chars[i].clusterFirst);
-        end = std::max(end, chars[i].clusterEnd);
+    for (size_t k = first; k < end; ++k) {
+        first = std::min(first, chars[k].clusterFirst);
+        end = std::max(end, chars[k].clusterEnd);
     }
     return true;
 }

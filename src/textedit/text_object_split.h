@@ -43,9 +43,11 @@ struct TextObjectChar {
 // are then empty, and no character can be said to lie anywhere.
 bool TextObjectChars(const COFD_TextObject& text, std::vector<TextObjectChar>& out);
 
-// The smallest range [first, end) holding every character whose glyph box lies inside rect
-// (a box may stand out of it by less than 0.0001), widened so that it cuts no cluster; false
-// when no character is covered.
+// The first run [first, end) of consecutive characters whose glyph boxes lie inside rect (a
+// box may stand out of it by less than 0.0001), widened so that it cuts no cluster; false
+// when no character is covered. A character outside the rectangle ends the run even when
+// later ones are covered again (a text code that runs over several lines, a raised
+// character): what comes after it is cut by the next call.
 bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rect, size_t& first,
                   size_t& end);
 

@@ -67,7 +67,7 @@ TEST_F(ReplaceTest, MaskingChangesOnlyWhatTheRectangleCovers) {
     EXPECT_EQ(Without(PageText(), u" \r\n"), u"AB***FGHIJKLMN");
     std::unique_ptr<CCA_Dib> after = Render(dpi);
     EXPECT_EQ(
-        textedit_test::DifferentPixels(*before, *after, dpi, textedit_test::kAntiAliasing, &rect),
+        textedit_test::DifferentPixels(*before, *after, dpi, textedit_test::kAntiAliasing, {rect}),
         0);
     EXPECT_GT(textedit_test::DifferentPixels(*before, *after, dpi, textedit_test::kAntiAliasing),
               0);

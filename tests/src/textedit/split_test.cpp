@@ -109,14 +109,24 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"TheMiddleMakesThreePieces", "", 1, 3, {u"甲", u"乙丙丁", u"戊"}, 2, 1},
         SplitCase{"OneCharacterOfARaisedOne", "0 -9 9 0", 2, 2, {u"甲乙", u"丙", u"丁戊"}, 2, 1}));
 
-// Character 2 stands 9 mm higher, out of the rectangle round 1 and 3: it goes with them.
-TEST_F(SplitTest, AnUncoveredCharacterBetweenCoveredOnesGoesWithThem) {
+// Character 2 stands 9 mm higher, out of the rectangle round 1 and 3: it stays out. A split
+// cuts out the first run of covered characters; the page's selection cuts the rest again.
+TEST_F(SplitTest, AnUncoveredCharacterBetweenCoveredOnesStaysOut) {
     OpenPage(FiveChars("", "0 -9 9 0"));
     CCA_GRect rect = BoxOf(1, 1);
     rect.Union(BoxOf(3, 3));
     int index = 0;
-    Split(rect, index);
-    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"甲", u"乙丙丁", u"戊"}));
+    const uint32_t first = Split(rect, index);
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"甲", u"乙", u"丙丁戊"}));
+    EXPECT_EQ(first, layer_->PageObject(1)->PageObjectID());
+
+    OpenPage(FiveChars("", "0 -9 9 0"));
+    CCA_ArrayTemplate<unsigned int> ids;
+    page_->SelectTextObjectIDs(rect, ids);
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"甲", u"乙", u"丙", u"丁", u"戊"}));
+    ASSERT_EQ(ids.GetSize(), 2);
+    EXPECT_EQ(ids[0], layer_->PageObject(1)->PageObjectID());
+    EXPECT_EQ(ids[1], layer_->PageObject(3)->PageObjectID());
 }
 
 TEST_F(SplitTest, AGlyphBoxMayStandOutByLessThanTheTolerance) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/api/ig_color.h"
 #include "platform/api/ig_document.h"
@@ -152,16 +153,18 @@ inline CCA_GRect InkBox(const CCA_Dib& dib, int dpi, const CCA_GRect* within = n
 // fall either way. A glyph that moves by half a pixel or more changes its edges by more.
 inline constexpr int kAntiAliasing = 96;
 
-// How many pixels differ by more than tolerance in a channel, outside skip (page mm) when
-// one is given.
+// How many pixels differ by more than tolerance in a channel, leaving out those that meet
+// a rectangle of skip (page millimetres).
 inline int DifferentPixels(const CCA_Dib& a, const CCA_Dib& b, int dpi, int tolerance,
-                           const CCA_GRect* skip = nullptr) {
+                           const std::vector<CCA_GRect>& skip = {}) {
     if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return -1;
     const float mm = 25.4f / static_cast<float>(dpi);
     int count = 0;
     for (int y = 0; y < a.GetHeight(); ++y)
         for (int x = 0; x < a.GetWidth(); ++x) {
-            if (skip && skip->Intersects(CCA_GRect(x * mm, y * mm, (x + 1) * mm, (y + 1) * mm)))
+            const CCA_GRect pixel(x * mm, y * mm, (x + 1) * mm, (y + 1) * mm);
+            if (std::any_of(skip.begin(), skip.end(),
+                            [&](const CCA_GRect& r) { return r.Intersects(pixel); }))
                 continue;
             const uint32_t p = a.GetPixel(x, y), q = b.GetPixel(x, y);
             for (int shift : {0, 8, 16, 24})
