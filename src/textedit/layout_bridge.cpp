@@ -70,6 +70,23 @@ bool LayoutTextUnits(CCA_ObjArrayTemplate<G_TextUnit> units, const CCA_GRect& re
     std::vector<LayoutChar> chars;
     if (read.runEngine) {
         if (units.IsEmpty()) return true;
+        // What the engine would refuse to lay out is refused here, so that no text written
+        // reads as success.
+        if (!(rectRel.right > rectRel.left && rectRel.bottom > rectRel.top)) {
+            CA_LogError(
+                "quire::LayoutTextUnits: the rectangle (%g, %g, %g, %g) is empty; "
+                "nothing written",
+                rect.left, rect.top, rect.right, rect.bottom);
+            return false;
+        }
+        for (const G_TextUnit& unit : units.Items())
+            if (!(unit.fontSize >= 0) || !std::isfinite(unit.fontSize)) {
+                CA_LogError(
+                    "quire::LayoutTextUnits: a unit has the font size %g; nothing "
+                    "written",
+                    unit.fontSize);
+                return false;
+            }
         TextLayoutBox box;
         box.settings = read.settings;
         box.settings.left = rectRel.left;

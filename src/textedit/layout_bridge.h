@@ -24,7 +24,8 @@ namespace quire {
 // "OFDLayout" the characters of para are written where they stand and units are not read.
 // Text objects are run-time objects, never saved, unless "RunTime" is false.
 // False, with nothing written and para as it was, for a null appearance, options of the
-// wrong form or a rectangle or origin that is not finite; false also when the appearance
+// wrong form, a rectangle or origin that is not finite, and with the engine an empty
+// rectangle or a font size that is negative or not a number; false also when the appearance
 // refused an object (those written before it stay). An empty unit list writes nothing and
 // is true.
 bool LayoutTextUnits(CCA_ObjArrayTemplate<G_TextUnit> units, const CCA_GRect& rect,

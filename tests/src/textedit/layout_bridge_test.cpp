@@ -2,6 +2,7 @@
 // paragraph data it hands back.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -157,13 +158,16 @@ TEST_F(LayoutBridgeTest, RunTimeUnlessTheOptionsSayFalse) {
     EXPECT_TRUE(page_->IsModified());
 }
 
-TEST_F(LayoutBridgeTest, NothingIsWrittenForNoUnitsOrOptionsOfTheWrongForm) {
+TEST_F(LayoutBridgeTest, NothingIsWrittenForNoUnitsOrInputTheLayoutCannotTake) {
     para_.rect = CCA_GRect(1, 2, 3, 4);
     EXPECT_TRUE(Lay({}, {10, 10, 100, 30}));
-    EXPECT_TRUE(Lay({Unit(u"字")}, {10, 10, 100, 30},
-                    R"({"LayoutType": "OFDLayout", "Indent": "2"})") == false);
+    EXPECT_FALSE(
+        Lay({Unit(u"字")}, {10, 10, 100, 30}, R"({"LayoutType": "OFDLayout", "Indent": "2"})"));
     EXPECT_TRUE(context_.Logged("Indent"));
     EXPECT_FALSE(Lay({Unit(u"字")}, {10, 10, 100, 30}, R"({"RunTime": 0})"));
+    EXPECT_FALSE(Lay({Unit(u"字")}, {100, 10, 10, 30}));
+    EXPECT_FALSE(Lay({Unit(u"字", -1)}, {10, 10, 100, 30}));
+    EXPECT_FALSE(Lay({Unit(u"字", std::numeric_limits<float>::quiet_NaN())}, {10, 10, 100, 30}));
     EXPECT_EQ(layer_->PageObjectCount(), 0);
     EXPECT_EQ(para_.rect, CCA_GRect(1, 2, 3, 4));
     EXPECT_FALSE(quire::LayoutTextUnits(CCA_ObjArrayTemplate<G_TextUnit>(), {0, 0, 10, 10}, para_,
