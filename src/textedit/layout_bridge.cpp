@@ -115,7 +115,9 @@ bool LayoutTextUnits(CCA_ObjArrayTemplate<G_TextUnit> units, const CCA_GRect& re
         objectIDs.insert(objectIDs.end(), group.code.xs.Items().size(),
                          object ? object->PageObjectID() : 0);
     }
-    GroupLayoutCharsIntoRuns(paragraphBox, chars, objectIDs, corner, para);
+    const uint32_t direction =
+        read.runEngine && read.settings.readDirection == kReadVertical ? 90 : 0;
+    GroupLayoutCharsIntoRuns(paragraphBox, chars, objectIDs, corner, direction, para);
     OffsetTextRuns(para, CCA_GPoint(-origin.x, -origin.y));
     return written;
 }

@@ -7,13 +7,13 @@
 // the corner of the appearance's own space in it ((0, 0) for a page layer).
 #pragma once
 
+#include "platform/api/g_text_values.h"
 #include "platform/api/g_values.h"
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_array.h"
 #include "platform/base/ca_geometry.h"
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_shared_ptr.h"
-#include "src/textedit/paragraph_data_pending.h"
 
 namespace quire {
 

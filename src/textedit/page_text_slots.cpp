@@ -119,6 +119,7 @@ void OFDPage::FindParagraph(const CCA_GPoint& point, CC_TextParagraphData& parag
     paragraph.rect = found->rect;
     for (const TPLineData& line : found->lines) {
         TextRunRecord run;
+        run.direction = line.direction;
         run.rect = line.rect;
         run.chars = line.chars;
         run.text = line.text;

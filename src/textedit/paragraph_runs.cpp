@@ -91,15 +91,17 @@ std::vector<LayoutChar> RunsToLayoutChars(const CCA_GRect& rect, const CC_TextPa
 
 void GroupLayoutCharsIntoRuns(const CCA_GRect& paragraphBox, const std::vector<LayoutChar>& chars,
                               const std::vector<uint32_t>& objectIDs, const CCA_GPoint& corner,
-                              CC_TextParagraphData& para) {
+                              uint32_t direction, CC_TextParagraphData& para) {
     para.runs.clear();
     para.rect = paragraphBox;
     para.rect.Offset(corner.x, corner.y);
     const LayoutChar* previous = nullptr;
     for (size_t i = 0; i < chars.size(); ++i) {
         const LayoutChar& ch = chars[i];
-        if (!previous || ch.y - previous->y >= ch.emSize - kLayoutTolerance)
+        if (!previous || ch.y - previous->y >= ch.emSize - kLayoutTolerance) {
             para.runs.emplace_back();
+            para.runs.back().direction = direction;
+        }
         previous = &ch;
         TextRunRecord& run = para.runs.back();
         TPCharacterData c;

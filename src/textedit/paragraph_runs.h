@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/api/g_text_values.h"
 #include "platform/base/ca_geometry.h"
 #include "src/layout/layout_char.h"
-#include "src/textedit/paragraph_data_pending.h"
 
 namespace quire {
 
@@ -19,9 +19,10 @@ std::vector<LayoutChar> RunsToLayoutChars(const CCA_GRect& rect, const CC_TextPa
 // baseline lies at least an em below the one before); each record's box is its glyph's cell,
 // from its ascent above the baseline to its descent below. Positions and paragraphBox are
 // relative to corner, the records and boxes written are in corner's space. objectIDs holds,
-// per character, the ID of the text object it was written into (0 for none).
+// per character, the ID of the text object it was written into (0 for none); direction is
+// the runs' (0 rows, 90 columns).
 void GroupLayoutCharsIntoRuns(const CCA_GRect& paragraphBox, const std::vector<LayoutChar>& chars,
                               const std::vector<uint32_t>& objectIDs, const CCA_GPoint& corner,
-                              CC_TextParagraphData& para);
+                              uint32_t direction, CC_TextParagraphData& para);
 
 }  // namespace quire

@@ -215,7 +215,7 @@ TEST_F(LayoutBridgeTest, ParagraphDataComesBackOneRunPerLineInPageSpace) {
 TEST(ParagraphUnits, StretchesOfOneStyleWithinOneRunAndBoldAsWeight700) {
     CC_TextParagraphData para;
     auto record = [](char16_t code, uint32_t colour, bool bold, bool italic) {
-        quire::TPCharacterData c;
+        TPCharacterData c;
         c.code = code;
         c.fontName = u"宋体";
         c.fontSize = 4;
@@ -246,7 +246,7 @@ TEST_F(LayoutBridgeTest, AnotherLayoutTypeWritesTheCharactersWhereTheyStand) {
     CC_TextParagraphData para;
     para.runs.resize(1);
     for (int i = 0; i < 3; ++i) {
-        quire::TPCharacterData c;
+        TPCharacterData c;
         c.code = u"甲乙丙"[i];
         c.fontName = u"宋体";
         c.fontSize = 4;
@@ -294,6 +294,7 @@ TEST_F(LayoutBridgeRender, AColumnStandsCharacterUnderCharacter) {
     ASSERT_TRUE(Lay({Unit(u"竖排文字", 8)}, box, R"({"ReadDirection": 90, "RunTime": false})"));
     // Each character is a run of its own.
     EXPECT_EQ(para_.runs.size(), 4u);
+    EXPECT_EQ(para_.runs[0].direction, 90u);
     std::unique_ptr<CCA_Dib> dib = Render(dpi);
     ASSERT_NE(dib, nullptr);
     const CCA_GRect ink = textedit_test::InkBox(*dib, dpi);

@@ -38,9 +38,11 @@ void ExpectSavedPartsValidate(const std::string& path, const std::string& conten
     const std::map<std::string, std::string> parts = quire_test::ReadPackageParts(path);
     ASSERT_TRUE(parts.count(content)) << content;
     EXPECT_EQ(quire_test::ValidatePart(content, parts.at(content), "Page.xsd"), "");
-    for (const char* res : {"Doc_0/DocumentRes.xml", "Doc_0/PublicRes.xml"})
-        if (parts.count(res))
+    for (const char* res : {"Doc_0/DocumentRes.xml", "Doc_0/PublicRes.xml"}) {
+        if (parts.count(res)) {
             EXPECT_EQ(quire_test::ValidatePart(res, parts.at(res), "Res.xsd"), "");
+        }
+    }
     EXPECT_EQ(
         quire_test::ValidatePart("Document.xml", parts.at("Doc_0/Document.xml"), "Document.xsd"),
         "");
@@ -159,10 +161,10 @@ PageChars CharsOf(quire::OFDPage& page, const std::vector<CCA_GRect>& rects) {
     QVSharedPtr<QVJson> reparse = QVJsonFactory::CreateObject();
     reparse->SetBool("ForceReparse", true);
     IG_TextPage* textPage = page.TextPage(reparse);
-    std::vector<const quire::TPCharacterData*> all;
+    std::vector<const TPCharacterData*> all;
     textPage->GetCharsInRect(CCA_GRect(-1, -1, 1000, 1000), all);
     PageChars out;
-    for (const quire::TPCharacterData* c : all) {
+    for (const TPCharacterData* c : all) {
         bool in = false, near = false;
         for (CCA_GRect r : rects) {
             in = in || r.Contains(c->rect);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/g_text_values.h"
 #include "platform/api/ig_color.h"
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_layer.h"
@@ -23,7 +24,6 @@
 #include "quire/render.h"
 #include "src/model/page.h"
 #include "src/model/page_objects.h"
-#include "src/textedit/paragraph_data_pending.h"
 #include "src/textpage/ig_text_page.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
