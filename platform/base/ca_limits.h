@@ -28,6 +28,8 @@ enum class CA_Limit : int {
     CompositeUnits,    // composite units one drawing places, nested ones included (100000)
     SvgBytes,          // bytes of one SVG file an SVG object draws (16 MiB)
     AnnotEntries,  // annotations one annotation file, or pages one annotation list, holds (100000)
+    FormEntries,   // forms, data lists or styles one forms part, fields one form, or options
+                   // one data list holds (100000)
     Count
 };
 
