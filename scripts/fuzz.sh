@@ -4,8 +4,8 @@
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
-# fuzz_image or fuzz_seal. The seeds are made
-# afresh from ../shared/corpus (when it is there) on every run; what the fuzzer finds worth
+# fuzz_image, fuzz_seal or fuzz_forms. The seeds are made afresh from ../shared/corpus (when
+# it is there; fuzz_forms from samples/forms) on every run; what the fuzzer finds worth
 # keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and out-of-memory
 # inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's: non-zero only
 # on a finding (or a failed build).
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_seal) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_seal|fuzz_forms) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -66,6 +66,12 @@ if [ -d "$corpus" ]; then
   fi
 else
   echo "$0: $corpus is missing; fuzzing without seeds" >&2
+fi
+
+if [ "$target" = fuzz_forms ]; then  # the corpus holds no forms: our own sample's parts
+  forms=$root/samples/forms/Doc_0/Forms
+  cp "$forms/Form_0.xml" "$seeds/form-file.xml"
+  { cat "$forms/Forms.xml"; printf '\0'; cat "$forms/Form_0.xml"; } > "$seeds/forms-part-and-file"
 fi
 
 cd "$build"

@@ -39,6 +39,13 @@ int FuzzImage(const uint8_t* data, size_t size);
 int FuzzZip(const uint8_t* data, size_t size);
 // A signature's signed value: its seal picture read out, decoded and drawn into a small box.
 int FuzzSeal(const uint8_t* data, size_t size);
+// A document's forms inside a fixed package: the input is the form file, or the forms part,
+// a NUL byte and the form file. Opened through the library, every form and field is read,
+// hit and drawn; fields are added, changed and removed; the package is saved and opened
+// again with the same forms and as many fields in each.
+int FuzzForms(const uint8_t* data, size_t size);
+// The fixed package of FuzzForms with the input's parts in place.
+std::vector<uint8_t> PackageWithForms(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -52,6 +59,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_zip", FuzzZip},
     {"fuzz_image", FuzzImage},
     {"fuzz_seal", FuzzSeal},
+    {"fuzz_forms", FuzzForms},
 };
 
 }  // namespace quire_fuzz

@@ -220,3 +220,20 @@ TEST_F(FormsTest, AFailedStoreIsReportedAndItsChangeStaysForTheNextSave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, TheSampleHoldsAFormThatFollowsOurSchema) {
+    path_ = quire_test::SamplePath("forms.ofd");
+    Reopen();
+    ASSERT_TRUE(document_->LoadForms());
+    ASSERT_EQ(document_->FormCount(), 1);
+    EXPECT_EQ(document_->Form(0)->FormObjectCount(), 3);
+    EXPECT_TRUE(package_->GetOFDPackage()->GetProblems().empty());
+    QUIRE_REQUIRE_SCHEMA_CHECK();
+    const std::string xsd = quire_test::OwnSchemaPath("forms.xsd");
+    for (const char* part : {"Doc_0/Forms/Forms.xml", "Doc_0/Forms/Form_0.xml"})
+        EXPECT_EQ(quire_test::ValidatePart(part, StoredPart(part), xsd), "");
+}
+
+}  // namespace
