@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/api/g_actions.h"
@@ -349,6 +350,26 @@ TEST_F(FormsTest, ChangesToAFieldsAppearanceMarkItsFormFile) {
     quire::MarkAppearanceModified(&looseAppearance);
     EXPECT_TRUE(document_->IsModified());
     EXPECT_TRUE(package_->IsModified());
+}
+
+TEST_F(FormsTest, InsertsAndRemovesTakeTheLocksInTheOrderThePageMapDoes) {
+    OpenParts(FormsParts());
+    IG_Form* form = FirstForm();
+    ASSERT_EQ(form->FormObjectCount(), 3);
+    // One thread changes the form while another rebuilds the page map and lists a page: with
+    // the locks taken in two orders, the two would wait on each other for ever.
+    std::thread changer([&] {
+        for (int i = 0; i < 3000; ++i) {
+            ASSERT_NE(form->InsertFormObject(G_FormObjType_Text, 0), nullptr);
+            ASSERT_TRUE(form->RemoveFormObject(0));
+        }
+    });
+    for (int i = 0; i < 3000; ++i) {
+        Forms()->MakeFormObjMap();
+        EXPECT_EQ(FieldsOfPage(document_, 1).size(), 2u);
+    }
+    changer.join();
+    EXPECT_EQ(form->FormObjectCount(), 3);
 }
 
 }  // namespace
