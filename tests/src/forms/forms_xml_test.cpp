@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/api/ig_page.h"
 #include "platform/base/ca_limits.h"
 #include "platform/ofd/ofd_problem.h"
 #include "tests/src/forms/forms_fixture.h"
@@ -169,10 +170,11 @@ TEST_F(FormsTest, AnUnchangedSaveLeavesTheFormsPartsAsTheyWere) {
     OpenParts(FormsParts());
     ASSERT_TRUE(document_->LoadForms());
     ASSERT_NE(document_->Form(0)->FormObject(0), nullptr);
-    document_->SetMetadata("Title", "changed");
+    ASSERT_TRUE(document_->LoadPage(0)->SetRotate(90));
     Reopen(true);
-    EXPECT_EQ(StoredPart("Doc_0/Forms/Forms.xml"), FormsParts()["Doc_0/Forms/Forms.xml"]);
-    EXPECT_EQ(StoredPart("Doc_0/Forms/Form_0.xml"), FormsParts()["Doc_0/Forms/Form_0.xml"]);
+    for (const char* part :
+         {"Doc_0/Forms/Forms.xml", "Doc_0/Forms/Form_0.xml", "Doc_0/Document.xml"})
+        EXPECT_EQ(StoredPart(part), FormsParts()[part]) << part;
 }
 
 TEST_F(FormsTest, APartWithoutFormsIsKeptWhileItHoldsDataListsOrStyles) {
