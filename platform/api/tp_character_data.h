@@ -2,6 +2,7 @@
 // across the editing and layout interfaces. Its layout is fixed: providers fill it field by
 // field and pages and runs copy it by value.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -32,3 +33,5 @@ struct TPCharacterData {
     void* source = nullptr;  // the provider's page object, never dereferenced here
 };
 static_assert(sizeof(TPCharacterData) == 168);
+
+#pragma GCC visibility pop

@@ -35,8 +35,8 @@ int FuzzPageView(const uint8_t* data, size_t size) {
         (void)bitmap;
     }
     CCA_WString text;
-    quire::ExportDocumentText(document, 1, 1, false, text);
-    quire::ExportDocumentText(document, 1, 1, true, text);
+    quire::ExportDocumentText(&context, document, 1, 1, false, text);
+    quire::ExportDocumentText(&context, document, 1, 1, true, text);
     return 0;
 }
 

@@ -16,7 +16,9 @@ class COFD_PageObject;
 // Page content nests: a block in a block, a pattern cell in a colour in a block, a clip
 // whose area is a path with clips again. Nesting deeper than CA_Limit::ContentDepth is
 // reported and kept unparsed, as XML, so that a save writes it back.
-inline int OFD_DefaultMaxBlockDepth() { return static_cast<int>(CA_GetLimit(CA_Limit::ContentDepth)); }
+inline int OFD_DefaultMaxBlockDepth() {
+    return static_cast<int>(CA_GetLimit(CA_Limit::ContentDepth));
+}
 
 struct COFD_ContentProblem {
     std::string part;  // e.g. "Doc_0/Pages/Page_3/Content.xml"
