@@ -10,6 +10,7 @@ class IG_PageObject;
 class COFD_AnnotationPage;
 class COFD_Annotations;
 class COFD_FormObject;
+class COFD_CustomTagItem;
 
 namespace quire {
 
@@ -46,5 +47,7 @@ void MarkFormAppearanceModified(COFD_FormObject* object);
 
 // Nothing for a run-time object; otherwise its appearance, as MarkAppearanceModified.
 void MarkPageObjectModified(IG_PageObject* object);
+// The tag file that holds the item, then its package.
+void MarkCustomTagModified(COFD_CustomTagItem* item);
 
 }  // namespace quire

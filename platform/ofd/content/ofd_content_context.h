@@ -53,6 +53,10 @@ struct COFD_ContentContext {
     size_t ReassignIDs(uint32_t& nextID);
 
     // Used by the parsers.
+    // Set while an object's attributes are read: how far its content origin (the corner its
+    // Boundary names) lies from the corner of the box once normalised, for a Boundary given
+    // with a negative width or height.
+    float originShiftX = 0, originShiftY = 0;
     void NoteID(COFD_PageObject* object, std::string_view text, bool required);
     bool EnterBlock();  // false (and a problem recorded) when too deep
     void LeaveBlock() { --depth_; }
