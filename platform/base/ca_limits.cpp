@@ -34,8 +34,7 @@ constexpr std::array<const char*, kCount> kNames = {
     "image pixels",       "bitmap pixels",     "content depth",
     "JSON array size",    "regex match limit", "regex depth limit",
     "shading parts",      "composite units",   "SVG bytes",
-    "annotation entries", "tag image bytes",
-    "form entries",
+    "annotation entries", "tag image bytes",   "form entries",
 };
 
 struct Settings {
