@@ -65,9 +65,12 @@ public:
     // Boundary made the content's new box. Nothing without an appearance.
     void Scale(float sx, float sy, G_OperateLocationType where) override;
     void Rotate(int angle) override;
+    // Waits for the layout bridge's reading of text objects: logs that it is not built.
     void GetFormObjectText(CC_TextParagraphData& paragraph, CCA_GRect& rect) override;
-    // Lays the text out in rect, replacing every text object of the appearance (the field's
-    // text, however it got there); the new objects are saved with the field.
+    // Lays the text out in rect (page space) through the layout bridge, replacing every text
+    // object of the appearance (the field's text, however it got there); paragraph comes back
+    // as placed. The new objects are saved with the field when the options' "RunTime" is
+    // false, shown only otherwise. False, with the old text kept, when the layout fails.
     bool EditFormObjectText(const CCA_GRect& rect, CC_TextParagraphData& paragraph,
                             QVSharedPtr<const QVJson> options) override;
 
