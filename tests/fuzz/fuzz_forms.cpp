@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/api/g_actions.h"
+#include "platform/api/g_text_values.h"
 #include "platform/api/ig_color.h"
 #include "platform/api/ig_form.h"
 #include "platform/api/ig_page.h"
@@ -14,6 +15,7 @@
 #include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_package.h"
+#include "platform/utility/qv_json.h"
 #include "quire/open.h"
 #include "quire/render.h"
 #include "src/model/document.h"
@@ -78,8 +80,23 @@ uint64_t ReadForms(quire::OFDDocument& document) {
     return sum;
 }
 
-// What a host changes: a field added to each form, the first one filled, styled, moved and
-// removed again from the last form.
+// Two characters laid out into a field as saved text.
+void WriteText(IG_FormObject& field) {
+    static const QVSharedPtr<const QVJson> saved =
+        QVJsonFactory::ParseJsonString(R"({"RunTime": false})");
+    TPCharacterData c;
+    c.code = u'填';
+    c.fontName = u"宋体";
+    c.fontSize = 3;
+    c.fillColor = 0xFF000000;
+    c.isFill = 1;
+    CC_TextParagraphData text;
+    text.runs.push_back(TextRunRecord{0, CCA_GRect(), {c, c}, u"填填"});
+    field.EditFormObjectText(field.Boundary(), text, saved);
+}
+
+// What a host changes: a field added to each form, the first one filled, its text written,
+// styled, moved and removed again from the last form.
 void ChangeForms(quire::OFDDocument& document) {
     for (int f = 0; f < document.FormCount(); ++f) {
         IG_Form* form = document.Form(f);
@@ -90,6 +107,7 @@ void ChangeForms(quire::OFDDocument& document) {
         IG_FormObject* first = form->FormObject(form->FormObjectCount() > 1 ? 1 : 0);
         if (!first) continue;
         first->SetReadOnly(!first->ReadOnly());
+        WriteText(*first);
         first->Translate(1, 1);
         first->Scale(1.5f, 0.5f, G_OperateLocation_RightBottom);
         G_FormStyle style;
