@@ -81,18 +81,15 @@ bool TextObjectChars(const COFD_TextObject& text, std::vector<TextObjectChar>& o
     return hasFont;
 }
 
-bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rect, size_t& first,
-                  size_t& end) {
+bool FirstRunOf(const std::vector<TextObjectChar>& chars,
+                const std::function<bool(const TextObjectChar&)>& inside, size_t& first,
+                size_t& end) {
     size_t i = 0;
-    const auto covered = [&](size_t k) {
-        const CCA_GRect& box = chars[k].box;
-        return !box.IsEmpty() && Covers(rect, box);
-    };
-    while (i < chars.size() && !covered(i))
+    while (i < chars.size() && !inside(chars[i]))
         ++i;
     if (i == chars.size()) return false;
     first = i;
-    while (i < chars.size() && covered(i))
+    while (i < chars.size() && inside(chars[i]))
         ++i;
     end = i;
     // A cluster straddling either end comes in whole; the ones inside are whole already.
@@ -101,6 +98,14 @@ bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rec
         end = std::max(end, chars[k].clusterEnd);
     }
     return true;
+}
+
+bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rect, size_t& first,
+                  size_t& end) {
+    return FirstRunOf(
+        chars,
+        [&rect](const TextObjectChar& ch) { return !ch.box.IsEmpty() && Covers(rect, ch.box); },
+        first, end);
 }
 
 }  // namespace quire
