@@ -4,9 +4,9 @@
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
-# fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags or fuzz_forms. The
-# seeds are made afresh from ../shared/corpus (when it is there; fuzz_forms from samples/forms)
-# on every run; what the fuzzer finds worth keeping grows in build/fuzz/corpus/TARGET, and
+# fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags, fuzz_forms or
+# fuzz_merge. The seeds are made afresh from ../shared/corpus (when it is there; fuzz_forms
+# from samples/forms) on every run; what the fuzzer finds worth keeping grows in build/fuzz/corpus/TARGET, and
 # crashes, leaks, timeouts and out-of-memory inputs land in build/fuzz/artifacts/TARGET/. The
 # exit status is libFuzzer's: non-zero only on a finding (or a failed build).
 set -euo pipefail
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_forms) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_forms|fuzz_merge) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -36,7 +36,7 @@ if [ -d "$corpus" ]; then
   n=0
   for f in "${packages[@]}"; do
     case "$target" in
-      fuzz_package|fuzz_zip) cp "$f" "$seeds/$(basename "$f")" ;;
+      fuzz_package|fuzz_zip|fuzz_merge) cp "$f" "$seeds/$(basename "$f")" ;;
       fuzz_image|fuzz_image_page)
         # For fuzz_image_page two bytes of options follow the picture.
         while IFS= read -r entry; do

@@ -41,10 +41,7 @@ int RunFromImages(const Command& command, const ParsedArgs& args) {
     return WritePackageOutput(
         command, target, out,
         [&](ToolContext& context, const std::string& staging) {
-            quire::OFDPackage* package =
-                quire::CreateDocument(&context, CA_UTF8ToWide(staging), nullptr);
-            if (!package) context.PrintFailure(command.name, target);
-            return package;
+            return CreateStagedPackage(command, target, context, staging);
         },
         [&](ToolContext& context, quire::OFDPackage& package) {
             IG_Document* document = package.AddDocument(-1);

@@ -89,6 +89,7 @@ Json::Value SignaturesJson(const std::vector<quire::SignatureInfo>& signatures) 
         entry["id"] = JsonText(s.id.view());
         entry["type"] = JsonText(s.type.view());
         entry["read"] = s.read;
+        if (s.copied) entry["copied"] = true;
         const std::pair<const char*, const CCA_String*> fields[] = {{"provider", &s.provider},
                                                                     {"company", &s.company},
                                                                     {"version", &s.version},
@@ -111,6 +112,7 @@ void PrintSignatures(const std::vector<quire::SignatureInfo>& signatures) {
     for (const quire::SignatureInfo& s : signatures) {
         std::string line = Shown(s.id.view()) + ": " + Shown(s.type.view());
         if (!s.read) line += "; its part cannot be read";
+        if (s.copied) line += "; copied from another document, signs nothing of this one";
         std::string provider = Shown(s.provider.view());
         if (!s.version.IsEmpty())
             provider += (provider.empty() ? "" : " ") + Shown(s.version.view());

@@ -45,6 +45,7 @@ Command RenderCommand();
 Command TextCommand();
 Command ProtectCommand();
 Command SearchCommand();
+Command MergeCommand();
 Command FromImagesCommand();
 Command OcrCommand();
 

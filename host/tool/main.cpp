@@ -17,7 +17,7 @@ namespace quire_tool {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands = {
         VersionCommand(), InfoCommand(),   AttachmentsCommand(), RenderCommand(), TextCommand(),
-        ProtectCommand(), SearchCommand(), FromImagesCommand(),  OcrCommand(),
+        ProtectCommand(), SearchCommand(), FromImagesCommand(),  OcrCommand(),    MergeCommand(),
     };
     return commands;
 }

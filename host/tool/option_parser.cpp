@@ -45,6 +45,11 @@ long ParsedArgs::Integer(int id, long fallback) const {
     return it == integers_.end() ? fallback : it->second;
 }
 
+std::vector<size_t> ParsedArgs::OperandsBefore(int id) const {
+    auto it = positions_.find(id);
+    return it == positions_.end() ? std::vector<size_t>() : it->second;
+}
+
 std::vector<std::string> ParsedArgs::All(int id) const {
     auto it = values_.find(id);
     return it == values_.end() ? std::vector<std::string>() : it->second;
@@ -62,8 +67,10 @@ bool ParseInteger(std::string_view text, long low, long high, long& out) {
 
 bool ParseOptions(const std::vector<OptionSpec>& specs, const std::vector<std::string>& args,
                   ParsedArgs& parsed, std::string& problem) {
-    // ':' first: a missing value comes back as ':' rather than a message of getopt's own.
-    std::string short_options = ":";
+    // '-' first: operands come back in order among the options (as value 1), so that an
+    // option's place among them is known; ':' then: a missing value comes back as ':' rather
+    // than a message of getopt's own.
+    std::string short_options = "-:";
     std::vector<option> long_options;
     for (size_t i = 0; i < specs.size(); ++i) {
         const OptionSpec& spec = specs[i];
@@ -93,6 +100,10 @@ bool ParseOptions(const std::vector<OptionSpec>& specs, const std::vector<std::s
         // What the user typed for the option just read, for messages.
         // getopt_long permutes argv, not storage: read the words back from argv.
         const std::string typed = optind - 1 < argc ? argv[static_cast<size_t>(optind - 1)] : "";
+        if (c == 1) {
+            parsed.operands.push_back(optarg);
+            continue;
+        }
         if (c == '?' || c == ':') {
             const OptionSpec* spec = optopt ? FindByValue(specs, optopt) : nullptr;
             if (c == ':' && spec) {
@@ -123,6 +134,7 @@ bool ParseOptions(const std::vector<OptionSpec>& specs, const std::vector<std::s
             parsed.integers_[spec->id] = number;
         }
         parsed.values_[spec->id].push_back(value);
+        parsed.positions_[spec->id].push_back(parsed.operands.size());
     }
     for (int i = optind; i < argc; ++i)
         parsed.operands.push_back(argv[static_cast<size_t>(i)]);

@@ -32,6 +32,9 @@ public:
     long Integer(int id, long fallback) const;
     // Every value given, in order.
     std::vector<std::string> All(int id) const;
+    // For each value given, in order, how many operands came before it on the command line
+    // (for options that belong to the operand before them, as merge's --pages).
+    std::vector<size_t> OperandsBefore(int id) const;
 
     std::vector<std::string> operands;
 
@@ -41,6 +44,7 @@ private:
     static const std::string& Empty();
     std::map<int, std::vector<std::string>> values_;
     std::map<int, long> integers_;
+    std::map<int, std::vector<size_t>> positions_;
 };
 
 // The whole decimal integer text in low..high; no sign other than a leading "-", no spaces.

@@ -4,8 +4,16 @@
 
 #include "host/tool/complaints.h"
 #include "quire/entry_points.h"
+#include "quire/open.h"
 
 namespace quire_tool {
+
+quire::OFDPackage* CreateStagedPackage(const Command& command, const std::string& subject,
+                                       ToolContext& context, const std::string& staging) {
+    quire::OFDPackage* package = quire::CreateDocument(&context, CA_UTF8ToWide(staging), nullptr);
+    if (!package) context.PrintFailure(command.name, subject);
+    return package;
+}
 
 int WritePackageOutput(
     const Command& command, const std::string& subject, OutputFile& out,

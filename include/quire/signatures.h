@@ -25,6 +25,9 @@ struct SignatureInfo {
     // False when its signature part is missing or not a signature part: only the list's
     // entry is known.
     bool read = false;
+    // True for a signature a merge carried from another document: it signed that document's
+    // parts, so it signs nothing of this one.
+    bool copied = false;
 };
 
 // One record per entry of the document's signature list, in list order; empty for a document

@@ -68,6 +68,8 @@ public:
     const std::string& GetTypeName() const { return type_name_; }
     bool IsRuntime() const { return runtime_; }
     COFD_Document* GetDocument() const { return document_; }
+    // For a copy that moves to another document.
+    void SetDocument(COFD_Document* document) { document_ = document; }
 
     const CCA_WString& GetCreator() const { return creator_; }
     void SetCreator(const CCA_WString& creator) { creator_ = creator; }

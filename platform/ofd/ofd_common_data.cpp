@@ -32,6 +32,16 @@ COFD_TemplatePage* COFD_CommonData::AddTemplate(std::unique_ptr<COFD_TemplatePag
     return templates_.back().get();
 }
 
+bool COFD_CommonData::RemoveTemplate(uint32_t id) {
+    for (auto it = templates_.begin(); it != templates_.end(); ++it) {
+        if ((*it)->GetID() != id) continue;
+        templates_.erase(it);
+        if (document_) document_->SetModified(1);
+        return true;
+    }
+    return false;
+}
+
 void COFD_CommonData::Read(const pugi::xml_node& node, std::string& problems) {
     for (const pugi::xml_attribute& a : node.attributes())
         kept_.KeepAttribute(a, node);

@@ -74,6 +74,8 @@ public:
     COFD_TemplatePage* GetTemplatePage(int index) const;
     COFD_TemplatePage* GetTemplateByID(uint32_t id) const;
     COFD_TemplatePage* AddTemplate(std::unique_ptr<COFD_TemplatePage> page);
+    // Drops the entry; false when no template has that ID.
+    bool RemoveTemplate(uint32_t id);
     uint32_t GetDefaultCS() const { return default_cs_; }
     void SetDefaultCS(uint32_t id) { default_cs_ = id; }
 

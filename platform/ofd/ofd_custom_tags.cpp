@@ -195,10 +195,7 @@ COFD_CustomTag* COFD_CustomTags::AddCustomTag(const CCA_WString& name,
     const std::string dir = OFD_PartDir(path_);
     std::string full;
     if (file_loc.empty()) {
-        for (int n = GetCount();; ++n) {
-            full = dir + "Tag_" + std::to_string(n) + ".xml";
-            if (!package->HasStream(nullptr, "/" + full) && !UsedByTag(tags_, full)) break;
-        }
+        full = FreeTagFilePath();
     } else {
         full = OFD_ResolvePart(dir, file_loc);
         const std::string doc_dir = document_->GetRootDir();
@@ -224,12 +221,47 @@ COFD_CustomTag* COFD_CustomTags::AddCustomTag(const CCA_WString& name,
     if (!name_space.empty())
         root.append_attribute(prefix.empty() ? "xmlns" : ("xmlns:" + prefix).c_str()) =
             name_space.c_str();
+    return Adopt(std::move(tag), root);
+}
+
+std::string COFD_CustomTags::FreeTagFilePath() const {
+    COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
+    const std::string dir = OFD_PartDir(path_);
+    for (int n = GetCount();; ++n) {
+        std::string full = dir + "Tag_" + std::to_string(n) + ".xml";
+        if (!(package && package->HasStream(nullptr, "/" + full)) && !UsedByTag(tags_, full))
+            return full;
+    }
+}
+
+COFD_CustomTag* COFD_CustomTags::Adopt(std::unique_ptr<COFD_CustomTag> tag, pugi::xml_node root) {
     tag->root_ = std::make_unique<COFD_CustomTagItem>(tag.get(), nullptr, root);
     tag->file_read_ = true;
     tags_.push_back(std::move(tag));
     tags_.back()->SetFileModified();
     modified_ = true;
     return tags_.back().get();
+}
+
+COFD_CustomTag* COFD_CustomTags::AddCustomTagCopy(COFD_CustomTag& source,
+                                                  const std::string& schema_loc,
+                                                  const std::function<void(pugi::xml_node)>& edit) {
+    Load();
+    COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
+    if (!package || !source.ReadFile()) return nullptr;
+    const std::string full = FreeTagFilePath();
+    auto tag = std::make_unique<COFD_CustomTag>(this);
+    tag->type_id_ = source.type_id_;
+    tag->has_type_id_ = source.has_type_id_;
+    tag->name_space_ = source.name_space_;
+    tag->has_name_space_ = source.has_name_space_;
+    tag->schema_loc_ = schema_loc;
+    tag->file_loc_ = OFD_RelativeLoc(OFD_PartDir(path_), full);
+    tag->file_ = std::make_unique<CCA_XMLDoc>();
+    tag->file_->SetPartName(full);
+    pugi::xml_node root = tag->file_->Pugi().append_copy(source.file_->Pugi().document_element());
+    if (edit) edit(root);
+    return Adopt(std::move(tag), root);
 }
 
 bool COFD_CustomTags::RemoveCustomTag(int index) {

@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,6 +105,13 @@ public:
     COFD_CustomTag* AddCustomTag(const CCA_WString& name, const std::string& name_space,
                                  const std::string& schema_loc, const std::string& file_loc,
                                  std::string& reason);
+    // A new tag at the end that copies source (of this document or another): its TypeID and
+    // NameSpace, and its file's root element with everything below it, in a tag file of its
+    // own ("Tag_<n>.xml" in the part's folder). schema_loc is the new tag's SchemaLoc
+    // (relative to this part's folder; none when empty). edit is handed the copy's root
+    // element before the tag's items are built. Null when the source's file cannot be read.
+    COFD_CustomTag* AddCustomTagCopy(COFD_CustomTag& source, const std::string& schema_loc,
+                                     const std::function<void(pugi::xml_node)>& edit);
     // Removes the tag; its file leaves the package unless another tag names it too.
     bool RemoveCustomTag(int index);
 
@@ -114,6 +122,11 @@ public:
     std::string Serialise();
 
 private:
+    // "Tag_<n>.xml" in the part's folder, the first that no part and no tag takes.
+    std::string FreeTagFilePath() const;
+    // Appends a new tag whose file's root element is root, its file to be written.
+    COFD_CustomTag* Adopt(std::unique_ptr<COFD_CustomTag> tag, pugi::xml_node root);
+
     COFD_Document* document_;
     std::string path_;
     bool loaded_ = false;

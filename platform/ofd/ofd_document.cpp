@@ -451,6 +451,79 @@ COFD_Extensions* COFD_Document::LoadExtensions() {
     return extensions_part_.get();
 }
 
+COFD_Signatures* COFD_Document::CreateSignatures() {
+    if (COFD_Signatures* list = GetSignatures()) return list;
+    if (!entry_ || !package_) return nullptr;
+    std::string path = root_dir_ + "Signs/Signatures.xml";
+    for (int n = 1; package_->HasStream(nullptr, "/" + path); ++n)
+        path = root_dir_ + "Signs_" + std::to_string(n) + "/Signatures.xml";
+    entry_->SetSignatures(path);
+    signatures_ = std::make_unique<COFD_Signatures>(package_, path);
+    signatures_->MarkNew();
+    return signatures_.get();
+}
+
+COFD_Document::PartsState COFD_Document::GetPartsState() const {
+    PartsState state;
+    state.annotations = annotations_.loc;
+    state.attachments = attachments_.loc;
+    state.custom_tags = custom_tags_.loc;
+    state.extensions = extensions_.loc;
+    state.signatures = entry_ ? entry_->GetSignatures() : std::string();
+    auto& common = const_cast<COFD_CommonData&>(common_);  // its lists have no const reader
+    state.public_res = common.PublicRes().size();
+    state.document_res = common.DocumentRes().size();
+    return state;
+}
+
+void COFD_Document::RestorePartsState(const PartsState& state) {
+    // A part named since was made in this session, at a location that was free: whatever
+    // lies there now goes with it.
+    auto drop = [this](const std::string& loc, const std::string& dir) {
+        const std::string path = OFD_ResolvePart(dir, loc);
+        if (!path.empty() && package_ && package_->HasStream(nullptr, "/" + path))
+            package_->RemoveStream(nullptr, "/" + path, 0);
+    };
+    if (annotations_.loc != state.annotations) {
+        drop(annotations_.loc, root_dir_);
+        annotation_list_.reset();
+        annotation_list_read_ = false;
+        SetAnnotationsLoc(state.annotations);
+    }
+    if (attachments_.loc != state.attachments) {
+        drop(attachments_.loc, root_dir_);
+        attachment_list_.reset();
+        SetAttachmentsLoc(state.attachments);
+    }
+    if (custom_tags_.loc != state.custom_tags) {
+        drop(custom_tags_.loc, root_dir_);
+        custom_tag_list_.reset();
+        SetCustomTagsLoc(state.custom_tags);
+    }
+    if (extensions_.loc != state.extensions) {
+        drop(extensions_.loc, root_dir_);
+        extensions_part_.reset();
+        extensions_read_ = extensions_modified_ = false;
+        SetExtensionsLoc(state.extensions);
+    }
+    if (entry_ && entry_->GetSignatures() != state.signatures) {
+        drop(entry_->GetSignatures(), "");
+        signatures_.reset();
+        signatures_read_ = false;
+        entry_->SetSignatures(state.signatures);
+    }
+    auto forget = [this](std::vector<std::string>& locs, size_t keep) {
+        while (locs.size() > keep) {
+            const std::string path = OFD_ResolvePart(root_dir_, locs.back());
+            if (COFD_Res* part = resources_->FindResDoc(path)) resources_->DiscardResDoc(part);
+            locs.pop_back();
+            SetModified(1);
+        }
+    };
+    forget(common_.PublicRes(), state.public_res);
+    forget(common_.DocumentRes(), state.document_res);
+}
+
 COFD_Extensions* COFD_Document::CreateExtensions() {
     if (COFD_Extensions* e = LoadExtensions()) return e;
     // A part that names nothing readable is replaced by a new one of our own, beside it.
@@ -581,6 +654,15 @@ COFD_TemplatePage* COFD_Document::AddTemplate(const CCA_WString& name, const std
     if (!name.IsEmpty()) raw->SetName(name);
     if (!z_order.empty()) raw->SetZOrder(z_order);
     return raw;
+}
+
+bool COFD_Document::RemoveTemplate(uint32_t id) {
+    const COFD_TemplatePage* node = GetTemplateByID(id);
+    if (!node) return false;
+    const std::string path = GetPagePartPath(node);
+    if (!path.empty() && package_ && package_->HasStream(nullptr, "/" + path))
+        package_->RemoveStream(nullptr, "/" + path, 1);
+    return common_.RemoveTemplate(id);
 }
 
 COFD_PageNode* COFD_Document::InsertPage(int index) {

@@ -91,6 +91,8 @@ public:
     // empty. Load it with COFD_Page::LoadPage like any page.
     COFD_TemplatePage* AddTemplate(const CCA_WString& name, const std::string& z_order);
     COFD_TemplatePage* GetTemplateByID(uint32_t id) const { return common_.GetTemplateByID(id); }
+    // Drops the template entry and its part; pages that name it are left to the caller.
+    bool RemoveTemplate(uint32_t id);
     // The full path of a page or template entry's part; empty when it leaves the package.
     std::string GetPagePartPath(const COFD_PageNode* node) const;
 
@@ -183,6 +185,19 @@ public:
     // The signature list its DocBody names, read (with every signature part) when first
     // asked for; null when the document names none or its location leaves the package.
     COFD_Signatures* GetSignatures();
+    // The signature list, made (named by the DocBody, in "Signs/" of the document's folder)
+    // when the document has none; null without a package.
+    COFD_Signatures* CreateSignatures();
+    // Where the document's optional parts are at a moment, so that the parts made after it
+    // can be forgotten again (a merge that is cancelled).
+    struct PartsState {
+        std::string annotations, attachments, custom_tags, extensions, signatures;
+        size_t public_res = 0, document_res = 0;
+    };
+    PartsState GetPartsState() const;
+    // Forgets every part named since the state was taken (annotation, attachment, custom-tag,
+    // signature and extension lists, resource parts); the document names what it did then.
+    void RestorePartsState(const PartsState& state);
 
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified);

@@ -81,6 +81,12 @@ COFD_Extension* COFD_Extensions::AddExtension() {
     return extensions_.back().get();
 }
 
+bool COFD_Extensions::RemoveExtension(int index) {
+    if (index < 0 || index >= GetExtensionCount()) return false;
+    extensions_.erase(extensions_.begin() + index);
+    return true;
+}
+
 void COFD_Extensions::Read(const pugi::xml_node& root) {
     extensions_.clear();
     kept_ = COFD_KeptNodes();

@@ -49,6 +49,7 @@ public:
     int GetExtensionCount() const { return static_cast<int>(extensions_.size()); }
     COFD_Extension* GetExtension(int index) const;
     COFD_Extension* AddExtension();
+    bool RemoveExtension(int index);
 
     // root: the part's "Extensions" element.
     void Read(const pugi::xml_node& root);

@@ -301,6 +301,16 @@ COFD_Res* COFD_ResourceContainer::CreateResDoc(const std::string& full_path) {
     return res;
 }
 
+bool COFD_ResourceContainer::DiscardResDoc(const COFD_Res* part) {
+    for (auto it = parts_.begin(); it != parts_.end(); ++it) {
+        if (it->get() != part) continue;
+        by_path_.erase(OFD_FoldCase(part->GetPath()));
+        parts_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 COFD_Resource* COFD_ResourceContainer::FindResource(uint32_t id) {
     for (const auto& part : parts_) {
         part->Load();

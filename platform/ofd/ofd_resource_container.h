@@ -135,6 +135,8 @@ public:
     COFD_Res* AddResDoc(const std::string& full_path);
     // A new, empty part at full_path (or the one registered there).
     COFD_Res* CreateResDoc(const std::string& full_path);
+    // Forgets a part made in this session (CreateResDoc) with its resources.
+    bool DiscardResDoc(const COFD_Res* part);
     COFD_Res* FindResDoc(const std::string& full_path) const;
     // Searches the loaded parts (loading the document-level ones first) for a resource.
     COFD_Resource* FindResource(uint32_t id);

@@ -1,5 +1,7 @@
 #include "platform/ofd/ofd_signatures.h"
 
+#include <algorithm>
+
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_problem.h"
@@ -59,6 +61,48 @@ bool COFD_Signatures::Load() {
         entries_.push_back(std::move(entry));
     }
     return true;
+}
+
+void COFD_Signatures::MarkNew() {
+    loaded_ = true;
+    modified_ = true;
+}
+
+COFD_Signature* COFD_Signatures::AddSignature(const std::string& type,
+                                              const std::string& full_path) {
+    Load();
+    auto signature = std::make_unique<COFD_Signature>(package_, full_path);
+    if (!signature->Load()) return nullptr;
+    // IDs are numbers, written bare ("3") or after an "s" with three digits ("s003").
+    auto number = [](const std::string& id) {
+        size_t i = 0;
+        while (i < id.size() && (id[i] < '0' || id[i] > '9'))
+            ++i;
+        unsigned long value = 0;
+        for (; i < id.size() && id[i] >= '0' && id[i] <= '9' && value < 100000000; ++i)
+            value = value * 10 + static_cast<unsigned long>(id[i] - '0');
+        return value;
+    };
+    unsigned long top = number(max_sign_id_);
+    bool prefixed = !max_sign_id_.empty() && max_sign_id_[0] == 's';
+    for (const Entry& e : entries_) {
+        top = std::max(top, number(e.id));
+        prefixed = prefixed || (!e.id.empty() && e.id[0] == 's');
+    }
+    std::string id = std::to_string(top + 1);
+    if (prefixed) id = "s" + std::string(id.size() < 3 ? 3 - id.size() : 0, '0') + id;
+    Entry entry;
+    entry.id = id;
+    entry.type = type.empty() ? "Seal" : type;
+    entry.has_type = true;
+    entry.base_loc = OFD_RelativeLoc(OFD_PartDir(path_), full_path);
+    entry.signature = std::move(signature);
+    entries_.push_back(std::move(entry));
+    max_sign_id_ = id;
+    has_max_sign_id_ = true;
+    modified_ = true;
+    if (package_) package_->SetModified(1);
+    return entries_.back().signature.get();
 }
 
 COFD_Signature* COFD_Signatures::GetSignature(int index) const {

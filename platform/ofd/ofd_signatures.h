@@ -26,6 +26,8 @@ public:
     // Reads the list and every signature part once; false when the list itself is missing
     // or not a signature list (recorded), which leaves it empty.
     bool Load();
+    // A list made in this session: nothing to read, written on the next flush.
+    void MarkNew();
 
     const std::string& GetMaxSignId() const { return max_sign_id_; }
     int CountSignatures() const { return static_cast<int>(entries_.size()); }
@@ -38,6 +40,10 @@ public:
     const std::string& GetSignatureType(int index) const;
     // The location of the entry's signature part as written.
     const std::string& GetBaseLoc(int index) const;
+    // A new entry at the end, with the next free ID, for the signature part at full_path (in
+    // the package already), which is read; type "Seal" or "Sign". Null when it is not a
+    // signature part.
+    COFD_Signature* AddSignature(const std::string& type, const std::string& full_path);
     // Drops the entry; its signature part, signed value and seal file leave the package
     // unless another signature still names them. False outside 0..count-1.
     bool RemoveSignature(int index);

@@ -207,6 +207,11 @@ public:
     // The document's seal kit; null when the document did not load.
     stampery::Stampery* Stampery() { return stampery_.get(); }
 
+    // After the outline, bookmarks or custom tags changed in the model underneath (a merge):
+    // their trees are built again on next use. Nodes handed out before stay valid, as nodes
+    // of the trees as they were, until the document goes.
+    void RenewStructureTrees();
+
     COFD_Document* GetOFDDocument() { return document_.get(); }
     const COFD_Document* GetOFDDocument() const { return document_.get(); }
     OFDPackage* GetOFDPackage() const { return package_; }
@@ -263,6 +268,8 @@ private:
     std::unique_ptr<G_TreeNode> bookmark_root_;
     // One root per tag of the model, built on first use; the hit records by page.
     std::vector<std::unique_ptr<G_TreeNode>> custom_tag_nodes_;
+    // Trees replaced by RenewStructureTrees, kept for the nodes a host may still hold.
+    std::vector<std::unique_ptr<G_TreeNode>> retired_trees_;
     std::vector<CacheTreeNode> custom_tag_hits_;
     int init_authority_ = kAllPermissions;
     G_Preferences init_preferences_;

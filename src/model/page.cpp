@@ -243,6 +243,20 @@ bool OFDPage::_ParseContent() {
     return true;
 }
 
+void OFDPage::WrapNewLayers() {
+    if (!IsParsed()) return;
+    int objects = 0;
+    for (int i = 0; i < page_->GetLayerCount(); ++i) {
+        COFD_Layer* layer = page_->GetLayer(i);
+        objects += layer->GetPageObjectCount();
+        auto* wrapped =
+            i < LayerList().GetSize() ? static_cast<OFDLayer*>(LayerList().GetAt(i)) : nullptr;
+        if (!wrapped || wrapped->GetOFDLayer() != layer)
+            LayerList().InsertAt(i, std::make_unique<OFDLayer>(this, layer));
+    }
+    SetPageObjectCount(objects);
+}
+
 IG_Layer* OFDPage::_InsertLayer(int index) {
     TraceEntry("quire::OFDPage::_InsertLayer");
     if (!loaded_ || !document_ || !document_->GetOFDDocument()) return nullptr;

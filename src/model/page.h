@@ -89,6 +89,10 @@ public:
                          const CCA_WString& text) override;
 
     COFD_Page* GetOFDPage() const { return page_.get(); }
+    // After layers were added to the model page underneath the wrapper (a page merge): a
+    // parsed page wraps the new layers too, in the model's order; the wrappers it handed out
+    // stay as they are.
+    void WrapNewLayers();
     OFDDocument* GetOFDDocument() const { return document_; }
 
     // The annotation chain (page_annot_slots.cpp). InsertAnnotPage adds a record for the

@@ -68,7 +68,7 @@ void OFDAppearance::Copy(OFDAppearance* source, OFDPage* sourcePage, OFDPage* ta
                 break;
             }
             default:
-                // Video, composite and block copies go to the back; SVG objects are not copied.
+                // Video, composite, SVG and block copies go to the back.
                 append(CopyPageObject(merger, to, from, object));
                 break;
         }

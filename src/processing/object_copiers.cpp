@@ -19,26 +19,15 @@ COFD_Document* SourceDocument(const COFD_Page* source) {
     return source ? source->GetDocument() : nullptr;
 }
 
-// The object now belongs to the target document, under an ID of its own there.
+// The object now belongs to the target document, under an ID of its own there; what refers
+// to the source's object (a custom tag) finds the copy through the merger.
 void Rehome(OFDMerger& merger, COFD_PageObject* object) {
     COFD_Document* target = merger.GetTargetDocument();
     object->SetDocument(target);
-    if (target) object->SetID(target->MakeIDForNextIndirectObject());
-}
-
-void CopyActions(OFDMerger& merger, COFD_Page* source, COFD_Actions* actions) {
-    if (!actions) return;
-    COFD_Document* from = SourceDocument(source);
-    const bool sameDocument = from == merger.GetTargetDocument();
-    for (size_t i = 0; i < actions->GetActionCount(); ++i) {
-        COFD_Action* action = actions->GetAction(i);
-        if (action->kind == OFD_ACTION_GOTO && action->dest && !sameDocument) {
-            // A page of another document: valid only when that page was copied along.
-            action->dest->pageID = merger.MappedID(action->dest->pageID);
-        } else if (action->kind == OFD_ACTION_SOUND || action->kind == OFD_ACTION_MOVIE) {
-            action->resourceID = merger.CopyResource(from, action->resourceID);
-        }
-    }
+    if (!target) return;
+    const uint32_t old = object->GetID();
+    object->SetID(target->MakeIDForNextIndirectObject());
+    if (old != 0) merger.MapID(old, object->GetID());
 }
 
 void CopyClips(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Clips* clips) {
@@ -50,11 +39,8 @@ void CopyClips(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Cli
             if (!area) continue;
             if (COFD_PathObject* path = area->GetPath())
                 CopyObjectWithNewID(merger, target, source, path);
-            if (COFD_TextObject* text = area->GetText()) {
-                const uint32_t old = text->GetID();
+            if (COFD_TextObject* text = area->GetText())
                 CopyTextObject(merger, target, source, text);
-                merger.MapID(old, text->GetID());
-            }
             area->SetDrawParam(merger.CopyResource(SourceDocument(source), area->GetDrawParam()));
         }
     }
@@ -62,18 +48,38 @@ void CopyClips(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Cli
 
 }  // namespace
 
+void CopyActions(OFDMerger& merger, COFD_Document* from, COFD_Actions* actions) {
+    if (!actions) return;
+    const bool sameDocument = from == merger.GetTargetDocument();
+    COFD_Actions kept;
+    for (size_t i = 0; i < actions->GetActionCount(); ++i) {
+        COFD_Action* action = actions->GetAction(i);
+        if (action->kind == OFD_ACTION_GOTO && action->dest && !sameDocument &&
+            action->dest->pageID != 0) {
+            // A page of another document: valid only when that page was copied along; a
+            // Goto to a page left behind would name no page, so it goes.
+            action->dest->pageID = merger.MappedPageID(action->dest->pageID);
+            if (action->dest->pageID == 0) continue;
+        } else if (action->kind == OFD_ACTION_SOUND || action->kind == OFD_ACTION_MOVIE) {
+            action->resourceID = merger.CopyResource(from, action->resourceID);
+        }
+        kept.AddAction(std::move(*action));
+    }
+    *actions = std::move(kept);
+}
+
 void CopyPageObjectBase(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                         COFD_PageObject* object) {
     if (!object) return;
     COFD_Document* from = SourceDocument(source);
     object->SetDocument(merger.GetTargetDocument());
-    if (object->GetDrawParam() != 0) {
-        const uint32_t copied = merger.CopyResource(from, object->GetDrawParam());
-        if (copied != 0) object->SetDrawParam(copied);  // unresolved: the reference stays
-    }
+    // A draw parameter the source does not hold is dropped: kept, its ID would name whatever
+    // the target holds under it.
+    if (object->GetDrawParam() != 0)
+        object->SetDrawParam(merger.CopyResource(from, object->GetDrawParam()));
     CopyColorResources(merger, target, source, object->GetFillColor());
     CopyColorResources(merger, target, source, object->GetStrokeColor());
-    CopyActions(merger, source, object->GetActions());
+    CopyActions(merger, from, object->GetActions());
     CopyClips(merger, target, source, object->GetClips());
 }
 
@@ -88,7 +94,12 @@ void CopyTextObject(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                     COFD_TextObject* object) {
     if (!object) return;
     CopyObjectWithNewID(merger, target, source, object);
-    object->SetFontID(merger.CopyResource(SourceDocument(source), object->GetFontID()));
+    COFD_Document* from = SourceDocument(source);
+    const uint32_t font = object->GetFontID();
+    uint32_t copied = merger.CopyResource(from, font);
+    if (copied == 0 && font != 0 && from != merger.GetTargetDocument())
+        copied = merger.StandInFont(font);
+    object->SetFontID(copied);
 }
 
 std::unique_ptr<COFD_PageObject> CopyImageObject(OFDMerger& merger, COFD_Page* target,
@@ -165,7 +176,6 @@ std::unique_ptr<COFD_PageObject> CopyPageObject(OFDMerger& merger, COFD_Page* ta
         case OFD_PAGEOBJ_TEXT:
             copy = object->Clone();
             CopyTextObject(merger, target, source, static_cast<COFD_TextObject*>(copy.get()));
-            merger.MapID(object->GetID(), copy->GetID());
             return copy;
         case OFD_PAGEOBJ_COMPOSITE:
             copy = object->Clone();
@@ -175,11 +185,21 @@ std::unique_ptr<COFD_PageObject> CopyPageObject(OFDMerger& merger, COFD_Page* ta
             auto block = COFD_PageBlock::Create(merger.GetTargetDocument(), false);
             CopyPageBlock(merger, target, source, block.get(),
                           static_cast<const COFD_PageBlock*>(object), 0);
+            block->SetID(object->GetID());  // so that the copy is found by the source's ID
             Rehome(merger, block.get());
             return block;
         }
+        case OFD_PAGEOBJ_SVG: {
+            const uint32_t resource = static_cast<const COFD_SvgObject*>(object)->GetResourceID();
+            const uint32_t copied = merger.CopyResource(SourceDocument(source), resource);
+            if (resource != 0 && copied == 0) return nullptr;  // it would draw another's file
+            copy = object->Clone();
+            CopyObjectWithNewID(merger, target, source, copy.get());
+            static_cast<COFD_SvgObject*>(copy.get())->SetResourceID(copied);
+            return copy;
+        }
         default:
-            return nullptr;  // SVG: its resource kind is not copied
+            return nullptr;
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class COFD_Actions;
 class COFD_Color;
+class COFD_Document;
 class COFD_Page;
 class COFD_PageBlock;
 class COFD_PageObject;
@@ -15,6 +17,10 @@ namespace quire {
 
 class OFDMerger;
 
+// Actions of the source document already copied into the target: a Goto names the copy of
+// its page, and is dropped when that page was not copied along; sounds and movies name the
+// copies of their media.
+void CopyActions(OFDMerger& merger, COFD_Document* source, COFD_Actions* actions);
 // Gives an object already copied into the target a new ID, then copies its common parts.
 void CopyObjectWithNewID(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                          COFD_PageObject* object);
@@ -38,12 +44,11 @@ void CopyTextObject(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                     COFD_TextObject* object);
 // A colour already copied into the target: colour space, pattern cell, shading colours.
 void CopyColorResources(OFDMerger& merger, COFD_Page* target, COFD_Page* source, COFD_Color* color);
-// A copy for the target of one object of the source, by kind; null for SVG objects and for
-// media the source does not name.
+// A copy for the target of one object of the source, by kind; null for media the source
+// does not name.
 std::unique_ptr<COFD_PageObject> CopyPageObject(OFDMerger& merger, COFD_Page* target,
                                                 COFD_Page* source, const COFD_PageObject* object);
-// Appends copies of the source block's objects to the target block, in order, by kind;
-// SVG objects are not copied.
+// Appends copies of the source block's objects to the target block, in order, by kind.
 void CopyPageBlock(OFDMerger& merger, COFD_Page* target, COFD_Page* source,
                    COFD_PageBlock* targetBlock, const COFD_PageBlock* sourceBlock, int flags);
 

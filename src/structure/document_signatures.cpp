@@ -6,6 +6,7 @@
 #include "quire/signatures.h"
 #include "src/model/document.h"
 #include "src/process/process_state.h"
+#include "src/structure/copied_signatures.h"
 
 namespace quire {
 
@@ -33,6 +34,7 @@ std::vector<SignatureInfo> DocumentSignatures(IG_Document* document) {
                 if (seen.insert(placement.pageIndex).second)
                     info.pages.push_back(placement.pageIndex);
         }
+        info.copied = IsSignatureCopied(model, std::string(info.id.view()));
         out.push_back(std::move(info));
     }
     return out;

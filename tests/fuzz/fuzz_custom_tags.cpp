@@ -88,16 +88,7 @@ uint64_t ReadTags(IG_Document& document) {
 // Every part as the package would now save it, in a new archive.
 std::vector<uint8_t> Saved(quire::OFDPackage& package, quire::OFDDocument& document) {
     if (!document.WriteIntoPackage()) std::abort();
-    COFD_Package* model = package.GetOFDPackage();
-    COFD_ArchiveWriter out;
-    for (const std::string& part : model->ListParts()) {
-        std::string bytes;
-        if (model->ReadPart(part, bytes, false)) out.AddData(part, std::move(bytes), true);
-    }
-    CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
-    std::string reason;
-    if (!out.WriteToStream(writer.get(), reason)) std::abort();
-    return {writer->GetBuffer(), writer->GetBuffer() + writer->GetLength()};
+    return ArchiveOfParts(*package.GetOFDPackage());
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "tests/fuzz/fuzz_host.h"
 
 #include <cstdarg>
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/ca_stream.h"
+#include "platform/ofd/ofd_archive.h"
+#include "platform/ofd/ofd_package.h"
 
 #include "platform/render/ca_device.h"
 #include "quire/entry_points.h"
@@ -42,6 +48,18 @@ IQVApiContext& QuietHost() {
     static const bool started = (QVInitQuire(&context), true);
     (void)started;
     return context;
+}
+
+std::vector<uint8_t> ArchiveOfParts(COFD_Package& package) {
+    COFD_ArchiveWriter out;
+    for (const std::string& part : package.ListParts()) {
+        std::string bytes;
+        if (package.ReadPart(part, bytes, false)) out.AddData(part, std::move(bytes), true);
+    }
+    CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
+    std::string reason;
+    if (!out.WriteToStream(writer.get(), reason)) std::abort();
+    return {writer->GetBuffer(), writer->GetBuffer() + writer->GetLength()};
 }
 
 }  // namespace quire_fuzz

@@ -61,6 +61,10 @@ std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size);
 int FuzzForms(const uint8_t* data, size_t size);
 // The fixed package of FuzzForms with the input's parts in place.
 std::vector<uint8_t> PackageWithForms(const uint8_t* data, size_t size);
+// A whole package merged into a fixed document: once cancelled part way (the document must
+// stay as it was), whole, and by a range at an insert position; one of its pages merged into
+// a page of the document; the document saved and opened again with every page.
+int FuzzMerge(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -78,6 +82,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_options", FuzzOptions},
     {"fuzz_custom_tags", FuzzCustomTags},
     {"fuzz_forms", FuzzForms},
+    {"fuzz_merge", FuzzMerge},
 };
 
 }  // namespace quire_fuzz

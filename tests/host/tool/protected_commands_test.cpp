@@ -256,4 +256,21 @@ TEST_F(ProtectedCommands, SecretSourcesAreCheckedBeforeOpening) {
     }
 }
 
+TEST_F(ProtectedCommands, MergeOpensProtectedInputsWithTheSecret) {
+    const std::string out = dir_ + "/merged.ofd";
+    const ToolRun run =
+        RunQuire({"merge", out, by_password_, plain_, "--password-file", password_file_}, env_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectNoSecret(run);
+    const ToolRun text = RunQuire({"text", out}, env_);
+    EXPECT_EQ(text.status, 0) << text.err;
+    const ToolRun plain = RunQuire({"text", plain_}, env_);
+    EXPECT_EQ(text.out, plain.out + plain.out);
+    // Without the secret the protected input does not open, and nothing is written.
+    std::filesystem::remove(out);
+    const ToolRun refused = RunQuire({"merge", out, by_password_, plain_}, env_);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 }  // namespace

@@ -68,8 +68,6 @@ std::vector<SlotCase> Cases() {
     using D = quire::OFDDocument&;
     using P = IG_Page&;
     return {
-        {"quire::OFDDocument::MergeDocument",
-         [](D d, P) { return d.MergeDocument(&d, nullptr, nullptr) == QVError::kNotImplemented; }},
         {"quire::OFDDocument::OptimizeDocument",
          [](D d, P) { return d.OptimizeDocument(nullptr, nullptr) == QVError::kNotImplemented; }},
         {"quire::OFDPage::CreateTextEdit",
