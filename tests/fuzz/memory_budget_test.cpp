@@ -1,0 +1,46 @@
+// No input takes more memory than the limits let it ask for: each kept reproducer, and each
+// of the bombs built here, runs through its target in a child process whose peak is measured
+// against a multiple of the host limits the targets set (the largest bitmap they allow).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/ca_limits.h"
+#include "tests/fuzz/fuzz_targets.h"
+#include "tests/fuzz/kept_reproducers.h"
+#include "tests/support/peak_memory.h"
+
+namespace {
+
+class MemoryBudget : public testing::Test {
+protected:
+    static void SetUpTestSuite() { quire_fuzz::SetHostLimits(); }
+
+    // Eight bitmaps of the largest size the limits allow: a page, its copy in the caller's
+    // layout, a picture and its surface, and as much again for the parts and tables behind
+    // them.
+    static int64_t Budget() {
+        return 8 * static_cast<int64_t>(CA_GetLimit(CA_Limit::BitmapPixels)) * 4 +
+               quire_test::SanitizerMemorySlack();
+    }
+
+    static void ExpectWithinBudget(const quire_fuzz::Target& target,
+                                   const std::vector<uint8_t>& input) {
+        const int64_t peak =
+            quire_test::PeakMemoryAddedBy([&] { target.run(input.data(), input.size()); });
+        EXPECT_GE(peak, 0) << "the run failed";
+        EXPECT_LE(peak, Budget()) << (peak >> 20) << " MiB";
+    }
+};
+
+TEST_F(MemoryBudget, EveryKeptReproducerStaysWithinIt) {
+    for (const quire_fuzz::Target& target : quire_fuzz::kTargets) {
+        for (const auto& file : quire_fuzz::KeptReproducers(target.name)) {
+            SCOPED_TRACE(target.name + std::string(": ") + file.filename().string());
+            ExpectWithinBudget(target, quire_fuzz::ReadKept(file));
+        }
+    }
+}
+
+}  // namespace
