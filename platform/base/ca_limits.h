@@ -27,7 +27,12 @@ enum class CA_Limit : int {
     ShadingParts,      // stops or mesh points one shading may make when drawn (65536)
     CompositeUnits,    // composite units one drawing places, nested ones included (100000)
     SvgBytes,          // bytes of one SVG file an SVG object draws (16 MiB)
-    AnnotEntries,  // annotations one annotation file, or pages one annotation list, holds (100000)
+    AnnotEntries,   // annotations one annotation file, or pages one annotation list, holds (100000)
+    XMLPartSize,    // bytes one XML part may inflate to before it is parsed (128 MiB)
+    TextCodeChars,  // characters one text code may hold (2^20)
+    PageChars,      // characters the text codes of one page's content may hold together (2^22)
+    TextPageChars,  // characters one text page takes from its page and templates (2^20)
+    RenderBudget,   // bytes the page bitmaps of renders that share a budget hold together (2 GiB)
     Count
 };
 

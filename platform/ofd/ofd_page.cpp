@@ -71,7 +71,7 @@ int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
         return 1;
     }
     // The tree is parsed in place over the member, which it then points into.
-    if (!package->ReadPart(path_, source_bytes_)) return 0;
+    if (!package->ReadXMLPart(path_, source_bytes_)) return 0;
     auto doc = std::make_unique<pugi::xml_document>();
     std::string reason;
     if (!OFD_ParsePartInPlace(*doc, source_bytes_, reason)) {
