@@ -43,8 +43,8 @@ std::unique_ptr<OFDTextFont> LoadTextFont(COFD_Document* document, uint32_t id) 
     if (!loaded->font) {
         auto installed = std::make_unique<CCA_Font>();
         const CCA_WString& family =
-            loaded->familyName.IsEmpty() ? loaded->fontName : loaded->familyName;
-        if (installed->LoadFont(loaded->fontName, family, kCA_FontModeDefault,
+            loaded->familyName.IsEmpty() ? loaded->fontName.Get() : loaded->familyName.Get();
+        if (installed->LoadFont(loaded->fontName.Get(), family, kCA_FontModeDefault,
                                 loaded->bold ? kCA_FontWeightBold : kCA_FontWeightNormal, italic))
             loaded->font = std::move(installed);
     }

@@ -10,6 +10,7 @@
 
 #include "platform/base/ca_font.h"
 #include "platform/base/ca_string.h"
+#include "src/textpage/tp_records.h"
 
 class COFD_Document;
 class COFD_TextObject;
@@ -20,8 +21,8 @@ struct OFDTextFont {
     std::unique_ptr<CCA_Font> font;  // null when no glyph data could be loaded
     bool embedded = false;           // glyph indexes of the text's glyph lists apply
     bool found = false;              // the document has the font resource
-    CCA_WString fontName;
-    CCA_WString familyName;
+    TPFontName fontName;             // shared with the records of its characters
+    TPFontName familyName;
     bool bold = false;
 };
 

@@ -10,7 +10,8 @@ IG_TextPage* CreateOFDTextPage(COFD_Page* page, const TextpageParseParam* param)
     IG_TextPage* textPage = nullptr;
     {
         ofdtextpage::OFDCharacterProvider provider(page);
-        textPage = CreateTextPage(&provider);
+        textPage = new CPB_TextPage(provider.TakeChars(), provider.TakePaths(),
+                                    provider.GetPageWidth(), provider.GetPageHeight());
     }
     textPage->Parse(param);
     return textPage;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/base/ca_geometry.h"
@@ -29,14 +30,36 @@ struct TextpageParseParam {
 };
 static_assert(sizeof(TextpageParseParam) == 8);
 
+// A font's name as the records carry it: one string per font, shared by every character drawn
+// with it, so that a record costs the same whatever the length of its font's names.
+class TPFontName {
+public:
+    TPFontName() = default;
+    TPFontName(CCA_WString name)
+        : name_(name.IsEmpty() ? nullptr : std::make_shared<const CCA_WString>(std::move(name))) {}
+    TPFontName(const char16_t* name) : TPFontName(CCA_WString(name)) {}
+    const CCA_WString& Get() const { return name_ ? *name_ : Empty(); }
+    bool IsEmpty() const { return !name_; }
+    friend bool operator==(const TPFontName& a, const TPFontName& b) {
+        return a.name_ == b.name_ || a.Get().view() == b.Get().view();
+    }
+
+private:
+    static const CCA_WString& Empty() {
+        static const CCA_WString empty;
+        return empty;
+    }
+    std::shared_ptr<const CCA_WString> name_;  // null for an empty name
+};
+
 struct TPCharacterData {
     uint32_t code = 0;  // Unicode code point
     CCA_GRect rect;     // glyph box on the page
     int32_t objectId = -1;
     uint32_t fillColor = 0;    // ARGB
     uint32_t strokeColor = 0;  // ARGB
-    CCA_WString fontName;
-    CCA_WString familyName;
+    TPFontName fontName;
+    TPFontName familyName;
     float fontSize = 0;  // after the object's matrix
     uint8_t isItalic = 0;
     uint8_t isFill = 0;
@@ -52,7 +75,7 @@ struct TPCharacterData {
     CCA_Matrix matrix;       // identity unless the provider sets it
     void* source = nullptr;  // the provider's page object, never dereferenced here
 };
-static_assert(sizeof(TPCharacterData) == 168);
+static_assert(sizeof(TPCharacterData) == 136);
 
 struct TPPathPoint {
     float x = 0;
