@@ -72,9 +72,10 @@ int FuzzPageView(const uint8_t* data, size_t size) {
             IQVApiRender::kModeScreen, "RGB24", nullptr, false, nullptr));
         (void)bitmap;
     }
+    // The page's text, plain and as HTML (pages count from 0).
     CCA_WString text;
-    quire::ExportDocumentText(document, 1, 1, false, text);
-    quire::ExportDocumentText(document, 1, 1, true, text);
+    quire::ExportDocumentText(document, 0, 0, false, text);
+    quire::ExportDocumentText(document, 0, 0, true, text);
     return 0;
 }
 

@@ -43,4 +43,17 @@ TEST_F(MemoryBudget, EveryKeptReproducerStaysWithinIt) {
     }
 }
 
+// A page whose one text code holds 4 Mi characters: read, it took some 350 bytes a character
+// in the text page; now it is past the text code limit and kept as it was.
+TEST_F(MemoryBudget, ATextCodeOfMillionsOfCharactersStaysWithinIt) {
+    const std::string page =
+        R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Content><ofd:Layer ID="11">)"
+        R"(<ofd:TextObject ID="13" Boundary="0 0 210 297" Font="5" Size="5">)"
+        R"(<ofd:TextCode X="0" Y="5">)" +
+        std::string(4u << 20, 'A') +
+        "</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content></ofd:Page>";
+    ExpectWithinBudget({"fuzz_page_view", quire_fuzz::FuzzPageView},
+                       std::vector<uint8_t>(page.begin(), page.end()));
+}
+
 }  // namespace
