@@ -733,8 +733,11 @@ int COFD_Package::LoadEncryptedStreams() {
             std::string bytes;
             const int r = encrypt->DecryptEntry(this, entry.get(), bytes);
             if (r != 0) {
-                CA_LogError("LoadEncryptedStreams: %s cannot be decrypted (%d)",
-                            entry->GetEPath().c_str(), r);
+                AddProblem(
+                    OFD_Problem::kUnreadablePart, OFD_StripLeadingSlashes(entry->GetEPath()),
+                    r == OFD_Encrypt::kMissingPart
+                        ? "the encrypted part is missing"
+                        : "the encrypted part cannot be decrypted (" + std::to_string(r) + ")");
                 return r;
             }
             const std::string key = OFD_FoldCase(OFD_StripLeadingSlashes(entry->GetPath()));

@@ -311,6 +311,88 @@ TEST_F(ProtectedOpen, AnEnvelopeOpensFromItsInnerPackageWithThePassword) {
     ExpectNoSecretLeaked({"envelope-pass", "not-envelope"});
 }
 
+// The package with one entry's bytes changed by damage (null: the entry left out).
+std::string Damaged(const std::string& package, const std::string& entry,
+                    std::string (*damage)(const std::string&)) {
+    std::vector<uint8_t> in(package.begin(), package.end());
+    auto archive = CCA_ZipArchive::OpenMemory(std::move(in));
+    EXPECT_NE(archive, nullptr);
+    if (!archive) return {};
+    auto zip = CCA_ZipWriter::CreateForMemory();
+    bool found = false;
+    for (int i = 0; i < archive->GetEntryCount(); ++i) {
+        std::string bytes;
+        EXPECT_TRUE(archive->ReadEntry(i, bytes));
+        const std::string name = archive->GetEntry(i).name.str();
+        if (name == entry) {
+            found = true;
+            if (!damage) continue;
+            bytes = damage(bytes);
+        }
+        zip->AddEntry(name.c_str(), bytes.data(), bytes.size());
+    }
+    EXPECT_TRUE(found) << entry;
+    EXPECT_TRUE(zip->Commit());
+    const std::vector<uint8_t> bytes = zip->TakeBuffer();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ProtectedOpen, ADamagedPackageOpenedWithTheRightPasswordSaysItIsDamaged) {
+    quire_test::ProtectRequest request;
+    request.password = "inner-pass-8317";
+    const quire_test::Protected made = quire_test::ProtectPackage(*plugin_, plain_, request);
+    ASSERT_FALSE(made.bytes.empty());
+    const std::string document = "Encrypt_0/Doc_0/Document.xml";
+    const std::string page = "Encrypt_0/Doc_0/Pages/Page_0/Content.xml";
+    struct Case {
+        const char* what;
+        std::string entry;
+        std::string (*damage)(const std::string&);
+    };
+    const Case cases[] = {
+        {"a byte of a record changed", document,
+         [](const std::string& b) {
+             std::string d = b;
+             d[d.size() / 2] = static_cast<char>(d[d.size() / 2] ^ 0x5A);
+             return d;
+         }},
+        {"a record cut short", document,
+         [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+        {"an encrypted part missing", page, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteTempFile(Damaged(made.bytes, c.entry, c.damage), "d.ofd");
+        context_.Clear();
+        EXPECT_EQ(OpenFile(path, R"({"Password": "inner-pass-8317"})"), nullptr);
+        EXPECT_EQ(FindReport(0x2000019), nullptr) << "a damaged package blamed on the password";
+        const auto* report = FindReport(0x200000e);
+        ASSERT_NE(report, nullptr);
+        auto json = QVJsonFactory::ParseJsonString(context_.Reports().front().message);
+        ASSERT_NE(json, nullptr) << context_.Reports().front().message;
+        EXPECT_EQ(json->GetString("ErrorMessage", "").str(),
+                  "Damaged package: " + c.entry + " is missing or cannot be decrypted");
+        // The wrong password is still told apart from the damage.
+        context_.Clear();
+        EXPECT_EQ(OpenFile(path, R"({"Password": "not-the-password"})"), nullptr);
+        EXPECT_NE(FindReport(0x2000019), nullptr);
+        EXPECT_EQ(quire::OFD_Security::GetSecurity(&context_), nullptr);
+    }
+    // An envelope whose content is not whole blocks is damaged whatever the password.
+    std::string envelope = Envelope(quire_test::ReadFileBytes(plain_), "envelope-pass");
+    envelope = Damaged(envelope, "_Content.dat",
+                       [](const std::string& b) { return b.substr(0, b.size() - 5); });
+    context_.Clear();
+    EXPECT_EQ(OpenFile(WriteTempFile(envelope, "e.ofd"), R"({"Password": "envelope-pass"})"),
+              nullptr);
+    ASSERT_FALSE(context_.Reports().empty());
+    EXPECT_NE(context_.Reports().front().message.find(
+                  "Damaged package: _Content.dat is missing or cannot be decrypted"),
+              std::string::npos)
+        << context_.Reports().front().message;
+    ExpectNoSecretLeaked({"inner-pass-8317", "envelope-pass", "not-the-password"});
+}
+
 TEST_F(ProtectedOpen, CorpusFilesOpenAsPlainAndAProtectedCopyReadsTheSame) {
     QUIRE_REQUIRE_CORPUS();
     for (const char* name : {"crypto-hello.ofd", "crypto-hello-integrity.ofd"}) {
@@ -725,10 +807,12 @@ TEST_F(ProtectedOpen, HostileEncryptionListsFailWithAReportNeverACrash) {
         const char* name;
         std::string from, to;
         bool opens;
+        QVErrorCode code = 0x2000019;  // the layer's report when it does not open
     } cases[] = {
         {"a seed that is not Base64", seed_start, seed_start + "*%$", false},
+        // The password opens the seed: what fails after it is damage.
         {"a part that is not there", "EPath=\"/Encrypt_0/Doc_0/Document.xml\"",
-         "EPath=\"/Encrypt_0/none.xml\"", false},
+         "EPath=\"/Encrypt_0/none.xml\"", false, 0x200000e},
         {"an encrypted seed that is not one", "SeedEncrypted=\"false\"", "SeedEncrypted=\"true\"",
          false},
         {"a plain path leaving the package", "Path=\"/Doc_0/PublicRes.xml\"",
@@ -741,7 +825,7 @@ TEST_F(ProtectedOpen, HostileEncryptionListsFailWithAReportNeverACrash) {
         auto package = OpenFile(path, R"({"Password": "hostile-pass"})");
         if (!c.opens) {
             EXPECT_EQ(package, nullptr);
-            EXPECT_NE(FindReport(0x2000019), nullptr);
+            EXPECT_NE(FindReport(c.code), nullptr);
             EXPECT_NE(FindReport(0x200000e), nullptr);
             continue;
         }
