@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -311,30 +312,38 @@ TEST_F(ProtectedOpen, AnEnvelopeOpensFromItsInnerPackageWithThePassword) {
     ExpectNoSecretLeaked({"envelope-pass", "not-envelope"});
 }
 
-// The package with one entry's bytes changed by damage (null: the entry left out).
-std::string Damaged(const std::string& package, const std::string& entry,
-                    std::string (*damage)(const std::string&)) {
-    std::vector<uint8_t> in(package.begin(), package.end());
-    auto archive = CCA_ZipArchive::OpenMemory(std::move(in));
+// The package's entries packed anew, each after change has seen its bytes; an entry for which
+// change returns false is left out.
+std::string Repacked(
+    const std::string& package,
+    const std::function<bool(const std::string& name, std::string& bytes)>& change) {
+    auto archive = CCA_ZipArchive::OpenMemory(std::vector<uint8_t>(package.begin(), package.end()));
     EXPECT_NE(archive, nullptr);
     if (!archive) return {};
     auto zip = CCA_ZipWriter::CreateForMemory();
-    bool found = false;
     for (int i = 0; i < archive->GetEntryCount(); ++i) {
         std::string bytes;
         EXPECT_TRUE(archive->ReadEntry(i, bytes));
         const std::string name = archive->GetEntry(i).name.str();
-        if (name == entry) {
-            found = true;
-            if (!damage) continue;
-            bytes = damage(bytes);
-        }
-        zip->AddEntry(name.c_str(), bytes.data(), bytes.size());
+        if (change(name, bytes)) zip->AddEntry(name.c_str(), bytes.data(), bytes.size());
     }
-    EXPECT_TRUE(found) << entry;
     EXPECT_TRUE(zip->Commit());
     const std::vector<uint8_t> bytes = zip->TakeBuffer();
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The package with one entry's bytes changed by damage (null: the entry left out).
+std::string Damaged(const std::string& package, const std::string& entry,
+                    std::string (*damage)(const std::string&)) {
+    bool found = false;
+    std::string out = Repacked(package, [&](const std::string& name, std::string& bytes) {
+        if (name != entry) return true;
+        found = true;
+        if (damage) bytes = damage(bytes);
+        return damage != nullptr;
+    });
+    EXPECT_TRUE(found) << entry;
+    return out;
 }
 
 TEST_F(ProtectedOpen, ADamagedPackageOpenedWithTheRightPasswordSaysItIsDamaged) {
@@ -778,24 +787,14 @@ namespace {
 
 // The package's bytes with one text of its encryption list replaced.
 std::string WithList(const std::string& bytes, const std::string& from, const std::string& to) {
-    COFD_Package package;
-    EXPECT_EQ(package.LoadFromStream(
-                  ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()), 1),
-              OFD_Load::kEncryptedEntry);
-    auto zip = CCA_ZipWriter::CreateForMemory();
-    for (const std::string& part : package.ListParts()) {
-        std::string data;
-        EXPECT_TRUE(package.ReadPart(part, data));
-        if (part == "EncryptList.xml") {
+    return Repacked(bytes, [&](const std::string& name, std::string& data) {
+        if (name == "EncryptList.xml") {
             const size_t at = data.find(from);
             EXPECT_NE(at, std::string::npos) << from;
             if (at != std::string::npos) data.replace(at, from.size(), to);
         }
-        zip->AddEntry(part, data.data(), data.size());
-    }
-    EXPECT_TRUE(zip->Commit());
-    const std::vector<uint8_t> out = zip->TakeBuffer();
-    return std::string(out.begin(), out.end());
+        return true;
+    });
 }
 
 TEST_F(ProtectedOpen, HostileEncryptionListsFailWithAReportNeverACrash) {
