@@ -157,18 +157,27 @@ int COFD_Page::ParseContents() {
     COFD_ContentContext ctx;
     ctx.partPath = path_;
     ctx.document = document_;
-    for (const pugi::xml_attribute& a : content.attributes())
-        content_extras_.KeepAttribute(a, content);
-    for (pugi::xml_node c = content.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        if (!OFD_NameIs(c, "Layer")) {
-            content_extras_.KeepChild(c);
-            continue;
+    try {
+        for (const pugi::xml_attribute& a : content.attributes())
+            content_extras_.KeepAttribute(a, content);
+        for (pugi::xml_node c = content.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (!OFD_NameIs(c, "Layer")) {
+                content_extras_.KeepChild(c);
+                continue;
+            }
+            auto layer = std::make_unique<COFD_Layer>(document_, false);
+            layer->Load(c, ctx);
+            COFD_PageObject::SetPage(layer.get(), this);
+            layers_.push_back(std::move(layer));
         }
-        auto layer = std::make_unique<COFD_Layer>(document_, false);
-        layer->Load(c, ctx);
-        COFD_PageObject::SetPage(layer.get(), this);
-        layers_.push_back(std::move(layer));
+    } catch (...) {
+        // Memory ran out half-way: the page stays unparsed, with its source, rather than
+        // half read, so that nothing of it is lost or written back in part.
+        layers_.clear();
+        content_extras_ = COFD_XmlExtras();
+        parsed_ = false;
+        throw;
     }
     KeepContentProblems(document_, ctx);
     if (document_) {

@@ -6,6 +6,7 @@
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/security/ofd_security.h"
 
@@ -114,17 +115,23 @@ OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result
 OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
                          QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::OpenFromFile");
-    auto* package = new COFD_Package();
-    const int result = package->LoadFromFile(path, nullptr, 0);
-    return FinishOpen(context, package, result, &path, options);
+    return GuardedCall(context, "quire::OpenFromFile", QVError::kLoadFailed,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           auto package = std::make_unique<COFD_Package>();
+                           const int result = package->LoadFromFile(path, nullptr, 0);
+                           return FinishOpen(context, package.release(), result, &path, options);
+                       });
 }
 
 OFDPackage* OpenFromStream(IQVApiContext* context, ICA_StreamReader* reader,
                            QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::OpenFromStream");
-    auto* package = new COFD_Package();
-    const int result = package->LoadFromStream(reader, 0);
-    return FinishOpen(context, package, result, nullptr, options);
+    return GuardedCall(context, "quire::OpenFromStream", QVError::kNullHandleOrStreamLoad,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           auto package = std::make_unique<COFD_Package>();
+                           const int result = package->LoadFromStream(reader, 0);
+                           return FinishOpen(context, package.release(), result, nullptr, options);
+                       });
 }
 
 OFDPackage* OpenFromNetStream(IQVApiContext* context, const void* handle, NetStreamReadFunc read,

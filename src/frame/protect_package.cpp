@@ -6,6 +6,7 @@
 #include "platform/utility/qv_json.h"
 #include "quire/protect.h"
 #include "src/model/document.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/security/ofd_security.h"
 
@@ -21,12 +22,8 @@ bool SameFile(const CCA_WString& a, const CCA_WString& b) {
            std::filesystem::weakly_canonical(pb, error);
 }
 
-}  // namespace
-
-int ProtectToFile(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const QVJson> options,
-                  const CCA_WString& path, CCA_String& rand_key) {
-    TraceEntry("quire::ProtectToFile");
-    rand_key = CCA_String();
+int Protect(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const QVJson> options,
+            const CCA_WString& path, CCA_String& rand_key) {
     auto fail = [&](QVErrorCode code, const char* text) {
         if (context) context->ReportError(code, text);
         return static_cast<int>(code);
@@ -51,6 +48,18 @@ int ProtectToFile(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const
         return fail(0x200000e, "The protected package could not be written");
     }
     return 0;
+}
+
+}  // namespace
+
+int ProtectToFile(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const QVJson> options,
+                  const CCA_WString& path, CCA_String& rand_key) {
+    TraceEntry("quire::ProtectToFile");
+    rand_key = CCA_String();
+    return GuardedCall(context, "quire::ProtectToFile", QVError::kLoadFailed,
+                       static_cast<int>(QVError::kLoadFailed), [&] {
+                           return Protect(context, package, std::move(options), path, rand_key);
+                       });
 }
 
 }  // namespace quire

@@ -5,6 +5,7 @@
 #include "platform/ofd/ofd_package.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/security/ofd_security.h"
 
@@ -86,9 +87,11 @@ bool OFDPackage::RemoveSecParameter(IG_SecType type, const CCA_String& name) {
 bool OFDPackage::FlushToPackage() {
     TraceEntry("quire::OFDPackage::FlushToPackage");
     if (!package_) return false;
-    bool ok = WriteDocumentsIntoPackage();
-    if (!package_->FlushToPackage()) ok = false;
-    return ok;
+    return GuardedCall(nullptr, "quire::OFDPackage::FlushToPackage", 0, false, [&] {
+        bool ok = WriteDocumentsIntoPackage();
+        if (!package_->FlushToPackage()) ok = false;
+        return ok;
+    });
 }
 
 bool OFDPackage::WriteDocumentsIntoPackage() {
@@ -102,11 +105,15 @@ bool OFDPackage::WriteDocumentsIntoPackage() {
 }
 
 IG_Document* OFDPackage::_LoadDocument(int documentIndex, int versionIndex) {
-    auto document = std::make_unique<OFDDocument>(this, documentIndex, versionIndex);
-    if (!document->GetOFDDocument()) return nullptr;
-    if (document->ParseDocument() & 0x2000000) return nullptr;
-    if (font_manager_) document->SetWMFontMgr(font_manager_);
-    return document.release();
+    return GuardedCall(nullptr, "quire::OFDPackage::_LoadDocument", QVError::kLoadFailed,
+                       static_cast<IG_Document*>(nullptr), [&]() -> IG_Document* {
+                           auto document =
+                               std::make_unique<OFDDocument>(this, documentIndex, versionIndex);
+                           if (!document->GetOFDDocument()) return nullptr;
+                           if (document->ParseDocument() & 0x2000000) return nullptr;
+                           if (font_manager_) document->SetWMFontMgr(font_manager_);
+                           return document.release();
+                       });
 }
 
 IG_Document* OFDPackage::_AddDocument(int index) {

@@ -5,6 +5,7 @@
 
 #include "platform/api/ig_not_implemented.h"
 #include "platform/utility/qv_json.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/textpage/ofd_text_page.h"
 
@@ -46,6 +47,12 @@ void OFDPage::ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>&, bool, cons
 
 IG_TextPage* OFDPage::_TextPage(QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::OFDPage::_TextPage");
+    return GuardedCall(nullptr, "quire::OFDPage::_TextPage", QVError::kLoadFailed,
+                       static_cast<IG_TextPage*>(nullptr),
+                       [&] { return TextPageOf(std::move(options)); });
+}
+
+IG_TextPage* OFDPage::TextPageOf(QVSharedPtr<const QVJson> options) {
     std::lock_guard<std::mutex> lock(textPageLock_);
     if (!loaded_) return nullptr;
     const bool analysisGiven =

@@ -7,6 +7,7 @@
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_page.h"
 #include "quire/render.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/render/page_renderer.h"
 
@@ -63,6 +64,12 @@ CCA_GRect DisplayBox(OFDPage* page) {
     return page->CropBox();
 }
 
+// Whether the page's content was read: a parse that ran out of memory leaves it unread (and
+// reported), and the page is not handed out drawn blank.
+bool ContentRead(OFDPage* page) {
+    return page->GetOFDPage() && page->GetOFDPage()->IsParsed();
+}
+
 // Draws the page onto the device with the passes; the device keeps what was drawn.
 void RunPasses(OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix, uint32_t contents,
                uint32_t flags, uint32_t mode, QVSharedPtr<const QVJson> options) {
@@ -73,11 +80,12 @@ void RunPasses(OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix, uint
 
 }  // namespace
 
-CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate,
-                    IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
-                    IQVApiRender::RenderMode mode, const char* dibFormat, const CCA_Rect* clip,
-                    bool useClip, QVSharedPtr<const QVJson> options) {
-    TraceEntry("quire::RenderPage");
+namespace {
+
+CCA_Dib* RenderToBitmap(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate,
+                        IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
+                        IQVApiRender::RenderMode mode, const char* dibFormat, const CCA_Rect* clip,
+                        bool useClip, QVSharedPtr<const QVJson> options) {
     if (!page || !page->LoadSuccessed()) return nullptr;
     CA_DibFormat format;
     ByteOrder order;
@@ -131,6 +139,7 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
     }
     device->SetClipBox(box);
     RunPasses(page, device.get(), display, contents, flags, mode, std::move(options));
+    if (!ContentRead(page)) return nullptr;
     // The 24-bit layouts come out of the device in their final order; the reversed 32-bit
     // ones are reordered after.
     const bool swap = order == ByteOrder::kSwap3;
@@ -142,7 +151,21 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
     return bitmap.release();
 }
 
-bool RenderPage(IQVApiContext*, OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix,
+}  // namespace
+
+CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate,
+                    IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
+                    IQVApiRender::RenderMode mode, const char* dibFormat, const CCA_Rect* clip,
+                    bool useClip, QVSharedPtr<const QVJson> options) {
+    TraceEntry("quire::RenderPage");
+    return GuardedCall(
+        ctx, "quire::RenderPage", QVError::kInvalidArgument, static_cast<CCA_Dib*>(nullptr), [&] {
+            return RenderToBitmap(ctx, page, dpi, scale, rotate, contents, flags, mode, dibFormat,
+                                  clip, useClip, std::move(options));
+        });
+}
+
+bool RenderPage(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix,
                 IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
                 IQVApiRender::RenderMode mode, const CCA_Rect* clip,
                 QVSharedPtr<const QVJson> options) {
@@ -153,8 +176,10 @@ bool RenderPage(IQVApiContext*, OFDPage* page, ICA_Device* device, const CCA_Mat
         box.Intersect(CCA_GRect(static_cast<float>(clip->left), static_cast<float>(clip->top),
                                 static_cast<float>(clip->right), static_cast<float>(clip->bottom)));
     device->SetClipBox(box);
-    RunPasses(page, device, matrix, contents, flags, mode, std::move(options));
-    return true;
+    return GuardedCall(ctx, "quire::RenderPage", QVError::kInvalidArgument, false, [&] {
+        RunPasses(page, device, matrix, contents, flags, mode, std::move(options));
+        return ContentRead(page);
+    });
 }
 
 }  // namespace quire

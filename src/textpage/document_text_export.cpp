@@ -4,6 +4,7 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "quire/text.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/textpage/document_selection.h"
 #include "src/textpage/text_export.h"
@@ -11,9 +12,9 @@
 
 namespace quire {
 
-bool ExportDocumentText(IG_Document* document, int first, int last, bool html, CCA_WString& out) {
-    TraceEntry("quire::ExportDocumentText");
-    out.Empty();
+namespace {
+
+bool ExportText(IG_Document* document, int first, int last, bool html, CCA_WString& out) {
     if (!document || first < 0 || last < first || last >= document->PageCount()) {
         if (g_ApiContext)
             g_ApiContext->ReportErrorF(QVError::kInvalidArgument,
@@ -47,6 +48,15 @@ bool ExportDocumentText(IG_Document* document, int first, int last, bool html, C
     }
     if (html) out += kHtmlTail;
     return true;
+}
+
+}  // namespace
+
+bool ExportDocumentText(IG_Document* document, int first, int last, bool html, CCA_WString& out) {
+    TraceEntry("quire::ExportDocumentText");
+    out.Empty();
+    return GuardedCall(nullptr, "quire::ExportDocumentText", QVError::kLoadFailed, false,
+                       [&] { return ExportText(document, first, last, html, out); });
 }
 
 }  // namespace quire
