@@ -19,6 +19,8 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_limits.h"
+#include "platform/base/ca_memory_budget.h"
 #include "platform/base/ca_png_fast.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
@@ -48,9 +50,10 @@ void Complain(const char* format, const std::string& file, int page, const std::
 
 // One worker: its own package (the model reads parts lazily and is not shared between
 // threads) and its own context for reports; it takes the next page number until none is
-// left, and draws, encodes and writes each page it takes. False when a page failed.
+// left, and draws, encodes and writes each page it takes, holding the page's bitmap bytes of
+// the workers' shared budget meanwhile. False when a page failed.
 bool RenderPages(const std::string& path, const std::string& prefix, int dpi,
-                 std::atomic<int>& next, int last) {
+                 std::atomic<int>& next, int last, CA_MemoryBudget& budget) {
     ToolContext context;
     std::unique_ptr<quire::OFDPackage> package(
         quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
@@ -62,10 +65,14 @@ bool RenderPages(const std::string& path, const std::string& prefix, int dpi,
         context.ClearReport();
         auto* page = document ? dynamic_cast<quire::OFDPage*>(document->LoadPage(index)) : nullptr;
         std::unique_ptr<CCA_Dib> bitmap;
-        if (page && page->LoadSuccessed())
+        CA_MemoryBudget::Reservation held;
+        if (page && page->LoadSuccessed()) {
+            held =
+                budget.Reserve(quire::RenderPageBytes(page, dpi, 1.0f, 0, "RGB24", nullptr, false));
             bitmap.reset(quire::RenderPage(&context, page, dpi, 1.0f, 0, IQVApiRender::kContentAll,
                                            IQVApiRender::kFlagNone, IQVApiRender::kModeScreen,
                                            "RGB24", nullptr, false, nullptr));
+        }
         if (document) document->ClosePage(index);
         if (!bitmap) {
             char code[32];
@@ -158,11 +165,14 @@ int RunRender(const Args& args) {
     const int pages = std::max(0, last - first + 1);
     const size_t workers = std::clamp<size_t>(
         std::min<size_t>(std::thread::hardware_concurrency(), static_cast<size_t>(pages)), 1, 8);
+    // The workers' bitmaps together stay within the render budget, however large the pages.
+    CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
     std::vector<std::thread> threads;
     std::vector<char> results(workers, 1);
     for (size_t i = 1; i < workers; ++i)
-        threads.emplace_back([&, i] { results[i] = RenderPages(path, prefix, dpi, next, last); });
-    results[0] = RenderPages(path, prefix, dpi, next, last);
+        threads.emplace_back(
+            [&, i] { results[i] = RenderPages(path, prefix, dpi, next, last, budget); });
+    results[0] = RenderPages(path, prefix, dpi, next, last, budget);
     for (std::thread& t : threads)
         t.join();
     const bool ok = std::all_of(results.begin(), results.end(), [](char r) { return r != 0; });

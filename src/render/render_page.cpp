@@ -70,6 +70,31 @@ bool ContentRead(OFDPage* page) {
     return page->GetOFDPage() && page->GetOFDPage()->IsParsed();
 }
 
+// The size in pixels of the whole page drawn at dpi x scale and turned by rotate on top of its
+// own rotation; false (reported to ctx when given) for a size that cannot be drawn.
+bool PagePixels(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate, int& widthPx,
+                int& heightPx) {
+    // The bitmap shows the display box (crop, else application, else physical box), as the
+    // display matrix maps it. Single precision in this order, rounded up.
+    const CCA_GSize shown = page->CroppedSize();
+    const float w = shown.width, h = shown.height;
+    const float fw = std::ceil(w * scale * static_cast<float>(dpi) / 25.4f);
+    const float fh = std::ceil(h * scale * static_cast<float>(dpi) / 25.4f);
+    if (!std::isfinite(fw) || !std::isfinite(fh) || fw < 1 || fh < 1 || fw > 2.0e9f ||
+        fh > 2.0e9f) {
+        if (ctx)
+            ctx->ReportErrorF(QVError::kInvalidArgument, "CreateImageDevice failed[w:%d,h:%d]",
+                              std::isfinite(fw) && fw < 2.0e9f ? static_cast<int>(fw) : -1,
+                              std::isfinite(fh) && fh < 2.0e9f ? static_cast<int>(fh) : -1);
+        return false;
+    }
+    widthPx = static_cast<int>(fw);
+    heightPx = static_cast<int>(fh);
+    const int r = (page->Rotate() + rotate) % 360;
+    if (r == 90 || r == 270 || r == -90 || r == -270) std::swap(widthPx, heightPx);
+    return true;
+}
+
 // Draws the page onto the device with the passes; the device keeps what was drawn.
 void RunPasses(OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix, uint32_t contents,
                uint32_t flags, uint32_t mode, QVSharedPtr<const QVJson> options) {
@@ -94,23 +119,8 @@ CCA_Dib* RenderToBitmap(IQVApiContext* ctx, OFDPage* page, int dpi, float scale,
             ctx->ReportErrorF(QVError::kInvalidArgument, "Invalid %s(%s)", "DIBFormat", dibFormat);
         return nullptr;
     }
-    // The bitmap shows the display box (crop, else application, else physical box), as the
-    // display matrix maps it. Single precision in this order, rounded up.
-    const CCA_GSize shown = page->CroppedSize();
-    const float w = shown.width, h = shown.height;
-    const float fw = std::ceil(w * scale * static_cast<float>(dpi) / 25.4f);
-    const float fh = std::ceil(h * scale * static_cast<float>(dpi) / 25.4f);
-    if (!std::isfinite(fw) || !std::isfinite(fh) || fw < 1 || fh < 1 || fw > 2.0e9f ||
-        fh > 2.0e9f) {
-        if (ctx)
-            ctx->ReportErrorF(QVError::kInvalidArgument, "CreateImageDevice failed[w:%d,h:%d]",
-                              std::isfinite(fw) && fw < 2.0e9f ? static_cast<int>(fw) : -1,
-                              std::isfinite(fh) && fh < 2.0e9f ? static_cast<int>(fh) : -1);
-        return nullptr;
-    }
-    int widthPx = static_cast<int>(fw), heightPx = static_cast<int>(fh);
-    const int r = (page->Rotate() + rotate) % 360;
-    if (r == 90 || r == 270 || r == -90 || r == -270) std::swap(widthPx, heightPx);
+    int widthPx = 0, heightPx = 0;
+    if (!PagePixels(ctx, page, dpi, scale, rotate, widthPx, heightPx)) return nullptr;
 
     CCA_Matrix display = page->DisplayMatrix(0, 0, widthPx, heightPx, rotate);
     // The display box in device pixels: the whole bitmap, by the display matrix's own turn.
@@ -152,6 +162,28 @@ CCA_Dib* RenderToBitmap(IQVApiContext* ctx, OFDPage* page, int dpi, float scale,
 }
 
 }  // namespace
+
+uint64_t RenderPageBytes(OFDPage* page, int dpi, float scale, int rotate, const char* dibFormat,
+                         const CCA_Rect* clip, bool useClip) {
+    CA_DibFormat format;
+    ByteOrder order;
+    int widthPx = 0, heightPx = 0;
+    if (!page || !page->LoadSuccessed() || !ChooseFormat(dibFormat, format, order) ||
+        !PagePixels(nullptr, page, dpi, scale, rotate, widthPx, heightPx))
+        return 0;
+    if (useClip && clip) {
+        widthPx = clip->right - clip->left;
+        heightPx = clip->bottom - clip->top;
+    }
+    if (widthPx <= 0 || heightPx <= 0) return 0;
+    // Rows padded to 4 bytes, as bitmaps lay them out.
+    const auto bytes = [&](int bits) {
+        return (static_cast<uint64_t>(widthPx) * bits + 31) / 32 * 4 *
+               static_cast<uint64_t>(heightPx);
+    };
+    const bool converted = format != CA_DIB_BGRA32 || order == ByteOrder::kSwap3;
+    return bytes(32) + (converted ? bytes(CA_DibBitsPerPixel(format)) : 0);
+}
 
 CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate,
                     IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
