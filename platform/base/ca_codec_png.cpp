@@ -38,13 +38,15 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}  // ancillary-chunk noise; errors are what count
 
 // Keeps what a file can make libpng allocate to what the limits allow, whatever lengths the
-// file declares: no side beyond the pixel limit, no chunk buffered larger than the file itself
-// (a longer one can only be a lie), and the text, profile and other variable-length ancillary
-// chunks the decoder never uses skipped unread instead of kept or inflated.
+// file declares: no side beyond the pixel limit (nor libpng's own), no chunk buffered larger
+// than the file itself (a longer one can only be a lie), and the text, profile and other
+// variable-length ancillary chunks the decoder never uses skipped unread, neither kept nor
+// inflated.
 void BoundReader(png_structp png, size_t fileSize) {
-    const png_uint_32 side = static_cast<png_uint_32>(
-        std::min<uint64_t>(CA_GetLimit(CA_Limit::ImagePixels), PNG_UINT_31_MAX));
-    png_set_user_limits(png, side, side);
+    const uint64_t pixels = CA_GetLimit(CA_Limit::ImagePixels);
+    png_set_user_limits(
+        png, static_cast<png_uint_32>(std::min<uint64_t>(pixels, png_get_user_width_max(png))),
+        static_cast<png_uint_32>(std::min<uint64_t>(pixels, png_get_user_height_max(png))));
     png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(fileSize) + 1024);
     static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped,
