@@ -164,7 +164,13 @@ struct WriteState {
 
 void WriteToStream(png_structp png, png_bytep data, png_size_t length) {
     auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    if (!state->out->WriteBlock(data, length)) {
+    bool written = false;
+    // A stream out of memory fails the write: nothing is thrown through libpng.
+    try {
+        written = state->out->WriteBlock(data, length);
+    } catch (...) {
+    }
+    if (!written) {
         state->failed = true;
         png_error(png, "the output stream refused the data");
     }

@@ -1,6 +1,7 @@
 #include "quire/open.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
@@ -94,20 +95,30 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
 OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result,
                        const CCA_WString* path, const QVSharedPtr<const QVJson>& options) {
     OFD_Security* security = nullptr;
-    if (result == OFD_Load::kOK) {
-        // A plain package needs no plug-in: without one it opens with no security object
-        // and no report.
-        if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);
-    } else if (!OFD_Load::IsEncrypted(result)) {
-        ReportLoadFailure(context, path, result);
+    IWMFontMgr* fonts = nullptr;
+    try {
+        if (result == OFD_Load::kOK) {
+            // A plain package needs no plug-in: without one it opens with no security object
+            // and no report.
+            if (OFD_Security::GetOecPlugin())
+                security = OFD_Security::CreateSecurity(context, package);
+        } else if (!OFD_Load::IsEncrypted(result)) {
+            ReportLoadFailure(context, path, result);
+            ClosePackage(package);
+            return nullptr;
+        } else if (!Decrypt(context, package, security, path, result, options)) {
+            ClosePackage(package);
+            return nullptr;
+        }
+        fonts = CreateFontManagerFromOptions(options);
+        return new OFDPackage(package, security, fonts);
+    } catch (...) {
+        // Memory ran out on the way: what was made for the package goes with it.
+        if (fonts && g_ApiContext) g_ApiContext->ReleaseFontManager(fonts);
+        if (security) OFD_Security::RemoveSecurity(context);
         ClosePackage(package);
-        return nullptr;
-    } else if (!Decrypt(context, package, security, path, result, options)) {
-        ClosePackage(package);
-        return nullptr;
+        throw;
     }
-    IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
-    return new OFDPackage(package, security, fonts);
 }
 
 }  // namespace
@@ -210,7 +221,7 @@ bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
     OFD_Security::RemoveSecurity(context);
     security = nullptr;
     if (!reader) return false;
-    ClosePackage(package);
+    ClosePackage(std::exchange(package, nullptr));  // never left pointing at a deleted one
     package = new COFD_Package();
     if (package->LoadFromStream(reader, 1) != OFD_Load::kOK) return false;
     if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);

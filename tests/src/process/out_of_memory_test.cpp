@@ -24,8 +24,9 @@ namespace {
 using quire_test::FailLargeAllocations;
 
 // Two pages: the first holds 20,000 characters (its text page's records take megabytes,
-// its text code's text 40 KB), the second a few words.
-std::string TwoPages() {
+// its text code's text 40 KB), the second a few words. An abstract of that many bytes makes
+// the entry part as long.
+std::string TwoPages(size_t abstract = 0) {
     const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ofd:Document xmlns:ofd="http://www.ofdspec.org/2016"><ofd:CommonData><ofd:MaxUnitID>20</ofd:MaxUnitID>
 <ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>
@@ -47,8 +48,11 @@ std::string TwoPages() {
     for (int i = 0; i < 2000; ++i)
         many += "haystack. ";
     const std::string path = quire_test::TempDir() + "/two-pages.ofd";
+    std::string entry = quire_test::kEntryPart;
+    entry.insert(entry.find("</ofd:DocInfo>"),
+                 "<ofd:Abstract>" + std::string(abstract, 'x') + "</ofd:Abstract>");
     EXPECT_TRUE(
-        quire_test::WriteZip(path, {{"OFD.xml", quire_test::kEntryPart},
+        quire_test::WriteZip(path, {{"OFD.xml", entry},
                                     {"Doc_0/Document.xml", document},
                                     {"Doc_0/PublicRes.xml", res},
                                     {"Doc_0/Pages/Page_0/Content.xml", page(many, "0.009")},
@@ -58,9 +62,9 @@ std::string TwoPages() {
 
 class OutOfMemory : public quire_test::LibraryTest {
 protected:
-    bool Reported(QVErrorCode code) const {
+    bool Reported(QVErrorCode code, const std::string& text = "out of memory") const {
         for (const auto& r : context_.Reports())
-            if (r.code == code && r.message.find("out of memory") != std::string::npos) return true;
+            if (r.code == code && r.message.find(text) != std::string::npos) return true;
         return false;
     }
 };
@@ -68,10 +72,20 @@ protected:
 TEST_F(OutOfMemory, OpeningFailsWithItsCodeAndTheNextOpenWorks) {
     const std::string path = TwoPages();
     {
+        // The zip layer's reads run out first, inside libzip: the open fails as for an
+        // unreadable file, and nothing libzip made is left behind.
         FailLargeAllocations fail(1024);
         EXPECT_EQ(Open(path), nullptr);
     }
-    EXPECT_TRUE(Reported(QVError::kLoadFailed));
+    EXPECT_TRUE(Reported(QVError::kLoadFailed, ""));
+    {
+        // An entry part too large for what is left: the model's read runs out.
+        const std::string large = TwoPages(1 << 20);
+        FailLargeAllocations fail(512 << 10);
+        context_.Clear();
+        EXPECT_EQ(Open(large), nullptr);
+        EXPECT_TRUE(Reported(QVError::kLoadFailed));
+    }
     auto package = Open(path);
     ASSERT_NE(package, nullptr);
     EXPECT_EQ(package->LoadDocument(0, -1)->PageCount(), 2);
