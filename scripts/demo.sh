@@ -22,4 +22,4 @@ echo
 echo "\$ quire render hello.ofd -o hello -r 96"
 out=$(mktemp -d)
 "$quire" render "$sample" -o "$out/hello" -r 96
-ls -l "$out"
+echo "wrote the picture of page 1 to $out/hello-1.png"

@@ -14,10 +14,14 @@ namespace {
 
 const char* LevelName(int level) {
     switch (level) {
-        case Logger::LevelError: return "error";
-        case Logger::LevelWarning: return "warning";
-        case Logger::LevelInfo: return "info";
-        default: return "trace";
+        case Logger::LevelError:
+            return "error";
+        case Logger::LevelWarning:
+            return "warning";
+        case Logger::LevelInfo:
+            return "info";
+        default:
+            return "trace";
     }
 }
 
@@ -42,7 +46,7 @@ void StreamLogger::LogV(int level, const char* format, va_list args) {
     std::fprintf(stream_, "quire: %s: %s\n", LevelName(level), line.c_str());
 }
 
-#define QUIRE_HOST_LEVEL(Class, Name, level) \
+#define QUIRE_HOST_LEVEL(Class, Name, level)    \
     void Class::Name(const char* format, ...) { \
         va_list args;                           \
         va_start(args, format);                 \
@@ -97,7 +101,9 @@ IWMFontMgr* HostContext::CreateFontManager(const char*, const char*, int) {
     return nullptr;
 }
 
-void HostContext::ReleaseFontManager(IWMFontMgr* manager) { delete manager; }
+void HostContext::ReleaseFontManager(IWMFontMgr* manager) {
+    delete manager;
+}
 
 CCA_String HostContext::GetConfig(const char* name) {
     if (!name) return {};
@@ -106,9 +112,16 @@ CCA_String HostContext::GetConfig(const char* name) {
         if (auto it = config_.find(name); it != config_.end()) return it->second;
     }
     std::string key = "QUIRE_";
-    for (const char* p = name; *p; ++p) key += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (const char* p = name; *p; ++p)
+        key += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     const char* value = std::getenv(key.c_str());
     return value ? CCA_String(value) : CCA_String();
+}
+
+CCA_String HostContext::GetModuleDir() {
+    std::string dir = GetConfig("ModuleDir").str();
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return CCA_String(dir);
 }
 
 void HostContext::SetConfig(const std::string& name, const std::string& value) {
@@ -173,7 +186,6 @@ void RecordingContext::Clear() {
     reports_.clear();
     lines_.clear();
 }
-
 
 ICA_Device* HostContext::CreateImageDevice(int32_t width, int32_t height, CA_DibFormat format,
                                            uint32_t background) {

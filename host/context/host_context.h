@@ -47,6 +47,9 @@ public:
     void ReleaseFontManager(IWMFontMgr* manager) override;
     // A set value first, then the environment variable QUIRE_<NAME in upper case>.
     CCA_String GetConfig(const char* name) override;
+    // The "ModuleDir" setting (QUIRE_MODULEDIR), with a '/' added when it lacks one; empty
+    // when unset.
+    CCA_String GetModuleDir() override;
     // The platform's image device (a Cairo surface over a bitmap of its own).
     ICA_Device* CreateImageDevice(int32_t width, int32_t height, CA_DibFormat format,
                                   uint32_t background) override;

@@ -1,261 +1,283 @@
-// quire info FILE [--json] [--password-file F | --password-stdin]: the package version, its
-// documents with their metadata, permissions, outline size and signature count, and each page's
-// size (in JSON with its annotations by type). A protected package opens with the password read
-// from F or standard input.
-#include <json/json.h>
-
-#include <cmath>
+// quire info FILE [--json]: how the package is protected (told before any credential, as
+// qpdf --show-encryption does), its version, its documents with their metadata (custom data
+// included), permissions, outline size and signatures, and each page's size (in JSON with
+// its annotations by type).
 #include <cstdio>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "host/tool/commands.h"
-#include "host/tool/password_source.h"
-#include "host/tool/tool_context.h"
-#include "platform/api/g_tree_node.h"
-#include "platform/api/g_values.h"
-#include "platform/api/ig_document.h"
-#include "platform/api/ig_page.h"
-#include "platform/api/ig_page_object.h"
-#include "platform/base/ca_convert.h"
-#include "platform/utility/qv_json.h"
+#include "host/tool/complaints.h"
+#include "host/tool/credentials.h"
+#include "host/tool/info_document.h"
+#include "host/tool/input_package.h"
+#include "host/tool/shown_text.h"
+#include "host/tool/tool_json.h"
 #include "quire/entry_points.h"
-#include "quire/open.h"
 
 namespace quire_tool {
 namespace {
 
-struct PageInfo {
-    double width;
-    double height;
-    std::map<std::string, int> annots;  // by type name
-};
+enum Option : int { kJson = 1 };
 
-struct DocumentInfo {
-    std::vector<PageInfo> pages;
-    G_MetaDatas metadata;
-    int permissions = 511;
-    int copies = -1;
-    bool hasPeriod = false;
-    CCA_String validFrom, validTo;
-    int outlineItems = -1;  // -1: the document has no outline
-    int signatures = 0;
-};
-
-// The metadata the tool shows, as pdfinfo names them, with the JSON key of each.
-struct MetadataField {
-    const char* label;
-    const char* key;
-    CCA_String G_MetaDatas::*field;
-};
-constexpr MetadataField kMetadataFields[] = {
-    {"Title", "title", &G_MetaDatas::title},
-    {"Author", "author", &G_MetaDatas::author},
-    {"Subject", "subject", &G_MetaDatas::subject},
-    {"Keywords", "keywords", &G_MetaDatas::keywords},
-    {"Creator", "creator", &G_MetaDatas::creator},
-    {"CreatorVersion", "creatorVersion", &G_MetaDatas::creatorVersion},
-    {"CreationDate", "creationDate", &G_MetaDatas::creationDate},
-    {"ModDate", "modDate", &G_MetaDatas::modDate},
-    {"DocID", "docID", &G_MetaDatas::docID},
-};
-
-// The permission bits by name, lowest first.
-constexpr const char* kPermissionNames[] = {"Edit",      "Annot",         "Export",
-                                            "Signature", "Watermark",     "PrintScreen",
-                                            "CopyText",  "ContentRegist", "Printable"};
-
-int CountNodes(const G_TreeNode* node) {
-    int count = 0;
-    for (int i = 0; i < node->ChildCount(); ++i)
-        count += 1 + CountNodes(node->Child(i));
-    return count;
-}
-
-bool Restricts(const DocumentInfo& doc) {
-    return doc.permissions != 511 || doc.copies != -1 || doc.hasPeriod;
-}
-
-// Sizes are kept as floats; print them as the file wrote them, not with the float's noise.
-double Millimetres(float value) {
-    return std::round(static_cast<double>(value) * 10000.0) / 10000.0;
-}
-
-}  // namespace
-
-int RunInfo(const Args& args) {
-    std::string path;
-    std::string password_from;  // a file, or "-" for standard input
-    bool json = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--json") {
-            json = true;
-        } else if (arg == "--password-file" || arg == "--password-stdin") {
-            if (!password_from.empty())
-                return UsageError(FindCommand("info"), "takes one password source");
-            if (arg == "--password-stdin") {
-                password_from = "-";
-            } else if (i + 1 < args.size() && !args[i + 1].empty()) {
-                password_from = args[++i];
-            } else {
-                return UsageError(FindCommand("info"), "--password-file needs a file");
-            }
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError(FindCommand("info"), "unknown option " + arg);
-        } else if (path.empty()) {
-            path = arg;
-        } else {
-            return UsageError(FindCommand("info"), "takes one file");
-        }
+const char* TypeName(const quire::ProtectionInfo& p, bool json) {
+    if (p.foreign) return json ? "foreign" : "encrypted under a scheme quire does not read";
+    switch (p.type) {
+        case IG_SecType_None:
+            return json ? "none" : "none";
+        case IG_SecType_TakeAway:
+            return json ? "takeAwayFiles" : "take-away files";
+        case IG_SecType_BlockEncrypt:
+            return json ? "blockEncryption" : "block encryption";
+        case IG_SecType_AuthorityServer:
+            return json ? "authorityServer" : "authority server";
+        case IG_SecType_SMBusiness:
+            return json ? "smBusiness" : "SM business encryption";
+        case IG_SecType_Envelope:
+            return json ? "passwordEnvelope" : "password envelope";
     }
-    if (path.empty()) return UsageError(FindCommand("info"), "no file given");
+    return json ? "unknown" : "unknown";
+}
 
+const char* CredentialName(quire::ProtectionCredential c, bool json) {
+    switch (c) {
+        case quire::ProtectionCredential::kPassword:
+            return "password";
+        case quire::ProtectionCredential::kCertificate:
+            return json ? "certificateHolders" : "certificate holders";
+        case quire::ProtectionCredential::kRandomKey:
+            return json ? "randomKey" : "random key";
+        case quire::ProtectionCredential::kMachineCode:
+            return json ? "machineCode" : "machine code";
+        case quire::ProtectionCredential::kUnknown:
+            break;
+    }
+    return json ? "unknown" : "not known without a crypto plug-in";
+}
+
+Json::Value ProtectionJson(const quire::ProtectionInfo& p) {
+    Json::Value out(Json::objectValue);
+    out["protected"] = p.IsProtected();
+    out["type"] = TypeName(p, true);
+    if (p.type != IG_SecType_None) {
+        out["credential"] = CredentialName(p.credential, true);
+        out["layers"] = p.twoLayers ? 2 : 1;
+    }
+    return out;
+}
+
+void PrintProtection(const quire::ProtectionInfo& p) {
+    std::string line = TypeName(p, false);
+    if (p.type != IG_SecType_None) {
+        line += std::string(", ") + CredentialName(p.credential, false);
+        if (p.twoLayers) line += ", two layers";
+    }
+    std::printf("protection: %s\n", line.c_str());
+}
+
+std::string PageList(const std::vector<int>& pages) {
+    std::string out;
+    for (int index : pages)
+        out += (out.empty() ? "" : " ") + std::to_string(index + 1);
+    return out;
+}
+
+Json::Value SignaturesJson(const std::vector<quire::SignatureInfo>& signatures) {
+    Json::Value list(Json::arrayValue);
+    for (const quire::SignatureInfo& s : signatures) {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = JsonText(s.id.view());
+        entry["type"] = JsonText(s.type.view());
+        entry["read"] = s.read;
+        const std::pair<const char*, const CCA_String*> fields[] = {{"provider", &s.provider},
+                                                                    {"company", &s.company},
+                                                                    {"version", &s.version},
+                                                                    {"method", &s.method},
+                                                                    {"date", &s.dateTime}};
+        for (const auto& [key, value] : fields)
+            if (!value->IsEmpty()) entry[key] = JsonText(value->view());
+        Json::Value pages(Json::arrayValue);
+        for (int index : s.pages)
+            pages.append(index + 1);
+        entry["pages"] = pages;
+        list.append(entry);
+    }
+    return list;
+}
+
+void PrintSignatures(const std::vector<quire::SignatureInfo>& signatures) {
+    if (signatures.empty()) return;
+    std::printf("  %-16s%zu\n", "Signatures:", signatures.size());
+    for (const quire::SignatureInfo& s : signatures) {
+        std::string line = Shown(s.id.view()) + ": " + Shown(s.type.view());
+        if (!s.read) line += "; its part cannot be read";
+        std::string provider = Shown(s.provider.view());
+        if (!s.version.IsEmpty())
+            provider += (provider.empty() ? "" : " ") + Shown(s.version.view());
+        if (!s.company.IsEmpty()) provider += " (" + Shown(s.company.view()) + ")";
+        if (!provider.empty()) line += "; provider: " + provider;
+        if (!s.method.IsEmpty()) line += "; method: " + Shown(s.method.view());
+        if (!s.dateTime.IsEmpty()) line += "; date: " + Shown(s.dateTime.view());
+        if (!s.pages.empty()) line += "; pages: " + PageList(s.pages);
+        std::printf("    %s\n", line.c_str());
+    }
+}
+
+Json::Value DocumentJson(const DocumentInfo& doc) {
+    Json::Value entry(Json::objectValue);
+    entry["pageCount"] = static_cast<Json::UInt>(doc.pages.size());
+    Json::Value pages(Json::arrayValue);
+    for (const PageInfo& p : doc.pages) {
+        Json::Value page(Json::objectValue);
+        page["width"] = p.width;
+        page["height"] = p.height;
+        if (!p.loaded) page["loaded"] = false;
+        if (!p.annots.empty()) {
+            Json::Value annots(Json::objectValue);
+            for (const auto& [type, count] : p.annots)
+                annots[type] = count;
+            page["annotations"] = annots;
+        }
+        pages.append(page);
+    }
+    entry["pages"] = pages;
+    Json::Value metadata(Json::objectValue);
+    for (const MetadataField& f : MetadataFields())
+        if (!(doc.metadata.*f.field).IsEmpty())
+            metadata[f.key] = JsonText((doc.metadata.*f.field).view());
+    if (doc.metadata.customDatas.GetCount() > 0) {
+        Json::Value custom(Json::objectValue);
+        for (const auto& [name, value] : doc.metadata.customDatas.Snapshot())
+            custom[JsonText(name.view()).asString()] = JsonText(value.view());
+        metadata["custom"] = custom;
+    }
+    entry["metadata"] = metadata;
+    Json::Value permissions(Json::objectValue);
+    permissions["mask"] = doc.permissions;
+    permissions["copies"] = doc.copies;
+    if (doc.hasPeriod) {
+        permissions["startDate"] = JsonText(doc.validFrom.view());
+        permissions["endDate"] = JsonText(doc.validTo.view());
+    }
+    entry["permissions"] = permissions;
+    if (doc.outlineItems >= 0) entry["outlineItems"] = doc.outlineItems;
+    entry["signatures"] = SignaturesJson(doc.signatures);
+    return entry;
+}
+
+void PrintDocument(size_t index, const DocumentInfo& doc) {
+    std::printf("document %zu: %zu pages\n", index, doc.pages.size());
+    for (const MetadataField& f : MetadataFields())
+        if (!(doc.metadata.*f.field).IsEmpty())
+            std::printf("  %-16s%s\n", (std::string(f.label) + ":").c_str(),
+                        Shown((doc.metadata.*f.field).view()).c_str());
+    if (doc.metadata.customDatas.GetCount() > 0) {
+        // As pdfinfo -custom: every entry the document's creator added, by its own name.
+        std::printf("  CustomData:\n");
+        for (const auto& [name, value] : doc.metadata.customDatas.Snapshot())
+            std::printf("    %s: %s\n", Shown(name.view()).c_str(), Shown(value.view()).c_str());
+    }
+    if (doc.Restricts()) {
+        std::string names;
+        for (int bit = 0; bit < 9; ++bit)
+            if (doc.permissions & (1 << bit))
+                names += std::string(names.empty() ? "" : " ") + kPermissionNames[bit];
+        std::printf("  %-16s%d (%s)\n", "Permissions:", doc.permissions,
+                    names.empty() ? "none" : names.c_str());
+        if (doc.copies != -1) std::printf("  %-16s%d\n", "Copies:", doc.copies);
+        if (doc.hasPeriod)
+            std::printf("  %-16s%s to %s\n", "ValidPeriod:", Shown(doc.validFrom.view()).c_str(),
+                        Shown(doc.validTo.view()).c_str());
+    }
+    if (doc.outlineItems >= 0) std::printf("  %-16s%d items\n", "Outlines:", doc.outlineItems);
+    PrintSignatures(doc.signatures);
+    for (size_t i = 0; i < doc.pages.size(); ++i)
+        std::printf("  page %zu: %.2f x %.2f mm\n", i + 1, doc.pages[i].width, doc.pages[i].height);
+}
+
+int RunInfo(const Command& command, const ParsedArgs& args) {
+    InputPackage input;
     std::shared_ptr<QVJson> options;
-    if (!password_from.empty()) {
-        std::string password, problem;
-        if (!ReadPassword(password_from, password, problem)) {
-            std::fprintf(stderr, "quire info: %s\n", problem.c_str());
-            return 1;
-        }
-        options = QVJsonFactory::CreateObject();
-        options->SetString("Password", password);
-        WipePassword(password);
-    }
+    if (const int status = PrepareInput(command, args, input, options)) return status;
+    const bool json = args.Has(kJson);
 
     ToolContext context;
     QVInitQuire(&context);
-    std::unique_ptr<quire::OFDPackage> package(
-        quire::OpenFromFile(&context, CA_UTF8ToWide(path), options));
-    // The options hold a copy of the password: they go as soon as the package is open.
+    Json::Value root = JsonDocument();
+    // Told before any credential is tried; a file that is no package says so when it is opened.
+    quire::ProtectionInfo protection;
+    const bool described = input.Describe(&context, protection);
+    context.ClearReport();
+    if (described) {
+        if (json)
+            root["protection"] = ProtectionJson(protection);
+        else
+            PrintProtection(protection);
+    }
+    std::unique_ptr<quire::OFDPackage> package(input.Open(&context, options));
+    // The options hold a copy of the secrets: they go as soon as the package is open.
     options.reset();
     if (!package) {
-        context.PrintFailure("info", path);
+        if (json && described) std::fputs(WriteJson(root).c_str(), stdout);
+        context.PrintFailure(command.name, input.Subject());
         QVUninitQuire();
-        return 1;
+        return kExitFailure;
     }
 
     std::vector<DocumentInfo> documents(static_cast<size_t>(package->DocumentCount()));
     bool complete = true;
     for (size_t d = 0; d < documents.size(); ++d) {
+        const std::string subject = input.Subject() + ": document " + std::to_string(d);
+        context.ClearReport();
         IG_Document* document = package->LoadDocument(static_cast<int>(d), -1);
         if (!document) {
-            std::fprintf(stderr, "quire info: %s: document %zu cannot be loaded\n", path.c_str(),
-                         d);
+            context.PrintFailure(command.name, subject,
+                                 {QVError::kLoadFailed, "the document cannot be loaded"});
             complete = false;
             continue;
         }
-        DocumentInfo& info = documents[d];
-        info.metadata = document->AllMetadatas();
-        info.permissions = document->AuthorityType(false);
-        info.copies = document->Copies();
-        info.hasPeriod = document->ValidPeriod(info.validFrom, info.validTo);
-        if (const G_TreeNode* outlines = document->Outlines())
-            info.outlineItems = CountNodes(outlines);
-        info.signatures = document->SignatureCount();
-        const int count = document->PageCount();
-        for (int i = 0; i < count; ++i) {
-            IG_Page* page = document->LoadPage(i);
-            if (!page || !page->LoadSuccessed()) {
-                std::fprintf(stderr, "quire info: %s: document %zu page %d cannot be loaded\n",
-                             path.c_str(), d, i + 1);
-                complete = false;
-            }
-            const CCA_GSize size = page ? page->PageSize() : CCA_GSize();
-            PageInfo entry{Millimetres(size.width), Millimetres(size.height), {}};
-            const int annots = page ? page->AnnotCount() : 0;
-            for (int a = 0; a < annots; ++a) {
-                const IG_Annot* annot = page->Annot(a);
-                const char* type = annot ? AnnotTypeToString(annot->AnnotType()) : nullptr;
-                ++entry.annots[type ? type : "Unknown"];
-            }
-            documents[d].pages.push_back(std::move(entry));
-            // One page at a time: a large document needs no more than its page list.
-            document->ClosePage(i);
-        }
+        complete =
+            ReadDocumentInfo(document, documents[d],
+                             [&](int number) {
+                                 context.PrintFailure(
+                                     command.name, subject + " page " + std::to_string(number),
+                                     {QVError::kLoadFailed, "the page cannot be loaded"});
+                                 context.ClearReport();
+                             }) &&
+            complete;
     }
     const std::string version = std::string(package->Version().c_str());
 
     if (json) {
-        Json::Value root(Json::objectValue);
-        root["version"] = version;
+        root["version"] = JsonText(version);
         Json::Value list(Json::arrayValue);
-        for (const DocumentInfo& doc : documents) {
-            Json::Value entry(Json::objectValue);
-            entry["pageCount"] = static_cast<Json::UInt>(doc.pages.size());
-            Json::Value pages(Json::arrayValue);
-            for (const PageInfo& p : doc.pages) {
-                Json::Value page(Json::objectValue);
-                page["width"] = p.width;
-                page["height"] = p.height;
-                if (!p.annots.empty()) {
-                    Json::Value annots(Json::objectValue);
-                    for (const auto& [type, count] : p.annots)
-                        annots[type] = count;
-                    page["annotations"] = annots;
-                }
-                pages.append(page);
-            }
-            entry["pages"] = pages;
-            Json::Value metadata(Json::objectValue);
-            for (const MetadataField& f : kMetadataFields)
-                if (!(doc.metadata.*f.field).IsEmpty())
-                    metadata[f.key] = (doc.metadata.*f.field).c_str();
-            entry["metadata"] = metadata;
-            Json::Value permissions(Json::objectValue);
-            permissions["mask"] = doc.permissions;
-            permissions["copies"] = doc.copies;
-            if (doc.hasPeriod) {
-                permissions["startDate"] = doc.validFrom.c_str();
-                permissions["endDate"] = doc.validTo.c_str();
-            }
-            entry["permissions"] = permissions;
-            if (doc.outlineItems >= 0) entry["outlineItems"] = doc.outlineItems;
-            entry["signatures"] = doc.signatures;
-            list.append(entry);
-        }
+        for (const DocumentInfo& doc : documents)
+            list.append(DocumentJson(doc));
         root["documents"] = list;
-        Json::StreamWriterBuilder builder;
-        builder["indentation"] = "  ";
-        builder["precision"] = 4;
-        builder["precisionType"] = "decimal";
-        builder["emitUTF8"] = true;
-        std::cout << Json::writeString(builder, root) << "\n";
+        std::fputs(WriteJson(root).c_str(), stdout);
     } else {
-        std::printf("version: %s\n", version.c_str());
+        std::printf("version: %s\n", Shown(version).c_str());
         std::printf("documents: %zu\n", documents.size());
-        for (size_t d = 0; d < documents.size(); ++d) {
-            const DocumentInfo& doc = documents[d];
-            std::printf("document %zu: %zu pages\n", d, doc.pages.size());
-            for (const MetadataField& f : kMetadataFields)
-                if (!(doc.metadata.*f.field).IsEmpty())
-                    std::printf("  %-16s%s\n", (std::string(f.label) + ":").c_str(),
-                                (doc.metadata.*f.field).c_str());
-            if (Restricts(doc)) {
-                std::string names;
-                for (int bit = 0; bit < 9; ++bit)
-                    if (doc.permissions & (1 << bit))
-                        names += std::string(names.empty() ? "" : " ") + kPermissionNames[bit];
-                std::printf("  %-16s%d (%s)\n", "Permissions:", doc.permissions,
-                            names.empty() ? "none" : names.c_str());
-                if (doc.copies != -1) std::printf("  %-16s%d\n", "Copies:", doc.copies);
-                if (doc.hasPeriod)
-                    std::printf("  %-16s%s to %s\n", "ValidPeriod:", doc.validFrom.c_str(),
-                                doc.validTo.c_str());
-            }
-            if (doc.outlineItems >= 0)
-                std::printf("  %-16s%d items\n", "Outlines:", doc.outlineItems);
-            if (doc.signatures > 0) std::printf("  %-16s%d\n", "Signatures:", doc.signatures);
-            for (size_t i = 0; i < documents[d].pages.size(); ++i)
-                std::printf("  page %zu: %.2f x %.2f mm\n", i + 1, documents[d].pages[i].width,
-                            documents[d].pages[i].height);
-        }
+        for (size_t d = 0; d < documents.size(); ++d)
+            PrintDocument(d, documents[d]);
     }
     package.reset();
     QVUninitQuire();
-    return complete ? 0 : 1;
+    return complete ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+Command InfoCommand() {
+    return {"info",
+            "info [options] FILE",
+            "print how a package is protected, its version, documents, metadata and page sizes",
+            {{kJson, "json", 0, nullptr, "one JSON document"}},
+            true,
+            1,
+            1,
+            kExitFailure,
+            &RunInfo};
 }
 
 }  // namespace quire_tool

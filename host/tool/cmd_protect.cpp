@@ -2,64 +2,48 @@
 // OUT, the package encrypted with quire's crypto plug-in for the password or for each holder
 // of the certificates or public keys named. FILE is never changed; the password never comes
 // from the argument list.
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/tool/commands.h"
+#include "host/tool/complaints.h"
+#include "host/tool/input_package.h"
+#include "host/tool/output_file.h"
 #include "host/tool/password_source.h"
-#include "host/tool/tool_context.h"
 #include "platform/base/ca_convert.h"
-#include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
-#include "quire/open.h"
 #include "quire/protect.h"
 
 namespace quire_tool {
+namespace {
 
-int RunProtect(const Args& args) {
-    const Command& command = FindCommand("protect");
-    std::string path, out, password_from;
-    std::vector<std::string> certs;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool has_value = i + 1 < args.size() && !args[i + 1].empty();
-        if (arg == "-o") {
-            if (!has_value) return UsageError(command, "-o needs a file");
-            if (!out.empty()) return UsageError(command, "takes one output file");
-            out = args[++i];
-        } else if (arg == "--password-file" || arg == "--password-stdin") {
-            if (!password_from.empty()) return UsageError(command, "takes one password source");
-            if (arg == "--password-stdin") {
-                password_from.assign(1, '-');  // GCC 12 warns falsely on = "-"
-            } else if (has_value) {
-                password_from = args[++i];
-            } else {
-                return UsageError(command, "--password-file needs a file");
-            }
-        } else if (arg == "--cert") {
-            if (!has_value) return UsageError(command, "--cert needs a file");
-            certs.push_back(args[++i]);
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError(command, "unknown option " + arg);
-        } else if (path.empty()) {
-            path = arg;
-        } else {
-            return UsageError(command, "takes one file");
-        }
-    }
-    if (path.empty()) return UsageError(command, "no file given");
-    if (out.empty()) return UsageError(command, "no output file given (-o)");
+enum Option : int { kOutput = 1, kPasswordFile, kPasswordStdin, kCert };
+
+int RunProtect(const Command& command, const ParsedArgs& args) {
+    if (!args.Has(kOutput)) return UsageError(command, "no output file given (-o)");
+    if (args.All(kOutput).size() > 1) return UsageError(command, "takes one output file");
+    if (args.All(kPasswordFile).size() + args.All(kPasswordStdin).size() > 1)
+        return UsageError(command, "takes one password source");
+    const std::string password_from = args.Has(kPasswordStdin) ? "-" : args.Text(kPasswordFile);
+    const std::vector<std::string> certs = args.All(kCert);
     if (password_from.empty() == certs.empty())
         return UsageError(command, "takes a password source or certificates, one of the two");
+    if (password_from == "-" && args.operands[0] == "-")
+        return UsageError(command, "standard input can give one thing only");
 
+    InputPackage input;
+    std::string problem;
+    if (!input.Prepare(args.operands[0], problem)) {
+        Complain(command.name, problem);
+        return kExitFailure;
+    }
     std::shared_ptr<QVJson> options = QVJsonFactory::CreateObject();
     if (!password_from.empty()) {
-        std::string password, problem;
+        std::string password;
         if (!ReadPassword(password_from, password, problem)) {
-            std::fprintf(stderr, "quire protect: %s\n", problem.c_str());
-            return 1;
+            Complain(command.name, problem);
+            return kExitFailure;
         }
         options->SetInt("Mode", 16);
         options->SetString("Password", password);
@@ -71,23 +55,36 @@ int RunProtect(const Args& args) {
         options->SetInt("Mode", 17);
         options->SetValue("Cert", list);
     }
+    OutputFile out;
+    if (!out.Open(args.Text(kOutput), input.Identity())) {
+        Complain(command.name, out.problem());
+        return kExitFailure;
+    }
 
     ToolContext context;
     QVInitQuire(&context);
-    std::unique_ptr<quire::OFDPackage> package(
-        quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
-    int status = 0;
+    std::unique_ptr<quire::OFDPackage> package(input.Open(&context, nullptr));
+    int status = kExitSuccess;
     if (!package) {
-        context.PrintFailure("protect", path);
-        status = 1;
+        context.PrintFailure(command.name, input.Subject());
+        status = kExitFailure;
     } else {
         // A plain package reports that it has no encryption: that is not the failure.
         context.ClearReport();
         CCA_String rand_key;
-        if (quire::ProtectToFile(&context, package.get(), options, CA_UTF8ToWide(out), rand_key) !=
-            0) {
-            context.PrintFailure("protect", path);
-            status = 1;
+        // The library writes a whole file: one of the output's own, put in place (or copied
+        // into the stream) only once it is complete.
+        const std::string staging = out.StagingPath();
+        if (staging.empty()) {
+            Complain(command.name, out.problem());
+            status = kExitFailure;
+        } else if (quire::ProtectToFile(&context, package.get(), options, CA_UTF8ToWide(staging),
+                                        rand_key) != 0) {
+            context.PrintFailure(command.name, input.Subject());
+            status = kExitFailure;
+        } else if (!out.Commit()) {
+            Complain(command.name, out.problem());
+            status = kExitFailure;
         }
     }
     // The options hold a copy of the password: they go as soon as the work is done.
@@ -95,6 +92,23 @@ int RunProtect(const Args& args) {
     package.reset();
     QVUninitQuire();
     return status;
+}
+
+}  // namespace
+
+Command ProtectCommand() {
+    return {"protect",
+            "protect [options] FILE -o OUT (--password-file F | --password-stdin | --cert PEM ...)",
+            "write OUT encrypted for the password or for each certificate holder",
+            {{kOutput, "output", 'o', "OUT", "the protected copy (- for standard output)"},
+             {kPasswordFile, "password-file", 0, "FILE", "the password, on the first line of FILE"},
+             {kPasswordStdin, "password-stdin", 0, nullptr, "the password, from standard input"},
+             {kCert, "cert", 0, "PEM", "a certificate or public key to protect for (repeatable)"}},
+            false,
+            1,
+            1,
+            kExitFailure,
+            &RunProtect};
 }
 
 }  // namespace quire_tool

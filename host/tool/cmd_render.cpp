@@ -1,139 +1,125 @@
-// quire render FILE -o PREFIX [-r DPI] [-f FIRST] [-l LAST]: each page as PREFIX-N.png.
+// quire render FILE -o PREFIX [-r DPI] [-f FIRST] [-l LAST] [-j N]: each page as
+// PREFIX-N.png, N zero-padded to the width of the page count as pdftoppm does.
 //
 // Pages are drawn and encoded in parallel by a few workers, each with a package of its own:
 // the document model reads its parts lazily and is not shared between threads.
 #include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/tool/commands.h"
-#include "host/tool/tool_context.h"
-#include "platform/api/ig_document.h"
+#include "host/tool/complaints.h"
+#include "host/tool/credentials.h"
+#include "host/tool/input_package.h"
+#include "host/tool/output_file.h"
 #include "platform/api/ig_page.h"
-#include "platform/base/ca_convert.h"
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_memory_budget.h"
 #include "platform/base/ca_png_fast.h"
 #include "quire/entry_points.h"
-#include "quire/open.h"
 #include "quire/render.h"
 
 namespace quire_tool {
 namespace {
 
+enum Option : int { kOutput = 1, kResolution, kFirst, kLast, kJobs };
+
 constexpr int kDefaultDpi = 150;
-constexpr int kMaxDpi = 4800;
 constexpr int kPngLevel = 1;
+constexpr long kMaxPage = 1 << 30;
 
-bool ParseNumber(const std::string& text, int low, int high, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < low || v > high) return false;
-    out = static_cast<int>(v);
-    return true;
+// The CPUs this process may run on, as its affinity mask says.
+int UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Prints one failure line; lines from several threads do not mix.
-void Complain(const char* format, const std::string& file, int page, const std::string& what) {
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::fprintf(stderr, format, file.c_str(), page, what.c_str());
+std::string PageFileName(const std::string& prefix, int number, int width) {
+    std::string digits = std::to_string(number);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    return prefix + "-" + digits + ".png";
 }
 
-// One worker: its own package (the model reads parts lazily and is not shared between
-// threads) and its own context for reports; it takes the next page number until none is
-// left, and draws, encodes and writes each page it takes, holding the page's bitmap bytes of
-// the workers' shared budget meanwhile. False when a page failed.
-bool RenderPages(const std::string& path, const std::string& prefix, int dpi,
-                 std::atomic<int>& next, int last, CA_MemoryBudget& budget) {
+struct RenderJob {
+    const InputPackage* input;
+    std::shared_ptr<const QVJson> options;
+    std::string prefix;
+    int dpi;
+    int width;  // of the page numbers in file names
+    int last;
+    // What the workers' page bitmaps together may hold, however large the pages.
+    CA_MemoryBudget* budget;
+};
+
+// One worker: its own package and its own context for reports; it takes the next page number
+// until none is left, and draws, encodes and writes each page it takes, holding the page's
+// bitmap bytes of the shared budget meanwhile. False when a page failed.
+bool RenderPages(const RenderJob& job, std::atomic<int>& next) {
+    const std::string command = "render";
     ToolContext context;
-    std::unique_ptr<quire::OFDPackage> package(
-        quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
+    std::unique_ptr<quire::OFDPackage> package(job.input->Open(&context, job.options));
     IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;
     bool ok = true;
     std::vector<uint8_t> png;
-    for (int number = next++; number <= last; number = next++) {
+    for (int number = next++; number <= job.last; number = next++) {
         const int index = number - 1;
-        context.ClearReport();
+        const std::string subject = job.input->Subject() + ": page " + std::to_string(number);
+        if (document) context.ClearReport();
         auto* page = document ? dynamic_cast<quire::OFDPage*>(document->LoadPage(index)) : nullptr;
         std::unique_ptr<CCA_Dib> bitmap;
         CA_MemoryBudget::Reservation held;
         if (page && page->LoadSuccessed()) {
-            held =
-                budget.Reserve(quire::RenderPageBytes(page, dpi, 1.0f, 0, "RGB24", nullptr, false));
-            bitmap.reset(quire::RenderPage(&context, page, dpi, 1.0f, 0, IQVApiRender::kContentAll,
-                                           IQVApiRender::kFlagNone, IQVApiRender::kModeScreen,
-                                           "RGB24", nullptr, false, nullptr));
+            held = job.budget->Reserve(
+                quire::RenderPageBytes(page, job.dpi, 1.0f, 0, "RGB24", nullptr, false));
+            bitmap.reset(quire::RenderPage(&context, page, job.dpi, 1.0f, 0,
+                                           IQVApiRender::kContentAll, IQVApiRender::kFlagNone,
+                                           IQVApiRender::kModeScreen, "RGB24", nullptr, false,
+                                           nullptr));
         }
         if (document) document->ClosePage(index);
         if (!bitmap) {
-            char code[32];
-            std::snprintf(code, sizeof code, "error 0x%x: ", context.code());
-            const std::string message = context.message();
-            Complain("quire render: %s: page %d: %s\n", path, number,
-                     code + (message.empty() ? std::string("the page cannot be loaded") : message));
+            context.PrintFailure(command, subject,
+                                 {QVError::kLoadFailed, "the page cannot be loaded"});
             ok = false;
             continue;
         }
-        const std::string out = prefix + "-" + std::to_string(number) + ".png";
+        const std::string name = PageFileName(job.prefix, number, job.width);
         if (!CA_EncodePngRows(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(),
                               bitmap->GetStride(), 3, kPngLevel, png)) {
-            Complain("quire render: %s: page %d: %s\n", path, number,
-                     out + ": the page cannot be encoded");
+            Complain(command, subject + ": " + name + ": the page cannot be encoded");
             ok = false;
             continue;
         }
-        FILE* file = std::fopen(out.c_str(), "wb");
-        bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-        if (file) written = std::fclose(file) == 0 && written;
-        if (!written) {
-            Complain("quire render: %s: page %d: %s\n", path, number,
-                     out + ": the file cannot be written");
+        bitmap.reset();
+        OutputFile out;
+        const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+        if (!out.Open(name, job.input->Identity()) || !out.Write(bytes) || !out.Commit()) {
+            Complain(command, subject + ": " + out.problem());
             ok = false;
         }
     }
     return ok;
 }
 
-}  // namespace
-
-int RunRender(const Args& args) {
-    std::string path, prefix;
-    int dpi = kDefaultDpi, first = 1, last = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue = arg == "-o" || arg == "-r" || arg == "-f" || arg == "-l";
-        if (takesValue && i + 1 >= args.size())
-            return UsageError(FindCommand("render"), arg + " needs a value");
-        if (arg == "-o") {
-            prefix = args[++i];
-        } else if (arg == "-r") {
-            if (!ParseNumber(args[++i], 1, kMaxDpi, dpi))
-                return UsageError(FindCommand("render"), "-r takes a resolution from 1 to 4800");
-        } else if (arg == "-f") {
-            if (!ParseNumber(args[++i], 1, 1 << 30, first))
-                return UsageError(FindCommand("render"), "-f takes a page number from 1");
-        } else if (arg == "-l") {
-            if (!ParseNumber(args[++i], 1, 1 << 30, last))
-                return UsageError(FindCommand("render"), "-l takes a page number from 1");
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError(FindCommand("render"), "unknown option " + arg);
-        } else if (path.empty()) {
-            path = arg;
-        } else {
-            return UsageError(FindCommand("render"), "takes one file");
-        }
-    }
-    if (path.empty()) return UsageError(FindCommand("render"), "no file given");
-    if (prefix.empty()) return UsageError(FindCommand("render"), "no output prefix given (-o)");
+int RunRender(const Command& command, const ParsedArgs& args) {
+    const std::string prefix = args.Text(kOutput);
+    if (prefix.empty()) return UsageError(command, "no output prefix given (-o)");
+    const int first = static_cast<int>(args.Integer(kFirst, 1));
+    const int last_asked = static_cast<int>(args.Integer(kLast, 0));
+    if (last_asked != 0 && last_asked < first) return UsageError(command, "-l comes before -f");
+    InputPackage input;
+    std::shared_ptr<QVJson> options;
+    if (const int status = PrepareInput(command, args, input, options)) return status;
 
     // Page bitmaps are large and alike: keep freed ones in the heap for the next page rather
     // than handing them back to the kernel and faulting fresh pages in again.
@@ -142,43 +128,71 @@ int RunRender(const Args& args) {
 
     ToolContext context;
     QVInitQuire(&context);
-    std::unique_ptr<quire::OFDPackage> package(
-        quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
+    std::unique_ptr<quire::OFDPackage> package(input.Open(&context, options));
+    if (package) context.ClearReport();
     IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;
     if (!document) {
-        context.PrintFailure("render", package ? path + ": the document cannot be loaded" : path);
+        if (package)
+            context.PrintFailure(command.name, input.Subject(),
+                                 {QVError::kLoadFailed, "the package has no document to read"});
+        else
+            context.PrintFailure(command.name, input.Subject());
         package.reset();
         QVUninitQuire();
-        return 1;
+        return kExitFailure;
     }
     const int count = document->PageCount();
     // The workers open their own packages; this one only told what there is.
     package.reset();
-    if (last == 0 || last > count) last = count;
+    const int last = last_asked == 0 || last_asked > count ? count : last_asked;
     if (first > last) {
-        std::fprintf(stderr, "quire render: %s: no pages from %d to %d (the document has %d)\n",
-                     path.c_str(), first, last, count);
+        Complain(command.name, input.Subject() + ": no pages from " + std::to_string(first) +
+                                   " to " + std::to_string(last) + " (the document has " +
+                                   std::to_string(count) + ")");
         QVUninitQuire();
-        return 1;
+        return kExitFailure;
     }
-    std::atomic<int> next{first};
-    const int pages = std::max(0, last - first + 1);
-    const size_t workers = std::clamp<size_t>(
-        std::min<size_t>(std::thread::hardware_concurrency(), static_cast<size_t>(pages)), 1, 8);
-    // The workers' bitmaps together stay within the render budget, however large the pages.
     CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
+    RenderJob job{&input,
+                  options,
+                  prefix,
+                  static_cast<int>(args.Integer(kResolution, kDefaultDpi)),
+                  static_cast<int>(std::to_string(count).size()),
+                  last,
+                  &budget};
+    std::atomic<int> next{first};
+    const int workers =
+        std::clamp(static_cast<int>(args.Integer(kJobs, UsableCpus())), 1, last - first + 1);
     std::vector<std::thread> threads;
-    std::vector<char> results(workers, 1);
-    for (size_t i = 1; i < workers; ++i)
-        threads.emplace_back(
-            [&, i] { results[i] = RenderPages(path, prefix, dpi, next, last, budget); });
-    results[0] = RenderPages(path, prefix, dpi, next, last, budget);
+    std::vector<char> results(static_cast<size_t>(workers), 1);
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back([&, i] { results[static_cast<size_t>(i)] = RenderPages(job, next); });
+    results[0] = RenderPages(job, next);
     for (std::thread& t : threads)
         t.join();
+    job.options.reset();
+    options.reset();
     const bool ok = std::all_of(results.begin(), results.end(), [](char r) { return r != 0; });
-    package.reset();
     QVUninitQuire();
-    return ok ? 0 : 1;
+    return ok ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+Command RenderCommand() {
+    return {"render",
+            "render [options] FILE -o PREFIX",
+            "draw pages into PREFIX-N.png (default 150 DPI), N zero-padded to the page count",
+            {{kOutput, "output", 'o', "PREFIX", "write PREFIX-01.png, PREFIX-02.png, ..."},
+             {kResolution, "resolution", 'r', "DPI", "pixels per inch (default 150)", 1, 4800},
+             {kFirst, "first", 'f', "N", "first page (default 1)", 1, kMaxPage},
+             {kLast, "last", 'l', "N", "last page (default the last)", 1, kMaxPage},
+             {kJobs, "jobs", 'j', "N", "pages drawn at once (default: the CPUs usable)", 1, 1024}},
+            true,
+            1,
+            1,
+            kExitFailure,
+            &RunRender};
 }
 
 }  // namespace quire_tool

@@ -1,53 +1,24 @@
 // quire search FILE PATTERN [--regex] [-i] [--json]: every match in a package's first
-// document, one line each (page, box in millimetres, the match and its line), or a JSON array.
+// document, one line each (page, box in millimetres, the match and its line), or a JSON
+// document. As grep: 0 when something was found, 1 when nothing was, 2 on any error.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/tool/commands.h"
-#include "host/tool/tool_context.h"
-#include "platform/api/ig_document.h"
-#include "platform/base/ca_convert.h"
-#include "platform/utility/qv_json.h"
-#include "quire/entry_points.h"
-#include "quire/open.h"
+#include "host/tool/complaints.h"
+#include "host/tool/credentials.h"
+#include "host/tool/input_package.h"
+#include "host/tool/shown_text.h"
+#include "host/tool/tool_json.h"
 #include "quire/search.h"
 
 namespace quire_tool {
 namespace {
 
-struct Options {
-    std::string path;
-    std::string pattern;
-    bool regex = false;
-    bool ignoreCase = false;
-    bool json = false;
-};
-
-std::string Parse(const Args& args, Options& options) {
-    int positional = 0;
-    for (const std::string& arg : args) {
-        if (arg == "--regex") {
-            options.regex = true;
-        } else if (arg == "-i") {
-            options.ignoreCase = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg.size() > 1 && arg[0] == '-' && positional < 1) {
-            return "unknown option " + arg;
-        } else if (positional == 0) {
-            options.path = arg, ++positional;
-        } else if (positional == 1) {
-            options.pattern = arg, ++positional;
-        } else {
-            return "takes one file and one pattern";
-        }
-    }
-    if (positional < 2) return "needs a file and a pattern";
-    if (options.pattern.empty()) return "the pattern is empty";
-    return {};
-}
+enum Option : int { kRegex = 1, kIgnoreCase, kJson };
 
 using Result = IG_TextSearcher::SearchResult;
 
@@ -82,10 +53,11 @@ void Bounds(const Result& r, float b[4]) {
     }
 }
 
+// The lines a match spans, on one line; what else could move the terminal is shown escaped.
 std::string OneLine(std::string s) {
     std::replace_if(
         s.begin(), s.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return s;
+    return Shown(s);
 }
 
 void PrintLines(const std::vector<Result>& results) {
@@ -98,54 +70,80 @@ void PrintLines(const std::vector<Result>& results) {
 }
 
 void PrintJson(const std::vector<Result>& results) {
-    QVJson all = QVJson::MakeArray();
+    Json::Value all(Json::arrayValue);
     for (const Result& r : results) {
-        QVJson match = QVJson::MakeObject();
-        match.SetInt("page", r.pageIndex + 1);
+        Json::Value match(Json::objectValue);
+        match["page"] = r.pageIndex + 1;
         float b[4];
         Bounds(r, b);
-        QVJson rect = QVJson::MakeArray();
+        Json::Value rect(Json::arrayValue);
         for (float v : b)
-            rect.Append(QVJson::MakeDouble(v));
-        match.SetValue("rect", rect);
-        match.SetString("text", MatchText(r));
-        match.SetString("context", Context(r));
-        all.Append(match);
+            rect.append(static_cast<double>(v));
+        match["rect"] = rect;
+        match["text"] = JsonText(MatchText(r));
+        match["context"] = JsonText(Context(r));
+        all.append(match);
     }
-    std::printf("%s\n", all.ToString().c_str());
+    Json::Value root = JsonDocument();
+    root["matches"] = all;
+    std::fputs(WriteJson(root).c_str(), stdout);
 }
 
-}  // namespace
-
-int RunSearch(const Args& args) {
-    Options options;
-    if (const std::string problem = Parse(args, options); !problem.empty())
-        return UsageError(FindCommand("search"), problem);
-    const CCA_WString pattern = CCA_WString::FromUTF8(options.pattern);
-    if (pattern.IsEmpty()) return UsageError(FindCommand("search"), "the pattern is not UTF-8");
-
+int RunSearch(const Command& command, const ParsedArgs& args) {
+    const std::string& pattern_text = args.operands[1];
+    if (pattern_text.empty()) return UsageError(command, "the pattern is empty");
+    const CCA_WString pattern = CCA_WString::FromUTF8(pattern_text);
+    if (pattern.IsEmpty()) return UsageError(command, "the pattern is not UTF-8");
+    InputPackage input;
+    std::shared_ptr<QVJson> options;
+    if (const int status = PrepareInput(command, args, input, options)) return status;
+    // As grep -q: nothing on standard output, the exit status tells.
+    const bool quiet = args.Has(kOptQuiet);
     return RunOnFirstDocument(
-        "search", options.path, [&](ToolContext& context, IG_Document* document) {
+        command.name, input, std::move(options), kExitUsage,
+        [&](ToolContext& context, IG_Document* document) {
             IG_TextSearcher::SearchConfig config;
-            config.caseSensitive = !options.ignoreCase;
+            config.caseSensitive = !args.Has(kIgnoreCase);
             std::unique_ptr<IG_TextSearcher> searcher(
                 quire::CreateTextSearcher(document, &config, nullptr));
             const bool ok =
                 searcher &&
-                (options.regex ? searcher->RegularSearchInDoc(pattern.c_str(), 0, -1, nullptr)
-                               : searcher->SearchInDoc(pattern.c_str(), 0, -1, nullptr));
+                (args.Has(kRegex) ? searcher->RegularSearchInDoc(pattern.c_str(), 0, -1, nullptr)
+                                  : searcher->SearchInDoc(pattern.c_str(), 0, -1, nullptr));
             if (!ok) {
-                context.PrintFailure("search", options.path);
-            } else {
-                const std::vector<Result>& results = *searcher->GetSearchResults();
-                if (options.json)
-                    PrintJson(results);
-                else
-                    PrintLines(results);
-                if (std::fflush(stdout) == 0 && !results.empty()) return 0;
+                context.PrintFailure(command.name, input.Subject());
+                return kExitUsage;
             }
-            return 1;
+            // Pages that could not be read are named one by one; the others were searched.
+            const std::vector<ToolContext::Report> missed = context.Reports();
+            for (const ToolContext::Report& report : missed)
+                ToolContext::PrintReport(command.name, input.Subject(), report);
+            const std::vector<Result>& results = *searcher->GetSearchResults();
+            if (quiet && !results.empty()) return kExitSuccess;
+            if (!quiet && args.Has(kJson))
+                PrintJson(results);
+            else if (!quiet)
+                PrintLines(results);
+            if (!missed.empty()) return kExitUsage;
+            return results.empty() ? kExitFailure : kExitSuccess;
         });
+}
+
+}  // namespace
+
+Command SearchCommand() {
+    return {"search",
+            "search [options] FILE PATTERN",
+            "list every match of PATTERN: page, box in millimetres, the match and its line",
+            {{kRegex, "regex", 0, nullptr, "PATTERN is a Perl-style regular expression"},
+             {kIgnoreCase, "ignore-case", 'i', nullptr, "fold ASCII case"},
+             {kJson, "json", 0, nullptr, "one JSON document of every match"}},
+            true,
+            2,
+            2,
+            kExitUsage,
+            &RunSearch,
+            "print nothing: the exit status tells whether PATTERN was found"};
 }
 
 }  // namespace quire_tool

@@ -1,112 +1,78 @@
 // quire text FILE [-f FIRST] [-l LAST] [--html] [-o OUT]: the text of a package's first
 // document in reading order, a form feed after each page, or one HTML document.
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/tool/commands.h"
-#include "host/tool/tool_context.h"
-#include "platform/api/ig_document.h"
-#include "platform/base/ca_convert.h"
-#include "quire/entry_points.h"
-#include "quire/open.h"
+#include "host/tool/complaints.h"
+#include "host/tool/credentials.h"
+#include "host/tool/input_package.h"
+#include "host/tool/output_file.h"
+#include "host/tool/shown_text.h"
 #include "quire/text.h"
 
 namespace quire_tool {
 namespace {
 
-struct Options {
-    std::string path;
-    int first = 1;
-    int last = 0;  // 0: the last page
-    bool html = false;
-    std::string output;  // empty or "-": standard output
-};
+enum Option : int { kFirst = 1, kLast, kHtml, kOutput };
 
-bool ParsePageNumber(const std::string& value, int& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end || errno || n < 1 || n > 100000000) return false;
-    out = static_cast<int>(n);
-    return true;
-}
+constexpr long kMaxPage = 100000000;
 
-// An empty problem means the arguments are good.
-std::string Parse(const Args& args, Options& options) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-f" || arg == "-l" || arg == "-o") {
-            if (i + 1 == args.size()) return arg + " needs a value";
-            const std::string& value = args[++i];
-            if (arg == "-o") {
-                options.output = value;
-            } else if (!ParsePageNumber(value, arg == "-f" ? options.first : options.last)) {
-                return "bad page number " + value;
+int RunText(const Command& command, const ParsedArgs& args) {
+    const long first = args.Integer(kFirst, 1);
+    const long last_asked = args.Integer(kLast, 0);  // 0: the last page
+    if (last_asked != 0 && last_asked < first) return UsageError(command, "-l comes before -f");
+    InputPackage input;
+    std::shared_ptr<QVJson> options;
+    if (const int status = PrepareInput(command, args, input, options)) return status;
+    OutputFile out;
+    if (!out.Open(args.Text(kOutput, "-"), input.Identity())) {
+        Complain(command.name, out.problem());
+        return kExitFailure;
+    }
+    const bool html = args.Has(kHtml);
+    return RunOnFirstDocument(
+        command.name, input, std::move(options), kExitFailure,
+        [&](ToolContext& context, IG_Document* document) {
+            // As pdftotext does, a last page beyond the document means its last page.
+            const int count = document->PageCount();
+            const int last = last_asked == 0 || last_asked > count ? count : int(last_asked);
+            CCA_WString text;
+            const bool complete =
+                quire::ExportDocumentText(document, int(first) - 1, last - 1, html, text);
+            if (text.IsEmpty()) {
+                // Nothing to show for it: the range was wrong, or the document has no pages.
+                if (!complete) {
+                    context.PrintFailure(command.name, input.Subject());
+                    return kExitFailure;
+                }
             }
-        } else if (arg == "--html") {
-            options.html = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + arg;
-        } else if (options.path.empty()) {
-            options.path = arg;
-        } else {
-            return "takes one file";
-        }
-    }
-    if (options.path.empty()) return "no file given";
-    if (options.last != 0 && options.last < options.first) return "-l comes before -f";
-    return {};
-}
-
-// Writes the whole text to a new file beside path that replaces path once complete, so a
-// failed write never leaves half a text behind.
-bool WriteFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".quire-tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file) ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::fprintf(stderr, "quire text: %s: cannot write: %s\n", path.c_str(),
-                     std::strerror(errno));
-        std::remove(temporary.c_str());
-    }
-    return ok;
+            // Pages that failed are named one by one; the others are still written.
+            for (const ToolContext::Report& report : context.Reports())
+                ToolContext::PrintReport(command.name, input.Subject(), report);
+            if (!out.Write(PrintableText(text.ToUTF8().str())) || !out.Commit()) {
+                Complain(command.name, out.problem());
+                return kExitFailure;
+            }
+            return complete ? kExitSuccess : kExitFailure;
+        });
 }
 
 }  // namespace
 
-int RunText(const Args& args) {
-    Options options;
-    if (const std::string problem = Parse(args, options); !problem.empty())
-        return UsageError(FindCommand("text"), problem);
-
-    return RunOnFirstDocument(
-        "text", options.path, [&](ToolContext& context, IG_Document* document) {
-            int status = 0;
-            // As pdftotext does, a last page beyond the document means its last page.
-            const int count = document->PageCount();
-            const int last = options.last == 0 || options.last > count ? count : options.last;
-            CCA_WString text;
-            const bool exported = quire::ExportDocumentText(document, options.first - 1, last - 1,
-                                                            options.html, text);
-            const std::string utf8 = text.ToUTF8().str();
-            if (options.output.empty() || options.output == "-") {
-                std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-                if (std::fflush(stdout) != 0) status = 1;
-            } else if (exported && !WriteFile(options.output, utf8)) {
-                status = 1;
-            }
-            if (!exported) {
-                context.PrintFailure("text", options.path);
-                status = 1;
-            }
-            return status;
-        });
+Command TextCommand() {
+    return {"text",
+            "text [options] FILE",
+            "write the text of pages FIRST to LAST in reading order, or as HTML",
+            {{kFirst, "first", 'f', "N", "first page (default 1)", 1, kMaxPage},
+             {kLast, "last", 'l', "N", "last page (default the last)", 1, kMaxPage},
+             {kHtml, "html", 0, nullptr, "one HTML document instead of plain text"},
+             {kOutput, "output", 'o', "OUT", "write to OUT (- or none: standard output)"}},
+            true,
+            1,
+            1,
+            kExitFailure,
+            &RunText};
 }
 
 }  // namespace quire_tool

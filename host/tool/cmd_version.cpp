@@ -4,11 +4,18 @@
 #include "quire/entry_points.h"
 
 namespace quire_tool {
+namespace {
 
-int RunVersion(const Args& args) {
-    if (!args.empty()) return UsageError(AllCommands().front(), "takes no arguments");
+int RunVersion(const Command&, const ParsedArgs&) {
     std::printf("%s\n", QVGetQuireVersion(nullptr, nullptr));
-    return 0;
+    return kExitSuccess;
+}
+
+}  // namespace
+
+Command VersionCommand() {
+    return {"version",    "version",  "print the library version", {}, false, 0, 0,
+            kExitFailure, &RunVersion};
 }
 
 }  // namespace quire_tool

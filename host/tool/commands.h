@@ -1,35 +1,49 @@
-// The quire tool's commands. Each takes the arguments after its name and returns the exit
-// status: 0 success, 1 when the document or the operation fails, 2 on wrong usage.
+// The quire tool's commands. main() parses each command's arguments with the one option
+// parser (host/tool/option_parser.h) and hands them to its run function, which returns the
+// exit status.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "host/tool/option_parser.h"
+
 namespace quire_tool {
 
-using Args = std::vector<std::string>;
+// Exit statuses, as poppler-utils and grep give them.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;  // the document or the operation failed (search: nothing found)
+constexpr int kExitUsage = 2;    // wrong usage (search: any error)
 
 struct Command {
     const char* name;
     const char* synopsis;  // the usage line after "quire "
     const char* summary;
-    int (*run)(const Args& args);
+    std::vector<OptionSpec> options;  // its own; the common ones are added by OptionsOf
+    bool takes_credentials;           // opens protected packages: the credential options too
+    size_t min_operands;
+    size_t max_operands;
+    int failure_status;  // what a failure gives (search: 2)
+    int (*run)(const Command& command, const ParsedArgs& args);
+    const char* quiet_help = nullptr;  // what -q means when it is more than no messages
 };
 
 // Every command, in the order --help lists them.
 const std::vector<Command>& AllCommands();
-// The command of that name; it must be one of AllCommands().
-const Command& FindCommand(const std::string& name);
+// Every option the command takes: its own, the credential options when it opens protected
+// packages, then --help and --quiet.
+std::vector<OptionSpec> OptionsOf(const Command& command);
 
-// Prints "usage: quire <synopsis>" to standard error and returns 2.
-int UsageError(const Command& command, const std::string& problem = "");
+// Prints "quire <name>: <problem>" and the usage line to standard error; returns 2.
+int UsageError(const Command& command, const std::string& problem);
 
-int RunVersion(const Args& args);
-int RunInfo(const Args& args);
-int RunAttachments(const Args& args);
-int RunRender(const Args& args);
-int RunText(const Args& args);
-int RunProtect(const Args& args);
-int RunSearch(const Args& args);
+Command VersionCommand();
+Command InfoCommand();
+Command AttachmentsCommand();
+Command RenderCommand();
+Command TextCommand();
+Command ProtectCommand();
+Command SearchCommand();
 
 }  // namespace quire_tool

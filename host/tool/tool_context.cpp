@@ -2,30 +2,38 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdlib>
-
 #include <sstream>
-#include "platform/base/ca_convert.h"
-#include "quire/entry_points.h"
+
+#include "host/tool/complaints.h"
+#include "host/tool/shown_text.h"
+#include "platform/base/ca_string.h"
 
 namespace quire_tool {
 
 ToolContext::QuietLogger::QuietLogger()
     : quire_host::StreamLogger(stderr, LevelFromEnvironment()),
-      streaming_(std::getenv("QUIRE_LOG") != nullptr) {}
+      streaming_(std::getenv("QUIRE_LOG") != nullptr),
+      max_level_(LevelFromEnvironment()) {}
 
 void ToolContext::QuietLogger::LogV(int level, const char* format, va_list args) {
     if (!format) return;
+    const bool shown = streaming_ && !Quiet() && level <= max_level_;
+    if (level != LevelError && !shown) return;
+    const std::string line = CCA_String::FormatV(format, args).str();
     if (level == LevelError) {
         std::lock_guard lock(mutex_);
-        if (first_error_.empty()) {
-            va_list copy;
-            va_copy(copy, args);
-            first_error_ = CCA_String::FormatV(format, copy).str();
-            va_end(copy);
-        }
+        if (first_error_.empty()) first_error_ = line;
+        if (pending_.empty()) pending_ = line;
     }
-    if (streaming_) quire_host::StreamLogger::LogV(level, format, args);
+    if (!shown) return;
+    // Log lines name parts and values of the file: shown escaped, as everything else.
+    static const char* const kNames[] = {"error", "warning", "info", "trace"};
+    const std::string text =
+        std::string("quire: ") + kNames[std::clamp(level, 0, 3)] + ": " + Shown(line) + "\n";
+    std::lock_guard lock(mutex_);
+    std::fputs(text.c_str(), stderr);
 }
 
 std::string ToolContext::QuietLogger::FirstError() const {
@@ -33,9 +41,17 @@ std::string ToolContext::QuietLogger::FirstError() const {
     return first_error_;
 }
 
+std::string ToolContext::QuietLogger::TakePending() {
+    std::lock_guard lock(mutex_);
+    std::string line;
+    line.swap(pending_);
+    return line;
+}
+
 void ToolContext::QuietLogger::Clear() {
     std::lock_guard lock(mutex_);
     first_error_.clear();
+    pending_.clear();
 }
 
 namespace {
@@ -51,6 +67,23 @@ std::string ErrorText(const std::string& message) {
     return root["ErrorMessage"].asString();
 }
 
+std::string CodeText(QVErrorCode code) {
+    char text[32];
+    std::snprintf(text, sizeof text, "error 0x%x", code);
+    return text;
+}
+
+// "<subject>: error 0x<code>: <message> (<cause>)", the parts that are known.
+std::string FailureLine(const std::string& subject, QVErrorCode code, const std::string& message,
+                        const std::string& cause) {
+    std::string line = subject;
+    if (code != 0) line += ": " + CodeText(code);
+    if (!message.empty()) line += ": " + message;
+    if (!cause.empty() && cause != message)
+        line += code != 0 || !message.empty() ? " (" + cause + ")" : ": " + cause;
+    return line;
+}
+
 }  // namespace
 
 ToolContext::ToolContext() = default;
@@ -58,82 +91,48 @@ ToolContext::ToolContext() = default;
 void ToolContext::ClearReport() {
     {
         std::lock_guard lock(mutex_);
-        code_ = 0;
-        message_.clear();
-        first_code_ = 0;
-        first_message_.clear();
+        reports_.clear();
     }
     logger_.Clear();
 }
 
 void ToolContext::OnReport(QVErrorCode code, const std::string& message) {
+    Report report{code, ErrorText(message), logger_.TakePending()};
     std::lock_guard lock(mutex_);
-    code_ = code;
-    message_ = message;
-    if (first_code_ == 0) {
-        first_code_ = code;
-        first_message_ = message;
-    }
+    reports_.push_back(std::move(report));
+}
+
+std::vector<ToolContext::Report> ToolContext::Reports() const {
+    std::lock_guard lock(mutex_);
+    return reports_;
 }
 
 QVErrorCode ToolContext::code() const {
     std::lock_guard lock(mutex_);
-    return code_;
+    return reports_.empty() ? 0 : reports_.back().code;
 }
 
 std::string ToolContext::message() const {
     std::lock_guard lock(mutex_);
-    return message_;
+    return reports_.empty() ? std::string() : reports_.back().message;
 }
 
-void ToolContext::PrintFailure(const char* command, const std::string& subject) const {
-    std::string line = "quire ";
-    line += command;
-    line += ": " + subject;
-    const QVErrorCode reported = code();
-    if (reported != 0) {
-        char code_text[32];
-        std::snprintf(code_text, sizeof code_text, ": error 0x%x", reported);
-        line += code_text;
-    }
-    const std::string text = message();
-    if (!text.empty()) line += ": " + text;
+void ToolContext::PrintFailure(const std::string& command, const std::string& subject,
+                               const Failure& otherwise) const {
+    std::vector<Report> reports = Reports();
+    if (reports.empty()) reports.push_back({otherwise.code, otherwise.message, {}});
+    const Report& last = reports.back();
+    const Report& first = reports.front();
     std::string cause = logger_.FirstError();
-    {
-        std::lock_guard lock(mutex_);
-        if (first_code_ != 0 && (first_code_ != reported || first_message_ != text)) {
-            char code_text[32];
-            std::snprintf(code_text, sizeof code_text, "error 0x%x: ", first_code_);
-            cause = code_text + ErrorText(first_message_);
-        }
-    }
-    if (!cause.empty() && cause != text)
-        line += reported != 0 || !text.empty() ? " (" + cause + ")" : ": " + cause;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    if (&first != &last && first.code != 0 &&
+        (first.code != last.code || first.message != last.message))
+        cause = CodeText(first.code) + ": " + first.message;
+    Complain(command, FailureLine(subject, last.code, last.message, cause));
 }
 
-int RunOnFirstDocument(const char* command, const std::string& path,
-                       const std::function<int(ToolContext&, IG_Document*)>& run) {
-    ToolContext context;
-    QVInitQuire(&context);
-    int status = 1;
-    {
-        std::unique_ptr<quire::OFDPackage> package(
-            quire::OpenFromFile(&context, CA_UTF8ToWide(path), nullptr));
-        IG_Document* document =
-            package && package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
-        if (!package) {
-            context.PrintFailure(command, path);
-        } else if (!document) {
-            std::fprintf(stderr, "quire %s: %s: the package has no document to read\n", command,
-                         path.c_str());
-        } else {
-            context.ClearReport();
-            status = run(context, document);
-        }
-    }
-    QVUninitQuire();
-    return status;
+void ToolContext::PrintReport(const std::string& command, const std::string& subject,
+                              const Report& report) {
+    Complain(command, FailureLine(subject, report.code, report.message, report.cause));
 }
 
 }  // namespace quire_tool

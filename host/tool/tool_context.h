@@ -4,33 +4,52 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/context/host_context.h"
-#include "platform/api/ig_document.h"
-#include "quire/open.h"
 
 namespace quire_tool {
 
 class ToolContext : public quire_host::HostContext {
 public:
+    // One report of the library, with the first error line logged since the report before.
+    struct Report {
+        QVErrorCode code = 0;
+        std::string message;
+        std::string cause;
+    };
+    // What a failure says when the library reported nothing of it.
+    struct Failure {
+        QVErrorCode code = 0;
+        std::string message;
+    };
+
     ToolContext();
 
     Logger* GetLogger() override { return &logger_; }
 
     // Writes "quire <command>: <subject>: error 0x<code>: <message> (<cause>)" to standard
-    // error, the parts that are known. The cause is the first report of the operation when it
+    // error, the parts that are known; the code and message are the library's last report, or
+    // otherwise's when there is none. The cause is the first report of the operation when it
     // differs from the last (a wrong password under the failed open), else the first error
     // line.
-    void PrintFailure(const char* command, const std::string& subject) const;
+    void PrintFailure(const std::string& command, const std::string& subject,
+                      const Failure& otherwise) const;
+    void PrintFailure(const std::string& command, const std::string& subject) const {
+        PrintFailure(command, subject, Failure());
+    }
+    // One such line for a report of its own (a page that failed among others).
+    static void PrintReport(const std::string& command, const std::string& subject,
+                            const Report& report);
 
-    // Forgets the last report and the first error line, once an operation has got past them
-    // (a plain package reports that no crypto plug-in is loaded).
+    // Forgets the reports and the error lines, once an operation has got past them (a plain
+    // package reports that no crypto plug-in is loaded).
     void ClearReport();
 
+    // Every report since the last ClearReport, in order.
+    std::vector<Report> Reports() const;
     QVErrorCode code() const;
     std::string message() const;
 
@@ -40,32 +59,28 @@ protected:
     void OnReport(QVErrorCode code, const std::string& message) override;
 
 private:
-    // Streams lines when QUIRE_LOG is set and keeps the first error line in any case.
+    // Streams lines (escaped) when QUIRE_LOG is set and keeps the first error line in any
+    // case.
     class QuietLogger : public quire_host::StreamLogger {
     public:
         QuietLogger();
         void LogV(int level, const char* format, va_list args) override;
         std::string FirstError() const;
+        // The first error line since the last call.
+        std::string TakePending();
         void Clear();
 
     private:
         bool streaming_;
+        int max_level_;
         mutable std::mutex mutex_;
         std::string first_error_;
+        std::string pending_;
     };
 
     QuietLogger logger_;
     mutable std::mutex mutex_;
-    QVErrorCode code_ = 0;
-    std::string message_;
-    QVErrorCode first_code_ = 0;
-    std::string first_message_;
+    std::vector<Report> reports_;
 };
-
-// Starts the library on a tool context, opens path and loads its first document for the
-// command named, and gives run's exit status; when the file or its document cannot be had,
-// prints the one line that says why and gives 1. The reports of a good open are cleared first.
-int RunOnFirstDocument(const char* command, const std::string& path,
-                       const std::function<int(ToolContext&, IG_Document*)>& run);
 
 }  // namespace quire_tool

@@ -130,8 +130,10 @@ OEC_API int OEC_GetDecryptSeedInfo(OEC_HANDLE handle, const uint8_t* seed, uint3
 OEC_API int OEC_SetDecryptSeedRandKey(OEC_HANDLE handle, const uint8_t* seed, uint32_t seed_length,
                                       const uint8_t* key, uint32_t key_length, uint8_t* out,
                                       uint32_t* out_length);
-/* Takes the content key of a seed (opened with the credentials put) as the handle's own, so
- * that the next OEC_GetDecryptSeed wraps it under the handle's credentials. */
+/* Takes the content key of a seed (opened with the credentials put, or a random-key seed
+ * opened with OEC_SetDecryptSeedRandKey) as the handle's own, so that the next
+ * OEC_GetDecryptSeed wraps it under the handle's credentials: a random-key handle makes a new
+ * random key for it. OEC_NEED_RANDOM_KEY when a random-key seed was not opened first. */
 OEC_API int OEC_UpdateDecryptSeed(OEC_HANDLE handle, const uint8_t* seed, uint32_t length);
 /* Confirms the opened or made content key as the one data calls use. */
 OEC_API int OEC_InheritSeed(OEC_HANDLE handle);

@@ -3,7 +3,10 @@
 // of the QVError family and a message) and returns null; the caller owns what it returns.
 //
 // Options (null stands for "{}"): "Version" for creation (default "1.3"), and the object
-// "WMInfo" with "WMCode" and "Password" for a watermark font manager.
+// "WMInfo" with "WMCode" and "Password" for a watermark font manager. A protected package
+// opens with "Password" (for a package protected for certificate holders: the paths of PEM
+// private-key files, joined by ';'), "KeyPassword" (the pass phrase of encrypted key files),
+// "SeedKey" or "RandKey" (docs/encryption-list.md).
 #pragma once
 
 #include <cstdint>

@@ -12,8 +12,9 @@ namespace quire {
 // A new searcher over the document's pages; the caller owns it. A null config gives every
 // flag false, context included. Options "IsMerge", "IsRightToLeft" and "ForceCharDirection"
 // choose the layout analysis of the text pages searched. Pages the host holds stay loaded;
-// the pages the searcher loads are closed once their text is taken. Null for a null
-// document.
+// the pages the searcher loads are closed once their text is taken; a page that cannot be
+// loaded is reported to the process's context (0x200000e) and the search goes on without it.
+// Null for a null document.
 IG_TextSearcher* CreateTextSearcher(IG_Document* document,
                                     const IG_TextSearcher::SearchConfig* config,
                                     QVSharedPtr<const QVJson> options);

@@ -61,6 +61,7 @@ COFD_Annotation::COFD_Annotation(const COFD_Annotation& o)
       no_rotate_(o.no_rotate_),
       read_only_(o.read_only_),
       boundary_(o.boundary_),
+      seal_clip_(o.seal_clip_),
       parameters_(o.parameters_),
       parameters_kept_(o.parameters_kept_),
       has_parameters_(o.has_parameters_),

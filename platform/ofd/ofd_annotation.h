@@ -96,6 +96,12 @@ public:
     // Page millimetres.
     const CCA_GRect& GetBoundary() const { return boundary_; }
     void SetBoundary(const CCA_GRect& boundary) { boundary_ = boundary; }
+    // The record of a seal (a signature's stamp) carries, besides its boundary, the part of it
+    // the seal shows in when it rides over a page's edge: in the annotation's own space, empty
+    // when the whole boundary shows. It lives in the signature part, never in an annotation
+    // file.
+    const CCA_GRect& GetSealClip() const { return seal_clip_; }
+    void SetSealClip(const CCA_GRect& clip) { seal_clip_ = clip; }
     // Null while the annotation has no appearance block.
     COFD_PageBlock* GetAppearance() const { return appearance_.get(); }
     void SetAppearance(std::unique_ptr<COFD_PageBlock> block);
@@ -152,6 +158,7 @@ private:
     CCA_String subtype_;
     Flag visible_{1}, print_{1}, no_zoom_{0}, no_rotate_{0}, read_only_{1};
     CCA_GRect boundary_;
+    CCA_GRect seal_clip_;
     std::unique_ptr<COFD_PageBlock> appearance_;
     COFD_AnnotParameters parameters_;
     COFD_KeptNodes parameters_kept_;  // what the Parameters element held besides parameters

@@ -269,6 +269,29 @@ COFD_AnnotationPage* COFD_Annotations::AddAnnotationPage(uint32_t pageID, int ru
     return page;
 }
 
+void COFD_Annotations::RemovePageEntries(uint32_t pageID) {
+    Load();
+    std::vector<COFD_AnnotationPage*> files;
+    const auto first_gone = std::stable_partition(
+        entries_.begin(), entries_.end(), [pageID](const Entry& e) { return e.page_id != pageID; });
+    if (first_gone == entries_.end()) return;
+    for (auto it = first_gone; it != entries_.end(); ++it)
+        if (it->page && std::find(files.begin(), files.end(), it->page) == files.end())
+            files.push_back(it->page);
+    entries_.erase(first_gone, entries_.end());
+    if (!runtime_) modified_ = true;
+    COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
+    for (COFD_AnnotationPage* file : files) {
+        const bool still_named = std::any_of(entries_.begin(), entries_.end(),
+                                             [file](const Entry& e) { return e.page == file; });
+        if (still_named) continue;
+        order_.erase(std::remove(order_.begin(), order_.end(), file), order_.end());
+        if (file->GetPath().empty()) continue;
+        by_path_.erase(OFD_FoldCase(file->GetPath()));
+        if (package) package->RemoveStream(nullptr, "/" + file->GetPath(), 0);
+    }
+}
+
 std::string COFD_Annotations::Serialise() const {
     pugi::xml_document doc;
     pugi::xml_node root = OFD_StartPart(doc, "Annotations");

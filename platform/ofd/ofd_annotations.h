@@ -99,6 +99,11 @@ public:
     // A new, empty annotation file for the page with a location of its own, listed at the
     // end. runtime: a file that is never saved (always so in the run-time list).
     COFD_AnnotationPage* AddAnnotationPage(uint32_t pageID, int runtime);
+    // For a page that left the document: loads the list, takes out every entry of that page
+    // ID, and takes out of the list and the package each of their files that no other entry
+    // names. The files' objects live on, unlisted and never written, until the list goes:
+    // annotation wrappers that outlive their page still point into them.
+    void RemovePageEntries(uint32_t pageID);
 
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified) { modified_ = modified != 0; }
@@ -126,7 +131,7 @@ private:
     bool modified_ = false;
     std::vector<Entry> entries_;
     std::vector<std::unique_ptr<COFD_AnnotationPage>> pages_;
-    std::vector<COFD_AnnotationPage*> order_;
+    std::vector<COFD_AnnotationPage*> order_;                        // the listed files
     std::unordered_map<std::string, COFD_AnnotationPage*> by_path_;  // folded full path
     COFD_KeptNodes kept_;
 };

@@ -571,7 +571,12 @@ bool COFD_Document::RemovePage(int index) {
     const std::string path = GetPagePartPath(node);
     if (!path.empty() && !path_uses_.count(OFD_FoldCase(path)) && package_)
         package_->RemoveStream(nullptr, "/" + path, 1);
+    const uint32_t id = node->GetID();
     pages_.erase(pages_.begin() + index);
+    // A repaired file may still give another entry this ID: its annotations are that page's.
+    if (std::none_of(pages_.begin(), pages_.end(),
+                     [id](const auto& p) { return p->GetID() == id; }))
+        RemovePageAnnotations(id);
     index_dirty_ = true;
     SetModified(1);
     return true;

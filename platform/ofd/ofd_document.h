@@ -80,7 +80,8 @@ public:
     // A new page entry with a fresh ID and a part location of its own, at index (-1 or past the
     // end: at the end); null when no ID is left.
     COFD_PageNode* InsertPage(int index);
-    // Removes the entry; its page part leaves the package unless another entry uses it.
+    // Removes the entry; its page part leaves the package unless another entry uses it, and
+    // its annotations go with it (RemovePageAnnotations) unless another entry has its ID.
     bool RemovePage(int index);
     bool SwapPage(int a, int b);
     // Moves the page at from so that it ends up at index to.
@@ -210,6 +211,8 @@ private:
     std::string NewPageLoc();
     std::string NewTemplateLoc();
     void CountUse(const COFD_PageNode* node, int delta);
+    // Takes the page's entries out of both annotation lists (the regular one is loaded for it).
+    void RemovePageAnnotations(uint32_t pageID);
 
     COFD_Package* package_ = nullptr;
     COFD_DocBody* entry_ = nullptr;

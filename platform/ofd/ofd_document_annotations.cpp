@@ -1,4 +1,5 @@
 // The document's annotation lists.
+#include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_problem.h"
@@ -43,4 +44,9 @@ COFD_Annotations* COFD_Document::CreateAnnotations(bool runtime, int) {
         std::make_unique<COFD_Annotations>(this, OFD_ResolvePart(root_dir_, loc), false);
     annotation_list_->MarkNew();
     return annotation_list_.get();
+}
+
+void COFD_Document::RemovePageAnnotations(uint32_t pageID) {
+    if (COFD_Annotations* list = GetAnnotations(false)) list->RemovePageEntries(pageID);
+    if (runtime_annotations_) runtime_annotations_->RemovePageEntries(pageID);
 }

@@ -531,6 +531,9 @@ int OEC_UpdateDecryptSeed(OEC_HANDLE handle, const uint8_t* seed, uint32_t lengt
     const oec::Cipher cipher = state->cipher;
     const int r = oec::OpenSeed(*state, seed, length, false);
     state->cipher = cipher;  // the new seed is made with the handle's own cipher
+    // A random-key handle wraps the key under a random key of its own, never under the one
+    // that opened the old seed: the old key must not open the new seed.
+    if (r == OEC_OK && state->mode == OEC_ALG_RANDOM_KEY) state->random_key.Wipe();
     return OEC_TEST_RESULT(r);
 }
 

@@ -157,6 +157,7 @@ void OFDDocument::SignatureAnnots(uint32_t pageID, CCA_ArrayTemplate<IG_Annot*>&
                 COFD_Annotation::Create(document_.get(), OFD_ANNOT_STAMP, false);
             stamp->SetID(NumberInID(record.stamp->GetID()));
             stamp->SetBoundary(record.stamp->GetBoundary());
+            if (record.stamp->HasClip()) stamp->SetSealClip(record.stamp->GetClip());
             stamp->SetAnnoReference(record.stamp->GetPageRefs());
             record.wrapper = std::make_shared<OFDAnnot>(page, std::move(stamp),
                                                         SignatureNumber(record.signature));

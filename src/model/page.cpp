@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "platform/api/ig_not_implemented.h"
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_page.h"
+#include "src/model/action_conversion.h"
 #include "src/model/annot.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
@@ -132,8 +132,9 @@ void OFDPage::UnloadTextPage() {
 }
 
 CCA_ArrayTemplate<G_Action*> OFDPage::Actions() const {
-    if (loaded_ && page_->GetActions()) IG_NotImplemented("quire::OFDPage::Actions");
-    return {};
+    CCA_ArrayTemplate<G_Action*> out;
+    if (loaded_) ModelToActionArray(page_->GetActions(), out, page_->GetDocument());
+    return out;
 }
 
 CCA_GSize OFDPage::CroppedSize() const {

@@ -41,7 +41,8 @@ public:
     bool LoadSuccessed() const override { return loaded_; }
     // Deletes the page's text page, if any.
     void UnloadTextPage() override;
-    // The model's actions; converting them is not built yet (logged when there are any).
+    // The page's actions in order, each new and the caller's (G_ReleaseActions); empty when
+    // the page did not load or has none.
     CCA_ArrayTemplate<G_Action*> Actions() const override;
     CCA_GSize CroppedSize() const override;
     // A4 (210 x 297) when the page has no size of its own and its document gives none.

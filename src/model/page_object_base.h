@@ -78,7 +78,8 @@ public:
     // Degrees about the centre of the page box.
     void Rotate(int angle) override;
     // A path is hit on its stroke or fill as the host's path hit tester finds it; any other
-    // object anywhere near its Boundary. Clips must be hit too. The options are not read.
+    // object anywhere near its Boundary. Clips must be hit too, and in a seal's appearance the
+    // part of the boundary the seal shows in. The options are not read.
     bool IsPointOn(const CCA_GPoint& point, float tolerance, float scale,
                    QVSharedPtr<const QVJson> options) override;
     // The common members, then those of image, path and text objects. Colours are the

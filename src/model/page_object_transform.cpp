@@ -1,12 +1,15 @@
 // Moving, scaling, mirroring, rotating and hit-testing a page object.
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/base/ca_log.h"
 #include "platform/host/path_hit_tester.h"
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
+#include "platform/ofd/ofd_annotation.h"
+#include "src/model/appearance.h"
 #include "src/model/page_object_base.h"
 #include "src/model/page_object_geometry.h"
 #include "src/process/process_state.h"
@@ -38,6 +41,17 @@ bool IsPointOnClipObject(const COFD_PageObject* object, CCA_Matrix a, const CCA_
         return tester->HitTestPath(q.x, q.y, t, outline, object->GetLineWidth(), true, 0);
     }
     return false;
+}
+
+// The part of the boundary a seal's picture shows in, when the object belongs to the
+// appearance of a seal whose record carries one that meets the boundary.
+std::optional<CCA_GRect> SealArea(const OFDAppearance* appearance, const CCA_GRect& boundary) {
+    const COFD_Annotation* annot = appearance ? appearance->GetOFDAnnotation() : nullptr;
+    if (!annot || annot->GetSealClip().IsEmpty() || !annot->GetSealClip().Intersects(boundary))
+        return std::nullopt;
+    CCA_GRect area = annot->GetSealClip();
+    area.Intersect(boundary);
+    return area;
 }
 
 bool IsPointInClips(const COFD_PageObject* object, const CCA_GPoint& q, float t,
@@ -133,6 +147,13 @@ bool OFDPageObjectBase::IsPointOn(const CCA_GPoint& point, float tolerance, floa
     const float t = scale > 0 && std::isfinite(scale) ? tolerance / scale : tolerance;
     const CCA_GRect& boundary = object_->GetBoundary();
     if (!IsPointNearRect(boundary, point, t)) return false;
+    // A seal riding over the page's edge is hit only where it shows. The content stays where
+    // it is: the point is still taken relative to the boundary.
+    if (const std::optional<CCA_GRect> seal = SealArea(appearance_, boundary)) {
+        CA_LogInfo("OFDPageObjectBase::IsPointOn,after.boundary.left=%f,right=%f,top=%f,bottom=%f",
+                   seal->left, seal->right, seal->top, seal->bottom);
+        if (!IsPointNearRect(*seal, point, t)) return false;
+    }
     IQVPathHitTester* tester = HitTester();
     const CCA_GPoint q(point.x - boundary.left, point.y - boundary.top);
     const COFD_Clips* clips = object_->GetClips();

@@ -49,6 +49,10 @@ public:
             }
         }
         if (!held) document_->ClosePage(pageIndex);
+        // The search goes on over the other pages; the host learns which one it missed.
+        if (!text && g_ApiContext)
+            g_ApiContext->ReportErrorF(QVError::kLoadFailed, "TextSearch: page %d cannot be loaded",
+                                       pageIndex + 1);
         pages_.push_back(std::move(text));
         return pages_.back().get();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/ca_log.h"
+#include "src/security/oec_module_identity.h"
 #include "src/security/oec_plugin_file_check.h"
 
 namespace {
@@ -51,6 +52,8 @@ const char* OecLoadStatusText(OecLoadStatus status) {
             return "the provider name is empty, too long or not printable";
         case OecLoadStatus::kMissingEntryPoint:
             return "OEC_Crypto_Init or OEC_Crypto_Release is missing";
+        case OecLoadStatus::kNotTheCheckedFile:
+            return "the module loaded is not the file that was checked";
     }
     return "unknown";
 }
@@ -73,9 +76,10 @@ OecLoadStatus CRF_OECPlugin::LoadChecked() {
     int fd = -1;
     OecLoadStatus status = OecOpenCheckedPlugin(path, fd);
     if (status != OecLoadStatus::kLoaded) return status;
-    // Loading through the descriptor loads the very file that was checked.
-    const std::string through = "/proc/self/fd/" + std::to_string(fd);
-    module_ = dlopen(through.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Loading through the descriptor loads the very file that was checked, unless the dynamic
+    // loader already holds a module under that name; no entry point runs before the module is
+    // known to be that file.
+    module_ = dlopen(OecDescriptorPath(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module_) {
         const char* why = dlerror();
         CA_LogError("load library \"%s\" failed: %s", path.c_str(), why ? why : "unknown error");
@@ -83,6 +87,12 @@ OecLoadStatus CRF_OECPlugin::LoadChecked() {
         return OecLoadStatus::kLoadFailed;
     }
     fd_ = fd;
+    if (!OecModuleIsFile(module_, fd_)) {
+        CA_LogError("crypto plug-in %s refused: %s", path.c_str(),
+                    OecLoadStatusText(OecLoadStatus::kNotTheCheckedFile));
+        Unload();
+        return OecLoadStatus::kNotTheCheckedFile;
+    }
     status = QueryProvider();
     if (status != OecLoadStatus::kLoaded) {
         CA_LogError("crypto plug-in %s refused: %s", path.c_str(), OecLoadStatusText(status));
@@ -129,7 +139,13 @@ OecLoadStatus CRF_OECPlugin::QueryProvider() {
 void CRF_OECPlugin::Unload() {
     if (module_) dlclose(module_);
     module_ = nullptr;
-    if (fd_ >= 0) close(fd_);
+    if (fd_ < 0) return;
+    // A module dlclose left in place keeps the descriptor's name: the descriptor stays open so
+    // that no later file is opened under it.
+    if (OecModuleStillResident(fd_))
+        OecKeepDescriptorForProcess(fd_);
+    else
+        close(fd_);
     fd_ = -1;
 }
 

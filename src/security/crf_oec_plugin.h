@@ -25,6 +25,7 @@ enum class OecLoadStatus {
     kProviderInfoFailed,  // OEC_GetProviderInfo failed or broke the two-call rule
     kBadProviderName,     // empty, too long or not printable
     kMissingEntryPoint,   // no OEC_Crypto_Init or OEC_Crypto_Release
+    kNotTheCheckedFile,   // the dynamic loader answered with a module of another file
 };
 const char* OecLoadStatusText(OecLoadStatus status);
 
@@ -109,7 +110,8 @@ private:
 
     void* module_ = nullptr;
     void* reserved_ = nullptr;
-    // The descriptor the library was checked and loaded through, open while it is loaded so
-    // that its /proc path names this file and no other.
+    // The descriptor the library was checked and loaded through, open while it is loaded (and
+    // for the process when dlclose leaves the module in place) so that its /proc path names
+    // this file and no other.
     int fd_ = -1;
 };

@@ -90,6 +90,9 @@ public:
     virtual CCA_String GetAbstract(const CCA_String& algorithm, bool include_sm) = 0;
     virtual CCA_String GetSessionKey() = 0;
     virtual void SetSessionKey(const CCA_String& key) = 0;
+    // The password that opens encrypted private-key files named by a certificate credential;
+    // kept, and wiped, until the protector goes or another is set.
+    virtual void SetKeyPassword(const CCA_String& password) = 0;
     // Opens the first layer: 0, a decrypt type (16 to 20) the inner layer of a two-layer
     // entry asks for, or a failure code.
     virtual int DecryptPackage(int decrypt_type, const CCA_String& param,

@@ -3,6 +3,7 @@
 // them, and releases them (the plug-in wipes their keys) when it goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     CCA_String GetAbstract(const CCA_String& algorithm, bool include_sm) override;
     CCA_String GetSessionKey() override { return session_key_; }
     void SetSessionKey(const CCA_String& key) override;
+    void SetKeyPassword(const CCA_String& password) override;
     int DecryptPackage(int decrypt_type, const CCA_String& param,
                        const CCA_String& session) override;
     int DecryptSecPackage(int decrypt_type, const CCA_String& param,
@@ -113,12 +115,22 @@ private:
         // changed extended data under its own key.
         int layer_of = -1;
         std::string sealed_seed;
+        // With layer_of: the entry's seed is replaced by seed (a new key for the same content
+        // key) rather than wrapped.
+        bool rekey = false;
         ~StagedEntry();
     };
-    // A new encryption handle with the credential taken and its seed made: 0, or a failure
-    // code with the handle released.
+    // A step between taking the credential and making the seed: the handle takes the content
+    // key of an existing entry. 0 or a failure code.
+    using AdoptKey = std::function<int(OEC_HANDLE, const EncryptCredential&)>;
+    // A new encryption handle with the credential taken (and adopt run) and its seed made: 0,
+    // or a failure code with the handle released.
     int OpenEncryptHandle(uint32_t algorithm, const EncryptCredential& credential,
-                          OEC_HANDLE& handle, std::vector<uint8_t>& seed);
+                          OEC_HANDLE& handle, std::vector<uint8_t>& seed,
+                          const AdoptKey& adopt = nullptr);
+    // The random key of a random-key seed the handle made, as Base64 text; false when the
+    // plug-in gives none.
+    bool FetchRandomKey(OEC_HANDLE handle, const std::vector<uint8_t>& seed, CCA_String& key_text);
     // The plug-in's encryption of plain under handle, checked to decrypt back to it.
     int Seal(OEC_HANDLE handle, const std::string& plain, std::string& sealed);
     // A held entry of that type with its new encryption handle open; null, with r the
@@ -133,13 +145,24 @@ private:
     // Puts the entry into the package: nothing here can fail.
     void CommitEntry(StagedEntry& staged);
     int Stage(std::unique_ptr<StagedEntry> staged);
+    // 0 when every entry of the list carries its encryption information, else kNoEncryptList
+    // (logged): such a list takes no further encryption.
+    int CheckEntriesHaveInformation();
     // A new outer layer over the first take-away entry of the list.
     int EncryptOuterLayer(uint32_t algorithm, const EncryptCredential& credential);
+    // A new random key for the opened authority-server entry of the list: its seed wraps the
+    // same content key anew, and the new key becomes the session key.
+    int RekeyAuthorityServerEntry(uint32_t algorithm, const EncryptCredential& credential);
+    // The permissions asked for, sealed under the entry's own key when they differ from what
+    // it holds: 0 or a failure code.
+    int StageEntryExtendedData(COFD_Encrypt& entry, StagedEntry& staged);
+    void CommitEntryExtendedData(COFD_Encrypt& entry, StagedEntry& staged);
     void CommitLayer(StagedEntry& staged);
 
     CRF_OECPlugin* plugin_ = nullptr;  // not owned
     COFD_Package* package_;            // not owned
     CCA_String session_key_;           // Base64 of the random key
+    CCA_String key_password_;          // opens encrypted private-key files
     std::vector<OEC_HANDLE> handles_;
     std::vector<int> opened_entries_;  // entries holding one of handles_
     // The inner seed of a two-layer entry once its outer layer is open, and that entry.

@@ -118,8 +118,8 @@ public:
 
     // Decrypts the package so that its content can be read; false (with a report to the
     // context) when it cannot. The secrets come from the options ("Password", "SeedKey",
-    // "RandKey"), else from the host's secret-key provider, else the configuration
-    // ("MachineCode").
+    // "RandKey", and "KeyPassword" for encrypted private-key files), else from the host's
+    // secret-key provider, else the configuration ("MachineCode").
     static bool DecryptPackage(IQVApiContext* context, OFD_Security* security,
                                std::shared_ptr<QVJson> options);
     // One stage: 0, a decrypt type (16 to 20) for the second stage, kNoRandomKey, or the

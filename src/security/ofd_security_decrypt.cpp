@@ -125,9 +125,15 @@ int OFD_Security::DecryptSecLayer(IQVApiContext* context, OFD_Security* security
     ScopedSecret secret;
     switch (type) {
         case 16:
+            secret = BuildSecPassword(context, security, stage, options);
+            break;
         case 17:
         case 19:
             secret = BuildSecPassword(context, security, stage, options);
+            if (IDocumentProtector* protector = security->GetProtector()) {
+                ScopedSecret key_password(SecretNamed(context, options, "KeyPassword"));
+                protector->SetKeyPassword(key_password.get());
+            }
             break;
         case 18:
             break;  // the random key went to the protector with BuildRandKey

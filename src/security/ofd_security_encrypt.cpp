@@ -124,15 +124,15 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
         report(0x2000002, "This kind of encryption is not supported");
         return SecResult::kNotAllowed;
     }
-    // An authority-server package takes the SM entry beside its own, and a take-away package
-    // of one layer an outer layer for the new credential; any other encrypted package is
-    // refused (opening reads two layers at most, and a new key for an authority-server entry
-    // is not built).
+    // An authority-server package takes the SM entry beside its own, or a new random key for
+    // its entry, and a take-away package of one layer an outer layer for the new credential;
+    // any other encrypted package is refused (opening reads two layers at most).
     const IG_SecType current = security->GetSecType();
     const bool online = current == IG_SecType_AuthorityServer && type == IG_SecType_SMBusiness;
+    const bool rekey = current == IG_SecType_AuthorityServer && type == IG_SecType_AuthorityServer;
     const bool outer_layer = current == IG_SecType_TakeAway && type == IG_SecType_TakeAway &&
                              !security->GetSecSeedIsEncrypt();
-    if (current != IG_SecType_None && !online && !outer_layer) {
+    if (current != IG_SecType_None && !online && !rekey && !outer_layer) {
         report(0x2000005, "The document is already encrypted");
         return SecResult::kNotAllowed;
     }

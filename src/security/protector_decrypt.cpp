@@ -101,10 +101,23 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
         for (const std::string& path : SplitCredentialPaths(param.str())) {
             ++number;
             std::vector<uint8_t> data;
-            if (!ReadCertificateFile(path, data)) {
-                // Not named: a host that put a password here would see it in the log.
-                CA_LogWarning("DecryptPackage: certificate file %d cannot be read", number);
-                continue;
+            // Not named: a host that put a password here would see it in the log.
+            switch (ReadKeyFile(path, key_password_, data)) {
+                case KeyFileResult::kRead:
+                    break;
+                case KeyFileResult::kUnreadable:
+                    CA_LogWarning("DecryptPackage: certificate file %d cannot be read", number);
+                    continue;
+                case KeyFileResult::kNeedsPassword:
+                    CA_LogError(
+                        "DecryptPackage: key file %d is encrypted and no key password "
+                        "was given",
+                        number);
+                    continue;
+                case KeyFileResult::kWrongPassword:
+                    CA_LogError("DecryptPackage: the key password does not open key file %d",
+                                number);
+                    continue;
             }
             plugin_->Encrypt_PutUserCert(handle, data.data(), Length(data));
             WipeSecret(data);

@@ -94,7 +94,8 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const CCA_String& credent
 
 int DocumentProtectorImpl::OpenEncryptHandle(uint32_t algorithm,
                                              const EncryptCredential& credential,
-                                             OEC_HANDLE& handle, std::vector<uint8_t>& seed) {
+                                             OEC_HANDLE& handle, std::vector<uint8_t>& seed,
+                                             const AdoptKey& adopt) {
     handle = 0;
     int r = plugin_->Crypto_Init(algorithm, &handle);
     if (handle == 0) return r != 0 ? r : ProtectorResult::kNoPlugin;
@@ -124,6 +125,10 @@ int DocumentProtectorImpl::OpenEncryptHandle(uint32_t algorithm,
         }
     } else if (r != 0) {
         return fail(r, "the plug-in asks for a credential it was not given");
+    }
+    if (adopt) {
+        r = adopt(handle, credential);
+        if (r != 0) return fail(r, "the entry's key was not taken");
     }
     r = OFD_FetchTwoCall(
         [&](uint8_t* b, uint32_t* l) { return plugin_->GetDecryptSeed(handle, b, l); }, seed);
@@ -204,7 +209,10 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
         CA_LogError("Encrypt: the package is already encrypted");
         return ProtectorResult::kAlreadyEncrypted;
     }
-    if (existing && existing->GetCount() > 0) return EncryptOuterLayer(algorithm, credential);
+    if (existing && existing->GetCount() > 0)
+        return encrypt_entry_type_ == ModelType::kAuthorityServer
+                   ? RekeyAuthorityServerEntry(algorithm, credential)
+                   : EncryptOuterLayer(algorithm, credential);
     int r = 0;
     auto staged = NewStagedEntry(static_cast<int>(encrypt_entry_type_), algorithm, credential, r);
     if (!staged) return r;
@@ -238,42 +246,53 @@ int DocumentProtectorImpl::Encrypt(uint32_t algorithm, const EncryptCredential& 
     r = Seal(handle, staged->ext->Serialise(), staged->ext_sealed);
     if (r != 0) return fail(r, "the extended data could not be encrypted");
 
-    if (staged->model_type == ModelType::kAuthorityServer) {
-        const std::vector<uint8_t>& seed = staged->seed;
-        uint32_t kind = 0, provider = 0, format = 0, key_length = 0;
-        r = plugin_->GetDecryptSeedInfo(handle, seed.data(), static_cast<uint32_t>(seed.size()),
-                                        &kind, nullptr, &provider, nullptr, &format, nullptr,
-                                        &key_length);
-        std::vector<char> p(provider + 1), f(format + 1);
-        std::vector<uint8_t> key(key_length + 1);
-        if (r == 0)
-            r = plugin_->GetDecryptSeedInfo(handle, seed.data(), static_cast<uint32_t>(seed.size()),
-                                            &kind, p.data(), &provider, f.data(), &format,
-                                            key.data(), &key_length);
-        if (r != 0 || key_length == 0 || key_length >= key.size()) {
-            WipeSecret(key);
-            return fail(ProtectorResult::kWriteFailed, "no random key");
-        }
-        key.resize(key_length);
-        staged->rand_key = CA_Base64Encode(key);
-        WipeSecret(key);
-    }
+    if (staged->model_type == ModelType::kAuthorityServer &&
+        !FetchRandomKey(handle, staged->seed, staged->rand_key))
+        return fail(ProtectorResult::kWriteFailed, "no random key");
     return Stage(std::move(staged));
+}
+
+bool DocumentProtectorImpl::FetchRandomKey(OEC_HANDLE handle, const std::vector<uint8_t>& seed,
+                                           CCA_String& key_text) {
+    uint32_t kind = 0, provider = 0, format = 0, key_length = 0;
+    int r =
+        plugin_->GetDecryptSeedInfo(handle, seed.data(), static_cast<uint32_t>(seed.size()), &kind,
+                                    nullptr, &provider, nullptr, &format, nullptr, &key_length);
+    std::vector<char> p(provider + 1), f(format + 1);
+    std::vector<uint8_t> key(key_length + 1);
+    if (r == 0)
+        r = plugin_->GetDecryptSeedInfo(handle, seed.data(), static_cast<uint32_t>(seed.size()),
+                                        &kind, p.data(), &provider, f.data(), &format, key.data(),
+                                        &key_length);
+    const bool ok = r == 0 && key_length > 0 && key_length < key.size();
+    if (ok) {
+        key.resize(key_length);
+        key_text = CA_Base64Encode(key);
+    }
+    WipeSecret(key);
+    return ok;
+}
+
+int DocumentProtectorImpl::CheckEntriesHaveInformation() {
+    COFD_EncryptList* list = List();
+    for (int i = 0; list && i < list->GetCount(); ++i)
+        if (!list->GetEncrypt(i)->GetEncryptInfo()) {
+            CA_LogError("Encrypt: entry %d has no encryption information", i);
+            return ProtectorResult::kNoEncryptList;
+        }
+    return 0;
 }
 
 int DocumentProtectorImpl::EncryptOuterLayer(uint32_t algorithm,
                                              const EncryptCredential& credential) {
+    if (const int r = CheckEntriesHaveInformation(); r != 0) return r;
     COFD_EncryptList* list = List();
     int index = -1;
     for (int i = 0; i < list->GetCount() && index < 0; ++i) {
         COFD_Encrypt* e = list->GetEncrypt(i);
-        if (!e->GetEncryptInfo()) {
-            CA_LogError("Encrypt: entry %d has no encryption information", i);
-            return ProtectorResult::kNoEncryptList;
-        }
         if (e->GetType() == 1 || e->GetType() == ModelType::kSM) continue;
-        // Only a take-away entry of one layer takes another: opening reads two layers at most,
-        // and a new key for an authority-server entry is not built.
+        // Only a take-away entry of one layer takes another: opening reads two layers at most.
+        // (An authority-server entry takes a new key instead: RekeyAuthorityServerEntry.)
         if (e->GetType() != 0 || e->GetEncryptInfo()->seed_encrypted || encrypt_entry_type_ != 0) {
             CA_LogError("Encrypt: entry %d takes no further layer", i);
             return ProtectorResult::kAlreadyEncrypted;
@@ -294,15 +313,79 @@ int DocumentProtectorImpl::EncryptOuterLayer(uint32_t algorithm,
     // The outer key seals the entry's seed as its text stands.
     r = Seal(handle, entry->GetEncryptInfo()->seed, staged->sealed_seed);
     if (r != 0) return fail(r, "the seed could not be encrypted");
+    r = StageEntryExtendedData(*entry, *staged);
+    if (r != 0) return fail(r, "the extended data could not be encrypted");
+    return Stage(std::move(staged));
+}
+
+int DocumentProtectorImpl::StageEntryExtendedData(COFD_Encrypt& entry, StagedEntry& staged) {
     // Permissions asked for go into the entry's extended data, under the entry's own key.
-    if (COFD_ExtendedData* held = entry->GetExtendedData();
-        held && !encrypt_ext_.empty() && held->Serialise() != encrypt_ext_) {
-        staged->ext = std::make_unique<COFD_ExtendedData>();
-        if (!staged->ext->Parse(encrypt_ext_))
-            return fail(ProtectorResult::kBadArgument, "the extended data cannot be read");
-        r = entry->Seal(encrypt_ext_, staged->ext_sealed);
-        if (r != 0) return fail(r, "the extended data could not be encrypted");
+    COFD_ExtendedData* held = entry.GetExtendedData();
+    if (!held || encrypt_ext_.empty() || held->Serialise() == encrypt_ext_) return 0;
+    staged.ext = std::make_unique<COFD_ExtendedData>();
+    if (!staged.ext->Parse(encrypt_ext_)) return ProtectorResult::kBadArgument;
+    return entry.Seal(encrypt_ext_, staged.ext_sealed);
+}
+
+int DocumentProtectorImpl::RekeyAuthorityServerEntry(uint32_t algorithm,
+                                                     const EncryptCredential& credential) {
+    if (const int r = CheckEntriesHaveInformation(); r != 0) return r;
+    COFD_EncryptList* list = List();
+    int index = -1;
+    for (int i = 0; i < list->GetCount() && index < 0; ++i)
+        if (list->GetEncrypt(i)->GetType() == ModelType::kAuthorityServer) index = i;
+    COFD_Encrypt* entry = index < 0 ? nullptr : list->GetEncrypt(index);
+    // The entry must be open here (its random key known) and of one layer.
+    const bool open =
+        std::find(opened_entries_.begin(), opened_entries_.end(), index) != opened_entries_.end();
+    if (!entry || !open || session_key_.IsEmpty() || entry->GetEncryptInfo()->seed_encrypted) {
+        CA_LogError("Encrypt: the package has no open authority-server entry to take a new key");
+        return ProtectorResult::kAlreadyEncrypted;
     }
+    // The seed's text goes to the plug-in as it stands; the content key, and so every part,
+    // stays as it is, and only the key the seed is wrapped under changes.
+    const std::string old_seed = entry->GetEncryptInfo()->seed;
+    const auto* seed = reinterpret_cast<const uint8_t*>(old_seed.data());
+    const auto seed_length = static_cast<uint32_t>(old_seed.size());
+    const AdoptKey adopt = [&](OEC_HANDLE h, const EncryptCredential& c) {
+        int r = plugin_->UpdateDecryptSeed(h, seed, seed_length);
+        if (r == OEC_NEED_PASSWORD || r == OEC_NEED_PASSWORD2) {
+            if (c.password.IsEmpty()) return static_cast<int>(ProtectorResult::kBadArgument);
+            r = plugin_->Encrypt_PutUserPwd(h, c.password.c_str(),
+                                            static_cast<uint32_t>(c.password.GetLength()));
+            if (r == 0) r = plugin_->UpdateDecryptSeed(h, seed, seed_length);
+        } else if (r == OEC_NEED_RANDOM_KEY) {
+            // The random key the package was opened with opens the seed on this handle.
+            std::vector<uint8_t> key, opened;
+            r = CA_Base64Decode(session_key_.view(), key) ? 0 : ProtectorResult::kBadArgument;
+            if (r == 0)
+                r = OFD_FetchTwoCall(
+                    [&](uint8_t* b, uint32_t* l) {
+                        return plugin_->SetDecryptSeedRandKey(h, seed, seed_length, key.data(),
+                                                              static_cast<uint32_t>(key.size()), b,
+                                                              l);
+                    },
+                    opened);
+            WipeSecret(key);
+            WipeSecret(opened);
+            if (r == 0) r = plugin_->UpdateDecryptSeed(h, seed, seed_length);
+        }
+        return r;
+    };
+    int r = 0;
+    auto staged = std::make_unique<StagedEntry>();
+    staged->model_type = ModelType::kAuthorityServer;
+    staged->id = entry->GetID();
+    staged->layer_of = index;
+    staged->rekey = true;
+    r = OpenEncryptHandle(algorithm, credential, staged->handle, staged->seed, adopt);
+    if (r != 0) return r;
+    const OEC_HANDLE handle = staged->handle;
+    // Without the new random key nobody could open the entry again.
+    if (!FetchRandomKey(handle, staged->seed, staged->rand_key))
+        return Abandon(handle, ProtectorResult::kWriteFailed, "no random key");
+    r = StageEntryExtendedData(*entry, *staged);
+    if (r != 0) return Abandon(handle, r, "the extended data could not be encrypted");
     return Stage(std::move(staged));
 }
 
@@ -398,6 +481,19 @@ void DocumentProtectorImpl::CommitLayer(StagedEntry& staged) {
     COFD_EncryptList* list = List();
     COFD_Encrypt* entry = list->GetEncrypt(staged.layer_of);
     COFD_EncryptInfo* info = entry->GetEncryptInfo();
+    if (staged.rekey) {
+        info->seed = CA_Base64Encode(staged.seed).str();
+        info->SetParameter("encryptType", ModeName(static_cast<uint32_t>(staged.model_type)));
+        info->modified = true;
+        CommitEntryExtendedData(*entry, staged);
+        entry->SetModified(true);
+        list->FlushToPackage(package_);
+        // The entry keeps the handle that opened it: its content key is the same.
+        ReleaseHandle(staged.handle);
+        SetSessionKey(staged.rand_key);
+        CA_LogInfo("Encrypt: entry %d has a new random key", entry->GetID());
+        return;
+    }
     // The inner layer's provider stays named beside its sealed seed.
     info->SetParameter("encryptSeed",
                        CA_Base64Encode(staged.sealed_seed.data(), staged.sealed_seed.size()).str());
@@ -412,13 +508,16 @@ void DocumentProtectorImpl::CommitLayer(StagedEntry& staged) {
     info->SetParameter("encryptType", ModeName(static_cast<uint32_t>(staged.model_type)));
     info->modified = true;
     entry->SetType(staged.model_type);
-    if (staged.ext) {
-        entry->ReplaceExtendedData(std::move(staged.ext));
-        package_->SetPartData(entry->GetExtendedDataLoc(), std::move(staged.ext_sealed), 0);
-    }
+    CommitEntryExtendedData(*entry, staged);
     entry->SetModified(true);
     list->FlushToPackage(package_);
     // The entry keeps the handle that opened it; the outer key is needed no more.
     ReleaseHandle(staged.handle);
     CA_LogInfo("Encrypt: entry %d has a second layer", entry->GetID());
+}
+
+void DocumentProtectorImpl::CommitEntryExtendedData(COFD_Encrypt& entry, StagedEntry& staged) {
+    if (!staged.ext) return;
+    entry.ReplaceExtendedData(std::move(staged.ext));
+    package_->SetPartData(entry.GetExtendedDataLoc(), std::move(staged.ext_sealed), 0);
 }

@@ -35,7 +35,13 @@ DocumentProtectorImpl::~DocumentProtectorImpl() {
     for (OEC_HANDLE h : handles_)
         if (plugin_) plugin_->Crypto_Release(h);
     WipeSecret(session_key_);
+    WipeSecret(key_password_);
     WipeSecret(inner_seed_);
+}
+
+void DocumentProtectorImpl::SetKeyPassword(const CCA_String& password) {
+    WipeSecret(key_password_);
+    key_password_ = password;
 }
 
 void DocumentProtectorImpl::SetEncryptPlugin(CRF_OECPlugin* plugin) {

@@ -23,15 +23,19 @@ bool ExportText(IG_Document* document, int first, int last, bool html, CCA_WStri
         return false;
     }
     if (html) out += kHtmlHead;
+    bool complete = true;
     for (int i = first; i <= last; ++i) {
         const bool wasLoaded = document->CachedPage(i) != nullptr;
         auto* page = static_cast<CPB_TextPage*>(GetIGTextPageNoOptions(i, document));
         if (!page) {
+            // One bad page costs its own text only: the others are still read.
             if (g_ApiContext)
                 g_ApiContext->ReportErrorF(QVError::kLoadFailed,
                                            "ExportDocumentText: page %d cannot be loaded", i + 1);
             if (!wasLoaded) document->ClosePage(i);
-            return false;
+            if (!html) out += u'\f';
+            complete = false;
+            continue;
         }
         if (html) {
             std::vector<CCA_GRect> boxes = PageLineBoxes(*page, false);
@@ -47,7 +51,7 @@ bool ExportText(IG_Document* document, int first, int last, bool html, CCA_WStri
         if (!wasLoaded) document->ClosePage(i);
     }
     if (html) out += kHtmlTail;
-    return true;
+    return complete;
 }
 
 }  // namespace

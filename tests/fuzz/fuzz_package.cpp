@@ -8,9 +8,11 @@
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_stream.h"
 #include "platform/base/ca_zip.h"
+#include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
+#include "quire/protection.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/fuzz/fuzz_walk.h"
 
@@ -64,11 +66,45 @@ bool SavePackage(COFD_Package& package, ICA_StreamWriter* writer) {
     return out.WriteToStream(writer, reason);
 }
 
+// A package saved as a new archive and opened from it, with the bytes it reads from.
+struct Reopened {
+    CA_WriterPtr written{ICA_StreamWriter::CreateMemoryStreamWriter()};
+    CA_ReaderPtr reader;
+    COFD_Package package;
+};
+
+// Null when the package could not be saved; aborts when what was saved does not open.
+std::unique_ptr<Reopened> SaveAndReopen(COFD_Package& package) {
+    auto out = std::make_unique<Reopened>();
+    if (!SavePackage(package, out->written.get())) return nullptr;
+    out->reader.reset(ICA_StreamReader::CreateMemoryStreamReader(out->written->GetBuffer(),
+                                                                 out->written->GetLength(), 0));
+    if (out->package.LoadFromStream(out->reader.get(), 0) != 0) std::abort();
+    return out;
+}
+
+// Every page removed, last first, taking its annotations along, and the documents written
+// back into the package.
+void RemoveEveryPage(COFD_Package& package) {
+    for (int d = 0; d < package.GetDocumentCount(); ++d) {
+        COFD_Document document;
+        if (document.LoadDocument(&package, package.GetDocument(d), -1) != 0) continue;
+        while (document.GetPageCount() > 0)
+            if (!document.RemovePage(document.GetPageCount() - 1)) std::abort();
+        if (COFD_Annotations* annotations = document.GetAnnotations(false))
+            Keep(annotations->GetAnnotationPages().size() + annotations->Serialise().size());
+        document.FlushToPackage();
+    }
+}
+
 }  // namespace
 
 int FuzzPackage(const uint8_t* data, size_t size) {
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(data, size, 0));
     if (!reader) return 0;
+    // What a host shows before it asks for a secret: read from the encryption list alone.
+    quire::ProtectionInfo protection;
+    Keep(quire::DescribeProtection(nullptr, reader.get(), protection) && protection.IsProtected());
     COFD_Package package;
     const int result = package.LoadFromStream(reader.get(), 0);
     // An encrypted package stays open for its encryption list, which is outside input too.
@@ -76,20 +112,21 @@ int FuzzPackage(const uint8_t* data, size_t size) {
     if (result != 0) return 0;
     const Loaded before = WalkPackage(package, true);
 
-    CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
-    if (!SavePackage(package, writer.get())) return 0;
-    CA_ReaderPtr saved(
-        ICA_StreamReader::CreateMemoryStreamReader(writer->GetBuffer(), writer->GetLength(), 0));
-    COFD_Package again;
     // What was written from a package that opened must open again, with the same documents
     // loading and the same pages listed.
-    if (again.LoadFromStream(saved.get(), 0) != 0) std::abort();
+    const std::unique_ptr<Reopened> saved = SaveAndReopen(package);
+    if (!saved) return 0;
+    COFD_Package& again = saved->package;
     if (again.GetDocumentCount() != package.GetDocumentCount()) std::abort();
     const Loaded after = WalkPackage(again, false);
     for (size_t d = 0; d < before.results.size(); ++d)
         if (before.results[d] == 0 &&
             (after.results[d] != 0 || after.page_counts[d] != before.page_counts[d]))
             std::abort();
+
+    // A package whose pages were all removed is saved and opens again.
+    RemoveEveryPage(again);
+    SaveAndReopen(again);
     return 0;
 }
 

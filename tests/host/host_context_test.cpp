@@ -31,6 +31,34 @@ TEST(Md5Hex, KnownDigestsAndRefusedInputs) {
     EXPECT_EQ(context.GetMD5DigestFunc(), &quire_host::HostContext::Md5Hex);
 }
 
+TEST(HostContext, ModuleDirComesFromItsSettingAndEndsInASeparator) {
+    const struct {
+        const char* set;          // null: not set
+        const char* environment;  // null: unset
+        const char* dir;
+    } cases[] = {
+        {nullptr, nullptr, ""},
+        {"/opt/quire", nullptr, "/opt/quire/"},
+        {"/opt/quire/", nullptr, "/opt/quire/"},
+        {nullptr, "/srv/engines", "/srv/engines/"},
+        {"/opt/quire", "/srv/engines", "/opt/quire/"},  // the host's own value wins
+        {"", "/srv/engines", ""},                       // set empty: none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.set ? c.set : "-") << " " << (c.environment ? c.environment : "-"));
+        if (c.environment)
+            setenv("QUIRE_MODULEDIR", c.environment, 1);
+        else
+            unsetenv("QUIRE_MODULEDIR");
+        quire_host::HostContext context;
+        if (c.set) context.SetConfig("ModuleDir", c.set);
+        IQVApiContext& host = context;
+        EXPECT_EQ(host.GetModuleDir().str(), c.dir);
+    }
+    unsetenv("QUIRE_MODULEDIR");
+}
+
 // Captures what a StreamLogger writes.
 class LoggerOutput {
 public:

@@ -116,4 +116,23 @@ PemKeyPair MakeKeyPair(const char* kind) {
     return pair;
 }
 
+std::string EncryptedPrivatePem(const std::string& private_pem, const std::string& pass_phrase) {
+    BIO* in = BIO_new_mem_buf(private_pem.data(), static_cast<int>(private_pem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    EXPECT_NE(key, nullptr);
+    if (!key) return {};
+    BIO* out = BIO_new(BIO_s_mem());
+    std::string phrase = pass_phrase;
+    EXPECT_EQ(PEM_write_bio_PKCS8PrivateKey(out, key, EVP_aes_256_cbc(), phrase.data(),
+                                            static_cast<int>(phrase.size()), nullptr, nullptr),
+              1);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out, &data);
+    std::string text(data, static_cast<size_t>(size));
+    BIO_free(out);
+    EVP_PKEY_free(key);
+    return text;
+}
+
 }  // namespace quire_test

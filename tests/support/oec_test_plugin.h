@@ -60,6 +60,8 @@ struct PemKeyPair {
     std::string private_pem;
 };
 PemKeyPair MakeKeyPair(const char* kind);
+// The private key of a PEM text encrypted under a pass phrase (PKCS#8, AES-256-CBC).
+std::string EncryptedPrivatePem(const std::string& private_pem, const std::string& pass_phrase);
 
 }  // namespace quire_test
 

@@ -69,7 +69,7 @@ void Drain(int out_fd, int err_fd, ToolRun& run) {
 }  // namespace
 
 ToolRun RunQuire(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                 const std::string& stdin_path) {
+                 const std::string& stdin_path, const std::string& stdout_path) {
     ToolRun run;
     std::vector<std::string> argv_strings{BinaryPath("host/quire")};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
@@ -90,7 +90,10 @@ ToolRun RunQuire(const std::vector<std::string>& args, const std::vector<std::st
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+    if (stdout_path.empty())
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
     if (!stdin_path.empty())
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdin_path.c_str(), O_RDONLY, 0);

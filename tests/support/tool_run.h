@@ -15,9 +15,10 @@ struct ToolRun {
 
 // Runs build/host/quire with the arguments. Each "NAME=value" of environment is set for the
 // run in place of the test's own value of NAME; standard input reads the file stdin_path
-// when one is given. A tool that cannot be started fails the test.
+// when one is given, and standard output goes to the file stdout_path (/dev/full, say)
+// instead of ToolRun::out when one is given. A tool that cannot be started fails the test.
 ToolRun RunQuire(const std::vector<std::string>& args,
                  const std::vector<std::string>& environment = {},
-                 const std::string& stdin_path = {});
+                 const std::string& stdin_path = {}, const std::string& stdout_path = {});
 
 }  // namespace quire_test

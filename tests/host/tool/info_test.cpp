@@ -11,6 +11,8 @@
 #include "platform/api/g_outline_values.h"
 #include "platform/api/ig_document.h"
 #include "platform/utility/qv_json.h"
+#include "quire/signatures.h"
+#include "tests/host/tool/tool_fixtures.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
 #include "tests/support/tool_run.h"
@@ -44,6 +46,9 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
     Json::Value root;
     std::istringstream in(run.out);
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr)) << run.out;
+    EXPECT_EQ(root["format"].asInt(), 1);
+    EXPECT_FALSE(root["protection"]["protected"].asBool());
+    EXPECT_EQ(root["protection"]["type"].asString(), "none");
     EXPECT_EQ(root["version"].asString(), "1.0");
     ASSERT_EQ(root["documents"].size(), 1u);
     const Json::Value& doc = root["documents"][0];
@@ -56,7 +61,9 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
 
     const ToolRun text = RunQuire({"info", path});
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("version: 1.0\ndocuments: 1\ndocument 0: 2 pages\n"), std::string::npos)
+    EXPECT_EQ(
+        text.out.rfind("protection: none\nversion: 1.0\ndocuments: 1\ndocument 0: 2 pages\n", 0),
+        0u)
         << text.out;
     EXPECT_NE(text.out.find("page 2: 148.50 x 105.00 mm"), std::string::npos) << text.out;
 }
@@ -77,6 +84,8 @@ TEST(InfoTool, ShowsMetadataPermissionsAndOutlineItemsWhenPresent) {
         document->SetMetadata("Creator", "quire");
         document->SetMetadata("CreatorVersion", "5.11");
         document->SetMetadata("ModDate", "2026-12-31");
+        document->SetMetadata("发票号码", "71500013");
+        document->SetMetadata("价税合计", "10600.00");
         document->SetAuthorityType(511 - 256 - 1, false);
         document->SetCopies(2);
         document->SetValidPeriod("2026-01-01T00:00:00", "2027-01-01T00:00:00");
@@ -98,7 +107,8 @@ TEST(InfoTool, ShowsMetadataPermissionsAndOutlineItemsWhenPresent) {
           "  Permissions:    254 (Annot Export Signature Watermark PrintScreen CopyText "
           "ContentRegist)\n",
           "  Copies:         2\n", "  ValidPeriod:    2026-01-01T00:00:00 to 2027-01-01T00:00:00\n",
-          "  Outlines:       2 items\n"})
+          "  Outlines:       2 items\n",
+          "  CustomData:\n    价税合计: 10600.00\n    发票号码: 71500013\n"})
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
     EXPECT_EQ(text.out.find("Subject:"), std::string::npos) << "absent fields are not shown";
 
@@ -117,7 +127,10 @@ TEST(InfoTool, ShowsMetadataPermissionsAndOutlineItemsWhenPresent) {
     EXPECT_EQ(doc["permissions"]["copies"].asInt(), 2);
     EXPECT_EQ(doc["permissions"]["endDate"].asString(), "2027-01-01T00:00:00");
     EXPECT_EQ(doc["outlineItems"].asInt(), 2);
-    EXPECT_EQ(doc["signatures"].asInt(), 0);
+    EXPECT_EQ(doc["metadata"]["custom"]["发票号码"].asString(), "71500013");
+    EXPECT_EQ(doc["metadata"]["custom"]["价税合计"].asString(), "10600.00");
+    EXPECT_TRUE(doc["signatures"].isArray());
+    EXPECT_EQ(doc["signatures"].size(), 0u);
     EXPECT_EQ(text.out.find("Signatures:"), std::string::npos);
 }
 
@@ -154,12 +167,24 @@ TEST(InfoTool, CorpusFilesShowWhatTheLibraryReadsOfTheirMetadata) {
         }
         EXPECT_EQ(root["documents"][0]["permissions"]["mask"].asInt(),
                   document->AuthorityType(false));
-        const int signatures = document->SignatureCount();
-        EXPECT_EQ(root["documents"][0]["signatures"].asInt(), signatures);
-        if (signatures > 0) {
+        for (const auto& [name, value] : expected.customDatas.Snapshot())
+            EXPECT_EQ(metadata["custom"].get(name.str(), "").asString(), value.str()) << name.str();
+        const std::vector<quire::SignatureInfo> signatures = quire::DocumentSignatures(document);
+        const Json::Value& listed = root["documents"][0]["signatures"];
+        ASSERT_EQ(listed.size(), signatures.size());
+        for (Json::ArrayIndex i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(listed[i]["provider"].asString(), signatures[i].provider.str());
+            EXPECT_EQ(listed[i]["date"].asString(), signatures[i].dateTime.str());
+            EXPECT_EQ(listed[i]["pages"].size(), signatures[i].pages.size());
+        }
+        if (!signatures.empty()) {
             ++signed_files;
             const ToolRun text = RunQuire({"info", file});
-            EXPECT_NE(text.out.find("  Signatures:     " + std::to_string(signatures) + "\n"),
+            EXPECT_NE(
+                text.out.find("  Signatures:     " + std::to_string(signatures.size()) + "\n"),
+                std::string::npos)
+                << text.out;
+            EXPECT_NE(text.out.find("; provider: " + signatures[0].provider.str()),
                       std::string::npos)
                 << text.out;
         }
@@ -174,6 +199,64 @@ TEST(InfoTool, CorpusFilesShowWhatTheLibraryReadsOfTheirMetadata) {
     EXPECT_GT(with_creator, 0);
     EXPECT_GE(signed_files, 4);  // the sealed invoices and the three signature files
     QVUninitQuire();
+}
+
+// A title made to retitle and clear the terminal, and names with line ends, show escaped in
+// the text form; the JSON form carries them exactly, as escapes.
+TEST(InfoTool, ControlCharactersFromTheFileAreShownEscaped) {
+    const std::string title = "Report\x1b]0;owned\x07\x1b[2J\nsecond line\x7f\u009b";
+    const std::string path =
+        tool_test::MakePackage(quire_test::TempDir(), "hostile.ofd", {{"a\x1b[31m\nb.txt", "x"}},
+                               {{"Title", title}, {"名\x07", "值\r\n"}});
+    const ToolRun text = RunQuire({"info", path});
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (char c : text.out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_FALSE((byte < 0x20 && byte != '\n') || byte == 0x7f) << "raw control " << int(byte);
+    }
+    EXPECT_EQ(text.out.find("\xC2\x9B"), std::string::npos);
+    EXPECT_NE(text.out.find("  Title:          Report\\x1b]0;owned\\x07\\x1b[2J\\nsecond "
+                            "line\\x7f\\u009b\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("    名\\x07: 值\\r\\n\n"), std::string::npos) << text.out;
+    // A part name from the file reaches the library's own lines, when asked for, and the
+    // failure line: both show it escaped.
+    const std::string named = quire_test::TempDir() + "/named.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(
+        named, {{"OFD.xml", quire_test::kEntryPart},
+                {"Doc_0/Document.xml",
+                 "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData>"
+                 "<ofd:MaxUnitID>2</ofd:MaxUnitID></ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" "
+                 "BaseLoc=\"Page_\x1b[2J/Content.xml\"/></ofd:Pages></ofd:Document>"}}));
+    const ToolRun logged = RunQuire({"info", named}, {"QUIRE_LOG=warning"});
+    EXPECT_EQ(logged.status, 1);
+    EXPECT_NE(logged.err.find("Page_\\x1b[2J/Content.xml"), std::string::npos) << logged.err;
+    EXPECT_EQ(logged.err.find('\x1b'), std::string::npos) << logged.err;
+    const ToolRun list = RunQuire({"attachments", path});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("1: a\\x1b[31m\\nb.txt\t"), std::string::npos) << list.out;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", "--json", path},
+          std::vector<std::string>{"attachments", "--json", path}}) {
+        const ToolRun json = RunQuire(args);
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_EQ(json.out.find('\x1b'), std::string::npos) << json.out;
+        EXPECT_EQ(json.out.find('\x7f'), std::string::npos) << json.out;
+        EXPECT_EQ(json.out.find("\xC2\x9B"), std::string::npos) << json.out;
+        Json::Value root;
+        std::istringstream in(json.out);
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr))
+            << json.out;
+        EXPECT_EQ(root["format"].asInt(), 1);
+        if (args[0] == "info") {
+            EXPECT_EQ(root["documents"][0]["metadata"]["title"].asString(), title);
+            EXPECT_EQ(root["documents"][0]["metadata"]["custom"]["名\x07"].asString(), "值\r\n");
+        } else {
+            EXPECT_EQ(root["attachments"][0]["name"].asString(), "a\x1b[31m\nb.txt");
+        }
+    }
 }
 
 TEST(InfoTool, AFileThatDoesNotOpenPrintsOneLineWithTheReportAndExitsOne) {
@@ -212,7 +295,7 @@ TEST(InfoTool, WrongUsageExitsTwo) {
         const ToolRun run = RunQuire(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: quire info FILE [--json]"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("usage: quire info"), std::string::npos) << run.err;
     }
 }
 

@@ -3,8 +3,10 @@
 // pages, the source never changes, and the password is never taken from the arguments or
 // printed.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,10 +31,18 @@ protected:
         env_ = {"QUIRE_OECDIR=" + tree_.Root()};
         password_file_ = quire_test::WriteTempFile(std::string(kPassword) + "\n", "pw.txt", dir_);
     }
+    // The documents info reads, without the protection it tells first.
+    static std::string Documents(const ToolRun& run) {
+        Json::Value root;
+        std::istringstream in(run.out);
+        EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr))
+            << run.out << run.err;
+        return root["documents"].toStyledString();
+    }
     std::string PlainInfo() {
         const ToolRun run = RunQuire({"info", "--json", source_}, env_);
         EXPECT_EQ(run.status, 0) << run.err;
-        return run.out;
+        return Documents(run);
     }
 
     std::string dir_, source_, password_file_;
@@ -68,7 +78,7 @@ TEST_F(Protect, APasswordCopyOpensToTheSamePagesAndTheSourceStays) {
         const ToolRun info =
             RunQuire({"info", "--json", out, "--password-file", password_file_}, env_);
         EXPECT_EQ(info.status, 0) << info.err;
-        EXPECT_EQ(info.out, expected);
+        EXPECT_EQ(Documents(info), expected);
         EXPECT_EQ(RunQuire({"info", out}, env_).status, 1) << "opened without the password";
     }
 }
@@ -86,10 +96,9 @@ TEST_F(Protect, EitherCertificateHolderOpensTheCopy) {
     for (const auto* key : {&a, &b}) {
         const std::string key_file =
             quire_test::WriteTempFile(key->private_pem, "holder.key", dir_);
-        const std::string names = quire_test::WriteTempFile(key_file + "\n", "holder.txt", dir_);
-        const ToolRun info = RunQuire({"info", "--json", out, "--password-file", names}, env_);
+        const ToolRun info = RunQuire({"info", "--json", out, "--key", key_file}, env_);
         EXPECT_EQ(info.status, 0) << info.err;
-        EXPECT_EQ(info.out, expected);
+        EXPECT_EQ(Documents(info), expected);
     }
 }
 

@@ -2,10 +2,13 @@
 // range and wrong usage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/api/ig_document.h"
 #include "platform/base/ca_codec.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
@@ -47,7 +50,8 @@ TEST(QuireTool, RenderReportsAFailedPageAndWritesTheOthers) {
                                                         {"Doc_0/Pages/Page_2/Content.xml", page}}));
     const ToolRun run = RunQuire({"render", dir + "/gap.ofd", "-o", dir + "/gap", "-r", "20"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("page 2"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("gap.ofd: page 2: error 0x200000e: "), std::string::npos) << run.err;
     EXPECT_FALSE(quire_test::ReadFileBytes(dir + "/gap-1.png").empty());
     EXPECT_TRUE(quire_test::ReadFileBytes(dir + "/gap-2.png").empty());
     EXPECT_FALSE(quire_test::ReadFileBytes(dir + "/gap-3.png").empty());
@@ -57,6 +61,40 @@ TEST(QuireTool, RenderReportsAFailedPageAndWritesTheOthers) {
     EXPECT_EQ(last.status, 0) << last.err;
     EXPECT_TRUE(quire_test::ReadFileBytes(dir + "/last-1.png").empty());
     EXPECT_FALSE(quire_test::ReadFileBytes(dir + "/last-3.png").empty());
+}
+
+// As pdftoppm: page numbers padded to the width of the page count, whichever pages are drawn
+// and by however many workers.
+TEST(QuireTool, RenderPadsPageNumbersToThePageCount) {
+    const std::string dir = quire_test::TempDir();
+    const std::string path = dir + "/twelve.ofd";
+    {
+        quire_host::HostContext context;
+        QVInitQuire(&context);
+        std::unique_ptr<quire::OFDPackage> package(
+            quire::CreateDocument(&context, CA_UTF8ToWide(path), nullptr));
+        IG_Document* document = package->AddDocument(-1);
+        for (int i = 0; i < 12; ++i)
+            ASSERT_NE(document->InsertPage(-1, 20, 10), nullptr);
+        ASSERT_TRUE(package->FlushToPackage());
+        package.reset();
+        QVUninitQuire();
+    }
+    const ToolRun all = RunQuire({"render", path, "-o", dir + "/all", "-r", "10", "-j", "3"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    for (int page = 1; page <= 12; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/all-%02d.png", page);
+        EXPECT_FALSE(quire_test::ReadFileBytes(dir + name).empty()) << name;
+    }
+    EXPECT_TRUE(quire_test::ReadFileBytes(dir + "/all-1.png").empty());
+    const ToolRun some = RunQuire(
+        {"render", path, "-o", dir + "/some", "-r", "10", "-f", "9", "-l", "10", "--jobs=1"});
+    ASSERT_EQ(some.status, 0) << some.err;
+    EXPECT_FALSE(quire_test::ReadFileBytes(dir + "/some-09.png").empty());
+    EXPECT_FALSE(quire_test::ReadFileBytes(dir + "/some-10.png").empty());
+    EXPECT_TRUE(quire_test::ReadFileBytes(dir + "/some-08.png").empty());
+    EXPECT_TRUE(quire_test::ReadFileBytes(dir + "/some-11.png").empty());
 }
 
 TEST(QuireTool, RenderRefusesWrongUsageAndMissingFiles) {

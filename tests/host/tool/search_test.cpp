@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -29,9 +30,11 @@ TEST(SearchTool, FindsTheKeywordAtItsTextCodePositions) {
     const ToolRun run = RunQuire({"search", "--json", Corpus(kKeywords), "打发"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    Json::Value matches;
+    Json::Value root;
     std::istringstream in(run.out);
-    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &matches, nullptr));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr));
+    EXPECT_EQ(root["format"].asInt(), 1);
+    const Json::Value& matches = root["matches"];
     ASSERT_TRUE(matches.isArray());
     ASSERT_GE(matches.size(), 4u);
     // The text code starts at 31.197 + 0.553 and advances by 3.6829 and 3.7251 in turn, so
@@ -75,28 +78,63 @@ TEST(SearchTool, PrintsOneLinePerMatchAcrossLinesAndPages) {
     EXPECT_NE(regex.out.find("] Needle | the Needle here\n"), std::string::npos) << regex.out;
 }
 
-TEST(SearchTool, ExitStatusesAndErrors) {
-    QUIRE_REQUIRE_CORPUS();
+// As grep: 0 when something was found, 1 when nothing was, 2 on any error, the failed write
+// of what was found and a page that could not be searched included.
+TEST(SearchTool, ExitStatusesAreGrepsAndEveryErrorIsTwo) {
+    std::string path, gap;
+    {
+        tp_test::SearchDocument doc({{{20, 30, 4, u"a needle"}}, {{20, 30, 4, u"hay"}}});
+        path = doc.Path();
+    }
+    {
+        tp_test::SearchDocument doc(
+            {{{20, 30, 4, u"a needle"}}, {{20, 30, 4, u"lost"}}, {{20, 30, 4, u"needle too"}}},
+            {1});
+        gap = quire_test::TempDir() + "/gap.ofd";
+        std::filesystem::copy_file(doc.Path(), gap);
+    }
     struct Case {
         std::vector<std::string> args;
         int status;
         const char* err;  // a part of standard error
+        const char* out;  // a part of standard output
+        std::string stdout_path = {};
     } cases[] = {
-        {{"search", Corpus(kKeywords), "absent words"}, 1, ""},
-        {{"search", "--regex", Corpus(kKeywords), "(unclosed"}, 1, "error 0x2000002"},
-        {{"search", Corpus("no-such-file.ofd"), "x"}, 1, "quire search: "},
-        {{"search", Corpus(kKeywords)}, 2, "usage: quire search"},
-        {{"search", "--what", Corpus(kKeywords), "x"}, 2, "unknown option"},
-        {{"search", Corpus(kKeywords), ""}, 2, "usage: quire search"},
+        {{"search", path, "needle"}, 0, "", "1 ["},
+        {{"search", path, "absent words"}, 1, "", ""},
+        {{"search", "-q", path, "needle"}, 0, "", ""},
+        {{"search", "-q", path, "absent"}, 1, "", ""},
+        {{"search", "--regex", path, "(unclosed"}, 2, "error 0x2000002", ""},
+        {{"search", path + ".none", "x"}, 2, "quire search: ", ""},
+        {{"search", path}, 2, "usage: quire search", ""},
+        {{"search", "--what", path, "x"}, 2, "unknown option", ""},
+        {{"search", path, "needle"},
+         2,
+         "standard output: cannot write: No space left",
+         "",
+         "/dev/full"},
+        {{"search", gap, "needle"},
+         2,
+         "error 0x200000e: TextSearch: page 2 cannot be loaded",
+         "3 ["},
     };
     for (const Case& c : cases) {
-        const ToolRun run = RunQuire(c.args);
-        EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+        SCOPED_TRACE(c.args.back() + " " + c.stdout_path);
+        const ToolRun run = RunQuire(c.args, {}, {}, c.stdout_path);
+        EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-        if (c.status != 0) {
-            EXPECT_EQ(run.out, "") << c.args.back();
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        if (c.out[0] == '\0') {
+            EXPECT_EQ(run.out, "");
+        }
+        if (c.err[0] == '\0') {
+            EXPECT_EQ(run.err, "");
         }
     }
+    // The match on the page after the lost one is still found and printed.
+    const ToolRun lost = RunQuire({"search", gap, "needle"});
+    EXPECT_EQ(std::count(lost.out.begin(), lost.out.end(), '\n'), 2) << lost.out;
+    EXPECT_EQ(std::count(lost.err.begin(), lost.err.end(), '\n'), 1) << lost.err;
 }
 
 }  // namespace

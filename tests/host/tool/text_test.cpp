@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/src/textpage/search_document.h"
 #include "tests/support/paths.h"
 #include "tests/support/tool_run.h"
 
@@ -87,6 +88,51 @@ TEST(TextTool, WrongUsageAndFailures) {
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_EQ(run.err.rfind("quire text", 0), 0u) << c.what << ": " << run.err;
+    }
+}
+
+// A page that cannot be loaded is named with the library's report; the other pages are still
+// written, each in its place.
+TEST(TextTool, APageThatFailsIsReportedAndTheOthersAreWritten) {
+    std::string gap;
+    {
+        tp_test::SearchDocument doc(
+            {{{20, 30, 4, u"first page"}}, {{20, 30, 4, u"lost"}}, {{20, 30, 4, u"third page"}}},
+            {1});
+        gap = quire_test::TempDir() + "/gap.ofd";
+        std::filesystem::copy_file(doc.Path(), gap);
+    }
+    const std::string out = quire_test::TempDir() + "/gap.txt";
+    const ToolRun run = RunQuire({"text", gap, "-o", out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quire text: " + gap +
+                           ": error 0x200000e: ExportDocumentText: page 2 cannot be loaded (Load "
+                           "page(1) error)\n");
+    const std::string text = quire_test::ReadFileBytes(out);
+    EXPECT_EQ(Count(text, "\f"), 3u) << text;
+    EXPECT_NE(text.find("first page"), std::string::npos) << text;
+    EXPECT_NE(text.find("third page"), std::string::npos) << text;
+}
+
+// The page's own text stays; control characters other than line and form feeds never leave.
+TEST(TextTool, ControlCharactersOfThePageNeverReachTheOutput) {
+    std::string path;
+    {
+        tp_test::SearchDocument doc({{{20, 30, 4, u"clear\x1b[2Jscreen\x07bell\u009b"}}});
+        path = doc.Path();
+    }
+    for (const char* form : {"--first=1", "--html"}) {
+        SCOPED_TRACE(form);
+        const ToolRun run = RunQuire({"text", form, path});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (char c : run.out) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_FALSE((byte < 0x20 && byte != '\n' && byte != '\f') || byte == 0x7f)
+                << "raw control " << int(byte);
+        }
+        EXPECT_EQ(run.out.find("\xC2\x9B"), std::string::npos);
+        EXPECT_NE(run.out.find("clear"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[2Jscreen"), std::string::npos) << run.out;
     }
 }
 

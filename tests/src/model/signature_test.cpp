@@ -12,10 +12,12 @@
 #include "platform/api/ig_page_object_kinds.h"
 #include "platform/base/ca_stream.h"
 #include "platform/ofd/content/ofd_page_object.h"
+#include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/ofd_annotation.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_signatures.h"
 #include "platform/utility/qv_json.h"
+#include "quire/signatures.h"
 #include "src/model/annot.h"
 #include "src/model/document.h"
 #include "src/model/page_objects.h"
@@ -35,8 +37,8 @@ std::string SignaturePart(const std::string& stamps) {
 }
 
 // Three pages (IDs 1, 2, 3). Signature s1 has a stamp on pages 1 and 2 and one naming a page
-// the document lacks; s2 has a stamp on page 2.
-std::string SignedPackage() {
+// the document lacks; s2 has a stamp on page 2. extra_entries go at the end of the list.
+std::string SignedPackage(const std::string& extra_entries = "") {
     const std::string path = quire_test::TempDir() + "/signed.ofd";
     std::string entry = quire_test::kEntryPart;
     entry.insert(entry.find("</ofd:DocBody>"),
@@ -57,7 +59,8 @@ std::string SignedPackage() {
          "<?xml version=\"1.0\"?><ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
          "<ofd:MaxSignId>s2</ofd:MaxSignId>"
          "<ofd:Signature ID=\"s1\" BaseLoc=\"Sign_0/Signature.xml\"/>"
-         "<ofd:Signature ID=\"s2\" BaseLoc=\"Sign_1/Signature.xml\"/></ofd:Signatures>"},
+         "<ofd:Signature ID=\"s2\" BaseLoc=\"Sign_1/Signature.xml\"/>" +
+             extra_entries + "</ofd:Signatures>"},
         {"Doc_0/Signs/Sign_0/Signature.xml",
          SignaturePart("<ofd:StampAnnot ID=\"a1\" PageRef=\"1 2\" Boundary=\"10 10 40 40\"/>"
                        "<ofd:StampAnnot ID=\"a9\" PageRef=\"77\" Boundary=\"0 0 5 5\"/>")},
@@ -117,6 +120,28 @@ TEST_F(Signatures, StampsAreListedOnEveryPageTheyShowOn) {
     EXPECT_TRUE(clipped[0].hasClip);
     EXPECT_FLOAT_EQ(clipped[0].clip.right, 8);
     EXPECT_TRUE(d->SignatureStampPlacements(nullptr).empty());
+}
+
+// The records a host lists: what each signature part says, and the pages of its stamps once
+// each, in order; an entry whose part is missing is listed as unread.
+TEST_F(Signatures, TheListGivesEachSignatureAsItsPartRecordsIt) {
+    auto package = Open(
+        SignedPackage("<ofd:Signature ID=\"s3\" Type=\"Sign\" BaseLoc=\"Sign_9/Signature.xml\"/>"));
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    const std::vector<quire::SignatureInfo> list = quire::DocumentSignatures(d);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, "s1");
+    EXPECT_EQ(list[0].type, "Seal");
+    EXPECT_TRUE(list[0].read);
+    EXPECT_EQ(list[0].provider, "p");
+    EXPECT_EQ(list[0].pages, (std::vector<int>{0, 1}));
+    EXPECT_EQ(list[1].pages, (std::vector<int>{1}));
+    EXPECT_EQ(list[2].id, "s3");
+    EXPECT_EQ(list[2].type, "Sign");
+    EXPECT_FALSE(list[2].read);
+    EXPECT_TRUE(list[2].pages.empty());
+    EXPECT_TRUE(quire::DocumentSignatures(nullptr).empty());
 }
 
 TEST_F(Signatures, ASignatureIsRegisteredOnce) {
@@ -218,6 +243,55 @@ TEST_F(Signatures, StampAnnotationsAreMadeOncePerStampAndPageAndGoWithTheirSigna
     CCA_ArrayTemplate<IG_Annot*> gone;
     d->SignatureAnnots(1, gone);
     EXPECT_EQ(gone.GetSize(), 0);
+}
+
+// A seal riding over the page's edge shows only inside its clip, and is hit only there; what
+// its appearance holds stays where it is drawn.
+TEST_F(Signatures, ASealIsHitOnlyWhereItShows) {
+    auto package = Open(SignedPackage());
+    quire::OFDDocument* d = Document(package.get());
+    ASSERT_NE(d, nullptr);
+    CCA_ArrayTemplate<IG_Annot*> stamps;
+    d->SignatureAnnots(2, stamps);
+    ASSERT_EQ(stamps.GetSize(), 2);
+    IG_Annot* whole = stamps[0];    // "a1": x 10 to 50, no clip
+    IG_Annot* clipped = stamps[1];  // "a2": x 100 to 140, shown from 0 to 8 of its width
+    for (IG_Annot* stamp : {whole, clipped}) {
+        IG_Appearance* look = stamp->CreateAppearance();
+        ASSERT_NE(look, nullptr);
+        IG_PageObject* picture = look->InsertPageObject(G_PageObjType_Image, -1, false);
+        ASSERT_NE(picture, nullptr);
+        picture->SetBoundary(CCA_GRect(0, 0, 40, 40));
+    }
+    const struct {
+        IG_Annot* stamp;
+        float x;
+        bool hit;
+    } cases[] = {
+        {whole, 45, true},     {clipped, 104, true},  {clipped, 108.5f, true},  // within tolerance
+        {clipped, 110, false}, {clipped, 130, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(c.stamp->HitTest(c.x, 30, 1, 1), c.hit);
+    }
+
+    // Shown from 24 to 40: a stroke at 30 is hit at 30, not shifted by where the clip starts.
+    quire::OFDAnnot* seal = static_cast<quire::OFDAnnot*>(clipped);
+    seal->GetOFDAnnot()->SetSealClip(CCA_GRect(24, 0, 40, 40));
+    IG_PageObject* line = seal->Appearance()->InsertPageObject(G_PageObjType_Path, -1, false);
+    ASSERT_NE(line, nullptr);
+    auto* path = static_cast<COFD_PathObject*>(quire::GetOFDPageObject(line));
+    CCA_Path stroke;
+    stroke.MoveTo(30, 0);
+    stroke.LineTo(30, 40);
+    path->SetPath(stroke);
+    path->SetBoundary(CCA_GRect(0, 0, 40, 40));
+    path->SetLineWidth(0.5f);
+    EXPECT_TRUE(line->IsPointOn(CCA_GPoint(30, 20), 0.5f, 1, nullptr));
+    EXPECT_FALSE(line->IsPointOn(CCA_GPoint(27, 20), 0.5f, 1, nullptr));
+    EXPECT_FALSE(seal->HitTest(110, 30, 1, 1)) << "hit outside the part that shows";
+    EXPECT_TRUE(seal->HitTest(130, 30, 1, 1));
 }
 
 TEST_F(Signatures, ASignatureLocationNamesItsSignature) {
@@ -362,6 +436,11 @@ TEST_F(Signatures, ASealRidingOverFivePagesShowsOnEach) {
     const char* ids[] = {"s002", "s003", "s004", "s005", "s006"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(StampIDs(d, d->PageID(i)), (std::vector<std::string>{ids[i]})) << i;
+    const std::vector<quire::SignatureInfo> list = quire::DocumentSignatures(d);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].pages, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(list[0].provider.IsEmpty());
+    EXPECT_FALSE(list[0].dateTime.IsEmpty());
     d->RemoveSignature(0);
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(StampIDs(d, d->PageID(i)).empty()) << i;

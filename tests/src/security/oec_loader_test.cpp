@@ -1,6 +1,9 @@
 // The plug-in loader over plug-in trees laid out in a temporary folder: what is searched,
 // what is refused and why, which provider wins.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +201,55 @@ TEST(OecLoader, ChoiceReadsTheHostsFolderSetting) {
     // The context goes with this test: the process must not keep it.
     quire::AttachProcessContext(nullptr);
     QVUninitQuire();
+}
+
+// A module that dlclose does not unload (one with symbols the C++ runtime makes unique to the
+// process, as the test builds hold in a Release build) stays known to the dynamic loader by
+// the name it was loaded under. A library loaded after it must still be the one that answers:
+// its own provider name, its own missing entry point.
+TEST(OecLoader, EachLoadRunsTheFileItCheckedThoughAnEarlierOneStaysResident) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto resident = quire_test::LoadPlugin(QUIRE_OEC_TEST_PLUGIN_RIX);
+        ASSERT_TRUE(resident->IsLoaded());
+        EXPECT_EQ(resident->GetProviderName(), "RIX_OEC");
+        // Kept resident in every build, whatever the compiler made of its symbols.
+        link_map* map = nullptr;
+        ASSERT_EQ(dlinfo(resident->GetModule(), RTLD_DI_LINKMAP, &map), 0);
+        ASSERT_NE(dlopen(map->l_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE), nullptr);
+        resident->Unload();
+        auto later = quire_test::LoadPlugin(QUIRE_OEC_TEST_PLUGIN_NOLOGIN);
+        ASSERT_TRUE(later->IsLoaded());
+        EXPECT_EQ(later->GetProviderName(), "Tolvar_OEC");
+        OEC_HANDLE h = 0;
+        ASSERT_EQ(later->Crypto_Init(OEC_ALG_DECRYPT, &h), 0);
+        EXPECT_EQ(later->Login(h, "1234", 4), kOecMissingEntryPoint);
+        EXPECT_EQ(later->Crypto_Release(h), 0);
+    }
+}
+
+// Another part of the process loaded a library through a descriptor and closed it: the next
+// file opened under that number is refused when the loader answers with the old module, and
+// loads on the next try, under a number of its own.
+TEST(OecLoader, AModuleOfAnotherFileUnderTheDescriptorsNameIsRefused) {
+    PluginTree stray_tree, tree;
+    const std::string stray = stray_tree.Add("oec", QUIRE_OEC_TEST_PLUGIN_RIX);
+    const std::string path = tree.Add("oec", QUIRE_OEC_TEST_PLUGIN_NOLOGIN);
+    const int fd = open(stray.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    ASSERT_NE(dlopen(name.c_str(), RTLD_NOW | RTLD_NODELETE), nullptr);
+    close(fd);
+    const int probe = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    close(probe);
+    ASSERT_EQ(probe, fd) << "the plug-in would not take the freed number";
+
+    CRF_OECPlugin plugin{CCA_String(path)};
+    EXPECT_EQ(plugin.LoadChecked(), OecLoadStatus::kNotTheCheckedFile);
+    EXPECT_FALSE(plugin.IsLoaded());
+    EXPECT_EQ(plugin.GetProviderName(), "") << "the stray module was asked for its provider";
+    ASSERT_EQ(plugin.LoadChecked(), OecLoadStatus::kLoaded);
+    EXPECT_EQ(plugin.GetProviderName(), "Tolvar_OEC");
 }
 
 TEST(OecLoader, APluginWithoutLoginLoadsAndItsWrapperReportsTheMissingEntry) {

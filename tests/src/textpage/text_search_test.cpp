@@ -306,6 +306,13 @@ TEST(TextSearch, APageThatFailsEndsTheMatchOpenBeforeIt) {
     EXPECT_TRUE(results[0].continuations.empty());
     EXPECT_TRUE(doc.Context().Logged("textpage null error,pageIndex:1"));
     EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
+    // The host learns which page the search went without, for the plain and the regex road.
+    ASSERT_TRUE(searcher->RegularSearchInDoc(u"nee", 0, -1, nullptr));
+    int reported = 0;
+    for (const auto& report : doc.Context().Reports())
+        if (report.code == 0x200000e && report.message == "TextSearch: page 2 cannot be loaded")
+            ++reported;
+    EXPECT_EQ(reported, 2);
 }
 
 }  // namespace

@@ -493,6 +493,64 @@ TEST_F(ProtectPackage, AnAuthorityServerPackageTakesTheSMEntryBesideItsOwn) {
               quire::SecResult::kNotAllowed);
 }
 
+// An opened authority-server package takes a new random key, all or nothing: the parts stay
+// as they are, the new key opens the copy and the old one no longer does.
+TEST_F(ProtectPackage, AnAuthorityServerPackageTakesANewRandomKeyAndTheOldOneOpensItNoMore) {
+    const std::string source = quire_test::SamplePath("hello.ofd");
+    const std::string first = quire_test::TempDir() + "/authority-first.ofd";
+    const std::string out = quire_test::TempDir() + "/authority-rekeyed.ofd";
+    const std::string request = R"({"Type": 3, "Mode": 18})";
+    CCA_String old_key;
+    {
+        auto plain = Open(source);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_EQ(Protect(*plain, request, first, &old_key), 0);
+    }
+    const std::string before = quire_test::ReadFileBytes(first);
+    auto opened = Open(first, R"({"RandKey": ")" + old_key.str() + R"("})");
+    ASSERT_NE(opened, nullptr);
+    COFD_EncryptInfo* info =
+        opened->GetOFDPackage()->GetEncryptList()->GetEncrypt(0)->GetEncryptInfo();
+    const std::string seed = info->seed;
+    for (const char* entry : {"OEC_UpdateDecryptSeed", "OEC_SetDecryptSeedRandKey",
+                              "OEC_GetDecryptSeed", "OEC_InheritSeed", "OEC_GetDecryptSeedInfo"}) {
+        SCOPED_TRACE(entry);
+        std::filesystem::remove(out);
+        context_.Clear();
+        hooks_->SetFault(entry, OEC_ERR_CRYPTO);
+        EXPECT_NE(Protect(*opened, request, out), 0);
+        hooks_->SetFault(entry, 0);
+        EXPECT_FALSE(context_.Reports().empty()) << "the failure was not reported";
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(info->seed, seed);
+    }
+    CCA_String new_key;
+    ASSERT_EQ(Protect(*opened, request, out, &new_key), 0);
+    ASSERT_FALSE(new_key.IsEmpty());
+    EXPECT_NE(new_key.str(), old_key.str());
+    opened.reset();
+    EXPECT_TRUE(quire_test::ReadFileBytes(first) == before) << "the source changed";
+
+    EXPECT_EQ(Open(out, R"({"RandKey": ")" + old_key.str() + R"("})"), nullptr);
+    auto reopened = Open(out, R"({"RandKey": ")" + new_key.str() + R"("})");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(quire::OFD_Security::GetSecType(reopened->GetOFDPackage()),
+              IG_SecType_AuthorityServer);
+    EXPECT_EQ(reopened->GetSecurity()->GetEncryptLayerNumber(), 1);
+    EXPECT_EQ(
+        reopened->GetSecurity()->GetSecParameter(IG_SecType_AuthorityServer, "encryptType").str(),
+        "authorityserver");
+    EXPECT_EQ(quire_test::PackageContents(*reopened), PlainContents(source));
+    ExpectSameParts(source, out, *reopened);
+    // And again: the key it now opens with gives way to a third.
+    const std::string third = quire_test::TempDir() + "/authority-third.ofd";
+    CCA_String third_key;
+    ASSERT_EQ(Protect(*reopened, request, third, &third_key), 0);
+    EXPECT_EQ(Open(third, R"({"RandKey": ")" + new_key.str() + R"("})"), nullptr);
+    EXPECT_NE(Open(third, R"({"RandKey": ")" + third_key.str() + R"("})"), nullptr);
+    ExpectNoSecretLeaked({old_key.str(), new_key.str(), third_key.str()});
+}
+
 TEST_F(ProtectPackage, AFaultInTheSMPassLeavesThePackageAsItWas) {
     const std::string source = quire_test::SamplePath("hello.ofd");
     const std::string authority = quire_test::TempDir() + "/sm-fault-authority.ofd";

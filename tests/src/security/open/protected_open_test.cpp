@@ -21,6 +21,7 @@
 #include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
+#include "quire/protection.h"
 #include "src/model/document.h"
 #include "src/model/package.h"
 #include "src/security/document_protector_impl.h"
@@ -254,6 +255,59 @@ TEST_F(ProtectedOpen, EachProtectionOpensWithItsSecretAndFailsWithItsReport) {
         for (const auto& [name, value] : secrets)
             leaked.push_back(value);
         ExpectNoSecretLeaked(leaked);
+    }
+}
+
+TEST_F(ProtectedOpen, AnEncryptedKeyFileOpensWithItsKeyPasswordAndNeverReachesThePluginLocked) {
+    const quire_test::PemKeyPair holder = quire_test::MakeKeyPair("SM2");
+    quire_test::ProtectRequest request;
+    request.protection = Protection::kCertificate;
+    request.public_pem = holder.public_pem;
+    const quire_test::Protected made = quire_test::ProtectPackage(*plugin_, plain_, request);
+    ASSERT_FALSE(made.bytes.empty());
+    const std::string path = WriteTempFile(made.bytes, "for-holder.ofd");
+    const std::string phrase = "key-phrase-7731";
+    const std::string locked =
+        WriteTempFile(quire_test::EncryptedPrivatePem(holder.private_pem, phrase), "locked.pem");
+    const std::string open_key = WriteTempFile(holder.private_pem, "open.pem");
+    const std::vector<std::string> expected = PlainContents(plain_);
+    struct Case {
+        const char* name;
+        std::string key_file;
+        const char* key_password;  // null: none in the options
+        bool from_provider;
+        const char* logged;  // null: it opens
+    } cases[] = {
+        {"right key password", locked, "key-phrase-7731", false, nullptr},
+        {"key password from the provider", locked, "key-phrase-7731", true, nullptr},
+        {"no key password", locked, nullptr, false,
+         "key file 1 is encrypted and no key password was given"},
+        {"wrong key password", locked, "not-the-phrase", false,
+         "the key password does not open key file 1"},
+        {"an unencrypted key ignores the key password", open_key, "key-phrase-7731", false,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVJson options = QVJson::MakeObject();
+        options.SetString("Password", c.key_file);
+        RecordingProvider provider;
+        if (c.key_password && c.from_provider) provider.secrets["KeyPassword"] = c.key_password;
+        if (c.key_password && !c.from_provider) options.SetString("KeyPassword", c.key_password);
+        context_.provider = &provider;
+        context_.Clear();
+        auto package = OpenFile(path, options.ToString().str());
+        if (!c.logged) {
+            ASSERT_NE(package, nullptr);
+            EXPECT_EQ(quire_test::PackageContents(*package), expected);
+        } else {
+            EXPECT_EQ(package, nullptr);
+            EXPECT_TRUE(context_.Logged(c.logged));
+            EXPECT_NE(FindReport(0x2000019), nullptr);
+        }
+        package.reset();
+        context_.provider = nullptr;
+        ExpectNoSecretLeaked({phrase, "not-the-phrase", holder.private_pem.substr(40, 40)});
     }
 }
 
@@ -623,6 +677,84 @@ TEST_F(ProtectedOpen, AForeignEncryptionIsRefusedNeverReadAsPlain) {
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->message,
               "the package is encrypted under a scheme quire does not read, errcode(-11)");
+}
+
+// What a package says of its protection is told before any secret is given, by the file and
+// by the stream, without a plug-in handle left open or a secret asked for.
+TEST_F(ProtectedOpen, ThePackageTellsHowItIsProtectedBeforeAnySecret) {
+    using Credential = quire::ProtectionCredential;
+    const quire_test::PemKeyPair holder = quire_test::MakeKeyPair("SM2");
+    const std::string foreign = quire_test::TempDir() + "/foreign-scheme.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(
+        foreign, {{"OFD.xml", quire_test::kEntryPart}, {"Encryptions.xml", "<Encryptions/>"}}));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        IG_SecType type;
+        Credential credential;
+        bool two_layers;
+        bool foreign;
+    };
+    std::vector<Case> cases = {
+        {"plain", quire_test::ReadFileBytes(plain_), IG_SecType_None, Credential::kUnknown, false,
+         false},
+        {"envelope", Envelope(quire_test::ReadFileBytes(plain_), "p"), IG_SecType_Envelope,
+         Credential::kPassword, false, false},
+        {"foreign scheme", quire_test::ReadFileBytes(foreign), IG_SecType_None,
+         Credential::kUnknown, false, true},
+    };
+    const struct {
+        const char* name;
+        Protection protection;
+        IG_SecType type;
+        Credential credential;
+        bool two_layers;
+    } made_cases[] = {
+        {"password", Protection::kPassword, IG_SecType_TakeAway, Credential::kPassword, false},
+        {"certificate holders", Protection::kCertificate, IG_SecType_TakeAway,
+         Credential::kCertificate, false},
+        {"random key", Protection::kRandomKey, IG_SecType_AuthorityServer, Credential::kRandomKey,
+         false},
+        {"two layers", Protection::kTwoLayers, IG_SecType_TakeAway, Credential::kPassword, true},
+        {"SM business", Protection::kSMBusiness, IG_SecType_SMBusiness, Credential::kRandomKey,
+         false},
+    };
+    for (const auto& m : made_cases) {
+        quire_test::ProtectRequest request;
+        request.protection = m.protection;
+        request.password = "describe-pass";
+        request.seed_key = "describe-seed";
+        request.public_pem = holder.public_pem;
+        const auto made = quire_test::ProtectPackage(*plugin_, plain_, request);
+        ASSERT_FALSE(made.bytes.empty()) << m.name;
+        cases.push_back({m.name, made.bytes, m.type, m.credential, m.two_layers, false});
+    }
+    RecordingProvider provider;
+    context_.provider = &provider;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteTempFile(c.bytes, "described.ofd");
+        quire::ProtectionInfo by_file, by_stream;
+        ASSERT_TRUE(quire::DescribeProtection(&context_, CA_UTF8ToWide(path), by_file));
+        CA_ReaderPtr reader(
+            ICA_StreamReader::CreateMemoryStreamReaderCopy(c.bytes.data(), c.bytes.size()));
+        ASSERT_TRUE(quire::DescribeProtection(&context_, reader.get(), by_stream));
+        for (const quire::ProtectionInfo* info : {&by_file, &by_stream}) {
+            EXPECT_EQ(info->type, c.type);
+            EXPECT_EQ(info->credential, c.credential);
+            EXPECT_EQ(info->twoLayers, c.two_layers);
+            EXPECT_EQ(info->foreign, c.foreign);
+            EXPECT_EQ(info->IsProtected(), c.foreign || c.type != IG_SecType_None);
+        }
+    }
+    EXPECT_EQ(provider.begun, 0) << "a secret was asked for";
+    context_.provider = nullptr;
+    context_.Clear();
+    quire::ProtectionInfo none;
+    const std::string not_zip = WriteTempFile("not a zip", "not-zip.ofd");
+    EXPECT_FALSE(quire::DescribeProtection(&context_, CA_UTF8ToWide(not_zip), none));
+    EXPECT_FALSE(none.IsProtected());
+    EXPECT_NE(FindReport(0x200000e), nullptr);
 }
 
 TEST_F(ProtectedOpen, TheBusinessKeyIsTheSaltedMd5AndFailsClosed) {
