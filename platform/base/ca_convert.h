@@ -4,6 +4,7 @@
 // UTF-8, unpaired UTF-16 surrogates and code points above U+10FFFF make it return false
 // and leave the output empty.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <string_view>
@@ -33,3 +34,5 @@ CCA_WString CA_UTF8ToWide(std::string_view utf8);
 // can be checked before anything is converted); for invalid input a count of that order.
 size_t CA_CountUTF8CodePoints(std::string_view utf8);
 CCA_String CA_WideToUTF8(const CCA_WString& wide);
+
+#pragma GCC visibility pop

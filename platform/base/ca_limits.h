@@ -7,6 +7,7 @@
 //   CA_SetLimit(CA_Limit::ZipEntrySize, 2ull << 30);           // allow 2 GiB parts
 //   { CA_ScopedLimit small(CA_Limit::ImagePixels, 1 << 20); ... }  // restored on exit
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -56,3 +57,5 @@ private:
     CA_Limit which_;
     uint64_t previous_;
 };
+
+#pragma GCC visibility pop

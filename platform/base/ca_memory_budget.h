@@ -8,6 +8,7 @@
 //   CA_MemoryBudget::Reservation held = budget.Reserve(bytes);    // in each, per page
 //   // draw, encode and write the page; the bytes are given back when held goes
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <condition_variable>
 #include <cstdint>
@@ -54,3 +55,5 @@ private:
     uint64_t held_ = 0;
     int holders_ = 0;
 };
+
+#pragma GCC visibility pop

@@ -59,9 +59,10 @@ void Reorder(CCA_Dib& dib, ByteOrder order) {
     }
 }
 
-// The page's display box: its crop box, else its application box, else its physical box.
+// What the page shows, which the drawing is clipped to: its application box, else its
+// physical box.
 CCA_GRect DisplayBox(OFDPage* page) {
-    return page->CropBox();
+    return page->GetOFDPage()->GetDisplayBox();
 }
 
 // Whether the page's content was read: a parse that ran out of memory leaves it unread (and
@@ -74,8 +75,8 @@ bool ContentRead(OFDPage* page) {
 // own rotation; false (reported to ctx when given) for a size that cannot be drawn.
 bool PagePixels(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate, int& widthPx,
                 int& heightPx) {
-    // The bitmap shows the display box (crop, else application, else physical box), as the
-    // display matrix maps it. Single precision in this order, rounded up.
+    // The bitmap is the page's size (its crop box, else its physical box), as the display
+    // matrix maps it. Single precision in this order, rounded up.
     const CCA_GSize shown = page->CroppedSize();
     const float w = shown.width, h = shown.height;
     const float fw = std::ceil(w * scale * static_cast<float>(dpi) / 25.4f);
@@ -123,7 +124,7 @@ CCA_Dib* RenderToBitmap(IQVApiContext* ctx, OFDPage* page, int dpi, float scale,
     if (!PagePixels(ctx, page, dpi, scale, rotate, widthPx, heightPx)) return nullptr;
 
     CCA_Matrix display = page->DisplayMatrix(0, 0, widthPx, heightPx, rotate);
-    // The display box in device pixels: the whole bitmap, by the display matrix's own turn.
+    // The display box in device pixels, by the display matrix's own turn.
     CCA_GRect box = display.TransformRect(DisplayBox(page));
     CCA_Rect rect(0, 0, widthPx, heightPx);
     if (useClip && clip) {

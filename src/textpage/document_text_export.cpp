@@ -14,13 +14,20 @@ namespace quire {
 
 namespace {
 
-bool ExportText(IG_Document* document, int first, int last, bool html, CCA_WString& out) {
-    if (!document || first < 0 || last < first || last >= document->PageCount()) {
-        if (g_ApiContext)
-            g_ApiContext->ReportErrorF(QVError::kInvalidArgument,
-                                       "ExportDocumentText: pages %d to %d are not in the document",
-                                       first + 1, last + 1);
-        return false;
+QVErrorCode ExportText(IQVApiContext* context, IG_Document* document, int first, int last,
+                       bool html, CCA_WString& out) {
+    if (!document) {
+        if (context)
+            context->ReportError(QVError::kNullHandleOrStreamLoad,
+                                 "ExportDocumentText: no document");
+        return QVError::kNullHandleOrStreamLoad;
+    }
+    if (first < 0 || last < first || last >= document->PageCount()) {
+        if (context)
+            context->ReportErrorF(QVError::kInvalidArgument,
+                                  "ExportDocumentText: pages %d to %d are not in the document",
+                                  first + 1, last + 1);
+        return QVError::kInvalidArgument;
     }
     if (html) out += kHtmlHead;
     bool complete = true;
@@ -29,9 +36,9 @@ bool ExportText(IG_Document* document, int first, int last, bool html, CCA_WStri
         auto* page = static_cast<CPB_TextPage*>(GetIGTextPageNoOptions(i, document));
         if (!page) {
             // One bad page costs its own text only: the others are still read.
-            if (g_ApiContext)
-                g_ApiContext->ReportErrorF(QVError::kLoadFailed,
-                                           "ExportDocumentText: page %d cannot be loaded", i + 1);
+            if (context)
+                context->ReportErrorF(QVError::kLoadFailed,
+                                      "ExportDocumentText: page %d cannot be loaded", i + 1);
             if (!wasLoaded) document->ClosePage(i);
             if (!html) out += u'\f';
             complete = false;
@@ -51,16 +58,18 @@ bool ExportText(IG_Document* document, int first, int last, bool html, CCA_WStri
         if (!wasLoaded) document->ClosePage(i);
     }
     if (html) out += kHtmlTail;
-    return complete;
+    return complete ? QVError::kSuccess : QVError::kLoadFailed;
 }
 
 }  // namespace
 
-bool ExportDocumentText(IG_Document* document, int first, int last, bool html, CCA_WString& out) {
+QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, int first, int last,
+                               bool html, CCA_WString& out) {
     TraceEntry("quire::ExportDocumentText");
     out.Empty();
-    return GuardedCall(nullptr, "quire::ExportDocumentText", QVError::kLoadFailed, false,
-                       [&] { return ExportText(document, first, last, html, out); });
+    return GuardedCall(context, "quire::ExportDocumentText", QVError::kLoadFailed,
+                       QVErrorCode(QVError::kLoadFailed),
+                       [&] { return ExportText(context, document, first, last, html, out); });
 }
 
 }  // namespace quire

@@ -10,6 +10,7 @@
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "quire/render.h"
+#include "quire/search.h"
 #include "quire/text.h"
 #include "src/model/page.h"
 #include "tests/fuzz/fuzz_targets.h"
@@ -74,8 +75,14 @@ int FuzzPageView(const uint8_t* data, size_t size) {
     }
     // The page's text, plain and as HTML (pages count from 0).
     CCA_WString text;
-    quire::ExportDocumentText(document, 0, 0, false, text);
-    quire::ExportDocumentText(document, 0, 0, true, text);
+    quire::ExportDocumentText(&context, document, 0, 0, false, text);
+    quire::ExportDocumentText(&context, document, 0, 0, true, text);
+    // A search of a key that spans a character and whatever follows it, spaces put in for
+    // gaps included.
+    IG_TextSearcher::SearchConfig config;
+    std::unique_ptr<IG_TextSearcher> searcher(
+        quire::CreateTextSearcher(&context, document, &config, nullptr));
+    if (searcher) searcher->SearchInDoc(u"0.", 0, 0, nullptr);
     return 0;
 }
 

@@ -97,7 +97,7 @@ TEST_F(OutOfMemory, ThePageThatRunsOutHasNoTextAndTheSearchGoesOnWithTheOthers) 
     IG_Document* document = package->LoadDocument(0, -1);
     ASSERT_NE(document, nullptr);
     std::unique_ptr<IG_TextSearcher> searcher(
-        quire::CreateTextSearcher(document, nullptr, nullptr));
+        quire::CreateTextSearcher(&context_, document, nullptr, nullptr));
     ASSERT_NE(searcher, nullptr);
     {
         // The first page's character records need megabytes at once; the second's do not.
@@ -112,9 +112,10 @@ TEST_F(OutOfMemory, ThePageThatRunsOutHasNoTextAndTheSearchGoesOnWithTheOthers) 
     CCA_WString text;
     {
         FailLargeAllocations fail(1 << 20);
-        EXPECT_FALSE(quire::ExportDocumentText(document, 0, 1, false, text));
+        EXPECT_EQ(quire::ExportDocumentText(&context_, document, 0, 1, false, text),
+                  QVError::kLoadFailed);
     }
-    ASSERT_TRUE(quire::ExportDocumentText(document, 0, 1, false, text));
+    ASSERT_EQ(quire::ExportDocumentText(&context_, document, 0, 1, false, text), QVError::kSuccess);
     EXPECT_GE(text.GetLength(), 20000);  // the first page's characters, all of them
     EXPECT_NE(text.Find(u"needle"), -1);
 }
