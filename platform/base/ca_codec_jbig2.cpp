@@ -123,7 +123,7 @@ protected:
     std::unique_ptr<CCA_Dib> DecodePixels() override;
 
 private:
-    bool CheckTextRegions();
+    bool CheckRegions();
 };
 
 // One segment of a sequential file: its type and its data.
@@ -210,15 +210,30 @@ bool Jbig2Decoder::ReadHeader() {
     return Fail(read && why.empty() ? "no page information" : why);
 }
 
-// jbig2dec places as many symbols as a text region says, decoding past the end of its data
-// when there are none left; a count beyond one symbol for each pixel of the page can only
-// make it spin, so such a region is refused before anything is decoded.
-bool Jbig2Decoder::CheckTextRegions() {
+// The region segments, each opening with its region's width and height: text (4, 6, 7),
+// halftone (20, 22, 23), generic (36, 38, 39) and generic refinement (40, 42, 43).
+bool IsRegion(uint8_t type) {
+    constexpr uint8_t kRegions[] = {4, 6, 7, 20, 22, 23, 36, 38, 39, 40, 42, 43};
+    return std::find(std::begin(kRegions), std::end(kRegions), type) != std::end(kRegions);
+}
+
+// What jbig2dec would decode in vain, refused before anything is: a region of more pixels than
+// its page (all but the page's share of it is clipped away, yet each pixel is decoded, for
+// seconds), and a text region that places more symbols than the page has pixels (it decodes
+// past the end of its data when there are none left, and can only spin).
+bool Jbig2Decoder::CheckRegions() {
     const uint64_t pixels = static_cast<uint64_t>(width_) * static_cast<uint64_t>(height_);
     std::string why;
     ForEachSegment(bytes_, why, [&](const Segment& s) {
-        if (s.type != 4 && s.type != 6 && s.type != 7) return true;  // the text regions
-        if (s.length < 19) return true;                              // jbig2dec refuses it itself
+        if (!IsRegion(s.type) || s.length < 17) return true;  // jbig2dec refuses a short one
+        const uint64_t area = static_cast<uint64_t>(U32(s.data)) * U32(s.data + 4);
+        if (area > pixels) {
+            why = "a region of " + std::to_string(area) + " pixels on a page of " +
+                  std::to_string(pixels);
+            return false;
+        }
+        if (s.type != 4 && s.type != 6 && s.type != 7) return true;
+        if (s.length < 19) return true;
         const uint16_t flags = static_cast<uint16_t>(s.data[17] << 8 | s.data[18]);
         const bool huffman = flags & 1, refine = flags & 2, refineTemplate = flags & 0x8000;
         const size_t at = 19 + (huffman ? 2 : 0) + (refine && !refineTemplate ? 4 : 0);
@@ -233,7 +248,7 @@ bool Jbig2Decoder::CheckTextRegions() {
 }
 
 std::unique_ptr<CCA_Dib> Jbig2Decoder::DecodePixels() {
-    if (!CheckTextRegions()) return nullptr;
+    if (!CheckRegions()) return nullptr;
     Budget budget;
     budget.base = {Alloc, Free, Realloc};
     // The page's bits several times over, for regions, dictionaries and their tables.
