@@ -161,14 +161,26 @@ OFDPackage* OpenFromNetStream(IQVApiContext* context, const void* handle, NetStr
 
 namespace {
 
-OFDPackage* WrapNewPackage(IQVApiContext* context, COFD_Package* package,
+OFDPackage* WrapNewPackage(IQVApiContext* context, std::unique_ptr<COFD_Package> package,
                            const QVSharedPtr<const QVJson>& options) {
     const CCA_String version = QVJsonRef(options).GetString("Version", "1.3");
     package->SetVersion(CA_UTF8ToWide(version.view()));
-    OFD_Security* security =
-        OFD_Security::GetOecPlugin() ? OFD_Security::CreateSecurity(context, package) : nullptr;
-    IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
-    return new OFDPackage(package, security, fonts);
+    OFD_Security* security = nullptr;
+    IWMFontMgr* fonts = nullptr;
+    try {
+        if (OFD_Security::GetOecPlugin())
+            security = OFD_Security::CreateSecurity(context, package.get());
+        fonts = CreateFontManagerFromOptions(options);
+        auto* made = new OFDPackage(package.get(), security, fonts);
+        package.release();
+        return made;
+    } catch (...) {
+        // Memory ran out on the way: what was made for the package goes with it.
+        if (fonts && g_ApiContext) g_ApiContext->ReleaseFontManager(fonts);
+        if (security) OFD_Security::RemoveSecurity(context);
+        ClosePackage(package.release());
+        throw;
+    }
 }
 
 }  // namespace
@@ -176,21 +188,27 @@ OFDPackage* WrapNewPackage(IQVApiContext* context, COFD_Package* package,
 OFDPackage* CreateDocument(IQVApiContext* context, ICA_StreamWriter* writer,
                            QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::CreateDocument");
-    if (!options) options = QVJsonFactory::ParseJsonString("{}");
-    auto* package = new COFD_Package();
-    package->CreateNewPackage(writer);
-    return WrapNewPackage(context, package, options);
+    return GuardedCall(context, "quire::CreateDocument", QVError::kLoadFailed,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           if (!options) options = QVJsonFactory::ParseJsonString("{}");
+                           auto package = std::make_unique<COFD_Package>();
+                           package->CreateNewPackage(writer);
+                           return WrapNewPackage(context, std::move(package), options);
+                       });
 }
 
 OFDPackage* CreateDocument(IQVApiContext* context, const CCA_WString& path,
                            QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::CreateDocument");
-    if (!options) options = QVJsonFactory::ParseJsonString("{}");
-    auto* package = new COFD_Package();
-    // Built in memory; the first flush writes it to path.
-    package->CreateNewPackage(CCA_WString());
-    package->SetFilePath(path);
-    return WrapNewPackage(context, package, options);
+    return GuardedCall(context, "quire::CreateDocument", QVError::kLoadFailed,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           if (!options) options = QVJsonFactory::ParseJsonString("{}");
+                           auto package = std::make_unique<COFD_Package>();
+                           // Built in memory; the first flush writes it to path.
+                           package->CreateNewPackage(CCA_WString());
+                           package->SetFilePath(path);
+                           return WrapNewPackage(context, std::move(package), options);
+                       });
 }
 
 IWMFontMgr* CreateFontManagerFromOptions(QVSharedPtr<const QVJson> options) {
@@ -203,9 +221,9 @@ IWMFontMgr* CreateFontManagerFromOptions(QVSharedPtr<const QVJson> options) {
     return g_ApiContext->CreateFontManager(code.c_str(), password.c_str(), 0);
 }
 
-bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
-                               OFD_Security*& security) {
-    if (!security) return false;
+namespace {
+
+bool Reopen(IQVApiContext* context, COFD_Package*& package, OFD_Security*& security) {
     ICA_StreamReader* reader = nullptr;
     CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter(kDecryptedCapacity));
     if (writer && security->DecryptToFile(nullptr, writer.get(), nullptr) == 0) {
@@ -226,6 +244,25 @@ bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
     if (package->LoadFromStream(reader, 1) != OFD_Load::kOK) return false;
     if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);
     return true;
+}
+
+}  // namespace
+
+bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
+                               OFD_Security*& security) {
+    if (!security) return false;
+    return GuardedCall(context, "quire::ReopenFromDecryptedStream", QVError::kLoadFailed, false,
+                       [&] {
+                           try {
+                               return Reopen(context, package, security);
+                           } catch (...) {
+                               // The failure is as when no bytes came: no security object is
+                               // left in the registry.
+                               if (security) OFD_Security::RemoveSecurity(context);
+                               security = nullptr;
+                               throw;
+                           }
+                       });
 }
 
 }  // namespace quire

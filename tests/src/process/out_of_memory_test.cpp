@@ -11,6 +11,8 @@
 #include "platform/api/ig_text_searcher.h"
 #include "platform/ofd/ofd_layer.h"
 #include "platform/ofd/ofd_page.h"
+#include "quire/open.h"
+#include "quire/protection.h"
 #include "quire/render.h"
 #include "quire/search.h"
 #include "quire/text.h"
@@ -141,6 +143,37 @@ TEST_F(OutOfMemory, APageThatRunsOutWhileItIsDrawnIsLeftUnparsedAndDrawsNextTime
     EXPECT_NE(render(), nullptr);
     ASSERT_EQ(page->GetOFDPage()->GetLayerCount(), 1);
     EXPECT_EQ(page->GetOFDPage()->GetLayer(0)->GetPageObjectCount(), 1);
+}
+
+// Whatever is the first allocation to fail, each call answers with its failure (or, when it
+// needed nothing that large, its result), never with an exception: one would fail the test.
+TEST_F(OutOfMemory, EveryCallFailsCleanlyWhereverMemoryRunsOut) {
+    const std::string path = TwoPages();
+    const CCA_WString source = CA_UTF8ToWide(path);
+    const CCA_WString created = CA_UTF8ToWide(quire_test::TempDir() + "/created.ofd");
+    for (size_t from : {size_t{16}, size_t{128}, size_t{1024}, size_t{8192}, size_t{65536}}) {
+        SCOPED_TRACE(from);
+        std::unique_ptr<quire::OFDPackage> package, made;
+        quire::ProtectionInfo info;
+        bool described = false;
+        {
+            FailLargeAllocations fail(from);
+            package.reset(quire::OpenFromFile(&context_, source, nullptr));
+            made.reset(quire::CreateDocument(&context_, created, nullptr));
+            described = quire::DescribeProtection(&context_, source, info);
+        }
+        // What could be reported (the report too may find no memory) says the call failed.
+        for (const auto& r : context_.Reports())
+            EXPECT_EQ(r.code, QVError::kLoadFailed) << r.message;
+        EXPECT_TRUE((package && made && described) || !context_.Reports().empty() || from < 1024);
+        context_.Clear();
+    }
+    // Nothing was left half made: the same calls work with memory to spare.
+    quire::ProtectionInfo info;
+    EXPECT_TRUE(quire::DescribeProtection(&context_, source, info));
+    EXPECT_NE(
+        std::unique_ptr<quire::OFDPackage>(quire::CreateDocument(&context_, created, nullptr)),
+        nullptr);
 }
 
 }  // namespace
