@@ -57,8 +57,11 @@ QuietContext& Context() {
 
 int FuzzPageView(const uint8_t* data, size_t size) {
     SetHostLimits();
+    return ViewPackage(PackageWithPageContent(data, size));
+}
+
+int ViewPackage(const std::vector<uint8_t>& bytes) {
     QuietContext& context = Context();
-    const std::vector<uint8_t> bytes = PackageWithPageContent(data, size);
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(bytes.data(), bytes.size(), 0));
     std::unique_ptr<quire::OFDPackage> package(
         quire::OpenFromStream(&context, reader.get(), nullptr));

@@ -56,4 +56,24 @@ TEST_F(MemoryBudget, ATextCodeOfMillionsOfCharactersStaysWithinIt) {
                        std::vector<uint8_t>(page.begin(), page.end()));
 }
 
+// A package of some 170 KB whose page inflates to one text code of 160 Mi characters, with
+// the library's own limits: the page is refused as past the XML part limit before it is
+// inflated, and opening, drawing, reading and searching cost what the package holds.
+TEST_F(MemoryBudget, APackageThatInflatesToAHugeTextCodeStaysWithinIt) {
+    CA_ScopedLimit entries(CA_Limit::ZipEntrySize, 0);  // 0: the default
+    CA_ScopedLimit archive(CA_Limit::ZipTotalSize, 0);
+    const std::string page =
+        R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Content><ofd:Layer ID="11">)"
+        R"(<ofd:TextObject ID="13" Boundary="0 0 210 297" Font="5" Size="5">)"
+        R"(<ofd:TextCode X="0" Y="5">)" +
+        std::string(160u << 20, 'A') +
+        "</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content></ofd:Page>";
+    const std::vector<uint8_t> bomb = quire_fuzz::PackageWithPageContent(
+        reinterpret_cast<const uint8_t*>(page.data()), page.size(), true);
+    ASSERT_LT(bomb.size(), 1u << 20);
+    const int64_t peak = quire_test::PeakMemoryAddedBy([&] { quire_fuzz::ViewPackage(bomb); });
+    EXPECT_GE(peak, 0) << "the run failed";
+    EXPECT_LE(peak, Budget()) << (peak >> 20) << " MiB";
+}
+
 }  // namespace
