@@ -13,6 +13,15 @@
 
 namespace {
 
+// A page's content whose one text code holds that many characters.
+std::string OneTextCodePage(size_t chars) {
+    return R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Content><ofd:Layer ID="11">)"
+           R"(<ofd:TextObject ID="13" Boundary="0 0 210 297" Font="5" Size="5">)"
+           R"(<ofd:TextCode X="0" Y="5">)" +
+           std::string(chars, 'A') +
+           "</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content></ofd:Page>";
+}
+
 class MemoryBudget : public testing::Test {
 protected:
     static void SetUpTestSuite() { quire_fuzz::SetHostLimits(); }
@@ -46,12 +55,7 @@ TEST_F(MemoryBudget, EveryKeptReproducerStaysWithinIt) {
 // A page whose one text code holds 4 Mi characters: read, it took some 350 bytes a character
 // in the text page; now it is past the text code limit and kept as it was.
 TEST_F(MemoryBudget, ATextCodeOfMillionsOfCharactersStaysWithinIt) {
-    const std::string page =
-        R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Content><ofd:Layer ID="11">)"
-        R"(<ofd:TextObject ID="13" Boundary="0 0 210 297" Font="5" Size="5">)"
-        R"(<ofd:TextCode X="0" Y="5">)" +
-        std::string(4u << 20, 'A') +
-        "</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content></ofd:Page>";
+    const std::string page = OneTextCodePage(4u << 20);
     ExpectWithinBudget({"fuzz_page_view", quire_fuzz::FuzzPageView},
                        std::vector<uint8_t>(page.begin(), page.end()));
 }
@@ -62,12 +66,7 @@ TEST_F(MemoryBudget, ATextCodeOfMillionsOfCharactersStaysWithinIt) {
 TEST_F(MemoryBudget, APackageThatInflatesToAHugeTextCodeStaysWithinIt) {
     CA_ScopedLimit entries(CA_Limit::ZipEntrySize, 0);  // 0: the default
     CA_ScopedLimit archive(CA_Limit::ZipTotalSize, 0);
-    const std::string page =
-        R"(<ofd:Page xmlns:ofd="http://www.ofdspec.org/2016"><ofd:Content><ofd:Layer ID="11">)"
-        R"(<ofd:TextObject ID="13" Boundary="0 0 210 297" Font="5" Size="5">)"
-        R"(<ofd:TextCode X="0" Y="5">)" +
-        std::string(160u << 20, 'A') +
-        "</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content></ofd:Page>";
+    const std::string page = OneTextCodePage(160u << 20);
     const std::vector<uint8_t> bomb = quire_fuzz::PackageWithPageContent(
         reinterpret_cast<const uint8_t*>(page.data()), page.size(), true);
     ASSERT_LT(bomb.size(), 1u << 20);
