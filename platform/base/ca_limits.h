@@ -29,6 +29,7 @@ enum class CA_Limit : int {
     CompositeUnits,    // composite units one drawing places, nested ones included (100000)
     SvgBytes,          // bytes of one SVG file an SVG object draws (16 MiB)
     AnnotEntries,   // annotations one annotation file, or pages one annotation list, holds (100000)
+    TagImageBytes,  // Base64 bytes one image of a custom-tag export may take (64 MiB)
     XMLPartSize,    // bytes one XML part may inflate to before it is parsed (128 MiB)
     TextCodeChars,  // characters one text code may hold (2^20)
     PageChars,      // characters the text codes of one page's content may hold together (2^22)
