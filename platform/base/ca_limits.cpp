@@ -25,6 +25,7 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     16ull << 20,   // SvgBytes
     100000,        // AnnotEntries
     64ull << 20,   // TagImageBytes
+    100000,        // FormEntries
     128ull << 20,  // XMLPartSize
     1ull << 20,    // TextCodeChars
     1ull << 22,    // PageChars
@@ -33,14 +34,14 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
 };
 
 constexpr std::array<const char*, kCount> kNames = {
-    "zip entry size",       "zip total size",    "zip compression ratio",
-    "zip ratio floor",      "zip entry count",   "XML depth",
-    "image pixels",         "bitmap pixels",     "content depth",
-    "JSON array size",      "regex match limit", "regex depth limit",
-    "shading parts",        "composite units",   "SVG bytes",
-    "annotation entries",   "tag image bytes",   "XML part size",
-    "text code characters", "page characters",   "text page characters",
-    "render budget",
+    "zip entry size",       "zip total size",       "zip compression ratio",
+    "zip ratio floor",      "zip entry count",      "XML depth",
+    "image pixels",         "bitmap pixels",        "content depth",
+    "JSON array size",      "regex match limit",    "regex depth limit",
+    "shading parts",        "composite units",      "SVG bytes",
+    "annotation entries",   "tag image bytes",      "form entries",
+    "XML part size",        "text code characters", "page characters",
+    "text page characters", "render budget",
 };
 
 struct Settings {

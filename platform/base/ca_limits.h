@@ -30,6 +30,8 @@ enum class CA_Limit : int {
     SvgBytes,          // bytes of one SVG file an SVG object draws (16 MiB)
     AnnotEntries,   // annotations one annotation file, or pages one annotation list, holds (100000)
     TagImageBytes,  // Base64 bytes one image of a custom-tag export may take (64 MiB)
+    FormEntries,    // forms, data lists or styles one forms part, fields one form, or options
+                    // one data list holds (100000)
     XMLPartSize,    // bytes one XML part may inflate to before it is parsed (128 MiB)
     TextCodeChars,  // characters one text code may hold (2^20)
     PageChars,      // characters the text codes of one page's content may hold together (2^22)
