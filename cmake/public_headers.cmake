@@ -27,8 +27,10 @@ list(APPEND QUIRE_PUBLIC_HEADERS
     platform/base/ca_dib.h
     platform/base/ca_png_fast.h
     platform/base/ca_geometry.h
+    platform/base/ca_limits.h
     platform/base/ca_line_style.h
     platform/base/ca_map.h
+    platform/base/ca_memory_budget.h
     platform/base/ca_path.h
     platform/base/ca_stream.h
     platform/base/ca_string.h)

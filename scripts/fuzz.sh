@@ -9,6 +9,8 @@
 # from samples/forms) on every run; what the fuzzer finds worth keeping grows in build/fuzz/corpus/TARGET, and
 # crashes, leaks, timeouts and out-of-memory inputs land in build/fuzz/artifacts/TARGET/. The
 # exit status is libFuzzer's: non-zero only on a finding (or a failed build).
+# QUIRE_JOBS and QUIRE_LOAD cap the build's parallel jobs and load average on a shared machine,
+# as for scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 TARGET SECONDS [libFuzzer flags...]" >&2; exit 2; }
@@ -23,10 +25,11 @@ esac
 build=${QUIRE_FUZZ_BUILD_DIR:-$root/build/fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUIRE_FUZZ=ON -DQUIRE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "$target"
+cmake --build "$build" -j "${QUIRE_JOBS:-$(nproc)}" --target "$target" ${QUIRE_LOAD:+-- -l "$QUIRE_LOAD"}
 
 # Seeds: the corpus packages (small enough to mutate quickly), their page parts, the path
-# data in those parts, their signed values and their custom tags' files.
+# data in those parts, their signed values and their custom tags' files, and the target's kept
+# reproducers.
 seeds=$build/seeds/$target
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus/$target" "$build/artifacts/$target"
@@ -75,6 +78,10 @@ if [ -d "$corpus" ]; then
   fi
 else
   echo "$0: $corpus is missing; fuzzing without seeds" >&2
+fi
+# The reproducers kept for the target seed it too, so that mutations start from past faults.
+if [ -d "$root/tests/fuzz/regressions/$target" ]; then
+  cp "$root/tests/fuzz/regressions/$target/"* "$seeds/" 2>/dev/null || true
 fi
 
 if [ "$target" = fuzz_options ]; then  # the options of each call, and JSON of each kind

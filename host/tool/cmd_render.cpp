@@ -54,11 +54,13 @@ struct RenderJob {
     int dpi;
     int width;  // of the page numbers in file names
     int last;
+    // What the workers' page bitmaps together may hold, however large the pages.
+    CA_MemoryBudget* budget;
 };
 
 // One worker: its own package and its own context for reports; it takes the next page number
-// until none is left, and draws, encodes and writes each page it takes. False when a page
-// failed.
+// until none is left, and draws, encodes and writes each page it takes, holding the page's
+// bitmap bytes of the shared budget meanwhile. False when a page failed.
 bool RenderPages(const RenderJob& job, std::atomic<int>& next) {
     const std::string command = "render";
     ToolContext context;
@@ -72,11 +74,15 @@ bool RenderPages(const RenderJob& job, std::atomic<int>& next) {
         if (document) context.ClearReport();
         auto* page = document ? dynamic_cast<quire::OFDPage*>(document->LoadPage(index)) : nullptr;
         std::unique_ptr<CCA_Dib> bitmap;
-        if (page && page->LoadSuccessed())
+        CA_MemoryBudget::Reservation held;
+        if (page && page->LoadSuccessed()) {
+            held = job.budget->Reserve(
+                quire::RenderPageBytes(page, job.dpi, 1.0f, 0, "RGB24", nullptr, false));
             bitmap.reset(quire::RenderPage(&context, page, job.dpi, 1.0f, 0,
                                            IQVApiRender::kContentAll, IQVApiRender::kFlagNone,
                                            IQVApiRender::kModeScreen, "RGB24", nullptr, false,
                                            nullptr));
+        }
         if (document) document->ClosePage(index);
         if (!bitmap) {
             context.PrintFailure(command, subject,
@@ -143,12 +149,14 @@ int RunRender(const Command& command, const ParsedArgs& args) {
         QVUninitQuire();
         return kExitFailure;
     }
+    CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
     RenderJob job{&input,
                   options,
                   prefix,
                   static_cast<int>(args.Integer(kResolution, kDefaultDpi)),
                   static_cast<int>(std::to_string(count).size()),
-                  last};
+                  last,
+                  &budget};
     std::atomic<int> next{first};
     const int workers =
         std::clamp(static_cast<int>(args.Integer(kJobs, UsableCpus())), 1, last - first + 1);

@@ -36,6 +36,14 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
                     IQVApiRender::RenderMode mode, const char* dibFormat, const CCA_Rect* clip,
                     bool useClip, QVSharedPtr<const QVJson> options);
 
+// The bytes of bitmap the call above holds at its peak for these arguments: the page drawn in
+// 32 bits and, for any other layout, the copy it converts that into and hands out; 0 when it
+// would draw nothing (a page that did not load, an unknown format, a size that cannot be
+// drawn). Callers that render several pages at once share a memory budget by it
+// (platform/base/ca_memory_budget.h).
+uint64_t RenderPageBytes(OFDPage* page, int dpi, float scale, int rotate, const char* dibFormat,
+                         const CCA_Rect* clip, bool useClip);
+
 // Draws the page onto the device through matrix (page millimetres to device pixels), cut to
 // clip (device pixels) when one is given. False for a null device or a page that did not
 // load.

@@ -1,13 +1,36 @@
 // The character record a character provider hands to a text page, and that text runs carry
-// across the editing and layout interfaces. Its layout is fixed: providers fill it field by
+// across the editing and layout interfaces. Its fields are fixed: providers fill it field by
 // field and pages and runs copy it by value.
 #pragma once
 #pragma GCC visibility push(default)
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_string.h"
+
+// A font's name as the records carry it: one string per font, shared by every character drawn
+// with it, so that a record costs the same whatever the length of its font's names.
+class TPFontName {
+public:
+    TPFontName() = default;
+    TPFontName(CCA_WString name)
+        : name_(name.IsEmpty() ? nullptr : std::make_shared<const CCA_WString>(std::move(name))) {}
+    TPFontName(const char16_t* name) : TPFontName(CCA_WString(name)) {}
+    const CCA_WString& Get() const { return name_ ? *name_ : Empty(); }
+    bool IsEmpty() const { return !name_; }
+    friend bool operator==(const TPFontName& a, const TPFontName& b) {
+        return a.name_ == b.name_ || a.Get().view() == b.Get().view();
+    }
+
+private:
+    static const CCA_WString& Empty() {
+        static const CCA_WString empty;
+        return empty;
+    }
+    std::shared_ptr<const CCA_WString> name_;  // null for an empty name
+};
 
 struct TPCharacterData {
     uint32_t code = 0;  // Unicode code point
@@ -15,8 +38,8 @@ struct TPCharacterData {
     int32_t objectId = -1;
     uint32_t fillColor = 0;    // ARGB
     uint32_t strokeColor = 0;  // ARGB
-    CCA_WString fontName;
-    CCA_WString familyName;
+    TPFontName fontName;
+    TPFontName familyName;
     float fontSize = 0;  // after the object's matrix
     uint8_t isItalic = 0;
     uint8_t isFill = 0;
@@ -37,6 +60,6 @@ struct TPCharacterData {
     CCA_Matrix matrix;       // identity unless the provider sets it
     void* source = nullptr;  // the provider's page object, never dereferenced here
 };
-static_assert(sizeof(TPCharacterData) == 176);
+static_assert(sizeof(TPCharacterData) == 144);
 
 #pragma GCC visibility pop

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/ca_codec_base.h"
@@ -120,44 +121,134 @@ public:
 protected:
     bool ReadHeader() override;
     std::unique_ptr<CCA_Dib> DecodePixels() override;
+
+private:
+    bool CheckRegions();
 };
 
-// Walks the segment headers of a sequential file to its first page information.
-bool Jbig2Decoder::ReadHeader() {
-    const uint8_t* d = bytes_.data();
-    const size_t n = bytes_.size();
-    if (n < 9) return Fail("header is truncated");
+// One segment of a sequential file: its type and its data.
+struct Segment {
+    uint8_t type;
+    const uint8_t* data;
+    size_t length;
+};
+
+// Calls visit for each segment of a sequential file, in order, until it returns false or the
+// segments end; false with why when the headers cannot be read to the end of the data. A
+// generic region of unknown length ends, as jbig2dec finds its end, at its end marker and the
+// row count after it.
+template <class Visit>
+bool ForEachSegment(const std::vector<uint8_t>& bytes, std::string& why, Visit&& visit) {
+    const uint8_t* d = bytes.data();
+    const size_t n = bytes.size();
+    if (n < 9) {
+        why = "header is truncated";
+        return false;
+    }
     const uint8_t flags = d[8];
-    if (!(flags & 1)) return Fail("only sequential files are read");
+    if (!(flags & 1)) {
+        why = "only sequential files are read";
+        return false;
+    }
     size_t pos = flags & 2 ? 9 : 13;
     while (pos + 11 <= n) {
         const uint32_t number = U32(d + pos);
         const uint8_t segFlags = d[pos + 4];
         size_t at = pos + 5;
         uint32_t referred = d[at] >> 5;
-        if (referred == 7) return Fail("long lists of referred segments are not read");
+        if (referred == 7) {
+            why = "long lists of referred segments are not read";
+            return false;
+        }
         at += 1;
         at += referred * (number <= 256 ? 1 : number <= 65536 ? 2 : 4);
         at += segFlags & 0x40 ? 4 : 1;
         if (at + 4 > n) break;
-        const uint32_t length = U32(d + at);
+        uint64_t length = U32(d + at);
         at += 4;
-        if ((segFlags & 0x3F) == 48) {
-            if (length < 19 || at + 19 > n) return Fail("page information is truncated");
-            const uint32_t w = U32(d + at), h = U32(d + at + 4);
-            if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
-                return Fail("page of unknown or bad size");
-            width_ = static_cast<int32_t>(w);
-            height_ = static_cast<int32_t>(h);
-            return true;
+        const uint8_t type = segFlags & 0x3F;
+        if (length == 0xFFFFFFFF) {
+            // Only an immediate generic region may leave its length open: up to its end
+            // marker (0x00 0x00 for MMR data, else 0xFF 0xAC) and the row count after it.
+            if ((type != 38 && type != 39) || at + 18 > n) break;
+            const bool mmr = d[at + 17] & 1;
+            const uint8_t marker[2] = {static_cast<uint8_t>(mmr ? 0x00 : 0xFF),
+                                       static_cast<uint8_t>(mmr ? 0x00 : 0xAC)};
+            const uint8_t* end =
+                std::search(d + at + 18, d + n, std::begin(marker), std::end(marker));
+            if (end == d + n || static_cast<size_t>(d + n - end) < 6) break;
+            length = static_cast<uint64_t>(end + 6 - (d + at));
         }
-        if (length == 0xFFFFFFFF || length > n - at) break;
-        pos = at + length;
+        if (length > n - at) length = n - at;  // a segment cut short: what there is of it
+        if (!visit(Segment{type, d + at, static_cast<size_t>(length)})) return true;
+        pos = at + static_cast<size_t>(length);
     }
-    return Fail("no page information");
+    return true;
+}
+
+// Walks the segment headers of a sequential file to its first page information.
+bool Jbig2Decoder::ReadHeader() {
+    std::string why;
+    bool found = false;
+    const bool read = ForEachSegment(bytes_, why, [&](const Segment& s) {
+        if (s.type != 48) return true;
+        if (s.length < 19) {
+            why = "page information is truncated";
+            return false;
+        }
+        const uint32_t w = U32(s.data), h = U32(s.data + 4);
+        if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) {
+            why = "page of unknown or bad size";
+            return false;
+        }
+        width_ = static_cast<int32_t>(w);
+        height_ = static_cast<int32_t>(h);
+        found = true;
+        return false;
+    });
+    if (found) return true;
+    return Fail(read && why.empty() ? "no page information" : why);
+}
+
+// The region segments, each opening with its region's width and height: text (4, 6, 7),
+// halftone (20, 22, 23), generic (36, 38, 39) and generic refinement (40, 42, 43).
+bool IsRegion(uint8_t type) {
+    constexpr uint8_t kRegions[] = {4, 6, 7, 20, 22, 23, 36, 38, 39, 40, 42, 43};
+    return std::find(std::begin(kRegions), std::end(kRegions), type) != std::end(kRegions);
+}
+
+// What jbig2dec would decode in vain, refused before anything is: a region of more pixels than
+// its page (all but the page's share of it is clipped away, yet each pixel is decoded, for
+// seconds), and a text region that places more symbols than the page has pixels (it decodes
+// past the end of its data when there are none left, and can only spin).
+bool Jbig2Decoder::CheckRegions() {
+    const uint64_t pixels = static_cast<uint64_t>(width_) * static_cast<uint64_t>(height_);
+    std::string why;
+    ForEachSegment(bytes_, why, [&](const Segment& s) {
+        if (!IsRegion(s.type) || s.length < 17) return true;  // jbig2dec refuses a short one
+        const uint64_t area = static_cast<uint64_t>(U32(s.data)) * U32(s.data + 4);
+        if (area > pixels) {
+            why = "a region of " + std::to_string(area) + " pixels on a page of " +
+                  std::to_string(pixels);
+            return false;
+        }
+        if (s.type != 4 && s.type != 6 && s.type != 7) return true;
+        if (s.length < 19) return true;
+        const uint16_t flags = static_cast<uint16_t>(s.data[17] << 8 | s.data[18]);
+        const bool huffman = flags & 1, refine = flags & 2, refineTemplate = flags & 0x8000;
+        const size_t at = 19 + (huffman ? 2 : 0) + (refine && !refineTemplate ? 4 : 0);
+        if (at + 4 > s.length) return true;
+        const uint32_t instances = U32(s.data + at);
+        if (instances <= pixels) return true;
+        why = "a text region places " + std::to_string(instances) + " symbols on a page of " +
+              std::to_string(pixels) + " pixels";
+        return false;
+    });
+    return why.empty() || Fail(why);
 }
 
 std::unique_ptr<CCA_Dib> Jbig2Decoder::DecodePixels() {
+    if (!CheckRegions()) return nullptr;
     Budget budget;
     budget.base = {Alloc, Free, Realloc};
     // The page's bits several times over, for regions, dictionaries and their tables.

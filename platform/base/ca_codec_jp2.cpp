@@ -1,14 +1,87 @@
-// JPEG 2000 through OpenJPEG, from memory: JP2 files and bare codestreams. The header gives
-// the size, checked against the pixel limit before any tile is decoded; strict mode makes a
-// cut codestream fail rather than decode in part.
+// JPEG 2000 through OpenJPEG, from memory: JP2 files and bare codestreams. The codestream's
+// size marker is read here first and checked against the limits before OpenJPEG sees it,
+// since OpenJPEG allocates its tile and component tables from it as it reads the header;
+// strict mode makes a cut codestream fail rather than decode in part.
 #include <openjpeg.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/base/ca_codec_base.h"
+#include "platform/base/ca_limits.h"
 
 namespace {
+
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The codestream of a JP2 file (its top-level "jp2c" box), or the bytes themselves when they
+// are a bare codestream; empty when there is none.
+std::basic_string_view<uint8_t> Codestream(const std::vector<uint8_t>& bytes) {
+    const uint8_t* d = bytes.data();
+    const size_t n = bytes.size();
+    if (n >= 2 && d[0] == 0xFF && d[1] == 0x4F) return {d, n};
+    for (size_t at = 0; at + 8 <= n;) {
+        uint64_t length = U32(d + at);
+        size_t header = 8;
+        if (length == 1) {
+            if (at + 16 > n) break;
+            length = uint64_t(U32(d + at + 8)) << 32 | U32(d + at + 12);
+            header = 16;
+        } else if (length == 0) {
+            length = n - at;  // the last box runs to the end
+        }
+        if (length < header || length > n - at) break;
+        if (std::memcmp(d + at + 4, "jp2c", 4) == 0)
+            return {d + at + header, static_cast<size_t>(length - header)};
+        at += static_cast<size_t>(length);
+    }
+    return {};
+}
+
+// Refuses, before OpenJPEG reads it, a size marker that would make the header alone take
+// more memory than the picture: an image area past the pixel limit, components other than
+// the one, three or four that are drawn, or more tiles than the area justifies (each costs
+// OpenJPEG some kilobytes of tables; a thousand small ones are let through, then one per
+// 64 x 64 pixels).
+bool CheckSize(std::basic_string_view<uint8_t> cs, std::string& why) {
+    constexpr size_t kFixed = 4 + 38;  // SOC, SIZ marker and length, fields up to Csiz
+    if (cs.size() < kFixed + 3 || U16(cs.data()) != 0xFF4F || U16(cs.data() + 2) != 0xFF51) {
+        why = "no size marker at the start of the codestream";
+        return false;
+    }
+    const uint8_t* s = cs.data() + 6;  // after Lsiz
+    const uint32_t x1 = U32(s + 2), y1 = U32(s + 6), x0 = U32(s + 10), y0 = U32(s + 14);
+    const uint32_t tw = U32(s + 18), th = U32(s + 22), tx0 = U32(s + 26), ty0 = U32(s + 30);
+    const uint16_t comps = U16(s + 34);
+    if (x1 <= x0 || y1 <= y0 || tw == 0 || th == 0 || tx0 > x0 || ty0 > y0) {
+        why = "bad image or tile area";
+        return false;
+    }
+    const uint64_t pixels = uint64_t(x1 - x0) * (y1 - y0);
+    if (pixels > CA_GetLimit(CA_Limit::ImagePixels)) {
+        why = std::to_string(x1 - x0) + " x " + std::to_string(y1 - y0) +
+              " pixels, more than the limit of " +
+              std::to_string(CA_GetLimit(CA_Limit::ImagePixels));
+        return false;
+    }
+    if (comps != 1 && comps != 3 && comps != 4) {
+        why = std::to_string(comps) + " components";
+        return false;
+    }
+    const uint64_t tiles =
+        ((uint64_t(x1) - tx0 + tw - 1) / tw) * ((uint64_t(y1) - ty0 + th - 1) / th);
+    if (tiles > 1024 + pixels / 4096) {
+        why = std::to_string(tiles) + " tiles for " + std::to_string(pixels) + " pixels";
+        return false;
+    }
+    return true;
+}
 
 struct Source {
     const uint8_t* data;
@@ -93,6 +166,8 @@ public:
 
 protected:
     bool ReadHeader() override {
+        std::string why;
+        if (!CheckSize(Codestream(bytes_), why)) return Fail("bad header: " + why);
         Opened o;
         if (!o.Open(bytes_)) return Fail("bad header");
         if (o.image->x1 <= o.image->x0 || o.image->y1 <= o.image->y0 ||

@@ -1,5 +1,10 @@
 // JPEG through libjpeg-turbo. libjpeg reports fatal errors through error_exit, which must not
 // return, so each call site keeps a jump buffer and only trivially destructible locals.
+//
+// What a file can make libjpeg allocate follows from its pixels: markers and comments are
+// skipped unread (no jpeg_save_markers), the header's size is checked against the pixel limit
+// before decoding, and libjpeg's own memory is capped at what four whole components of
+// coefficients take, which a progressive file needs at the most.
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jerror.h>
@@ -102,6 +107,8 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* vola
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
+    cinfo.mem->max_memory_to_use = static_cast<long>(
+        static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 8 + (16 << 20));
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     if (eighths < 8) {

@@ -2,10 +2,12 @@
 // only trivially destructible locals between setjmp and the calls.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
 #include "platform/base/ca_codec_base.h"
+#include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
 
 namespace {
@@ -35,6 +37,22 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}  // ancillary-chunk noise; errors are what count
 
+// Keeps what a file can make libpng allocate to what the limits allow, whatever lengths the
+// file declares: no side beyond the pixel limit (nor libpng's own), no chunk buffered larger
+// than the file itself (a longer one can only be a lie), and the text, profile and other
+// variable-length ancillary chunks the decoder never uses skipped unread, neither kept nor
+// inflated.
+void BoundReader(png_structp png, size_t fileSize) {
+    const uint64_t pixels = CA_GetLimit(CA_Limit::ImagePixels);
+    png_set_user_limits(
+        png, static_cast<png_uint_32>(std::min<uint64_t>(pixels, png_get_user_width_max(png))),
+        static_cast<png_uint_32>(std::min<uint64_t>(pixels, png_get_user_height_max(png))));
+    png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(fileSize) + 1024);
+    static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped,
+                                static_cast<int>(sizeof(kSkipped) / 5));
+}
+
 class PngDecoder final : public CA_ImageDecoderBase {
 public:
     CA_ImageFormat GetFormat() const override { return CA_IMAGE_PNG; }
@@ -55,6 +73,7 @@ bool PngDecoder::ReadHeader() {
     bool ok = false;
     if (info && setjmp(png_jmpbuf(png)) == 0) {
         png_set_read_fn(png, &state, ReadFromMemory);
+        BoundReader(png, bytes_.size());
         png_read_info(png, info);
         w = png_get_image_width(png, info);
         h = png_get_image_height(png, info);
@@ -86,6 +105,7 @@ bool ReadPixels(const std::vector<uint8_t>& bytes, CCA_Dib* volatile* target, bo
     volatile bool ok = false;
     if (info && setjmp(png_jmpbuf(png)) == 0) {
         png_set_read_fn(png, &state, ReadFromMemory);
+        BoundReader(png, bytes.size());
         png_read_info(png, info);
         if (static_cast<int32_t>(png_get_image_width(png, info)) != width ||
             static_cast<int32_t>(png_get_image_height(png, info)) != height)
@@ -144,7 +164,13 @@ struct WriteState {
 
 void WriteToStream(png_structp png, png_bytep data, png_size_t length) {
     auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    if (!state->out->WriteBlock(data, length)) {
+    bool written = false;
+    // A stream out of memory fails the write: nothing is thrown through libpng.
+    try {
+        written = state->out->WriteBlock(data, length);
+    } catch (...) {
+    }
+    if (!written) {
         state->failed = true;
         png_error(png, "the output stream refused the data");
     }

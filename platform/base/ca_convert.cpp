@@ -240,6 +240,13 @@ bool CA_LocalToUTF8(std::string_view local, std::string& out) {
     return Iconv("UTF-8", CA_GetLocalCodePage(), local, out, false);
 }
 
+size_t CA_CountUTF8CodePoints(std::string_view utf8) {
+    size_t n = 0;
+    for (const char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 CCA_WString CA_UTF8ToWide(std::string_view utf8) {
     return CCA_WString::FromUTF8(utf8);
 }

@@ -30,6 +30,9 @@ bool CA_LocalToUTF8(std::string_view local, std::string& out);
 
 // Convenience forms used throughout the model: an invalid input yields an empty string.
 CCA_WString CA_UTF8ToWide(std::string_view utf8);
+// The code points of UTF-8 text, counted by their lead bytes without decoding (so a size
+// can be checked before anything is converted); for invalid input a count of that order.
+size_t CA_CountUTF8CodePoints(std::string_view utf8);
 CCA_String CA_WideToUTF8(const CCA_WString& wide);
 
 #pragma GCC visibility pop

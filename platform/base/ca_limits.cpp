@@ -8,33 +8,40 @@ namespace {
 constexpr int kCount = static_cast<int>(CA_Limit::Count);
 
 constexpr std::array<uint64_t, kCount> kDefaults = {
-    1ull << 30,   // ZipEntrySize
-    4ull << 30,   // ZipTotalSize
-    2048,         // ZipRatio
-    1ull << 20,   // ZipRatioFloor
-    1000000,      // ZipEntryCount
-    1024,         // XMLDepth
-    1ull << 28,   // ImagePixels
-    1ull << 28,   // BitmapPixels
-    64,           // ContentDepth
-    1000000,      // JsonArraySize
-    10000000,     // RegexMatchLimit
-    65536,        // RegexDepthLimit
-    65536,        // ShadingParts
-    100000,       // CompositeUnits
-    16ull << 20,  // SvgBytes
-    100000,       // AnnotEntries
-    64ull << 20,  // TagImageBytes
-    100000,       // FormEntries
+    1ull << 30,    // ZipEntrySize
+    4ull << 30,    // ZipTotalSize
+    2048,          // ZipRatio
+    1ull << 20,    // ZipRatioFloor
+    1000000,       // ZipEntryCount
+    1024,          // XMLDepth
+    1ull << 28,    // ImagePixels
+    1ull << 28,    // BitmapPixels
+    64,            // ContentDepth
+    1000000,       // JsonArraySize
+    10000000,      // RegexMatchLimit
+    65536,         // RegexDepthLimit
+    65536,         // ShadingParts
+    100000,        // CompositeUnits
+    16ull << 20,   // SvgBytes
+    100000,        // AnnotEntries
+    64ull << 20,   // TagImageBytes
+    100000,        // FormEntries
+    128ull << 20,  // XMLPartSize
+    1ull << 20,    // TextCodeChars
+    1ull << 22,    // PageChars
+    1ull << 20,    // TextPageChars
+    2ull << 30,    // RenderBudget
 };
 
 constexpr std::array<const char*, kCount> kNames = {
-    "zip entry size",     "zip total size",    "zip compression ratio",
-    "zip ratio floor",    "zip entry count",   "XML depth",
-    "image pixels",       "bitmap pixels",     "content depth",
-    "JSON array size",    "regex match limit", "regex depth limit",
-    "shading parts",      "composite units",   "SVG bytes",
-    "annotation entries", "tag image bytes",   "form entries",
+    "zip entry size",       "zip total size",       "zip compression ratio",
+    "zip ratio floor",      "zip entry count",      "XML depth",
+    "image pixels",         "bitmap pixels",        "content depth",
+    "JSON array size",      "regex match limit",    "regex depth limit",
+    "shading parts",        "composite units",      "SVG bytes",
+    "annotation entries",   "tag image bytes",      "form entries",
+    "XML part size",        "text code characters", "page characters",
+    "text page characters", "render budget",
 };
 
 struct Settings {

@@ -7,6 +7,7 @@
 //   CA_SetLimit(CA_Limit::ZipEntrySize, 2ull << 30);           // allow 2 GiB parts
 //   { CA_ScopedLimit small(CA_Limit::ImagePixels, 1 << 20); ... }  // restored on exit
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -31,6 +32,11 @@ enum class CA_Limit : int {
     TagImageBytes,  // Base64 bytes one image of a custom-tag export may take (64 MiB)
     FormEntries,    // forms, data lists or styles one forms part, fields one form, or options
                     // one data list holds (100000)
+    XMLPartSize,    // bytes one XML part may inflate to before it is parsed (128 MiB)
+    TextCodeChars,  // characters one text code may hold (2^20)
+    PageChars,      // characters the text codes of one page's content may hold together (2^22)
+    TextPageChars,  // characters one text page takes from its page and templates (2^20)
+    RenderBudget,   // bytes the page bitmaps of renders that share a budget hold together (2 GiB)
     Count
 };
 
@@ -54,3 +60,5 @@ private:
     CA_Limit which_;
     uint64_t previous_;
 };
+
+#pragma GCC visibility pop

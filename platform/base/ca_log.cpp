@@ -15,8 +15,13 @@ void CA_SetLogSink(CA_LogSink sink) {
 void CA_LogV(CA_LogLevel level, const char* format, va_list args) {
     const CA_LogSink sink = g_sink.load();
     if (!sink || !format) return;
-    const CCA_String line = CCA_String::FormatV(format, args);
-    sink(level, line.c_str());
+    // Logging is never the reason a call fails: a line that cannot be made, memory being
+    // short, is dropped.
+    try {
+        const CCA_String line = CCA_String::FormatV(format, args);
+        sink(level, line.c_str());
+    } catch (...) {
+    }
 }
 
 void CA_Log(CA_LogLevel level, const char* format, ...) {

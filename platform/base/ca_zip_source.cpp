@@ -32,7 +32,13 @@ zip_int64_t SourceCallback(void* userdata, void* data, zip_uint64_t length, zip_
         case ZIP_SOURCE_READ: {
             if (ctx->position >= ctx->size) return 0;
             const uint64_t want = std::min<uint64_t>(length, ctx->size - ctx->position);
-            const int64_t got = ctx->ReadAt(static_cast<uint8_t*>(data), want);
+            int64_t got = -1;
+            // Nothing may be thrown through libzip, which would be left half-way.
+            try {
+                got = ctx->ReadAt(static_cast<uint8_t*>(data), want);
+            } catch (...) {
+                zip_error_set(&ctx->error, ZIP_ER_MEMORY, 0);
+            }
             if (got < 0) return -1;
             ctx->position += static_cast<uint64_t>(got);
             return got;

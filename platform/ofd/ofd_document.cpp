@@ -107,7 +107,7 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
         return OFD_DocLoad::kOK;
     }
     std::string bytes;
-    if (!package->ReadPart(root_path_, bytes)) return OFD_DocLoad::kMissingPart;
+    if (!package->ReadXMLPart(root_path_, bytes)) return OFD_DocLoad::kMissingPart;
     pugi::xml_document doc;
     std::string reason;
     if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason)) {

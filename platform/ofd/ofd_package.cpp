@@ -7,6 +7,7 @@
 
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_hex.h"
+#include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_encrypt_list.h"
@@ -267,7 +268,7 @@ int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
 
 int COFD_Package::ReadEntryPart() {
     std::string bytes;
-    if (!ReadPart(kEntryPart, bytes, false)) {
+    if (!ReadXMLPart(kEntryPart, bytes, false)) {
         CA_LogError("LoadPackage: %s cannot be unpacked", kEntryPart);
         return OFD_Load::kBadEntry;
     }
@@ -425,6 +426,29 @@ bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool
     return true;
 }
 
+bool COFD_Package::ReadXMLPart(const std::string& full_path, std::string& out, bool record) {
+    const uint64_t limit = CA_GetLimit(CA_Limit::XMLPartSize);
+    const std::string key = OFD_FoldCase(full_path);
+    const bool held = pending_.count(key) || decrypted_.count(key) || removed_.count(key);
+    const int entry = held || !archive_ ? -1 : archive_->Find(full_path);
+    const uint64_t declared = entry >= 0 ? archive_->Zip().GetEntry(entry).size : 0;
+    if (declared <= limit) {
+        if (!ReadPart(full_path, out, record)) return false;
+        if (out.size() <= limit) return true;
+    }
+    const uint64_t size = std::max<uint64_t>(declared, out.size());
+    std::string().swap(out);
+    if (record)
+        AddProblem(OFD_Problem::kUnreadablePart, full_path,
+                   "the part inflates to " + std::to_string(size) +
+                       " bytes, more than the XML part limit of " + std::to_string(limit));
+    else
+        CA_LogError("%s: the part inflates to %llu bytes, more than the XML part limit of %llu",
+                    full_path.c_str(), static_cast<unsigned long long>(size),
+                    static_cast<unsigned long long>(limit));
+    return false;
+}
+
 ICA_StreamReader* COFD_Package::LoadRawStream(COFD_Document* document, std::string_view location,
                                               int) {
     const std::string path = ResolveLocation(document, location);
@@ -460,7 +484,7 @@ std::unique_ptr<CCA_XMLDoc> COFD_Package::LoadXMLDoc(COFD_Document* document,
         return nullptr;
     }
     std::string bytes;
-    if (!ReadPart(path, bytes)) return nullptr;
+    if (!ReadXMLPart(path, bytes)) return nullptr;
     auto doc = std::make_unique<CCA_XMLDoc>();
     doc->SetPartName(path);
     std::string reason;
@@ -653,7 +677,7 @@ COFD_EncryptList* COFD_Package::GetEncryptList() {
         for (const std::string& part : ListParts())
             if (IsEncryptListName(part) && (name.empty() || part.size() < name.size())) name = part;
         std::string bytes;
-        if (!name.empty() && ReadPart(name, bytes, false)) {
+        if (!name.empty() && ReadXMLPart(name, bytes, false)) {
             auto list = std::make_unique<COFD_EncryptList>();
             list->SetPartName(name);
             if (list->Parse(bytes)) encrypt_list_ = std::move(list);
@@ -709,8 +733,11 @@ int COFD_Package::LoadEncryptedStreams() {
             std::string bytes;
             const int r = encrypt->DecryptEntry(this, entry.get(), bytes);
             if (r != 0) {
-                CA_LogError("LoadEncryptedStreams: %s cannot be decrypted (%d)",
-                            entry->GetEPath().c_str(), r);
+                AddProblem(
+                    OFD_Problem::kUnreadablePart, OFD_StripLeadingSlashes(entry->GetEPath()),
+                    r == OFD_Encrypt::kMissingPart
+                        ? "the encrypted part is missing"
+                        : "the encrypted part cannot be decrypted (" + std::to_string(r) + ")");
                 return r;
             }
             const std::string key = OFD_FoldCase(OFD_StripLeadingSlashes(entry->GetPath()));

@@ -154,6 +154,10 @@ public:
     // The part's bytes; false (and a problem record when record is set) when it is missing
     // or cannot be unpacked.
     bool ReadPart(const std::string& full_path, std::string& out, bool record = true);
+    // The same for a part that is parsed as XML, refused as well when it inflates to more
+    // than the XMLPartSize limit: the size the archive's directory gives is checked before
+    // anything is inflated.
+    bool ReadXMLPart(const std::string& full_path, std::string& out, bool record = true);
     // A reader the caller owns, or null.
     ICA_StreamReader* LoadRawStream(COFD_Document* document, std::string_view location, int flags);
     // The parsed part, or null when it is missing or not XML (recorded as a problem).

@@ -71,7 +71,7 @@ int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
         return 1;
     }
     // The tree is parsed in place over the member, which it then points into.
-    if (!package->ReadPart(path_, source_bytes_)) return 0;
+    if (!package->ReadXMLPart(path_, source_bytes_)) return 0;
     auto doc = std::make_unique<pugi::xml_document>();
     std::string reason;
     if (!OFD_ParsePartInPlace(*doc, source_bytes_, reason)) {
@@ -157,18 +157,27 @@ int COFD_Page::ParseContents() {
     COFD_ContentContext ctx;
     ctx.partPath = path_;
     ctx.document = document_;
-    for (const pugi::xml_attribute& a : content.attributes())
-        content_extras_.KeepAttribute(a, content);
-    for (pugi::xml_node c = content.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        if (!OFD_NameIs(c, "Layer")) {
-            content_extras_.KeepChild(c);
-            continue;
+    try {
+        for (const pugi::xml_attribute& a : content.attributes())
+            content_extras_.KeepAttribute(a, content);
+        for (pugi::xml_node c = content.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (!OFD_NameIs(c, "Layer")) {
+                content_extras_.KeepChild(c);
+                continue;
+            }
+            auto layer = std::make_unique<COFD_Layer>(document_, false);
+            layer->Load(c, ctx);
+            COFD_PageObject::SetPage(layer.get(), this);
+            layers_.push_back(std::move(layer));
         }
-        auto layer = std::make_unique<COFD_Layer>(document_, false);
-        layer->Load(c, ctx);
-        COFD_PageObject::SetPage(layer.get(), this);
-        layers_.push_back(std::move(layer));
+    } catch (...) {
+        // Memory ran out half-way: the page stays unparsed, with its source, rather than
+        // half read, so that nothing of it is lost or written back in part.
+        layers_.clear();
+        content_extras_ = COFD_XmlExtras();
+        parsed_ = false;
+        throw;
     }
     KeepContentProblems(document_, ctx);
     if (document_) {

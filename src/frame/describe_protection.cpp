@@ -4,6 +4,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/ofd_package.h"
 #include "quire/protection.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/security/document_protector.h"
 #include "src/security/ofd_security.h"
@@ -68,15 +69,20 @@ bool Finish(IQVApiContext* context, COFD_Package& package, int result, Protectio
 bool DescribeProtection(IQVApiContext* context, const CCA_WString& path, ProtectionInfo& out) {
     TraceEntry("quire::DescribeProtection");
     out = ProtectionInfo();
-    COFD_Package package;
-    return Finish(context, package, package.LoadFromFile(path, nullptr, 0), out, &path);
+    return GuardedCall(context, "quire::DescribeProtection", QVError::kLoadFailed, false, [&] {
+        COFD_Package package;
+        return Finish(context, package, package.LoadFromFile(path, nullptr, 0), out, &path);
+    });
 }
 
 bool DescribeProtection(IQVApiContext* context, ICA_StreamReader* reader, ProtectionInfo& out) {
     TraceEntry("quire::DescribeProtection");
     out = ProtectionInfo();
-    COFD_Package package;
-    return Finish(context, package, package.LoadFromStream(reader, 0), out, nullptr);
+    return GuardedCall(
+        context, "quire::DescribeProtection", QVError::kNullHandleOrStreamLoad, false, [&] {
+            COFD_Package package;
+            return Finish(context, package, package.LoadFromStream(reader, 0), out, nullptr);
+        });
 }
 
 }  // namespace quire

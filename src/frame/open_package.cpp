@@ -1,11 +1,13 @@
 #include "quire/open.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/security/ofd_security.h"
 
@@ -93,20 +95,30 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
 OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result,
                        const CCA_WString* path, const QVSharedPtr<const QVJson>& options) {
     OFD_Security* security = nullptr;
-    if (result == OFD_Load::kOK) {
-        // A plain package needs no plug-in: without one it opens with no security object
-        // and no report.
-        if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);
-    } else if (!OFD_Load::IsEncrypted(result)) {
-        ReportLoadFailure(context, path, result);
+    IWMFontMgr* fonts = nullptr;
+    try {
+        if (result == OFD_Load::kOK) {
+            // A plain package needs no plug-in: without one it opens with no security object
+            // and no report.
+            if (OFD_Security::GetOecPlugin())
+                security = OFD_Security::CreateSecurity(context, package);
+        } else if (!OFD_Load::IsEncrypted(result)) {
+            ReportLoadFailure(context, path, result);
+            ClosePackage(package);
+            return nullptr;
+        } else if (!Decrypt(context, package, security, path, result, options)) {
+            ClosePackage(package);
+            return nullptr;
+        }
+        fonts = CreateFontManagerFromOptions(options);
+        return new OFDPackage(package, security, fonts);
+    } catch (...) {
+        // Memory ran out on the way: what was made for the package goes with it.
+        if (fonts && g_ApiContext) g_ApiContext->ReleaseFontManager(fonts);
+        if (security) OFD_Security::RemoveSecurity(context);
         ClosePackage(package);
-        return nullptr;
-    } else if (!Decrypt(context, package, security, path, result, options)) {
-        ClosePackage(package);
-        return nullptr;
+        throw;
     }
-    IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
-    return new OFDPackage(package, security, fonts);
 }
 
 }  // namespace
@@ -114,17 +126,23 @@ OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result
 OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
                          QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::OpenFromFile");
-    auto* package = new COFD_Package();
-    const int result = package->LoadFromFile(path, nullptr, 0);
-    return FinishOpen(context, package, result, &path, options);
+    return GuardedCall(context, "quire::OpenFromFile", QVError::kLoadFailed,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           auto package = std::make_unique<COFD_Package>();
+                           const int result = package->LoadFromFile(path, nullptr, 0);
+                           return FinishOpen(context, package.release(), result, &path, options);
+                       });
 }
 
 OFDPackage* OpenFromStream(IQVApiContext* context, ICA_StreamReader* reader,
                            QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::OpenFromStream");
-    auto* package = new COFD_Package();
-    const int result = package->LoadFromStream(reader, 0);
-    return FinishOpen(context, package, result, nullptr, options);
+    return GuardedCall(context, "quire::OpenFromStream", QVError::kNullHandleOrStreamLoad,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           auto package = std::make_unique<COFD_Package>();
+                           const int result = package->LoadFromStream(reader, 0);
+                           return FinishOpen(context, package.release(), result, nullptr, options);
+                       });
 }
 
 OFDPackage* OpenFromNetStream(IQVApiContext* context, const void* handle, NetStreamReadFunc read,
@@ -143,14 +161,26 @@ OFDPackage* OpenFromNetStream(IQVApiContext* context, const void* handle, NetStr
 
 namespace {
 
-OFDPackage* WrapNewPackage(IQVApiContext* context, COFD_Package* package,
+OFDPackage* WrapNewPackage(IQVApiContext* context, std::unique_ptr<COFD_Package> package,
                            const QVSharedPtr<const QVJson>& options) {
     const CCA_String version = QVJsonRef(options).GetString("Version", "1.3");
     package->SetVersion(CA_UTF8ToWide(version.view()));
-    OFD_Security* security =
-        OFD_Security::GetOecPlugin() ? OFD_Security::CreateSecurity(context, package) : nullptr;
-    IWMFontMgr* fonts = CreateFontManagerFromOptions(options);
-    return new OFDPackage(package, security, fonts);
+    OFD_Security* security = nullptr;
+    IWMFontMgr* fonts = nullptr;
+    try {
+        if (OFD_Security::GetOecPlugin())
+            security = OFD_Security::CreateSecurity(context, package.get());
+        fonts = CreateFontManagerFromOptions(options);
+        auto* made = new OFDPackage(package.get(), security, fonts);
+        package.release();
+        return made;
+    } catch (...) {
+        // Memory ran out on the way: what was made for the package goes with it.
+        if (fonts && g_ApiContext) g_ApiContext->ReleaseFontManager(fonts);
+        if (security) OFD_Security::RemoveSecurity(context);
+        ClosePackage(package.release());
+        throw;
+    }
 }
 
 }  // namespace
@@ -158,21 +188,27 @@ OFDPackage* WrapNewPackage(IQVApiContext* context, COFD_Package* package,
 OFDPackage* CreateDocument(IQVApiContext* context, ICA_StreamWriter* writer,
                            QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::CreateDocument");
-    if (!options) options = QVJsonFactory::ParseJsonString("{}");
-    auto* package = new COFD_Package();
-    package->CreateNewPackage(writer);
-    return WrapNewPackage(context, package, options);
+    return GuardedCall(context, "quire::CreateDocument", QVError::kLoadFailed,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           if (!options) options = QVJsonFactory::ParseJsonString("{}");
+                           auto package = std::make_unique<COFD_Package>();
+                           package->CreateNewPackage(writer);
+                           return WrapNewPackage(context, std::move(package), options);
+                       });
 }
 
 OFDPackage* CreateDocument(IQVApiContext* context, const CCA_WString& path,
                            QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::CreateDocument");
-    if (!options) options = QVJsonFactory::ParseJsonString("{}");
-    auto* package = new COFD_Package();
-    // Built in memory; the first flush writes it to path.
-    package->CreateNewPackage(CCA_WString());
-    package->SetFilePath(path);
-    return WrapNewPackage(context, package, options);
+    return GuardedCall(context, "quire::CreateDocument", QVError::kLoadFailed,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           if (!options) options = QVJsonFactory::ParseJsonString("{}");
+                           auto package = std::make_unique<COFD_Package>();
+                           // Built in memory; the first flush writes it to path.
+                           package->CreateNewPackage(CCA_WString());
+                           package->SetFilePath(path);
+                           return WrapNewPackage(context, std::move(package), options);
+                       });
 }
 
 IWMFontMgr* CreateFontManagerFromOptions(QVSharedPtr<const QVJson> options) {
@@ -185,9 +221,9 @@ IWMFontMgr* CreateFontManagerFromOptions(QVSharedPtr<const QVJson> options) {
     return g_ApiContext->CreateFontManager(code.c_str(), password.c_str(), 0);
 }
 
-bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
-                               OFD_Security*& security) {
-    if (!security) return false;
+namespace {
+
+bool Reopen(IQVApiContext* context, COFD_Package*& package, OFD_Security*& security) {
     ICA_StreamReader* reader = nullptr;
     CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter(kDecryptedCapacity));
     if (writer && security->DecryptToFile(nullptr, writer.get(), nullptr) == 0) {
@@ -203,11 +239,30 @@ bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
     OFD_Security::RemoveSecurity(context);
     security = nullptr;
     if (!reader) return false;
-    ClosePackage(package);
+    ClosePackage(std::exchange(package, nullptr));  // never left pointing at a deleted one
     package = new COFD_Package();
     if (package->LoadFromStream(reader, 1) != OFD_Load::kOK) return false;
     if (OFD_Security::GetOecPlugin()) security = OFD_Security::CreateSecurity(context, package);
     return true;
+}
+
+}  // namespace
+
+bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
+                               OFD_Security*& security) {
+    if (!security) return false;
+    return GuardedCall(context, "quire::ReopenFromDecryptedStream", QVError::kLoadFailed, false,
+                       [&] {
+                           try {
+                               return Reopen(context, package, security);
+                           } catch (...) {
+                               // The failure is as when no bytes came: no security object is
+                               // left in the registry.
+                               if (security) OFD_Security::RemoveSecurity(context);
+                               security = nullptr;
+                               throw;
+                           }
+                       });
 }
 
 }  // namespace quire

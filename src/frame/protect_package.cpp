@@ -7,6 +7,7 @@
 #include "platform/utility/qv_json_reader.h"
 #include "quire/protect.h"
 #include "src/model/document.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/security/ofd_security.h"
 
@@ -42,13 +43,8 @@ bool CheckRequest(const QVJson& options, IG_SecType& type, IG_SecMode& mode, std
     return in.Ok();
 }
 
-}  // namespace
-
-QVErrorCode ProtectToFile(IQVApiContext* context, OFDPackage* package,
-                          QVSharedPtr<const QVJson> options, const CCA_WString& path,
-                          CCA_String& rand_key) {
-    TraceEntry("quire::ProtectToFile");
-    rand_key = CCA_String();
+QVErrorCode Protect(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const QVJson> options,
+                    const CCA_WString& path, CCA_String& rand_key) {
     auto fail = [&](QVErrorCode code, const char* text) {
         if (context) context->ReportError(code, text);
         return code;
@@ -76,6 +72,18 @@ QVErrorCode ProtectToFile(IQVApiContext* context, OFDPackage* package,
         return fail(QVError::kLoadFailed, "The protected package could not be written");
     }
     return QVError::kSuccess;
+}
+
+}  // namespace
+
+QVErrorCode ProtectToFile(IQVApiContext* context, OFDPackage* package,
+                          QVSharedPtr<const QVJson> options, const CCA_WString& path,
+                          CCA_String& rand_key) {
+    TraceEntry("quire::ProtectToFile");
+    rand_key = CCA_String();
+    return GuardedCall(
+        context, "quire::ProtectToFile", QVError::kLoadFailed, QVErrorCode(QVError::kLoadFailed),
+        [&] { return Protect(context, package, std::move(options), path, rand_key); });
 }
 
 }  // namespace quire

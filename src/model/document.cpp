@@ -9,6 +9,7 @@
 #include "src/model/change_tracking.h"
 #include "src/model/package.h"
 #include "src/model/page.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 
 namespace quire {
@@ -126,17 +127,20 @@ int OFDDocument::_PageCount() {
 
 IG_Page* OFDDocument::_LoadPage(int index) {
     TraceEntry("quire::OFDDocument::_LoadPage");
-    COFD_PageNode* node = document_ ? document_->GetPage(index) : nullptr;
-    if (!node) {
-        CA_LogError("Page(%d) not exists", index);
-        return new OFDPage(this, nullptr, index);
-    }
-    auto page = std::make_unique<COFD_Page>();
-    if (page->LoadPage(document_.get(), node, -1) == 0) {
-        CA_LogError("Load page(%d) error", index);
-        return new OFDPage(this, nullptr, index);
-    }
-    return new OFDPage(this, page.release(), index);
+    return GuardedCall(nullptr, "quire::OFDDocument::_LoadPage", QVError::kLoadFailed,
+                       static_cast<IG_Page*>(nullptr), [&] {
+                           COFD_PageNode* node = document_ ? document_->GetPage(index) : nullptr;
+                           if (!node) {
+                               CA_LogError("Page(%d) not exists", index);
+                               return new OFDPage(this, nullptr, index);
+                           }
+                           auto page = std::make_unique<COFD_Page>();
+                           if (page->LoadPage(document_.get(), node, -1) == 0) {
+                               CA_LogError("Load page(%d) error", index);
+                               return new OFDPage(this, nullptr, index);
+                           }
+                           return new OFDPage(this, page.release(), index);
+                       });
 }
 
 IG_Page* OFDDocument::_InsertPage(int index, float width, float height) {

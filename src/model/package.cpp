@@ -5,6 +5,7 @@
 #include "platform/ofd/ofd_package.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 
 namespace quire {
@@ -58,11 +59,13 @@ void OFDPackage::CloseDocument(int documentIndex) {
 bool OFDPackage::FlushToPackage() {
     TraceEntry("quire::OFDPackage::FlushToPackage");
     if (!package_) return false;
-    const bool written = WriteDocumentsIntoPackage();
-    const bool flushed = package_->FlushToPackage();
-    // A change that could not be stored is still to be saved.
-    if (!written) package_->SetModified(1);
-    return written && flushed;
+    return GuardedCall(nullptr, "quire::OFDPackage::FlushToPackage", 0, false, [&] {
+        const bool written = WriteDocumentsIntoPackage();
+        const bool flushed = package_->FlushToPackage();
+        // A change that could not be stored is still to be saved.
+        if (!written) package_->SetModified(1);
+        return written && flushed;
+    });
 }
 
 bool OFDPackage::WriteDocumentsIntoPackage() {
@@ -76,11 +79,15 @@ bool OFDPackage::WriteDocumentsIntoPackage() {
 }
 
 IG_Document* OFDPackage::_LoadDocument(int documentIndex, int versionIndex) {
-    auto document = std::make_unique<OFDDocument>(this, documentIndex, versionIndex);
-    if (!document->GetOFDDocument()) return nullptr;
-    if (QVError::IsFailure(document->ParseDocument())) return nullptr;
-    if (font_manager_) document->SetWMFontMgr(font_manager_);
-    return document.release();
+    return GuardedCall(nullptr, "quire::OFDPackage::_LoadDocument", QVError::kLoadFailed,
+                       static_cast<IG_Document*>(nullptr), [&]() -> IG_Document* {
+                           auto document =
+                               std::make_unique<OFDDocument>(this, documentIndex, versionIndex);
+                           if (!document->GetOFDDocument()) return nullptr;
+                           if (QVError::IsFailure(document->ParseDocument())) return nullptr;
+                           if (font_manager_) document->SetWMFontMgr(font_manager_);
+                           return document.release();
+                       });
 }
 
 IG_Document* OFDPackage::_AddDocument(int index) {

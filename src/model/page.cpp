@@ -11,6 +11,7 @@
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
 #include "src/model/layer.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/textpage/ig_text_page.h"
 
@@ -230,17 +231,19 @@ bool OFDPage::FlushToPackage() {
 
 bool OFDPage::_ParseContent() {
     TraceEntry("quire::OFDPage::_ParseContent");
-    if (!loaded_ || page_->ParseContents() == 0) return false;
-    ClearLayers();
-    int objects = 0;
-    for (int i = 0; i < page_->GetLayerCount(); ++i) {
-        COFD_Layer* layer = page_->GetLayer(i);
-        if (!layer) continue;
-        objects += layer->GetPageObjectCount();
-        LayerList().Add(std::make_unique<OFDLayer>(this, layer));
-    }
-    SetPageObjectCount(objects);
-    return true;
+    return GuardedCall(nullptr, "quire::OFDPage::_ParseContent", QVError::kLoadFailed, false, [&] {
+        if (!loaded_ || page_->ParseContents() == 0) return false;
+        ClearLayers();
+        int objects = 0;
+        for (int i = 0; i < page_->GetLayerCount(); ++i) {
+            COFD_Layer* layer = page_->GetLayer(i);
+            if (!layer) continue;
+            objects += layer->GetPageObjectCount();
+            LayerList().Add(std::make_unique<OFDLayer>(this, layer));
+        }
+        SetPageObjectCount(objects);
+        return true;
+    });
 }
 
 void OFDPage::WrapNewLayers() {

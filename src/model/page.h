@@ -149,6 +149,8 @@ private:
     // Files the wrapper's annotation at index; on success the page owns the wrapper (moved out
     // of annot), on failure annot is left as it was and null comes back.
     IG_Annot* FileAnnot(std::unique_ptr<OFDAnnot>& annot, int index, bool newPage);
+    // _TextPage's work; it may throw when memory runs out.
+    IG_TextPage* TextPageOf(QVSharedPtr<const QVJson> options);
     void RenumberAnnots(size_t from);
     // The loaded annotation files of this page in the regular list, then the run-time one.
     std::vector<COFD_AnnotationPage*> AnnotFiles(bool runtime) const;

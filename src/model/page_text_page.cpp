@@ -2,6 +2,7 @@
 // asked to.
 #include "src/model/page.h"
 #include "platform/utility/qv_json.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/textpage/ofd_text_page.h"
 
@@ -9,6 +10,12 @@ namespace quire {
 
 IG_TextPage* OFDPage::_TextPage(QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::OFDPage::_TextPage");
+    return GuardedCall(nullptr, "quire::OFDPage::_TextPage", QVError::kLoadFailed,
+                       static_cast<IG_TextPage*>(nullptr),
+                       [&] { return TextPageOf(std::move(options)); });
+}
+
+IG_TextPage* OFDPage::TextPageOf(QVSharedPtr<const QVJson> options) {
     std::lock_guard<std::mutex> lock(textPageLock_);
     if (!loaded_) return nullptr;
     const bool analysisGiven =

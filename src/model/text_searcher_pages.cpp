@@ -8,7 +8,9 @@
 #include "platform/base/ca_log.h"
 #include "quire/search.h"
 #include "src/model/page.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
+#include "src/textpage/guarded_text_searcher.h"
 #include "src/textpage/ofd_text_page.h"
 #include "src/textpage/text_searcher.h"
 
@@ -80,9 +82,13 @@ IG_TextSearcher* CreateTextSearcher(IQVApiContext* context, IG_Document* documen
     }
     IG_TextSearcher::SearchConfig none;
     none.context = false;
-    return new CPB_TextSearcher(document->PageCount(),
-                                std::make_unique<DocumentPages>(context, document, options),
-                                config ? config : &none);
+    return GuardedCall(
+        context, "quire::CreateTextSearcher", QVError::kLoadFailed,
+        static_cast<IG_TextSearcher*>(nullptr), [&] {
+            return GuardTextSearcher(std::make_unique<CPB_TextSearcher>(
+                document->PageCount(), std::make_unique<DocumentPages>(context, document, options),
+                config ? config : &none));
+        });
 }
 
 }  // namespace quire

@@ -36,6 +36,9 @@ private:
         const std::u32string codes = CodePoints(text);
         const size_t count = std::min(codes.size(), static_cast<size_t>(line.CharCount()));
         const bool bold = line.IsBold(), italic = line.IsItalic();
+        // Characters of one font share its name, as the records of a page's text do.
+        CCA_WString name;
+        TPFontName font;
         for (size_t j = 0; j < count; ++j) {
             const int index = static_cast<int>(j);
             const CCA_Rect r = line.CharRect(index);
@@ -44,8 +47,10 @@ private:
             c.rect = CCA_GRect(static_cast<float>(r.left), static_cast<float>(r.top),
                                static_cast<float>(r.right), static_cast<float>(r.bottom));
             c.fillColor = line.CharColor(index);
-            line.CharFontName(index, c.fontName);
-            c.familyName = c.fontName;
+            line.CharFontName(index, name);
+            if (name.view() != font.Get().view()) font = TPFontName(name);
+            c.fontName = font;
+            c.familyName = font;
             c.fontSize = static_cast<float>(r.Height());
             c.isBold = bold ? 1 : 0;
             c.isItalic = italic ? 1 : 0;

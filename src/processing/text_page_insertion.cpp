@@ -32,12 +32,12 @@ bool WriteLine(IG_Layer* layer, int position, const CPB_TextLine& line, const CC
                bool visible) {
     const TPCharacterData* first = line.GetChar(0);
     G_Font font;
-    font.fontName = CCA_String(CA_WideToUTF8(first->fontName));
+    font.fontName = CCA_String(CA_WideToUTF8(first->fontName.Get()));
     font.bold = first->isBold != 0;
     font.italic = first->isItalic != 0;
     IG_TextObject* text = InsertOCRTextObject(layer, position, first->fillColor, font);
     if (!text) return false;
-    const CCA_Font glyphs = GlyphFont(first->fontName, font.bold, font.italic);
+    const CCA_Font glyphs = GlyphFont(first->fontName.Get(), font.bold, font.italic);
     float ascent = static_cast<float>(glyphs.GetAscent());
     if (ascent == 0) ascent = 1000;
 

@@ -7,6 +7,7 @@
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_page.h"
 #include "quire/render.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/render/page_renderer.h"
 
@@ -64,30 +65,16 @@ CCA_GRect DisplayBox(OFDPage* page) {
     return page->GetOFDPage()->GetDisplayBox();
 }
 
-// Draws the page onto the device with the passes; the device keeps what was drawn.
-void RunPasses(OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix, uint32_t contents,
-               uint32_t flags, uint32_t mode, QVSharedPtr<const QVJson> options) {
-    PageRenderer renderer(page, &matrix, contents, flags, mode);
-    FillAnnotSources(page, renderer.Sources());
-    FillFormSources(page, renderer.Sources());
-    renderer.RenderWithParams(device, std::move(options));
+// Whether the page's content was read: a parse that ran out of memory leaves it unread (and
+// reported), and the page is not handed out drawn blank.
+bool ContentRead(OFDPage* page) {
+    return page->GetOFDPage() && page->GetOFDPage()->IsParsed();
 }
 
-}  // namespace
-
-CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate,
-                    IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
-                    IQVApiRender::RenderMode mode, const char* dibFormat, const CCA_Rect* clip,
-                    bool useClip, QVSharedPtr<const QVJson> options) {
-    TraceEntry("quire::RenderPage");
-    if (!page || !page->LoadSuccessed()) return nullptr;
-    CA_DibFormat format;
-    ByteOrder order;
-    if (!ChooseFormat(dibFormat, format, order)) {
-        if (ctx)
-            ctx->ReportErrorF(QVError::kInvalidArgument, "Invalid %s(%s)", "DIBFormat", dibFormat);
-        return nullptr;
-    }
+// The size in pixels of the whole page drawn at dpi x scale and turned by rotate on top of its
+// own rotation; false (reported to ctx when given) for a size that cannot be drawn.
+bool PagePixels(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate, int& widthPx,
+                int& heightPx) {
     // The bitmap is the page's size (its crop box, else its physical box), as the display
     // matrix maps it. Single precision in this order, rounded up.
     const CCA_GSize shown = page->CroppedSize();
@@ -100,11 +87,42 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
             ctx->ReportErrorF(QVError::kInvalidArgument, "CreateImageDevice failed[w:%d,h:%d]",
                               std::isfinite(fw) && fw < 2.0e9f ? static_cast<int>(fw) : -1,
                               std::isfinite(fh) && fh < 2.0e9f ? static_cast<int>(fh) : -1);
-        return nullptr;
+        return false;
     }
-    int widthPx = static_cast<int>(fw), heightPx = static_cast<int>(fh);
+    widthPx = static_cast<int>(fw);
+    heightPx = static_cast<int>(fh);
     const int r = (page->Rotate() + rotate) % 360;
     if (r == 90 || r == 270 || r == -90 || r == -270) std::swap(widthPx, heightPx);
+    return true;
+}
+
+// Draws the page onto the device with the passes; the device keeps what was drawn.
+void RunPasses(OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix, uint32_t contents,
+               uint32_t flags, uint32_t mode, QVSharedPtr<const QVJson> options) {
+    PageRenderer renderer(page, &matrix, contents, flags, mode);
+    FillAnnotSources(page, renderer.Sources());
+    FillFormSources(page, renderer.Sources());
+    renderer.RenderWithParams(device, std::move(options));
+}
+
+}  // namespace
+
+namespace {
+
+CCA_Dib* RenderToBitmap(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate,
+                        IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
+                        IQVApiRender::RenderMode mode, const char* dibFormat, const CCA_Rect* clip,
+                        bool useClip, QVSharedPtr<const QVJson> options) {
+    if (!page || !page->LoadSuccessed()) return nullptr;
+    CA_DibFormat format;
+    ByteOrder order;
+    if (!ChooseFormat(dibFormat, format, order)) {
+        if (ctx)
+            ctx->ReportErrorF(QVError::kInvalidArgument, "Invalid %s(%s)", "DIBFormat", dibFormat);
+        return nullptr;
+    }
+    int widthPx = 0, heightPx = 0;
+    if (!PagePixels(ctx, page, dpi, scale, rotate, widthPx, heightPx)) return nullptr;
 
     CCA_Matrix display = page->DisplayMatrix(0, 0, widthPx, heightPx, rotate);
     // The display box in device pixels, by the display matrix's own turn.
@@ -133,6 +151,7 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
     }
     device->SetClipBox(box);
     RunPasses(page, device.get(), display, contents, flags, mode, std::move(options));
+    if (!ContentRead(page)) return nullptr;
     // The 24-bit layouts come out of the device in their final order; the reversed 32-bit
     // ones are reordered after.
     const bool swap = order == ByteOrder::kSwap3;
@@ -144,7 +163,43 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
     return bitmap.release();
 }
 
-bool RenderPage(IQVApiContext*, OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix,
+}  // namespace
+
+uint64_t RenderPageBytes(OFDPage* page, int dpi, float scale, int rotate, const char* dibFormat,
+                         const CCA_Rect* clip, bool useClip) {
+    CA_DibFormat format;
+    ByteOrder order;
+    int widthPx = 0, heightPx = 0;
+    if (!page || !page->LoadSuccessed() || !ChooseFormat(dibFormat, format, order) ||
+        !PagePixels(nullptr, page, dpi, scale, rotate, widthPx, heightPx))
+        return 0;
+    if (useClip && clip) {
+        widthPx = clip->right - clip->left;
+        heightPx = clip->bottom - clip->top;
+    }
+    if (widthPx <= 0 || heightPx <= 0) return 0;
+    // Rows padded to 4 bytes, as bitmaps lay them out.
+    const auto bytes = [&](int bits) {
+        return (static_cast<uint64_t>(widthPx) * bits + 31) / 32 * 4 *
+               static_cast<uint64_t>(heightPx);
+    };
+    const bool converted = format != CA_DIB_BGRA32 || order == ByteOrder::kSwap3;
+    return bytes(32) + (converted ? bytes(CA_DibBitsPerPixel(format)) : 0);
+}
+
+CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int rotate,
+                    IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
+                    IQVApiRender::RenderMode mode, const char* dibFormat, const CCA_Rect* clip,
+                    bool useClip, QVSharedPtr<const QVJson> options) {
+    TraceEntry("quire::RenderPage");
+    return GuardedCall(
+        ctx, "quire::RenderPage", QVError::kInvalidArgument, static_cast<CCA_Dib*>(nullptr), [&] {
+            return RenderToBitmap(ctx, page, dpi, scale, rotate, contents, flags, mode, dibFormat,
+                                  clip, useClip, std::move(options));
+        });
+}
+
+bool RenderPage(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix,
                 IQVApiRender::RenderContents contents, IQVApiRender::RenderFlag flags,
                 IQVApiRender::RenderMode mode, const CCA_Rect* clip,
                 QVSharedPtr<const QVJson> options) {
@@ -155,8 +210,10 @@ bool RenderPage(IQVApiContext*, OFDPage* page, ICA_Device* device, const CCA_Mat
         box.Intersect(CCA_GRect(static_cast<float>(clip->left), static_cast<float>(clip->top),
                                 static_cast<float>(clip->right), static_cast<float>(clip->bottom)));
     device->SetClipBox(box);
-    RunPasses(page, device, matrix, contents, flags, mode, std::move(options));
-    return true;
+    return GuardedCall(ctx, "quire::RenderPage", QVError::kInvalidArgument, false, [&] {
+        RunPasses(page, device, matrix, contents, flags, mode, std::move(options));
+        return ContentRead(page);
+    });
 }
 
 }  // namespace quire

@@ -34,6 +34,9 @@ constexpr int kEmptySeed = 0x100A;
 constexpr int kCheckFailed = 0x100B;
 // The package is encrypted in a way that takes no new encryption.
 constexpr int kAlreadyEncrypted = 0x100C;
+// The secret opened an entry, but a part the entry lists is missing or does not decrypt: the
+// package is damaged (the part is in the package's problems).
+constexpr int kDamaged = 0x1010;
 // An SM entry needs an entry of another type beside it, and a package has one SM entry.
 constexpr int kNoEntryForSM = 0x100E;
 }  // namespace ProtectorResult

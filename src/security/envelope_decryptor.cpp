@@ -68,31 +68,30 @@ bool IsReadablePackage(const std::vector<uint8_t>& bytes) {
 
 EnvelopeDecryptor::EnvelopeDecryptor(COFD_Package* package) : package_(package) {}
 
-ICA_StreamWriter* EnvelopeDecryptor::Open(const CCA_String& password) {
+ICA_StreamWriter* EnvelopeDecryptor::Open(const CCA_String& password, bool* damaged) {
+    if (damaged) *damaged = false;
     if (!package_) return nullptr;
+    // A failure of the envelope's own parts says the package is damaged: no password helps.
+    const auto broken = [&](const char* part, const std::string& what) -> ICA_StreamWriter* {
+        package_->AddProblem(OFD_Problem::kUnreadablePart, part, what);
+        if (damaged) *damaged = true;
+        return nullptr;
+    };
     // The outer package is already open: its parts are read from it, never loaded again.
     std::unique_ptr<CCA_XMLDoc> envelope = package_->LoadXMLDoc(nullptr, "/Envelope.xml", 0);
-    if (!envelope) {
-        CA_LogError("EnvelopeDecryptor: no readable /Envelope.xml");
-        return nullptr;
-    }
+    if (!envelope) return broken("Envelope.xml", "the envelope's description cannot be read");
     const pugi::xml_node credential = OFD_Child(envelope->Pugi().document_element(), "Password");
     if (!credential ||
-        (!OFD_Child(credential, "DecryptSeed") && !OFD_Child(credential, "EncryptData"))) {
-        CA_LogError("EnvelopeDecryptor: /Envelope.xml describes no password");
-        return nullptr;
-    }
+        (!OFD_Child(credential, "DecryptSeed") && !OFD_Child(credential, "EncryptData")))
+        return broken("Envelope.xml", "the envelope describes no password");
     CA_ReaderPtr stream(package_->LoadRawStream(nullptr, "/_Content.dat", 0));
     std::vector<uint8_t> content;
-    if (!stream || !stream->ReadAll(content)) {
-        CA_LogError("EnvelopeDecryptor: no readable /_Content.dat");
-        return nullptr;
-    }
-    if (content.empty() || content.size() % kBlock != 0) {
-        CA_LogError("EnvelopeDecryptor: /_Content.dat is %zu bytes, not a whole number of blocks",
-                    content.size());
-        return nullptr;
-    }
+    if (!stream || !stream->ReadAll(content))
+        return broken("_Content.dat", "the envelope's content cannot be read");
+    if (content.empty() || content.size() % kBlock != 0)
+        return broken("_Content.dat", "the envelope's content is " +
+                                          std::to_string(content.size()) +
+                                          " bytes, not a whole number of blocks");
     // The password in the local code page, then as given when that differs; only the
     // converted form is a copy of our own.
     ScopedSecret local;

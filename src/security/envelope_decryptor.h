@@ -16,8 +16,10 @@ public:
     // A memory stream holding the inner package, at its start, owned by the caller; null when
     // the envelope is malformed, the content is not a non-zero multiple of 16 bytes, the pad
     // is not 1 to 16, or the password (tried in the local code page, then as UTF-8) does not
-    // yield a package whose first document loads.
-    ICA_StreamWriter* Open(const CCA_String& password);
+    // yield a package whose first document loads. *damaged, when given, is set when the
+    // failure is the envelope's own (a part missing, malformed or cut), whatever the
+    // password; the part is then in the outer package's problems.
+    ICA_StreamWriter* Open(const CCA_String& password, bool* damaged = nullptr);
 
 private:
     COFD_Package* package_;

@@ -4,6 +4,8 @@
 
 #include "platform/base/ca_hex.h"
 #include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_package.h"
+#include "platform/ofd/ofd_problem.h"
 #include "src/process/process_state.h"
 #include "src/security/crf_oec_plugin.h"
 #include "src/security/document_protector.h"
@@ -33,6 +35,16 @@ CCA_String SecretNamed(IQVApiContext* context, const std::shared_ptr<QVJson>& op
     if (SecretKeyProvider* provider = context ? context->GetSecretKeyProvider() : nullptr)
         provider->GetSecret(secret, name);
     return secret;
+}
+
+// The encrypted part whose failure made the package count as damaged, as the package
+// recorded it.
+std::string DamagedPart(OFD_Security* security) {
+    const COFD_Package* package = security->GetOFDPackage();
+    if (package)
+        for (auto p = package->GetProblems().rbegin(); p != package->GetProblems().rend(); ++p)
+            if (p->code == OFD_Problem::kUnreadablePart) return p->part;
+    return "a part";
 }
 
 }  // namespace
@@ -89,7 +101,12 @@ int OFD_Security::DecryptSFD(IQVApiContext* context, OFD_Security* security, int
     const IG_SecType type = security->GetSecType();
     const int layer_type = stage == 2 ? decrypt_type : security->GetSecDecryptType();
     QVJson info = *security->GetEncryptInfoParam(type);
-    if (layer_type == IG_SecMode_RandomKey && type != IG_SecType_TakeAway) {
+    if (r == ProtectorResult::kDamaged) {
+        ReportJson(
+            context, QVError::kLoadFailed, std::move(info),
+            ("Damaged package: " + DamagedPart(security) + " is missing or cannot be decrypted")
+                .c_str());
+    } else if (layer_type == IG_SecMode_RandomKey && type != IG_SecType_TakeAway) {
         info.SetString("Abstract", security->GetSecAbstract(type, IG_SecAlg_MD5).view());
         ReportJson(context, QVError::kNoRandomKey, std::move(info), "Invalid random private key");
     } else if (type == IG_SecType_TakeAway) {

@@ -143,11 +143,12 @@ int DocumentProtectorImpl::OpenSeed(const std::vector<uint8_t>& given_seed, int 
 int DocumentProtectorImpl::FinishEntry(int index, OEC_HANDLE handle) {
     COFD_Encrypt* entry = Entry(index);
     entry->SetOECPlugin(plugin_, handle);
-    const int r = package_->LoadEncryptedStreams();
-    if (r != 0) {
+    // The seed opened with the secret given, so a part that fails from here on is damage,
+    // not a wrong secret.
+    if (package_->LoadEncryptedStreams() != 0) {
         entry->SetOECPlugin(nullptr, 0);
         ReleaseHandle(handle);
-        return r;
+        return ProtectorResult::kDamaged;
     }
     opened_entries_.push_back(index);
     if (!entry->GetExtendedData() && !entry->GetExtendedDataLoc().empty()) {
@@ -166,8 +167,9 @@ int DocumentProtectorImpl::DecryptPackage(int decrypt_type, const CCA_String& pa
     if (mode == ProtectorType::kEnvelope) {
         if (envelope_) return 0;
         EnvelopeDecryptor envelope(package_);
-        envelope_.reset(envelope.Open(param));
-        return envelope_ ? 0 : -1;
+        bool damaged = false;
+        envelope_.reset(envelope.Open(param, &damaged));
+        return envelope_ ? 0 : damaged ? ProtectorResult::kDamaged : -1;
     }
     if (!plugin_) {
         CA_LogError("Oec plugin empty");

@@ -5,13 +5,15 @@
 #include "platform/ofd/ofd_signatures.h"
 #include "quire/signatures.h"
 #include "src/model/document.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/structure/copied_signatures.h"
 
 namespace quire {
 
-std::vector<SignatureInfo> DocumentSignatures(IG_Document* document) {
-    TraceEntry("quire::DocumentSignatures");
+namespace {
+
+std::vector<SignatureInfo> ListSignatures(IG_Document* document) {
     std::vector<SignatureInfo> out;
     auto* own = dynamic_cast<OFDDocument*>(document);
     COFD_Document* model = own ? own->GetOFDDocument() : nullptr;
@@ -38,6 +40,15 @@ std::vector<SignatureInfo> DocumentSignatures(IG_Document* document) {
         out.push_back(std::move(info));
     }
     return out;
+}
+
+}  // namespace
+
+// Empty, with the failure logged, when memory runs out on the way.
+std::vector<SignatureInfo> DocumentSignatures(IG_Document* document) {
+    TraceEntry("quire::DocumentSignatures");
+    return GuardedCall(nullptr, "quire::DocumentSignatures", QVError::kLoadFailed,
+                       std::vector<SignatureInfo>(), [&] { return ListSignatures(document); });
 }
 
 }  // namespace quire

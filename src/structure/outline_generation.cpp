@@ -88,7 +88,7 @@ private:
             const TPCharacterData& first = line.chars.front();
             if (first.fillColor == kOpaqueRed) redLine_ = true;
             size = first.fontSize;
-            font = CA_WideToUTF8(first.fontName);
+            font = CA_WideToUTF8(first.fontName.Get());
             if ((afterRedLine_ && !redLine_) || !Stands(size, font)) return false;
             title += CA_WideToUTF8(line.text).str();
             blank = blank && std::all_of(line.text.view().begin(), line.text.view().end(),

@@ -54,7 +54,7 @@ void ParagraphDataToTextUnits(const CC_TextParagraphData& para,
             if (first && !SameUnitStyle(*first, c)) flush();
             if (!first) {
                 first = &c;
-                unit.fontName = c.fontName;
+                unit.fontName = c.fontName.Get();
                 unit.fontSize = c.fontSize;
                 unit.weight = UnitWeight(c);
                 unit.italic = c.isItalic != 0;
@@ -72,7 +72,7 @@ std::vector<LayoutChar> RunsToLayoutChars(const CCA_GRect& rect, const CC_TextPa
         for (const TPCharacterData& c : run.chars) {
             LayoutChar ch;
             ch.code = c.code;
-            ch.fontName = c.fontName;
+            ch.fontName = c.fontName.Get();
             ch.fontSize = c.fontSize;
             ch.weight = UnitWeight(c);
             ch.italic = c.isItalic != 0;

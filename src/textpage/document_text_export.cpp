@@ -4,6 +4,7 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "quire/text.h"
+#include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/textpage/document_selection.h"
 #include "src/textpage/text_export.h"
@@ -11,10 +12,10 @@
 
 namespace quire {
 
-QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, int first, int last,
-                               bool html, CCA_WString& out) {
-    TraceEntry("quire::ExportDocumentText");
-    out.Empty();
+namespace {
+
+QVErrorCode ExportText(IQVApiContext* context, IG_Document* document, int first, int last,
+                       bool html, CCA_WString& out) {
     if (!document) {
         if (context)
             context->ReportError(QVError::kNullHandleOrStreamLoad,
@@ -58,6 +59,17 @@ QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, in
     }
     if (html) out += kHtmlTail;
     return complete ? QVError::kSuccess : QVError::kLoadFailed;
+}
+
+}  // namespace
+
+QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, int first, int last,
+                               bool html, CCA_WString& out) {
+    TraceEntry("quire::ExportDocumentText");
+    out.Empty();
+    return GuardedCall(context, "quire::ExportDocumentText", QVError::kLoadFailed,
+                       QVErrorCode(QVError::kLoadFailed),
+                       [&] { return ExportText(context, document, first, last, html, out); });
 }
 
 }  // namespace quire

@@ -1,10 +1,12 @@
 #include "src/textpage/ofd_character_provider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_limits.h"
 #include "platform/base/ca_path.h"
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/content/ofd_path_object.h"
@@ -75,9 +77,18 @@ OFDCharacterProvider::OFDCharacterProvider(COFD_Page* page) {
         templates.push_back(std::move(tpl));
     }
 
+    charLimit_ = static_cast<size_t>(CA_GetLimit(CA_Limit::TextPageChars));
+    size_t total = 0;
+    for (const COFD_TextObject* text : collected.texts)
+        for (const COFD_TextCode& code : text->GetTextCodeArray())
+            total += code.CharCount();
+    chars_.reserve(std::min(total, charLimit_));
     OFDTextFonts fonts;
-    for (size_t i = 0; i < collected.texts.size(); ++i)
+    for (size_t i = 0; i < collected.texts.size() && !full_; ++i)
         AddTextChars(*collected.texts[i], collected.fromTemplate[i], fonts);
+    if (full_)
+        TPLogWarning("page %u: more than %zu characters; the rest are left out of its text page",
+                     page->GetID(), charLimit_);
     if (collected.paths.size() < kMaxPathObjects - 1)
         for (const COFD_PathObject* path : collected.paths)
             AddPath(*path);
@@ -145,7 +156,8 @@ void OFDCharacterProvider::CollectBlockObjects(const COFD_PageBlock& block, bool
 void OFDCharacterProvider::AddTextChars(const COFD_TextObject& text, bool fromTemplate,
                                         OFDTextFonts& fonts) {
     const size_t first = chars_.size();
-    AppendTextObjectRecords(text, fonts.FontOf(text), chars_);
+    // Records past the page's limit are never made: the first characters of the page stay.
+    if (!AppendTextObjectRecords(text, fonts.FontOf(text), chars_, charLimit_)) full_ = true;
     // Template objects die with this provider: their records name no source.
     size_t kept = first;
     for (size_t i = first; i < chars_.size(); ++i) {

@@ -42,6 +42,10 @@ public:
     float GetPageHeight() override { return height_; }
 
     const std::vector<CCA_GRect>& GetMaskRects() const { return masks_; }
+    // Hands the records over, leaving the provider without them: a page made from them holds
+    // the only copy.
+    std::vector<TPCharacterData> TakeChars() { return std::move(chars_); }
+    std::vector<TPPathData> TakePaths() { return std::move(paths_); }
 
 private:
     struct Collected {
@@ -58,6 +62,8 @@ private:
     std::vector<TPPathData> paths_;
     std::vector<CCA_GRect> masks_;
     CCA_GRect pageBox_;
+    size_t charLimit_ = 0;  // the TextPageChars limit: characters past it are left out
+    bool full_ = false;
     float width_ = 0;
     float height_ = 0;
 };

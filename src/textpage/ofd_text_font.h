@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/base/ca_string.h"
+#include "src/textpage/tp_records.h"
 
 class COFD_Document;
 class COFD_TextFaces;
@@ -18,8 +19,8 @@ namespace quire {
 struct OFDTextFont {
     const COFD_TextFaces* faces = nullptr;  // null: the default face measures the text
     bool found = false;                     // the document has the font resource
-    CCA_WString fontName;
-    CCA_WString familyName;
+    TPFontName fontName;                    // shared with the records of its characters
+    TPFontName familyName;
     bool bold = false;
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 bool ReadXml(COFD_Package& package, const std::string& path, std::string& bytes,
              pugi::xml_document& doc) {
-    if (path.empty() || !package.ReadPart(path, bytes, false)) return false;
+    if (path.empty() || !package.ReadXMLPart(path, bytes, false)) return false;
     std::string reason;
     if (OFD_ParsePartInPlace(doc, bytes, reason)) return true;
     CA_LogWarning("text page: the annotations in %s are not read: %s", path.c_str(),

@@ -101,7 +101,7 @@ void AppendSpanStart(CCA_WString& out, const TPCharacterData& c) {
     const float points = c.fontSize * kMmToPoints;
     std::snprintf(buffer, sizeof buffer, "font-size:%0.3fpt;", static_cast<double>(points));
     AppendAscii(out, buffer);
-    const CCA_WString& name = c.fontName.IsEmpty() ? c.familyName : c.fontName;
+    const CCA_WString& name = c.fontName.IsEmpty() ? c.familyName.Get() : c.fontName.Get();
     if (!name.IsEmpty()) {
         AppendAscii(out, "font-family:");
         AppendHtmlEscaped(out, name.view());

@@ -1,5 +1,6 @@
 #include "src/textpage/text_object_records.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/ofd/content/ofd_color.h"
@@ -33,8 +34,8 @@ RecordColor RecordColorOf(const COFD_Color* color) {
     return {(alpha << 24) | rgb, alpha != 0};
 }
 
-void AppendTextObjectRecords(const COFD_TextObject& text, const OFDTextFont& font,
-                             std::vector<TPCharacterData>& out) {
+bool AppendTextObjectRecords(const COFD_TextObject& text, const OFDTextFont& font,
+                             std::vector<TPCharacterData>& out, size_t most) {
     TPCharacterData base;
     base.objectId = static_cast<int32_t>(text.GetID());
     base.isFill = text.IsFill();
@@ -73,8 +74,10 @@ void AppendTextObjectRecords(const COFD_TextObject& text, const OFDTextFont& fon
     const float advanceScale = upright ? OFD_GlyphShape(text).a * ctm.a / 1000.0f : 0.0f;
 
     const auto& glyphs = text.GetCharRecords();
-    out.reserve(out.size() + glyphs.size());
+    const size_t room = most > out.size() ? most - out.size() : 0;
+    out.reserve(out.size() + std::min(glyphs.size(), room));
     for (const COFD_GlyphRecord& glyph : glyphs) {
+        if (out.size() >= most) return false;
         TPCharacterData c = base;
         c.code = glyph.charCode;
         c.rect = GetCharGlyphRect(text, glyph, font.faces);
@@ -87,6 +90,7 @@ void AppendTextObjectRecords(const COFD_TextObject& text, const OFDTextFont& fon
         }
         out.push_back(std::move(c));
     }
+    return true;
 }
 
 }  // namespace quire

@@ -3,6 +3,7 @@
 // draws, with glyph boxes and pen positions in the space the object's boundary is measured in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +25,9 @@ struct RecordColor {
 };
 RecordColor RecordColorOf(const COFD_Color* color);
 
-// Appends a record for each character of every text code of text, drawn with font; each
-// record's source is the object.
-void AppendTextObjectRecords(const COFD_TextObject& text, const OFDTextFont& font,
-                             std::vector<TPCharacterData>& out);
+// Appends a record for each character of every text code of text, drawn with font, until out
+// holds most records; each record's source is the object. False when characters were left out.
+bool AppendTextObjectRecords(const COFD_TextObject& text, const OFDTextFont& font,
+                             std::vector<TPCharacterData>& out, size_t most = SIZE_MAX);
 
 }  // namespace quire

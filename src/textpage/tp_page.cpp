@@ -1,5 +1,6 @@
 #include "src/textpage/tp_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,30 +12,44 @@ namespace quire {
 
 CPB_TextPage::CPB_TextPage(textpage::IG_CharacterProvider* provider) {
     if (!provider) return;
-    pathCount = provider->GetPathCount();
+    std::vector<TPCharacterData> records;
     const int charCount = provider->GetCharCount();
-    if (charCount > 0) chars.reserve(static_cast<size_t>(charCount));
+    if (charCount > 0) records.reserve(static_cast<size_t>(charCount));
+    for (int i = 0; i < charCount; ++i)
+        if (const TPCharacterData* c = provider->GetChar(i)) records.push_back(*c);
+    std::vector<TPPathData> pathRecords;
+    const int count = provider->GetPathCount();
+    for (int i = 0; i < count; ++i)
+        if (const TPPathData* p = provider->GetPath(i)) pathRecords.push_back(*p);
+    Adopt(std::move(records), std::move(pathRecords), provider->GetPageWidth(),
+          provider->GetPageHeight());
+    pathCount = count;
+}
+
+CPB_TextPage::CPB_TextPage(std::vector<TPCharacterData>&& records,
+                           std::vector<TPPathData>&& pathRecords, float width, float height) {
+    Adopt(std::move(records), std::move(pathRecords), width, height);
+}
+
+void CPB_TextPage::Adopt(std::vector<TPCharacterData>&& records,
+                         std::vector<TPPathData>&& pathRecords, float width, float height) {
     // The layout passes sort characters, lines and areas by their box edges; a NaN there
     // would break the sorts' ordering, and a box that is not finite has no place on the
     // page anyway.
-    int unplaced = 0;
-    for (int i = 0; i < charCount; ++i) {
-        const TPCharacterData* c = provider->GetChar(i);
-        if (!c) continue;
-        const CCA_GRect& r = c->rect;
-        if (!std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) ||
-            !std::isfinite(r.bottom)) {
-            ++unplaced;
-            continue;
-        }
-        chars.push_back(*c);
-    }
-    if (unplaced > 0)
-        TPLogWarning("%d character(s) without a finite glyph box left out of the page", unplaced);
-    for (int i = 0; i < pathCount; ++i)
-        if (const TPPathData* p = provider->GetPath(i)) paths.push_back(*p);
-    const float width = provider->GetPageWidth();
-    const float height = provider->GetPageHeight();
+    const auto unplaced = [](const TPCharacterData& c) {
+        const CCA_GRect& r = c.rect;
+        return !std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) ||
+               !std::isfinite(r.bottom);
+    };
+    const auto kept = std::remove_if(records.begin(), records.end(), unplaced);
+    const auto left = records.end() - kept;
+    records.erase(kept, records.end());
+    if (left > 0)
+        TPLogWarning("%d character(s) without a finite glyph box left out of the page",
+                     static_cast<int>(left));
+    chars = std::move(records);
+    paths = std::move(pathRecords);
+    pathCount = static_cast<int32_t>(paths.size());
     pageWidth = width > 0 ? width : 210;
     pageHeight = height > 0 ? height : 297;
 }

@@ -23,6 +23,10 @@ public:
     // leaving out characters whose glyph box is not finite, with a warning; without a
     // provider the page is empty. A page size not above 0 becomes 210 x 297.
     explicit CPB_TextPage(textpage::IG_CharacterProvider* provider = nullptr);
+    // The same over records handed over whole (a provider's own, which it gives up), so that
+    // no character is held twice while the page is made.
+    CPB_TextPage(std::vector<TPCharacterData>&& records, std::vector<TPPathData>&& pathRecords,
+                 float width, float height);
     // Lines point into this page's records, so a page is not copied member by member.
     CPB_TextPage(const CPB_TextPage&) = delete;
     CPB_TextPage& operator=(const CPB_TextPage&) = delete;
@@ -106,6 +110,10 @@ public:
     std::vector<RulingSegment> rulingSegments;
     std::vector<CCA_GRect> buildCellRects;  // the ruled tables' cells used during the build
     std::vector<std::unique_ptr<CPB_TableInfo>> tableInfos;
+
+private:
+    void Adopt(std::vector<TPCharacterData>&& records, std::vector<TPPathData>&& pathRecords,
+               float width, float height);
 };
 
 // A new page over the provider's records; the caller owns it.

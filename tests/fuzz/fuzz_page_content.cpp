@@ -81,11 +81,12 @@ const std::vector<uint8_t>& FixedPackage() {
 
 }  // namespace
 
-std::vector<uint8_t> PackageWithPageContent(const uint8_t* data, size_t size) {
+std::vector<uint8_t> PackageWithPageContent(const uint8_t* data, size_t size, bool deflate) {
     std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForMemory();
     for (const auto& part : kParts) {
         if (std::string_view(part[0]) == kPagePart)
-            zip->AddEntry(part[0], data, size, CA_ZipMethod::Store);
+            zip->AddEntry(part[0], data, size,
+                          deflate ? CA_ZipMethod::Deflate : CA_ZipMethod::Store);
         else
             zip->AddEntry(part[0], part[1], std::char_traits<char>::length(part[1]),
                           CA_ZipMethod::Store);

@@ -21,8 +21,11 @@ namespace quire_fuzz {
 
 int FuzzPageView(const uint8_t* data, size_t size) {
     SetHostLimits();
+    return ViewPackage(PackageWithPageContent(data, size));
+}
+
+int ViewPackage(const std::vector<uint8_t>& bytes) {
     IQVApiContext& context = QuietHost();
-    const std::vector<uint8_t> bytes = PackageWithPageContent(data, size);
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(bytes.data(), bytes.size(), 0));
     std::unique_ptr<quire::OFDPackage> package(
         quire::OpenFromStream(&context, reader.get(), nullptr));
@@ -37,6 +40,7 @@ int FuzzPageView(const uint8_t* data, size_t size) {
             IQVApiRender::kModeScreen, "RGB24", nullptr, false, nullptr));
         (void)bitmap;
     }
+    // The page's text, plain and as HTML (pages count from 0).
     CCA_WString text;
     quire::ExportDocumentText(&context, document, 0, 0, false, text);
     quire::ExportDocumentText(&context, document, 0, 0, true, text);

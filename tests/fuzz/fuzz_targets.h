@@ -26,11 +26,14 @@ using Mutator = size_t (*)(uint8_t* data, size_t size, size_t max_size);
 size_t MutatePackage(uint8_t* data, size_t size, size_t max_size, unsigned seed, Mutator mutate);
 // One page's content part inside a fixed, valid package, parsed, walked and written back.
 int FuzzPageContent(const uint8_t* data, size_t size);
-// The fixed package of FuzzPageContent with data as its page's content part.
-std::vector<uint8_t> PackageWithPageContent(const uint8_t* data, size_t size);
+// The fixed package of FuzzPageContent with data as its page's content part, stored, or
+// deflated as a bomb would be.
+std::vector<uint8_t> PackageWithPageContent(const uint8_t* data, size_t size, bool deflate = false);
 // One page's content part inside the same package, opened through the library as a host
 // would, rendered at a low resolution and analysed into a text page whose text is exported.
 int FuzzPageView(const uint8_t* data, size_t size);
+// What FuzzPageView does with the package it makes, for any package of one page or more.
+int ViewPackage(const std::vector<uint8_t>& bytes);
 // Abbreviated path data, parsed, formatted and parsed again.
 int FuzzPathData(const uint8_t* data, size_t size);
 // One picture of any format the codecs know, sniffed and decoded.

@@ -2,27 +2,17 @@
 // sanitizers in CI), and a valid input of each target so that a broken harness shows.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/fuzz/fuzz_targets.h"
+#include "tests/fuzz/kept_reproducers.h"
 #include "tests/support/paths.h"
 #include "tests/support/scan_images.h"
 #include "tests/support/ses_builder.h"
 #include "tests/support/tag_package.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class FuzzRegressions : public testing::Test {
 protected:
@@ -31,23 +21,16 @@ protected:
 
 TEST_F(FuzzRegressions, EveryKeptReproducerRunsCleanly) {
     for (const quire_fuzz::Target& target : quire_fuzz::kTargets) {
-        const fs::path dir =
-            quire_test::SourcePath("tests/fuzz/regressions/" + std::string(target.name));
-        if (!fs::is_directory(dir)) continue;
-        std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file()) files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
+        for (const auto& file : quire_fuzz::KeptReproducers(target.name)) {
             SCOPED_TRACE(target.name + std::string(": ") + file.filename().string());
-            const std::vector<uint8_t> bytes = ReadFile(file);
+            const std::vector<uint8_t> bytes = quire_fuzz::ReadKept(file);
             EXPECT_EQ(target.run(bytes.data(), bytes.size()), 0);
         }
     }
 }
 
 TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
-    const std::vector<uint8_t> sample = ReadFile(quire_test::SamplePath("hello.ofd"));
+    const std::vector<uint8_t> sample = quire_fuzz::ReadKept(quire_test::SamplePath("hello.ofd"));
     ASSERT_FALSE(sample.empty());
     EXPECT_EQ(quire_fuzz::FuzzPackage(sample.data(), sample.size()), 0);
     EXPECT_EQ(quire_fuzz::FuzzZip(sample.data(), sample.size()), 0);

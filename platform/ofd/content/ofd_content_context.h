@@ -35,7 +35,8 @@ struct COFD_ContentContext {
     static constexpr size_t kMaxProblems = 1000;
     std::vector<COFD_ContentProblem> problems;
     size_t suppressedProblems = 0;
-    uint32_t maxID = 0;  // the largest object ID seen, 0 when none
+    uint32_t maxID = 0;    // the largest object ID seen, 0 when none
+    size_t textChars = 0;  // characters of the text codes read, against the PageChars limit
     // Objects whose ID was missing, zero, unreadable or already taken by an earlier object in
     // this context. They keep ID 0 until ReassignIDs gives them fresh ones. The pointers stay
     // valid while the parsed objects live.

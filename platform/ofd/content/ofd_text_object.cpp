@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_limits.h"
 #include "platform/ofd/content/ofd_content_util.h"
 
 using namespace ofd_content;
@@ -390,16 +391,11 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
         return true;
     }
     if (n == "TextCode") {
-        COFD_TextCode code;
-        std::string joined;
-        const char* utf8 = OFD_CharacterData(c, joined);
-        code.text = CA_UTF8ToWide(utf8);
-        code.text.str().shrink_to_fit();  // the conversion reserves a unit per UTF-8 byte
-        if (code.text.IsEmpty() && *utf8) {
-            // Keep the element as it is rather than lose its text, and the glyph transforms
-            // read for it just before, so that they neither go to the next text code nor
-            // lose their place in front of this one.
-            ctx.Report("TextCode text is not valid UTF-8; the element is kept unparsed");
+        // Keeps the element as it is rather than lose its text, and the glyph transforms read
+        // for it just before, so that they neither go to the next text code nor lose their
+        // place in front of this one.
+        const auto keepUnparsed = [&](const std::string& why) {
+            ctx.Report(why + "; the element is kept unparsed");
             if (pending_ && !pending_->empty()) {
                 pugi::xml_document kept;
                 for (const COFD_CGTransform& t : *pending_)
@@ -409,7 +405,26 @@ bool COFD_TextObject::LoadChild(const pugi::xml_node& c, COFD_ContentContext& ct
                 pending_->clear();
             }
             return false;
-        }
+        };
+        std::string joined;
+        const std::string_view utf8 = OFD_CharacterData(c, joined);
+        // Counted before anything is converted, so that a text past the limits costs no more
+        // than its own bytes.
+        const size_t chars = CA_CountUTF8CodePoints(utf8);
+        const uint64_t codeLimit = CA_GetLimit(CA_Limit::TextCodeChars);
+        const uint64_t pageLimit = CA_GetLimit(CA_Limit::PageChars);
+        if (chars > codeLimit)
+            return keepUnparsed("TextCode of " + std::to_string(chars) +
+                                " characters, more than the limit of " + std::to_string(codeLimit));
+        if (ctx.textChars + chars > pageLimit)
+            return keepUnparsed("the page's text codes hold more than the limit of " +
+                                std::to_string(pageLimit) + " characters");
+        COFD_TextCode code;
+        code.text = CA_UTF8ToWide(utf8);
+        code.text.str().shrink_to_fit();  // the conversion reserves a unit per UTF-8 byte
+        if (code.text.IsEmpty() && !utf8.empty())
+            return keepUnparsed("TextCode text is not valid UTF-8");
+        ctx.textChars += chars;
         const size_t maxDeltas = code.MaxDeltas();
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const std::string_view an = OFD_LocalName(a);

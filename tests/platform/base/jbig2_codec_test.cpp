@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ca_codec.h"
@@ -109,12 +110,16 @@ TEST(Jbig2CodecTest, RefusesCutForgedAndOversizedFiles) {
         const std::vector<uint8_t> cut(whole.begin(), whole.begin() + keep);
         EXPECT_EQ(CA_DecodeImage(cut.data(), cut.size()), nullptr);
     }
-    // A page over the pixel limit is refused before decoding; a region far larger than its
-    // page runs out of the decoder's budget.
+    // A page over the pixel limit, and a region of more pixels than its page, are refused
+    // before decoding.
     const std::vector<uint8_t> hugePage = Jbig2File(200000, 200000, 8, 4, G4Bars());
     EXPECT_EQ(CA_DecodeImage(hugePage.data(), hugePage.size()), nullptr);
-    const std::vector<uint8_t> hugeRegion = Jbig2File(8, 4, 0x7FFFFFF0, 0x7FFFFFF0, G4Bars());
-    EXPECT_EQ(CA_DecodeImage(hugeRegion.data(), hugeRegion.size()), nullptr);
+    for (const auto& [w, h] :
+         {std::pair<uint32_t, uint32_t>{0x7FFFFFF0, 0x7FFFFFF0}, {0x00FCFF40, 4}, {9, 4}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const std::vector<uint8_t> large = Jbig2File(8, 4, w, h, G4Bars());
+        EXPECT_EQ(CA_DecodeImage(large.data(), large.size()), nullptr);
+    }
     {
         CA_ScopedLimit small(CA_Limit::ImagePixels, 31);
         EXPECT_EQ(CA_DecodeImage(whole.data(), whole.size()), nullptr);

@@ -112,6 +112,39 @@ TEST(Jp2CodecTest, LosslessPicturesDecodeToTheirOwnPixels) {
     }
 }
 
+// The main header of a bare codestream: its size marker for a w x h image in tiles of
+// tw x th with that many 8-bit components, one coding style and one quantisation.
+std::vector<uint8_t> MainHeader(uint32_t w, uint32_t h, uint32_t tw, uint32_t th,
+                                uint16_t components) {
+    std::vector<uint8_t> out = {0xFF, 0x4F, 0xFF, 0x51};
+    auto u16 = [&out](uint32_t v) {
+        out.push_back(static_cast<uint8_t>(v >> 8));
+        out.push_back(static_cast<uint8_t>(v));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xFFFF);
+    };
+    u16(38 + 3u * components);
+    u16(0);
+    for (uint32_t v : {w, h, 0u, 0u, tw, th, 0u, 0u})
+        u32(v);
+    u16(components);
+    for (int c = 0; c < components; ++c)
+        out.insert(out.end(), {7, 1, 1});
+    out.insert(out.end(), {0xFF, 0x52, 0, 12, 0, 0, 0, 1, 0, 5, 4, 4, 0, 1});
+    out.insert(out.end(), {0xFF, 0x5C, 0, 4, 0x40, 0x40});
+    out.insert(out.end(), {0xFF, 0x90, 0, 10, 0, 0, 0, 0, 0, 14, 0, 1, 0xFF, 0x93, 0xFF, 0xD9});
+    return out;
+}
+
+// Whether the header is taken: LoadImage reads and checks it, nothing is decoded.
+bool Load(const std::vector<uint8_t>& bytes) {
+    CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()));
+    auto decoder = CCA_CodecFactory::Get()->CreateImageDecoder(CA_IMAGE_JP2);
+    return decoder && decoder->LoadImage(reader.get(), 1) == 1;
+}
+
 TEST(Jp2CodecTest, RefusesCutForgedAndOversizedPictures) {
     for (OPJ_CODEC_FORMAT format : {OPJ_CODEC_JP2, OPJ_CODEC_J2K}) {
         SCOPED_TRACE(format);
@@ -131,6 +164,12 @@ TEST(Jp2CodecTest, RefusesCutForgedAndOversizedPictures) {
         CA_ScopedLimit small(CA_Limit::ImagePixels, kW * kH - 1);
         EXPECT_EQ(CA_DecodeImage(whole.data(), whole.size()), nullptr);
     }
+    // Size markers whose tables alone would take gigabytes are refused before OpenJPEG reads
+    // them: components beyond the four that are drawn, tiles far smaller than the area needs.
+    EXPECT_TRUE(Load(MainHeader(4096, 4096, 4096, 4096, 3)));
+    EXPECT_FALSE(Load(MainHeader(4096, 4096, 4096, 4096, 1024)));
+    EXPECT_FALSE(Load(MainHeader(4080, 4080, 16, 16, 3)));
+    EXPECT_TRUE(Load(MainHeader(4096, 4096, 64, 64, 3)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ofd_fixture.h"
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_limits.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
@@ -86,6 +87,7 @@ TEST(PageLoad, AMissingOrBadPageIsAnErrorOfThatPageOnly) {
         std::string base_loc;
         std::string part;  // empty: no page part in the package
         int code;
+        uint64_t xml_limit = 0;  // the XMLPartSize limit; 0 for the default
     };
     const Case cases[] = {
         {"missing part", "Pages/Page_0/Content.xml", "", OFD_Problem::kMissingPart},
@@ -93,9 +95,14 @@ TEST(PageLoad, AMissingOrBadPageIsAnErrorOfThatPageOnly) {
         {"wrong root", "Pages/Page_0/Content.xml", "<Document/>", OFD_Problem::kMalformedPart},
         {"outside the package", "../../Page.xml", "", OFD_Problem::kBadLocation},
         {"the document itself", "Document.xml", "", OFD_Problem::kBadLocation},
+        // Refused by the size the archive gives, before anything is inflated.
+        {"past the XML part limit", "Pages/Page_0/Content.xml",
+         PageXML("<ofd:Layer ID=\"3\">" + std::string(4096, ' ') + "</ofd:Layer>"),
+         OFD_Problem::kUnreadablePart, 2048},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        CA_ScopedLimit xml(CA_Limit::XMLPartSize, c.xml_limit);
         Parts parts = {{"OFD.xml", EntryXML()},
                        {"Doc_0/Document.xml",
                         DocumentXML("<ofd:Page ID=\"1\" BaseLoc=\"" + c.base_loc +

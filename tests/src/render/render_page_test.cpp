@@ -133,6 +133,29 @@ TEST_F(RenderTest, BitmapOverThePixelCapIsRefusedWithAReport) {
     EXPECT_NE(Render(72), nullptr);
 }
 
+TEST_F(RenderTest, ThePeakBytesOfARenderAreItsPageInThirtyTwoBitsAndTheCopyItHandsOut) {
+    struct Case {
+        const char* format;
+        int rotate;
+        const CCA_Rect* clip;
+        uint64_t bytes;
+    };
+    const CCA_Rect clip(20, 30, 221, 130);  // 201 x 100 pixels
+    const Case cases[] = {
+        {"BGRA", 0, nullptr, 794ull * 4 * 1123},                    // drawn in place
+        {"ARGB", 90, nullptr, 1123ull * 4 * 794},                   // reordered in place
+        {"RGB24", 0, nullptr, 794ull * 4 * 1123 + 2384ull * 1123},  // rows of 2382 padded to 4
+        {"BGR32", 0, &clip, 201ull * 4 * 100 * 2},
+        {"RGB16", 0, nullptr, 0},  // not a layout: nothing is drawn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(
+            quire::RenderPageBytes(page_, 96, 1.0f, c.rotate, c.format, c.clip, c.clip != nullptr),
+            c.bytes);
+    }
+}
+
 TEST_F(RenderTest, FiltersChooseObjectsAndTemplates) {
     struct Case {
         const char* options;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/ca_limits.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_layer.h"
 #include "platform/ofd/ofd_page.h"
@@ -182,6 +183,19 @@ TEST(CharacterProvider, PathRecordsStopAtAThousandPathObjects) {
     }
 }
 
+TEST(CharacterProvider, TakesCharactersInPageOrderUpToTheTextPageLimit) {
+    CA_ScopedLimit limit(CA_Limit::TextPageChars, 5);
+    OfdPageBuilder b;
+    b.Text(20, 50, 5, u"甲乙丙");
+    b.Text(20, 70, 5, u"丁戊己庚");
+    b.Text(20, 90, 5, u"辛");
+    quire::ofdtextpage::OFDCharacterProvider provider(b.Page());
+    std::u16string kept;
+    for (int i = 0; i < provider.GetCharCount(); ++i)
+        kept += static_cast<char16_t>(provider.GetChar(i)->code);
+    EXPECT_EQ(kept, u"甲乙丙丁戊");
+}
+
 TEST(CharacterProvider, RecordsCarryColourDirectionAndSquareSpaces) {
     OfdPageBuilder b;
     b.Text(20, 50, 5, u"A B");
@@ -195,7 +209,9 @@ TEST(CharacterProvider, RecordsCarryColourDirectionAndSquareSpaces) {
     EXPECT_EQ(a->renderKind, 0);
     EXPECT_EQ(a->fillColor, 0xFF000000u);
     EXPECT_FLOAT_EQ(a->fontSize, 5);
-    EXPECT_EQ(a->fontName.view(), u"宋体");
+    EXPECT_EQ(a->fontName.Get().view(), u"宋体");
+    // One string per font, whatever the number of characters drawn with it.
+    EXPECT_EQ(&a->fontName.Get(), &provider.GetChar(6)->fontName.Get());
     const quire::TPCharacterData* space = provider.GetChar(1);
     EXPECT_NEAR(space->rect.Width(), space->rect.Height(), 1e-4);
     EXPECT_GT(space->rect.Width(), 0);

@@ -432,3 +432,45 @@ TEST(HostileContent, ProblemFloodIsCapped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostileContent, TextPastTheCharacterLimitsIsKeptUnparsedAndTheRestIsRead) {
+    // A text code past TextCodeChars, or one that would take the page past PageChars, is
+    // reported and kept as it was (with its glyph transform), costing its bytes and no
+    // more; the text codes within the limits around it are read.
+    CA_ScopedLimit perCode(CA_Limit::TextCodeChars, 8);
+    CA_ScopedLimit perPage(CA_Limit::PageChars, 12);
+    const std::string text = R"(<ofd:TextObject ID="1" Boundary="0 0 9 9" Font="1" Size="1">)";
+    const std::string codes = R"(<ofd:TextCode X="0" Y="1">甲乙丙丁</ofd:TextCode>)"
+                              R"(<ofd:CGTransform CodePosition="0" CodeCount="1" GlyphCount="1">)"
+                              R"(<ofd:Glyphs>7</ofd:Glyphs></ofd:CGTransform>)"
+                              R"(<ofd:TextCode X="0" Y="2">123456789</ofd:TextCode>)"
+                              R"(<ofd:TextCode X="0" Y="3">abcdefgh</ofd:TextCode>)"
+                              R"(<ofd:TextCode X="0" Y="4">ABCDE</ofd:TextCode>)";
+    COFD_ContentContext ctx;
+    auto block =
+        LoadBlock(Layer(text + codes +
+                        R"(</ofd:TextObject><ofd:TextObject ID="2" Boundary="0 0 9 9" Font="1" )"
+                        R"(Size="1"><ofd:TextCode X="0" Y="5">xy</ofd:TextCode></ofd:TextObject>)"),
+                  ctx);
+    ASSERT_EQ(block->GetPageObjectCount(), 2);
+    const auto* first = static_cast<const COFD_TextObject*>(block->GetPageObject(0));
+    ASSERT_EQ(first->GetTextCodeArray().size(), 2u) << AllProblems(ctx);
+    EXPECT_EQ(first->GetTextCodeArray()[0].text.view(), u"甲乙丙丁");
+    EXPECT_EQ(first->GetTextCodeArray()[1].text.view(), u"abcdefgh");
+    EXPECT_TRUE(HasProblem(ctx, "TextCode of 9 characters, more than the limit of 8"));
+    EXPECT_TRUE(HasProblem(ctx, "more than the limit of 12 characters"));
+    // The page is full: later objects' text is kept too, however short.
+    const auto* second = static_cast<const COFD_TextObject*>(block->GetPageObject(1));
+    EXPECT_TRUE(second->GetTextCodeArray().empty());
+
+    // Written back, every kept element comes out as it came in, behind the parsed ones.
+    const std::string out = WriteBlock(*block);
+    for (const char* kept :
+         {"<ofd:Glyphs>7</ofd:Glyphs></ofd:CGTransform><ofd:TextCode X=\"0\" Y=\"2\">123456789",
+          "ABCDE</ofd:TextCode>", "xy</ofd:TextCode>"})
+        EXPECT_NE(out.find(kept), std::string::npos) << kept << "\n" << out;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -363,6 +364,96 @@ TEST_F(ProtectedOpen, AnEnvelopeOpensFromItsInnerPackageWithThePassword) {
     ASSERT_NE(report, nullptr);
     EXPECT_NE(report->message.find("Invalid password or random private key"), std::string::npos);
     ExpectNoSecretLeaked({"envelope-pass", "not-envelope"});
+}
+
+// The package's entries packed anew, each after change has seen its bytes; an entry for which
+// change returns false is left out.
+std::string Repacked(
+    const std::string& package,
+    const std::function<bool(const std::string& name, std::string& bytes)>& change) {
+    auto archive = CCA_ZipArchive::OpenMemory(std::vector<uint8_t>(package.begin(), package.end()));
+    EXPECT_NE(archive, nullptr);
+    if (!archive) return {};
+    auto zip = CCA_ZipWriter::CreateForMemory();
+    for (int i = 0; i < archive->GetEntryCount(); ++i) {
+        std::string bytes;
+        EXPECT_TRUE(archive->ReadEntry(i, bytes));
+        const std::string name = archive->GetEntry(i).name.str();
+        if (change(name, bytes)) zip->AddEntry(name.c_str(), bytes.data(), bytes.size());
+    }
+    EXPECT_TRUE(zip->Commit());
+    const std::vector<uint8_t> bytes = zip->TakeBuffer();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The package with one entry's bytes changed by damage (null: the entry left out).
+std::string Damaged(const std::string& package, const std::string& entry,
+                    std::string (*damage)(const std::string&)) {
+    bool found = false;
+    std::string out = Repacked(package, [&](const std::string& name, std::string& bytes) {
+        if (name != entry) return true;
+        found = true;
+        if (damage) bytes = damage(bytes);
+        return damage != nullptr;
+    });
+    EXPECT_TRUE(found) << entry;
+    return out;
+}
+
+TEST_F(ProtectedOpen, ADamagedPackageOpenedWithTheRightPasswordSaysItIsDamaged) {
+    quire_test::ProtectRequest request;
+    request.password = "inner-pass-8317";
+    const quire_test::Protected made = quire_test::ProtectPackage(*plugin_, plain_, request);
+    ASSERT_FALSE(made.bytes.empty());
+    const std::string document = "Encrypt_0/Doc_0/Document.xml";
+    const std::string page = "Encrypt_0/Doc_0/Pages/Page_0/Content.xml";
+    struct Case {
+        const char* what;
+        std::string entry;
+        std::string (*damage)(const std::string&);
+    };
+    const Case cases[] = {
+        {"a byte of a record changed", document,
+         [](const std::string& b) {
+             std::string d = b;
+             d[d.size() / 2] = static_cast<char>(d[d.size() / 2] ^ 0x5A);
+             return d;
+         }},
+        {"a record cut short", document,
+         [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+        {"an encrypted part missing", page, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteTempFile(Damaged(made.bytes, c.entry, c.damage), "d.ofd");
+        context_.Clear();
+        EXPECT_EQ(OpenFile(path, R"({"Password": "inner-pass-8317"})"), nullptr);
+        EXPECT_EQ(FindReport(0x2000019), nullptr) << "a damaged package blamed on the password";
+        const auto* report = FindReport(0x200000e);
+        ASSERT_NE(report, nullptr);
+        auto json = QVJsonFactory::ParseJsonString(context_.Reports().front().message);
+        ASSERT_NE(json, nullptr) << context_.Reports().front().message;
+        EXPECT_EQ(json->GetString("ErrorMessage", "").str(),
+                  "Damaged package: " + c.entry + " is missing or cannot be decrypted");
+        // The wrong password is still told apart from the damage.
+        context_.Clear();
+        EXPECT_EQ(OpenFile(path, R"({"Password": "not-the-password"})"), nullptr);
+        EXPECT_NE(FindReport(0x2000019), nullptr);
+        EXPECT_EQ(quire::OFD_Security::GetSecurity(&context_), nullptr);
+    }
+    // An envelope whose content is not whole blocks is damaged whatever the password.
+    std::string envelope = Envelope(quire_test::ReadFileBytes(plain_), "envelope-pass");
+    envelope = Damaged(envelope, "_Content.dat",
+                       [](const std::string& b) { return b.substr(0, b.size() - 5); });
+    context_.Clear();
+    EXPECT_EQ(OpenFile(WriteTempFile(envelope, "e.ofd"), R"({"Password": "envelope-pass"})"),
+              nullptr);
+    ASSERT_FALSE(context_.Reports().empty());
+    EXPECT_NE(context_.Reports().front().message.find(
+                  "Damaged package: _Content.dat is missing or cannot be decrypted"),
+              std::string::npos)
+        << context_.Reports().front().message;
+    ExpectNoSecretLeaked({"inner-pass-8317", "envelope-pass", "not-the-password"});
 }
 
 TEST_F(ProtectedOpen, CorpusFilesOpenAsPlainAndAProtectedCopyReadsTheSame) {
@@ -828,24 +919,14 @@ namespace {
 
 // The package's bytes with one text of its encryption list replaced.
 std::string WithList(const std::string& bytes, const std::string& from, const std::string& to) {
-    COFD_Package package;
-    EXPECT_EQ(package.LoadFromStream(
-                  ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()), 1),
-              OFD_Load::kEncryptedEntry);
-    auto zip = CCA_ZipWriter::CreateForMemory();
-    for (const std::string& part : package.ListParts()) {
-        std::string data;
-        EXPECT_TRUE(package.ReadPart(part, data));
-        if (part == "EncryptList.xml") {
+    return Repacked(bytes, [&](const std::string& name, std::string& data) {
+        if (name == "EncryptList.xml") {
             const size_t at = data.find(from);
             EXPECT_NE(at, std::string::npos) << from;
             if (at != std::string::npos) data.replace(at, from.size(), to);
         }
-        zip->AddEntry(part, data.data(), data.size());
-    }
-    EXPECT_TRUE(zip->Commit());
-    const std::vector<uint8_t> out = zip->TakeBuffer();
-    return std::string(out.begin(), out.end());
+        return true;
+    });
 }
 
 TEST_F(ProtectedOpen, HostileEncryptionListsFailWithAReportNeverACrash) {
@@ -857,10 +938,12 @@ TEST_F(ProtectedOpen, HostileEncryptionListsFailWithAReportNeverACrash) {
         const char* name;
         std::string from, to;
         bool opens;
+        QVErrorCode code = 0x2000019;  // the layer's report when it does not open
     } cases[] = {
         {"a seed that is not Base64", seed_start, seed_start + "*%$", false},
+        // The password opens the seed: what fails after it is damage.
         {"a part that is not there", "EPath=\"/Encrypt_0/Doc_0/Document.xml\"",
-         "EPath=\"/Encrypt_0/none.xml\"", false},
+         "EPath=\"/Encrypt_0/none.xml\"", false, 0x200000e},
         {"an encrypted seed that is not one", "SeedEncrypted=\"false\"", "SeedEncrypted=\"true\"",
          false},
         {"a plain path leaving the package", "Path=\"/Doc_0/PublicRes.xml\"",
@@ -873,7 +956,7 @@ TEST_F(ProtectedOpen, HostileEncryptionListsFailWithAReportNeverACrash) {
         auto package = OpenFile(path, R"({"Password": "hostile-pass"})");
         if (!c.opens) {
             EXPECT_EQ(package, nullptr);
-            EXPECT_NE(FindReport(0x2000019), nullptr);
+            EXPECT_NE(FindReport(c.code), nullptr);
             EXPECT_NE(FindReport(0x200000e), nullptr);
             continue;
         }
