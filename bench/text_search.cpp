@@ -23,21 +23,6 @@ namespace {
 
 constexpr char16_t kKey[] = u"SEARCHKEY";
 
-std::string WriteDocument(int pages) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("text_search_bench_" + std::to_string(pages) + ".ofd"))
-                                 .string();
-    if (std::filesystem::exists(path)) return path;
-    const std::string key =
-        "<ofd:TextObject ID=\"50\" Boundary=\"0 0 210 297\" Font=\"1\" Size=\"4\"><ofd:TextCode "
-        "X=\"25\" Y=\"12\" DeltaX=\"2 2 2 2 2 2 2 2\">SEARCHKEY</ofd:TextCode></ofd:TextObject>";
-    std::vector<std::string> contents;
-    for (int p = 0; p < pages; ++p)
-        contents.push_back(bench_pages::GeneratedObjects(2000, 100 + 100 * p) +
-                           (p % 10 == 0 ? key : ""));
-    return bench_pages::WriteGeneratedDocument(path, contents);
-}
-
 long ResidentKiB() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -70,7 +55,7 @@ struct Opened {
 };
 
 void BM_SearchCold(benchmark::State& state) {
-    const std::string path = WriteDocument(static_cast<int>(state.range(0)));
+    const std::string path = bench_pages::SearchDocument(static_cast<int>(state.range(0)));
     long grown = 0;
     size_t found = 0;
     for (auto _ : state) {
@@ -90,7 +75,7 @@ void BM_SearchCold(benchmark::State& state) {
 BENCHMARK(BM_SearchCold)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SearchRepeated(benchmark::State& state) {
-    Opened opened(WriteDocument(static_cast<int>(state.range(0))));
+    Opened opened(bench_pages::SearchDocument(static_cast<int>(state.range(0))));
     if (!opened.document) return state.SkipWithError("cannot open the generated document");
     auto searcher = opened.Search();
     for (auto _ : state) {

@@ -25,6 +25,7 @@
 #include "quire/default_context.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
+#include "quire/page_facts.h"
 #include "quire/protect.h"
 #include "quire/protection.h"
 #include "quire/render.h"
