@@ -10,6 +10,7 @@
 #include "src/model/page.h"
 #include "src/process/process_state.h"
 #include "src/textpage/ofd_text_page.h"
+#include "src/textpage/parallel_text_pages.h"
 #include "src/textpage/text_searcher.h"
 
 namespace quire {
@@ -29,10 +30,22 @@ public:
         }
     }
 
+    void ReadAhead(int first, int last) override {
+        ahead_.reset();
+        if (last >= first)
+            ahead_ = ParallelTextPages::Start(document_, param_ ? &*param_ : nullptr, first, last);
+    }
+
     IG_TextPage* GetTextPage(int pageIndex) override {
         if (pageIndex < 0 || pageIndex >= document_->PageCount()) return nullptr;
         // A page the host holds is the host's: it is never closed here.
         const bool held = document_->CachedPage(pageIndex) != nullptr;
+        if (!held && ahead_ && ahead_->Covers(pageIndex)) {
+            if (std::unique_ptr<IG_TextPage> built = ahead_->Take(pageIndex)) {
+                pages_.push_back(std::move(built));
+                return pages_.back().get();
+            }
+        }
         auto* page = static_cast<OFDPage*>(document_->LoadPage(pageIndex));
         std::unique_ptr<IG_TextPage> text;
         if (page && page->LoadSuccessed()) {
@@ -64,6 +77,8 @@ private:
     // Only when the options name a parse parameter: otherwise each page's own.
     std::optional<TextpageParseParam> param_;
     std::vector<std::unique_ptr<IG_TextPage>> pages_;
+    // Pages built ahead during a whole search; destroyed before the pages it read from.
+    std::unique_ptr<ParallelTextPages> ahead_;
 };
 
 }  // namespace

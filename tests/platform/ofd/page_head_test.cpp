@@ -103,8 +103,11 @@ TEST(PageHead, FallsBackToTheWholePartAndItsVerdict) {
         Open(o, OnePagePackage(c.part));
         COFD_Page head;
         EXPECT_EQ(head.LoadPageHead(&o.doc, o.doc.GetPage(0)) != 0, c.loads);
-        if (c.loads) EXPECT_FLOAT_EQ(head.GetWidth(), c.width);
-        if (!c.loads) EXPECT_FALSE(o.package.GetProblems().empty());
+        if (c.loads) {
+            EXPECT_FLOAT_EQ(head.GetWidth(), c.width);
+        } else {
+            EXPECT_FALSE(o.package.GetProblems().empty());
+        }
     }
     Opened missing;
     Open(missing, {{"OFD.xml", EntryXML()},
