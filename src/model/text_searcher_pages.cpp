@@ -41,8 +41,8 @@ public:
         // A page the host holds is the host's: it is never closed here.
         const bool held = document_->CachedPage(pageIndex) != nullptr;
         if (!held && ahead_ && ahead_->Covers(pageIndex)) {
-            if (std::unique_ptr<IG_TextPage> built = ahead_->Take(pageIndex)) {
-                pages_.push_back(std::move(built));
+            if (ParallelTextPages::Built built = ahead_->Take(pageIndex); built.page) {
+                pages_.push_back(std::move(built.page));
                 return pages_.back().get();
             }
         }

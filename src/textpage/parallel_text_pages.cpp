@@ -15,7 +15,7 @@ namespace quire {
 
 std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* document,
                                                             const TextpageParseParam* param,
-                                                            int first, int last) {
+                                                            int first, int last, Finish finish) {
     auto* own = dynamic_cast<OFDDocument*>(document);
     COFD_Document* model = own ? own->GetOFDDocument() : nullptr;
     COFD_Package* package = model ? model->GetPackage() : nullptr;
@@ -33,7 +33,7 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
         ids.push_back(model->GetPage(i) ? model->GetPage(i)->GetID() : 0);
     std::unique_ptr<ParallelTextPages> pages(
         new ParallelTextPages(package->GetFilePath().ToUTF8().str(), document->DocumentIndex(),
-                              std::move(ids), param, first, last));
+                              std::move(ids), param, first, last, std::move(finish)));
     const int workers = std::min(cpus, last - first + 1);
     pages->window_ = 2 * workers;
     pages->working_ = workers;
@@ -44,11 +44,12 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
 
 ParallelTextPages::ParallelTextPages(std::string path, int documentIndex,
                                      std::vector<uint32_t> pageIDs, const TextpageParseParam* param,
-                                     int first, int last)
+                                     int first, int last, Finish finish)
     : path_(std::move(path)),
       documentIndex_(documentIndex),
       pageIDs_(std::move(pageIDs)),
       param_(param ? std::optional<TextpageParseParam>(*param) : std::nullopt),
+      finish_(std::move(finish)),
       last_(last),
       next_(first),
       taken_(first) {}
@@ -76,16 +77,17 @@ void ParallelTextPages::Work() {
         if (stop_ || next_ > last_) break;
         const int index = next_++;
         lock.unlock();
-        std::unique_ptr<IG_TextPage> text;
+        Built built;
         COFD_PageNode* node = document.GetPage(index);
         if (node && node->GetID() == pageIDs_[static_cast<size_t>(index)]) {
             COFD_Page page;
             if (page.LoadPage(&document, node, -1) != 0)
-                text.reset(CreateOFDTextPage(&page, param_ ? &*param_ : nullptr));
+                built.page.reset(CreateOFDTextPage(&page, param_ ? &*param_ : nullptr));
         }
+        if (built.page && finish_) finish_(index, *built.page, built.finished);
         lock.lock();
-        if (text && index >= taken_)
-            done_[index] = std::move(text);
+        if (built.page && index >= taken_)
+            done_[index] = std::move(built);
         else
             failed_.insert(index);
         built_.notify_all();
@@ -95,9 +97,9 @@ void ParallelTextPages::Work() {
     built_.notify_all();
 }
 
-std::unique_ptr<IG_TextPage> ParallelTextPages::Take(int index) {
+ParallelTextPages::Built ParallelTextPages::Take(int index) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (index < taken_ || index > last_) return nullptr;
+    if (index < taken_ || index > last_) return {};
     // The pages skipped are not wanted any more.
     taken_ = index;
     next_ = std::max(next_, index);
@@ -106,12 +108,12 @@ std::unique_ptr<IG_TextPage> ParallelTextPages::Take(int index) {
     room_.notify_all();
     built_.wait(lock, [&] { return done_.count(index) || failed_.count(index) || working_ == 0; });
     auto it = done_.find(index);
-    if (it == done_.end()) return nullptr;
-    std::unique_ptr<IG_TextPage> text = std::move(it->second);
+    if (it == done_.end()) return {};
+    Built built = std::move(it->second);
     done_.erase(it);
     taken_ = index + 1;
     room_.notify_all();
-    return text;
+    return built;
 }
 
 }  // namespace quire

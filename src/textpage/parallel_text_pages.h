@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,12 +23,19 @@ namespace quire {
 
 class ParallelTextPages {
 public:
+    // What a worker may make of a page once it is built, beside it (a page's text, say).
+    using Finish = std::function<void(int index, IG_TextPage& page, CCA_WString& out)>;
+    struct Built {
+        std::unique_ptr<IG_TextPage> page;  // null when the page could not be built here
+        CCA_WString finished;               // what Finish made of it
+    };
+
     // Starts building the pages first to last; null when the document cannot be read this
     // way (not opened from a file, changed since, protected, or a single page or CPU to work
     // with): the caller then builds its pages itself.
     static std::unique_ptr<ParallelTextPages> Start(IG_Document* document,
                                                     const TextpageParseParam* param, int first,
-                                                    int last);
+                                                    int last, Finish finish = nullptr);
     ~ParallelTextPages();
     ParallelTextPages(const ParallelTextPages&) = delete;
     ParallelTextPages& operator=(const ParallelTextPages&) = delete;
@@ -36,23 +44,24 @@ public:
     // The page's text page, once built (the caller owns it); pages before it that were not
     // taken are dropped. Null when the page could not be built here: the caller builds it
     // its own way, which reports why.
-    std::unique_ptr<IG_TextPage> Take(int index);
+    Built Take(int index);
 
 private:
     ParallelTextPages(std::string path, int documentIndex, std::vector<uint32_t> pageIDs,
-                      const TextpageParseParam* param, int first, int last);
+                      const TextpageParseParam* param, int first, int last, Finish finish);
     void Work();
 
     const std::string path_;
     const int documentIndex_;
     const std::vector<uint32_t> pageIDs_;  // the document's, to check the file still agrees
     const std::optional<TextpageParseParam> param_;
+    const Finish finish_;
     const int last_;
     int window_ = 0;  // pages built ahead of the reader at most
 
     std::mutex mutex_;
     std::condition_variable built_, room_;
-    std::map<int, std::unique_ptr<IG_TextPage>> done_;
+    std::map<int, Built> done_;
     std::set<int> failed_;
     int next_;   // the next page a worker takes
     int taken_;  // the reader's page

@@ -60,20 +60,25 @@ TEST(ParallelTextPages, GiveThePagesTheDocumentGivesInOrderAndSkipAhead) {
     for (int p : {1, 2, 3, 7, 8, 11}) {
         SCOPED_TRACE(p);
         ASSERT_TRUE(ahead->Covers(p));
-        std::unique_ptr<IG_TextPage> text = ahead->Take(p);
+        std::unique_ptr<IG_TextPage> text = std::move(ahead->Take(p).page);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(std::u16string(text->GetPageText(false, false)),
                   TextThroughTheDocument(doc.Document(), p));
     }
     EXPECT_FALSE(ahead->Covers(7)) << "pages behind the reader are gone";
-    EXPECT_EQ(ahead->Take(4), nullptr);
+    EXPECT_EQ(ahead->Take(4).page, nullptr);
 
     // A page that cannot be built is left to the reader, who reports it.
-    auto again = quire::ParallelTextPages::Start(doc.Document(), nullptr, 4, 6);
+    // What a worker makes of each page comes with it.
+    auto again = quire::ParallelTextPages::Start(
+        doc.Document(), nullptr, 4, 6, [](int index, IG_TextPage& page, CCA_WString& out) {
+            out = std::u16string(1, static_cast<char16_t>(u'0' + index)) +
+                  page.GetPageText(false, false);
+        });
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again->Take(4), nullptr);
-    EXPECT_EQ(again->Take(5), nullptr);
-    EXPECT_NE(again->Take(6), nullptr);
+    EXPECT_EQ(again->Take(4).finished.str(), u"4" + TextThroughTheDocument(doc.Document(), 4));
+    EXPECT_EQ(again->Take(5).page, nullptr);
+    EXPECT_NE(again->Take(6).page, nullptr);
 }
 
 TEST(ParallelTextPages, DocumentsTheFileDoesNotTellAreReadThroughTheDocument) {
