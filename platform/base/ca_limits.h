@@ -29,6 +29,7 @@ enum class CA_Limit : int {
     SvgBytes,          // bytes of one SVG file an SVG object draws (16 MiB)
     AnnotEntries,   // annotations one annotation file, or pages one annotation list, holds (100000)
     TagImageBytes,  // Base64 bytes one image of a custom-tag export may take (64 MiB)
+    KeptTextPageBytes,  // text page bytes a searcher keeps for its next key (256 MiB)
     Count
 };
 

@@ -15,7 +15,8 @@ namespace quire {
 
 std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* document,
                                                             const TextpageParseParam* param,
-                                                            int first, int last, Finish finish) {
+                                                            int first, int last, Finish finish,
+                                                            std::set<int> skip) {
     auto* own = dynamic_cast<OFDDocument*>(document);
     COFD_Document* model = own ? own->GetOFDDocument() : nullptr;
     COFD_Package* package = model ? model->GetPackage() : nullptr;
@@ -25,15 +26,16 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
     // through the document itself.
     if (!package || package->GetFilePath().IsEmpty() || package->IsModified() ||
         model->IsModified() || document->IsModified() || model->GetVersionCount() != 0 ||
-        cpus < 2 || first < 0 || last <= first || last >= model->GetPageCount())
+        cpus < 2 || first < 0 || last <= first || last >= model->GetPageCount() ||
+        static_cast<int>(skip.size()) >= last - first)
         return nullptr;
     std::vector<uint32_t> ids;
     ids.reserve(static_cast<size_t>(model->GetPageCount()));
     for (int i = 0; i < model->GetPageCount(); ++i)
         ids.push_back(model->GetPage(i) ? model->GetPage(i)->GetID() : 0);
-    std::unique_ptr<ParallelTextPages> pages(
-        new ParallelTextPages(package->GetFilePath().ToUTF8().str(), document->DocumentIndex(),
-                              std::move(ids), param, first, last, std::move(finish)));
+    std::unique_ptr<ParallelTextPages> pages(new ParallelTextPages(
+        package->GetFilePath().ToUTF8().str(), document->DocumentIndex(), std::move(ids), param,
+        first, last, std::move(finish), std::move(skip)));
     const int workers = std::min(cpus, last - first + 1);
     pages->window_ = 2 * workers;
     pages->working_ = workers;
@@ -44,12 +46,13 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
 
 ParallelTextPages::ParallelTextPages(std::string path, int documentIndex,
                                      std::vector<uint32_t> pageIDs, const TextpageParseParam* param,
-                                     int first, int last, Finish finish)
+                                     int first, int last, Finish finish, std::set<int> skip)
     : path_(std::move(path)),
       documentIndex_(documentIndex),
       pageIDs_(std::move(pageIDs)),
       param_(param ? std::optional<TextpageParseParam>(*param) : std::nullopt),
       finish_(std::move(finish)),
+      skip_(std::move(skip)),
       last_(last),
       next_(first),
       taken_(first) {}
@@ -76,6 +79,7 @@ void ParallelTextPages::Work() {
         room_.wait(lock, [this] { return stop_ || next_ > last_ || next_ - taken_ < window_; });
         if (stop_ || next_ > last_) break;
         const int index = next_++;
+        if (skip_.count(index)) continue;
         lock.unlock();
         Built built;
         COFD_PageNode* node = document.GetPage(index);

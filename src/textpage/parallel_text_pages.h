@@ -33,9 +33,11 @@ public:
     // Starts building the pages first to last; null when the document cannot be read this
     // way (not opened from a file, changed since, protected, or a single page or CPU to work
     // with): the caller then builds its pages itself.
+    // Pages in skip are not built (their reader has them already).
     static std::unique_ptr<ParallelTextPages> Start(IG_Document* document,
                                                     const TextpageParseParam* param, int first,
-                                                    int last, Finish finish = nullptr);
+                                                    int last, Finish finish = nullptr,
+                                                    std::set<int> skip = {});
     ~ParallelTextPages();
     ParallelTextPages(const ParallelTextPages&) = delete;
     ParallelTextPages& operator=(const ParallelTextPages&) = delete;
@@ -48,7 +50,8 @@ public:
 
 private:
     ParallelTextPages(std::string path, int documentIndex, std::vector<uint32_t> pageIDs,
-                      const TextpageParseParam* param, int first, int last, Finish finish);
+                      const TextpageParseParam* param, int first, int last, Finish finish,
+                      std::set<int> skip);
     void Work();
 
     const std::string path_;
@@ -56,6 +59,7 @@ private:
     const std::vector<uint32_t> pageIDs_;  // the document's, to check the file still agrees
     const std::optional<TextpageParseParam> param_;
     const Finish finish_;
+    const std::set<int> skip_;
     const int last_;
     int window_ = 0;  // pages built ahead of the reader at most
 

@@ -8,6 +8,7 @@
 
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
+#include "platform/base/ca_limits.h"
 #include "quire/search.h"
 #include "src/model/page.h"
 #include "src/textpage/ofd_text_page.h"
@@ -92,16 +93,13 @@ TEST(ParallelTextPages, DocumentsTheFileDoesNotTellAreReadThroughTheDocument) {
 }
 
 // Each result as its page, then each box's text and corners, then the pages it runs on to.
-std::vector<std::string> Found(IG_Document* document, const char16_t* key, bool regular) {
-    IG_TextSearcher::SearchConfig config;
-    std::unique_ptr<IG_TextSearcher> searcher(
-        quire::CreateTextSearcher(nullptr, document, &config, nullptr));
+std::vector<std::string> Found(IG_TextSearcher& searcher, const char16_t* key, bool regular) {
     if (regular)
-        EXPECT_TRUE(searcher->RegularSearchInDoc(key, 0, -1, nullptr));
+        EXPECT_TRUE(searcher.RegularSearchInDoc(key, 0, -1, nullptr));
     else
-        EXPECT_TRUE(searcher->SearchInDoc(key, 0, -1, nullptr));
+        EXPECT_TRUE(searcher.SearchInDoc(key, 0, -1, nullptr));
     std::vector<std::string> out;
-    for (const IG_TextSearcher::SearchResult& r : *searcher->GetSearchResults()) {
+    for (const IG_TextSearcher::SearchResult& r : *searcher.GetSearchResults()) {
         std::string line = std::to_string(r.pageIndex);
         for (const auto& box : r.rects) {
             char corners[96];
@@ -114,6 +112,36 @@ std::vector<std::string> Found(IG_Document* document, const char16_t* key, bool 
         out.push_back(line);
     }
     return out;
+}
+
+std::unique_ptr<IG_TextSearcher> NewSearcher(IG_Document* document) {
+    IG_TextSearcher::SearchConfig config;
+    return std::unique_ptr<IG_TextSearcher>(
+        quire::CreateTextSearcher(nullptr, document, &config, nullptr));
+}
+
+std::vector<std::string> Found(IG_Document* document, const char16_t* key, bool regular) {
+    return Found(*NewSearcher(document), key, regular);
+}
+
+// Later keys on one searcher read the pages it kept, within the setting, until the document
+// changes.
+TEST(ParallelTextPages, LaterKeysFindWhatAFreshSearcherFinds) {
+    for (const uint64_t keep : {uint64_t{0}, uint64_t{1}, uint64_t{60000}}) {
+        SCOPED_TRACE(keep);
+        CA_ScopedLimit limit(CA_Limit::KeptTextPageBytes, keep);
+        SearchDocument doc(Pages(9), {4});
+        auto searcher = NewSearcher(doc.Document());
+        for (const auto& [key, regular] : {std::pair{u"needle", false}, std::pair{u"of t", false},
+                                           std::pair{u"p[a-z]+e [0-9]", true}})
+            EXPECT_EQ(Found(*searcher, key, regular), Found(doc.Document(), key, regular));
+        ASSERT_TRUE(doc.Document()->RemovePage(0));
+        const std::vector<std::string> changed = Found(*searcher, u"needle", false);
+        EXPECT_EQ(changed, Found(doc.Document(), u"needle", false));
+        ASSERT_FALSE(changed.empty());
+        EXPECT_EQ(changed.front().substr(0, 2), "0 ");
+        EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
+    }
 }
 
 TEST(ParallelTextPages, SearchesFindWhatOneThreadFinds) {
