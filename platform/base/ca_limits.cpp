@@ -30,12 +30,12 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
 };
 
 constexpr std::array<const char*, kCount> kNames = {
-    "zip entry size",     "zip total size",    "zip compression ratio",
-    "zip ratio floor",    "zip entry count",   "XML depth",
-    "image pixels",       "bitmap pixels",     "content depth",
-    "JSON array size",    "regex match limit", "regex depth limit",
-    "shading parts",      "composite units",   "SVG bytes",
-    "annotation entries", "tag image bytes",   "form entries",
+    "zip entry size",       "zip total size",    "zip compression ratio",
+    "zip ratio floor",      "zip entry count",   "XML depth",
+    "image pixels",         "bitmap pixels",     "content depth",
+    "JSON array size",      "regex match limit", "regex depth limit",
+    "shading parts",        "composite units",   "SVG bytes",
+    "annotation entries",   "tag image bytes",   "form entries",
     "kept text page bytes",
 };
 
