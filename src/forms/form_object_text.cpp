@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "platform/api/ig_appearance.h"
-#include "platform/api/ig_not_implemented.h"
 #include "platform/api/ig_page_object.h"
 #include "src/forms/form_change_tracking.h"
 #include "src/forms/form_object.h"
@@ -34,10 +33,17 @@ void RemoveObjects(IG_Appearance* appearance, const std::unordered_set<IG_PageOb
 
 }  // namespace
 
-// Reading text objects back into paragraph data is the layout bridge's
-// GetParagraphCharacterData, which is declared there but not built yet.
-void OFDFormObject::GetFormObjectText(CC_TextParagraphData&, CCA_GRect&) {
-    IG_NotImplemented("quire::OFDFormObject::GetFormObjectText");
+void OFDFormObject::GetFormObjectText(CC_TextParagraphData& data, CCA_GRect& rect) {
+    TraceEntry("quire::OFDFormObject::GetFormObjectText");
+    std::scoped_lock hold(lock_);
+    if (!appearance_ || !object_) return;
+    laid_out_.RemoveAll();
+    rect = object_->boundary;
+    data.runs.clear();
+    data.rect = rect;
+    // The appearance is drawn in the Boundary: its own space starts at the box's corner.
+    GetParagraphCharacterData(appearance_.get(), data, laid_out_,
+                              CCA_GPoint(object_->boundary.left, object_->boundary.top));
 }
 
 bool OFDFormObject::EditFormObjectText(const CCA_GRect& rect, CC_TextParagraphData& paragraph,

@@ -160,3 +160,49 @@ TEST_F(FormsTextTest, ALayoutThatFailsKeepsTheTextThereWas) {
 }
 
 }  // namespace
+
+TEST_F(FormsTextTest, TheTextReadsBackWhereTheLayoutPlacedItAfterASave) {
+    IG_FormObject* name = Field(21);
+    ASSERT_TRUE(Edit(name, u"李四"));
+    std::vector<CCA_GPoint> placed;
+    for (const TextRunRecord& run : paragraph_.runs)
+        for (const TPCharacterData& c : run.chars)
+            placed.push_back(c.origin);
+    Reopen(true);
+    name = Field(21);
+    CC_TextParagraphData read;
+    read.runs.resize(3);  // what a caller's data held before goes
+    CCA_GRect rect;
+    name->GetFormObjectText(read, rect);
+    const CCA_GRect box = name->Boundary();
+    EXPECT_EQ(rect, box);
+    EXPECT_EQ(read.rect, box);
+    std::u16string text;
+    std::vector<CCA_GPoint> origins;
+    for (const TextRunRecord& run : read.runs) {
+        text += run.text.view();
+        for (const TPCharacterData& c : run.chars) {
+            origins.push_back(c.origin);
+            EXPECT_TRUE(box.Contains(c.rect)) << c.rect.left << "," << c.rect.top;
+            EXPECT_TRUE(run.rect.Contains(c.rect));
+            EXPECT_EQ(c.fontName, u"宋体");
+        }
+    }
+    EXPECT_EQ(text, u"李四");
+    ASSERT_EQ(origins.size(), placed.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_NEAR(origins[i].x, placed[i].x, 0.01) << i;
+        EXPECT_NEAR(origins[i].y, placed[i].y, 0.01) << i;
+    }
+    // What was read is what an edit of the text it read replaces.
+    ASSERT_TRUE(name->EditFormObjectText(box, read, QVJsonFactory::ParseJsonString("{}")));
+    EXPECT_EQ(Text(name), u"李四");
+
+    // A field without an appearance leaves the caller's data alone.
+    CC_TextParagraphData untouched;
+    untouched.runs.resize(1);
+    CCA_GRect unset(1, 2, 3, 4);
+    Field(23)->GetFormObjectText(untouched, unset);
+    EXPECT_EQ(untouched.runs.size(), 1u);
+    EXPECT_EQ(unset, CCA_GRect(1, 2, 3, 4));
+}
