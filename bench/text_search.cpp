@@ -14,6 +14,8 @@
 #include "bench/textpage_pages.h"
 #include "host/context/host_context.h"
 #include "platform/api/ig_document.h"
+#include "platform/base/ca_cpus.h"
+#include "platform/base/ca_limits.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "quire/search.h"
@@ -22,21 +24,6 @@
 namespace {
 
 constexpr char16_t kKey[] = u"SEARCHKEY";
-
-std::string WriteDocument(int pages) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("text_search_bench_" + std::to_string(pages) + ".ofd"))
-                                 .string();
-    if (std::filesystem::exists(path)) return path;
-    const std::string key =
-        "<ofd:TextObject ID=\"50\" Boundary=\"0 0 210 297\" Font=\"1\" Size=\"4\"><ofd:TextCode "
-        "X=\"25\" Y=\"12\" DeltaX=\"2 2 2 2 2 2 2 2\">SEARCHKEY</ofd:TextCode></ofd:TextObject>";
-    std::vector<std::string> contents;
-    for (int p = 0; p < pages; ++p)
-        contents.push_back(bench_pages::GeneratedObjects(2000, 100 + 100 * p) +
-                           (p % 10 == 0 ? key : ""));
-    return bench_pages::WriteGeneratedDocument(path, contents);
-}
 
 long ResidentKiB() {
     long pages = 0, resident = 0;
@@ -70,7 +57,7 @@ struct Opened {
 };
 
 void BM_SearchCold(benchmark::State& state) {
-    const std::string path = WriteDocument(static_cast<int>(state.range(0)));
+    const std::string path = bench_pages::SearchDocument(static_cast<int>(state.range(0)));
     long grown = 0;
     size_t found = 0;
     for (auto _ : state) {
@@ -82,6 +69,10 @@ void BM_SearchCold(benchmark::State& state) {
         grown = std::max(grown, ResidentKiB() - before);
     }
     state.counters["matches"] = static_cast<double>(found);
+    state.counters["cpus"] = CA_UsableCpuCount();
+    // Held against 1 s on 8 CPUs and 2 s on one, for 1,000 pages.
+    state.counters["goal_ms"] =
+        static_cast<double>(state.range(0)) * (CA_UsableCpuCount() >= 8 ? 1.0 : 2.0);
     state.counters["rss_growth_kib"] = static_cast<double>(grown);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -90,7 +81,7 @@ void BM_SearchCold(benchmark::State& state) {
 BENCHMARK(BM_SearchCold)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SearchRepeated(benchmark::State& state) {
-    Opened opened(WriteDocument(static_cast<int>(state.range(0))));
+    Opened opened(bench_pages::SearchDocument(static_cast<int>(state.range(0))));
     if (!opened.document) return state.SkipWithError("cannot open the generated document");
     auto searcher = opened.Search();
     for (auto _ : state) {
@@ -100,5 +91,27 @@ void BM_SearchRepeated(benchmark::State& state) {
     state.counters["matches"] = static_cast<double>(searcher->GetSearchResults()->size());
 }
 BENCHMARK(BM_SearchRepeated)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Another key on a searcher that has searched the whole document once: only the matching is
+// left to do while the kept text pages hold the document (KeptTextPageBytes); held against
+// 100 ms for 1,000 pages.
+void BM_SearchSecondKey(benchmark::State& state) {
+    Opened opened(bench_pages::SearchDocument(static_cast<int>(state.range(0))));
+    if (!opened.document) return state.SkipWithError("cannot open the generated document");
+    auto searcher = opened.Search();
+    bool plain = true;
+    for (auto _ : state) {
+        // Two keys in turn, so that no result is ever cached from the last round.
+        searcher->SearchInDoc(plain ? u"SEARCHKE" : u"EARCHKEY", 0, -1, nullptr);
+        plain = !plain;
+        benchmark::DoNotOptimize(searcher->GetSearchResults()->size());
+    }
+    state.counters["matches"] = static_cast<double>(searcher->GetSearchResults()->size());
+    state.counters["cpus"] = CA_UsableCpuCount();
+    state.counters["goal_ms"] = 100.0 * static_cast<double>(state.range(0)) / 1000.0;
+    state.counters["kept_mib"] =
+        static_cast<double>(CA_GetLimit(CA_Limit::KeptTextPageBytes) >> 20);
+}
+BENCHMARK(BM_SearchSecondKey)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -100,6 +100,27 @@ inline std::string WriteGeneratedDocument(const std::string& path,
     return ok ? path : std::string();
 }
 
+// The generated document of `pages` A4 pages of about 2,000 characters each, "SEARCHKEY" on
+// every tenth page; written once into the temporary folder and kept there.
+inline std::string SearchDocument(int pages) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("text_search_bench_" + std::to_string(pages) + ".ofd"))
+                                 .string();
+    if (std::filesystem::exists(path)) return path;
+    const std::string key =
+        "<ofd:TextObject ID=\"50\" Boundary=\"0 0 210 297\" Font=\"1\" Size=\"4\"><ofd:TextCode "
+        "X=\"25\" Y=\"12\" DeltaX=\"2 2 2 2 2 2 2 2\">SEARCHKEY</ofd:TextCode></ofd:TextObject>";
+    std::vector<std::string> contents;
+    for (int p = 0; p < pages; ++p)
+        contents.push_back(GeneratedObjects(2000, 100 + 100 * p) + (p % 10 == 0 ? key : ""));
+    // Written beside the final name and renamed, so that a run stopped halfway leaves nothing
+    // that a later run would take for the document.
+    const std::string written = WriteGeneratedDocument(path + ".part", contents);
+    if (written.empty()) return written;
+    std::filesystem::rename(written, path);
+    return path;
+}
+
 // A package of one A4 page holding `count` characters (GeneratedObjects).
 inline std::string WriteGeneratedPage(int count) {
     const std::string path = (std::filesystem::temp_directory_path() /

@@ -1,6 +1,7 @@
 // quire text FILE [-f FIRST] [-l LAST] [--html] [-o OUT]: the text of a package's first
 // document in reading order, a form feed after each page, or one HTML document.
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host/tool/commands.h"
@@ -37,21 +38,26 @@ int RunText(const Command& command, const ParsedArgs& args) {
             // As pdftotext does, a last page beyond the document means its last page.
             const int count = document->PageCount();
             const int last = last_asked == 0 || last_asked > count ? count : int(last_asked);
-            CCA_WString text;
-            const bool complete =
-                quire::ExportDocumentText(&context, document, int(first) - 1, last - 1, html,
-                                          text) == QVError::kSuccess;
-            if (text.IsEmpty()) {
+            // Each page is written as it is done: a long document's text is never held whole.
+            bool written = true, any = false;
+            const QVErrorCode code = quire::ExportDocumentText(
+                &context, document, int(first) - 1, last - 1, html, [&](std::u16string_view page) {
+                    any = true;
+                    written =
+                        out.Write(PrintableText(CCA_WString(std::u16string(page)).ToUTF8().str()));
+                    return written;
+                });
+            const bool complete = code == QVError::kSuccess;
+            if (!any && !complete) {
                 // Nothing to show for it: the range was wrong, or the document has no pages.
-                if (!complete) {
-                    context.PrintFailure(command.name, input.Subject());
-                    return kExitFailure;
-                }
+                context.PrintFailure(command.name, input.Subject());
+                return kExitFailure;
             }
             // Pages that failed are named one by one; the others are still written.
             for (const ToolContext::Report& report : context.Reports())
-                ToolContext::PrintReport(command.name, input.Subject(), report);
-            if (!out.Write(PrintableText(text.ToUTF8().str())) || !out.Commit()) {
+                if (report.code != QVError::kCancelled)
+                    ToolContext::PrintReport(command.name, input.Subject(), report);
+            if (!written || !out.Commit()) {
                 Complain(command.name, out.problem());
                 return kExitFailure;
             }

@@ -54,27 +54,20 @@ bool ReadDocumentInfo(IG_Document* document, DocumentInfo& info,
         info.customTags.push_back(std::move(tag));
     }
     bool complete = true;
-    const int count = document->PageCount();
-    for (int i = 0; i < count; ++i) {
-        IG_Page* page = document->LoadPage(i);
+    // Facts only: no page's content is read for them.
+    const std::vector<quire::PageFacts> pages = quire::DescribePages(document);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const quire::PageFacts& facts = pages[i];
         PageInfo entry;
-        entry.loaded = page && page->LoadSuccessed();
+        entry.loaded = facts.loaded;
         if (!entry.loaded) {
-            onFailedPage(i + 1);
+            onFailedPage(static_cast<int>(i) + 1);
             complete = false;
         }
-        const CCA_GSize size = page ? page->PageSize() : CCA_GSize();
-        entry.width = Millimetres(size.width);
-        entry.height = Millimetres(size.height);
-        const int annots = page ? page->AnnotCount() : 0;
-        for (int a = 0; a < annots; ++a) {
-            const IG_Annot* annot = page->Annot(a);
-            const char* type = annot ? AnnotTypeToString(annot->AnnotType()) : nullptr;
-            ++entry.annots[type ? type : "Unknown"];
-        }
+        entry.width = Millimetres(facts.width);
+        entry.height = Millimetres(facts.height);
+        entry.annots = facts.annots;
         info.pages.push_back(std::move(entry));
-        // One page at a time: a large document needs no more than its page list.
-        document->ClosePage(i);
     }
     return complete;
 }

@@ -3,6 +3,9 @@
 #pragma once
 #pragma GCC visibility push(default)
 
+#include <functional>
+#include <string_view>
+
 #include "platform/base/ca_string.h"
 #include "platform/host/api_context.h"
 
@@ -19,6 +22,13 @@ namespace quire {
 // as an empty one.
 QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, int first, int last,
                                bool html, CCA_WString& out);
+
+// The same text handed to sink in page order as each page is done (the HTML document's head
+// with the first page, its tail after the last), so that the text of a long document is never
+// held whole. A sink that returns false stops the export: QVError::kCancelled, reported.
+// Otherwise the same results as above; nothing reaches the sink when the range is wrong.
+QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, int first, int last,
+                               bool html, const std::function<bool(std::u16string_view)>& sink);
 
 }  // namespace quire
 

@@ -31,6 +31,7 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     1ull << 22,    // PageChars
     1ull << 20,    // TextPageChars
     2ull << 30,    // RenderBudget
+    1ull << 28,    // KeptTextPageBytes
 };
 
 constexpr std::array<const char*, kCount> kNames = {
@@ -41,7 +42,7 @@ constexpr std::array<const char*, kCount> kNames = {
     "shading parts",        "composite units",      "SVG bytes",
     "annotation entries",   "tag image bytes",      "form entries",
     "XML part size",        "text code characters", "page characters",
-    "text page characters", "render budget",
+    "text page characters", "render budget",        "kept text page bytes",
 };
 
 struct Settings {

@@ -128,6 +128,10 @@ public:
     bool ReadEntry(int index, std::vector<uint8_t>& out, CA_ZipError* error = nullptr);
     bool ReadEntry(int index, std::string& out, CA_ZipError* error = nullptr);
     bool ReadEntry(std::string_view name, std::vector<uint8_t>& out, CA_ZipError* error = nullptr);
+    // The entry's first inflated bytes, at most max of them (all of a shorter entry), inflated
+    // only as far as they go: for a look at a part's head without unpacking the rest. The CRC
+    // is checked only when the whole entry was read. False with error filled on any failure.
+    bool ReadEntryHead(int index, size_t max, std::string& out, CA_ZipError* error = nullptr);
     // A memory reader over the entry's bytes (the caller owns it), or null.
     ICA_StreamReader* CreateEntryReader(std::string_view name, CA_ZipError* error = nullptr);
 

@@ -497,6 +497,43 @@ bool CCA_ZipArchive::ReadEntry(std::string_view name, std::vector<uint8_t>& out,
     return ReadEntry(index, out, error);
 }
 
+bool CCA_ZipArchive::ReadEntryHead(int index, size_t max, std::string& out, CA_ZipError* error) {
+    out.clear();
+    if (index < 0 || index >= GetEntryCount())
+        return Fail(error, CA_ZipErrorCode::InvalidArgument, {},
+                    "no entry at index " + std::to_string(index));
+    const CA_ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
+    // An entry that fits is read whole, with every check a whole read makes.
+    if (entry.size <= max) return ReadEntry(index, out, error);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string_view name = entry.name.view();
+    if (entry.encrypted) return Fail(error, CA_ZipErrorCode::Encrypted, name, "entry is encrypted");
+    // libzip inflates as it is read, so only the head's share of the data is unpacked; the
+    // head is no larger than max, so no limit of the archive is at stake.
+    zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, 0);
+    if (!file) {
+        const int code = zip_error_code_zip(zip_get_error(zip_));
+        return Fail(error, CodeForLibzip(code), name, "cannot open: " + CA_LibzipErrorText(code));
+    }
+    out.resize(max);
+    size_t have = 0;
+    while (have < max) {
+        const zip_int64_t n = zip_fread(file, out.data() + have, max - have);
+        if (n < 0) {
+            const std::string why = zip_file_strerror(file);
+            zip_fclose(file);
+            out.clear();
+            return Fail(error, CA_ZipErrorCode::Corrupt, name, "cannot inflate: " + why);
+        }
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    zip_fclose(file);
+    out.resize(have);
+    if (error) *error = CA_ZipError();
+    return true;
+}
+
 ICA_StreamReader* CCA_ZipArchive::CreateEntryReader(std::string_view name, CA_ZipError* error) {
     const int index = FindEntry(name);
     if (index < 0) {

@@ -44,6 +44,15 @@ bool COFD_Archive::Read(int index, std::string& out, std::string& reason) const 
     return true;
 }
 
+bool COFD_Archive::ReadHead(int index, size_t max, std::string& out, std::string& reason) const {
+    CA_ZipError e;
+    if (!zip_->ReadEntryHead(index, max, out, &e)) {
+        reason = e.message.str();
+        return false;
+    }
+    return true;
+}
+
 void COFD_ArchiveWriter::AddCopy(COFD_Archive* source, int index) {
     Item item;
     item.name = source->GetEntryName(index);

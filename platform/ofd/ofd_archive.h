@@ -31,6 +31,8 @@ public:
     int Find(std::string_view full_path) const { return zip_->FindEntry(full_path); }
     // Unpacks one part; false with a reason on a damaged entry or one over the limits.
     bool Read(int index, std::string& out, std::string& reason) const;
+    // The part's first bytes, at most max (ReadEntryHead).
+    bool ReadHead(int index, size_t max, std::string& out, std::string& reason) const;
     CCA_ZipArchive& Zip() const { return *zip_; }
     // Entry names the zip layer refused (absolute, "..", duplicates); never readable.
     const std::vector<CCA_String>& GetRefusedNames() const { return zip_->GetRefusedNames(); }

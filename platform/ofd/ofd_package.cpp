@@ -401,23 +401,28 @@ bool COFD_Package::HasStream(COFD_Document* document, std::string_view location)
     return !path.empty() && Exists(path);
 }
 
+const std::string* COFD_Package::HeldPart(const std::string& key) const {
+    if (auto it = pending_.find(key); it != pending_.end()) return &it->second.data;
+    if (auto plain = decrypted_.find(key); plain != decrypted_.end()) return &plain->second;
+    return nullptr;
+}
+
+int COFD_Package::FindArchivePart(const std::string& full_path, const std::string& key,
+                                  bool record) {
+    const int entry = removed_.count(key) || !archive_ ? -1 : archive_->Find(full_path);
+    if (entry < 0 && record)
+        AddProblem(OFD_Problem::kMissingPart, full_path, "the part is not in the package");
+    return entry;
+}
+
 bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool record) {
     const std::string key = OFD_FoldCase(full_path);
-    auto it = pending_.find(key);
-    if (it != pending_.end()) {
-        out = it->second.data;
+    if (const std::string* held = HeldPart(key)) {
+        out = *held;
         return true;
     }
-    if (auto plain = decrypted_.find(key); plain != decrypted_.end()) {
-        out = plain->second;
-        return true;
-    }
-    const int entry = removed_.count(key) || !archive_ ? -1 : archive_->Find(full_path);
-    if (entry < 0) {
-        if (record)
-            AddProblem(OFD_Problem::kMissingPart, full_path, "the part is not in the package");
-        return false;
-    }
+    const int entry = FindArchivePart(full_path, key, record);
+    if (entry < 0) return false;
     std::string reason;
     if (!archive_->Read(entry, out, reason)) {
         if (record) AddProblem(OFD_Problem::kUnreadablePart, full_path, reason);
@@ -447,6 +452,23 @@ bool COFD_Package::ReadXMLPart(const std::string& full_path, std::string& out, b
                     full_path.c_str(), static_cast<unsigned long long>(size),
                     static_cast<unsigned long long>(limit));
     return false;
+}
+
+bool COFD_Package::ReadPartHead(const std::string& full_path, size_t max, std::string& out,
+                                bool record) {
+    const std::string key = OFD_FoldCase(full_path);
+    if (const std::string* held = HeldPart(key)) {
+        out.assign(*held, 0, std::min(max, held->size()));
+        return true;
+    }
+    const int entry = FindArchivePart(full_path, key, record);
+    if (entry < 0) return false;
+    std::string reason;
+    if (!archive_->ReadHead(entry, max, out, reason)) {
+        if (record) AddProblem(OFD_Problem::kUnreadablePart, full_path, reason);
+        return false;
+    }
+    return true;
 }
 
 ICA_StreamReader* COFD_Package::LoadRawStream(COFD_Document* document, std::string_view location,

@@ -158,6 +158,10 @@ public:
     // than the XMLPartSize limit: the size the archive's directory gives is checked before
     // anything is inflated.
     bool ReadXMLPart(const std::string& full_path, std::string& out, bool record = true);
+    // The part's first bytes, at most max of them (all of a shorter part), unpacking no more
+    // of it than those; false as ReadPart.
+    bool ReadPartHead(const std::string& full_path, size_t max, std::string& out,
+                      bool record = true);
     // A reader the caller owns, or null.
     ICA_StreamReader* LoadRawStream(COFD_Document* document, std::string_view location, int flags);
     // The parsed part, or null when it is missing or not XML (recorded as a problem).
@@ -201,6 +205,10 @@ public:
 
 private:
     int OpenArchive(std::unique_ptr<COFD_Archive> archive);
+    // The bytes of a part held in memory (changed, or decrypted) by its folded path, or null.
+    const std::string* HeldPart(const std::string& key) const;
+    // The archive's entry of a part not held in memory, or -1 (a problem when record is set).
+    int FindArchivePart(const std::string& full_path, const std::string& key, bool record);
     int ReadEntryPart();
     // A part waiting to be written that would reach a decrypted package in the clear, or
     // empty.

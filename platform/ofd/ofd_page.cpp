@@ -33,10 +33,18 @@ uint32_t COFD_Page::GetID() const {
 }
 
 int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
+    return Load(document, node, false);
+}
+
+int COFD_Page::LoadPageHead(COFD_Document* document, COFD_PageNode* node) {
+    return Load(document, node, true);
+}
+
+int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only) {
     // A page loaded again starts over: what the last load read must not add to this one.
     document_ = document;
     node_ = node;
-    loaded_ = parsed_ = modified_ = false;
+    loaded_ = parsed_ = modified_ = head_only_ = false;
     parsed_max_id_ = 0;
     rotation_ = 0;
     area_.reset();
@@ -70,11 +78,19 @@ int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
         modified_ = true;
         return 1;
     }
+    head_only_ = head_only && ReadHead(*package);
+    if (!head_only_ && !package->ReadXMLPart(path_, source_bytes_)) return 0;
     // The tree is parsed in place over the member, which it then points into.
-    if (!package->ReadXMLPart(path_, source_bytes_)) return 0;
     auto doc = std::make_unique<pugi::xml_document>();
     std::string reason;
-    if (!OFD_ParsePartInPlace(*doc, source_bytes_, reason)) {
+    bool parsed = OFD_ParsePartInPlace(*doc, source_bytes_, reason);
+    if (!parsed && head_only_) {
+        // A head that does not parse alone is judged with the rest of the part.
+        head_only_ = false;
+        if (!package->ReadXMLPart(path_, source_bytes_)) return 0;
+        parsed = OFD_ParsePartInPlace(*doc, source_bytes_, reason);
+    }
+    if (!parsed) {
         source_bytes_.clear();
         Report(OFD_Problem::kMalformedPart, reason);
         return 0;
@@ -90,6 +106,18 @@ int COFD_Page::LoadPage(COFD_Document* document, COFD_PageNode* node, int) {
     source_ = std::move(doc);
     loaded_ = true;
     return 1;
+}
+
+bool COFD_Page::ReadHead(COFD_Package& package) {
+    // Most heads are a few hundred bytes; a longer one is looked for in longer pieces, and a
+    // part whose content does not start where it is looked for is read whole instead.
+    for (size_t look = 512; look <= (1u << 20); look *= 8) {
+        std::string bytes;
+        if (!package.ReadPartHead(path_, look, bytes, false)) return false;
+        if (OFD_CutBeforeContent(bytes, source_bytes_)) return true;
+        if (bytes.size() < look) return false;
+    }
+    return false;
 }
 
 void COFD_Page::ReadPart(const pugi::xml_node& root) {
@@ -150,7 +178,7 @@ void COFD_Page::ReadPart(const pugi::xml_node& root) {
 
 int COFD_Page::ParseContents() {
     if (parsed_) return 1;
-    if (!loaded_) return 0;
+    if (!loaded_ || head_only_) return 0;
     parsed_ = true;
     if (!source_) return 1;
     const pugi::xml_node content = OFD_Child(source_->document_element(), "Content");

@@ -20,7 +20,12 @@
 #include "platform/ofd/ofd_xml.h"
 
 class COFD_Document;
+class COFD_Package;
 class COFD_PageNode;
+
+// The part's bytes up to the start tag of the root's Content child, with the root closed again
+// so that they parse alone. False when no Content start tag is among the bytes.
+bool OFD_CutBeforeContent(std::string_view bytes, std::string& head);
 
 // A template the page is drawn over or under.
 struct COFD_TemplateRef {
@@ -38,6 +43,12 @@ public:
     // Non-zero on success. Zero when the entry has no usable location, or its part is missing
     // or not a page (each recorded as a problem of that part).
     int LoadPage(COFD_Document* document, COFD_PageNode* node, int flags = -1);
+    // Reads the part's attributes and what it holds before its content (templates, resources,
+    // the area), unpacking no more of it than that: for facts about a page without its
+    // content. A part whose content is not found in its first MiB is read whole, as LoadPage
+    // reads it. Such a page has no content to parse: ParseContents fails, LoadPage reads it
+    // all. Non-zero on success, as LoadPage.
+    int LoadPageHead(COFD_Document* document, COFD_PageNode* node);
     // Builds the layers; non-zero on success (also when already parsed). Objects that cannot
     // be read are reported and repaired or dropped by the content model; the repairs (fresh
     // IDs among them) stay in memory until a change of the host's has the part written.
@@ -98,6 +109,10 @@ public:
     std::string Serialise() const;
 
 private:
+    int Load(COFD_Document* document, COFD_PageNode* node, bool head_only);
+    // The part up to its content into source_bytes_, ready to parse; false when that cannot
+    // be had from its first bytes.
+    bool ReadHead(COFD_Package& package);
     void ReadPart(const pugi::xml_node& root);
     void Report(int code, const std::string& message);
 
@@ -107,6 +122,7 @@ private:
     bool loaded_ = false;
     bool parsed_ = false;
     bool modified_ = false;
+    bool head_only_ = false;      // loaded by LoadPageHead
     uint32_t parsed_max_id_ = 0;  // the largest object ID the parse saw or handed out
     int rotation_ = 0;
     std::unique_ptr<COFD_PageArea> area_;

@@ -3,7 +3,6 @@
 // the SVG resolves to nothing (librsvg loads only data: URLs without one); files over the
 // SvgBytes limit and files librsvg refuses are skipped with a log line.
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "platform/ofd/content/ofd_composite_object.h"
 #include "platform/render/render_drawer.h"
 #include "platform/render/render_svg.h"
+#include "platform/render/svg_library.h"
 
 namespace {
 
@@ -47,12 +47,17 @@ bool CA_DrawSvg(cairo_t* cr, std::string_view bytes, double width, double height
         why = "not SVG";
         return false;
     }
+    const CA_SvgLibrary* svg = CA_LoadSvgLibrary();
+    if (!svg) {
+        why = "librsvg cannot be loaded";
+        return false;
+    }
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()),
-                                                   bytes.size(), &error);
+    RsvgHandle* handle =
+        svg->newFromData(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error);
     if (!handle) {
         why = error ? error->message : "unreadable SVG";
-        if (error) g_error_free(error);
+        if (error) svg->errorFree(error);
         return false;
     }
     cairo_save(cr);
@@ -63,15 +68,15 @@ bool CA_DrawSvg(cairo_t* cr, std::string_view bytes, double width, double height
     // leaves the caller's context as it was.
     cairo_push_group(cr);
     const RsvgRectangle viewport = {0, 0, width, height};
-    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    const bool drawn = svg->renderDocument(handle, cr, &viewport, &error);
     cairo_pop_group_to_source(cr);
     if (drawn)
         cairo_paint(cr);
     else
         why = error ? error->message : "cannot be drawn";
-    if (error) g_error_free(error);
+    if (error) svg->errorFree(error);
     cairo_restore(cr);
-    g_object_unref(handle);
+    svg->objectUnref(handle);
     return drawn;
 }
 

@@ -11,6 +11,7 @@
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
 #include "src/model/layer.h"
+#include "src/model/page_size.h"
 #include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/textpage/ig_text_page.h"
@@ -144,10 +145,14 @@ CCA_GSize OFDPage::CroppedSize() const {
 }
 
 CCA_GSize OFDPage::PageSize() const {
-    if (!loaded_) return CCA_GSize(kA4Width, kA4Height);
+    return ShownPageSize(loaded_ ? page_.get() : nullptr);
+}
+
+CCA_GSize ShownPageSize(const COFD_Page* page) {
+    if (!page || !page->IsLoaded()) return CCA_GSize(kA4Width, kA4Height);
     // The model falls back from the page's own box to the document's.
-    const float width = page_->GetWidth();
-    const float height = page_->GetHeight();
+    const float width = page->GetWidth();
+    const float height = page->GetHeight();
     if (CA_FloatEqual(width, 0.0) && CA_FloatEqual(height, 0.0))
         return CCA_GSize(kA4Width, kA4Height);
     return CCA_GSize(width, height);

@@ -1,10 +1,13 @@
 // The page call-back of a document's searcher: a private text page per page, taken so that
 // the pages the host holds are left as they are.
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/api/ig_document.h"
+#include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
 #include "quire/search.h"
 #include "src/model/page.h"
@@ -12,7 +15,9 @@
 #include "src/process/process_state.h"
 #include "src/textpage/guarded_text_searcher.h"
 #include "src/textpage/ofd_text_page.h"
+#include "src/textpage/parallel_text_pages.h"
 #include "src/textpage/text_searcher.h"
+#include "src/textpage/tp_page.h"
 
 namespace quire {
 namespace {
@@ -31,10 +36,32 @@ public:
         }
     }
 
+    void ReadAhead(int first, int last) override {
+        ahead_.reset();
+        if (last < first) return;
+        DropKeptIfChanged();
+        std::set<int> skip;
+        for (auto it = kept_.lower_bound(first); it != kept_.end() && it->first <= last; ++it)
+            skip.insert(it->first);
+        ahead_ = ParallelTextPages::Start(document_, param_ ? &*param_ : nullptr, first, last,
+                                          nullptr, std::move(skip));
+    }
+
     IG_TextPage* GetTextPage(int pageIndex) override {
         if (pageIndex < 0 || pageIndex >= document_->PageCount()) return nullptr;
         // A page the host holds is the host's: it is never closed here.
         const bool held = document_->CachedPage(pageIndex) != nullptr;
+        DropKeptIfChanged();
+        if (auto kept = kept_.find(pageIndex); kept != kept_.end() && !held) {
+            keptBytes_ -= kept->second.bytes;
+            pages_.push_back(std::move(kept->second));
+            kept_.erase(kept);
+            return pages_.back().page.get();
+        }
+        if (!held && ahead_ && ahead_->Covers(pageIndex)) {
+            if (ParallelTextPages::Built built = ahead_->Take(pageIndex); built.page)
+                return Hand(pageIndex, std::move(built.page), true);
+        }
         auto* page = static_cast<OFDPage*>(document_->LoadPage(pageIndex));
         std::unique_ptr<IG_TextPage> text;
         if (page && page->LoadSuccessed()) {
@@ -54,18 +81,70 @@ public:
         if (!text && context_)
             context_->ReportErrorF(QVError::kLoadFailed, "TextSearch: page %d cannot be loaded",
                                    pageIndex + 1);
-        pages_.push_back(std::move(text));
-        return pages_.back().get();
+        return Hand(pageIndex, std::move(text), !held);
     }
 
-    void ReleaseTextPages(int) override { pages_.clear(); }
+    // The pages handed out are kept for the next key while the document is unchanged and
+    // the setting allows; the call-back's end frees them all.
+    void ReleaseTextPages(int pageIndex) override {
+        const uint64_t budget = pageIndex == -100 ? 0 : CA_GetLimit(CA_Limit::KeptTextPageBytes);
+        DropKeptIfChanged();
+        for (Handed& handed : pages_) {
+            if (!handed.page || !handed.keepable || kept_.count(handed.index) ||
+                keptBytes_ + handed.bytes > budget || document_->IsModified())
+                continue;
+            keptBytes_ += handed.bytes;
+            const int index = handed.index;
+            kept_.emplace(index, std::move(handed));
+        }
+        pages_.clear();
+        if (pageIndex == -100) {
+            ahead_.reset();
+            kept_.clear();
+            keptBytes_ = 0;
+        }
+    }
 
 private:
     IQVApiContext* context_;
     IG_Document* document_;
     // Only when the options name a parse parameter: otherwise each page's own.
     std::optional<TextpageParseParam> param_;
-    std::vector<std::unique_ptr<IG_TextPage>> pages_;
+    struct Handed {
+        int index = -1;
+        std::unique_ptr<IG_TextPage> page;
+        bool keepable = false;  // made from the file, not from a page the host holds
+        uint64_t bytes = 0;
+    };
+
+    IG_TextPage* Hand(int index, std::unique_ptr<IG_TextPage> page, bool keepable) {
+        Handed handed;
+        handed.index = index;
+        handed.keepable = keepable && page;
+        handed.bytes = page ? ApproximateBytes(*page) : 0;
+        handed.page = std::move(page);
+        pages_.push_back(std::move(handed));
+        return pages_.back().page.get();
+    }
+
+    // A change of the document may have changed any page's text.
+    void DropKeptIfChanged() {
+        if (kept_.empty() || !document_->IsModified()) return;
+        kept_.clear();
+        keptBytes_ = 0;
+    }
+
+    static uint64_t ApproximateBytes(IG_TextPage& page) {
+        // The characters, and about as much again in the lines, areas and texts over them.
+        const auto& text = static_cast<CPB_TextPage&>(page);
+        return 4096 + 2 * text.chars.capacity() * sizeof(TPCharacterData);
+    }
+
+    std::vector<Handed> pages_;
+    std::map<int, Handed> kept_;
+    uint64_t keptBytes_ = 0;
+    // Pages built ahead during a whole search; destroyed before the pages it read from.
+    std::unique_ptr<ParallelTextPages> ahead_;
 };
 
 }  // namespace

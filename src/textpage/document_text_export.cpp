@@ -1,3 +1,4 @@
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/textpage/document_selection.h"
+#include "src/textpage/parallel_text_pages.h"
 #include "src/textpage/text_export.h"
 #include "src/textpage/tp_page.h"
 
@@ -15,7 +17,7 @@ namespace quire {
 namespace {
 
 QVErrorCode ExportText(IQVApiContext* context, IG_Document* document, int first, int last,
-                       bool html, CCA_WString& out) {
+                       bool html, const std::function<bool(std::u16string_view)>& sink) {
     if (!document) {
         if (context)
             context->ReportError(QVError::kNullHandleOrStreamLoad,
@@ -29,12 +31,35 @@ QVErrorCode ExportText(IQVApiContext* context, IG_Document* document, int first,
                                   first + 1, last + 1);
         return QVError::kInvalidArgument;
     }
+    auto write = [html, first](int i, CPB_TextPage& page, CCA_WString& out) {
+        if (html) {
+            std::vector<CCA_GRect> boxes = PageLineBoxes(page, false);
+            std::vector<SelectedLine> lines;
+            SelectLinesInRects(lines, page, boxes, TP_SEL_START, false);
+            std::set<int32_t> positions;
+            WriteLinesBody(out, lines, true, i > first, positions);
+        } else {
+            out += std::u16string_view(page.GetPageText(false, false));
+            out += u'\f';
+        }
+    };
+    // Pages the host does not hold are built and written ahead on the other CPUs.
+    std::unique_ptr<ParallelTextPages> ahead = ParallelTextPages::Start(
+        document, nullptr, first, last, [&write](int i, IG_TextPage& page, CCA_WString& out) {
+            write(i, static_cast<CPB_TextPage&>(page), out);
+        });
+    CCA_WString out;
     if (html) out += kHtmlHead;
     bool complete = true;
     for (int i = first; i <= last; ++i) {
         const bool wasLoaded = document->CachedPage(i) != nullptr;
-        auto* page = static_cast<CPB_TextPage*>(GetIGTextPageNoOptions(i, document));
-        if (!page) {
+        ParallelTextPages::Built built;
+        if (!wasLoaded && ahead && ahead->Covers(i)) built = ahead->Take(i);
+        auto* page =
+            built.page ? nullptr : static_cast<CPB_TextPage*>(GetIGTextPageNoOptions(i, document));
+        if (built.page) {
+            out += built.finished.view();
+        } else if (!page) {
             // One bad page costs its own text only: the others are still read.
             if (context)
                 context->ReportErrorF(QVError::kLoadFailed,
@@ -42,22 +67,22 @@ QVErrorCode ExportText(IQVApiContext* context, IG_Document* document, int first,
             if (!wasLoaded) document->ClosePage(i);
             if (!html) out += u'\f';
             complete = false;
-            continue;
-        }
-        if (html) {
-            std::vector<CCA_GRect> boxes = PageLineBoxes(*page, false);
-            std::vector<SelectedLine> lines;
-            SelectLinesInRects(lines, *page, boxes, TP_SEL_START, false);
-            std::set<int32_t> positions;
-            WriteLinesBody(out, lines, true, i > first, positions);
         } else {
-            out += std::u16string_view(page->GetPageText(false, false));
-            out += u'\f';
+            write(i, *page, out);
         }
         // One page at a time: a long document needs no more than its page list.
+        built.page.reset();
         if (!wasLoaded) document->ClosePage(i);
+        if (html && i == last) out += kHtmlTail;
+        if (!sink(out.view())) {
+            if (context)
+                context->ReportErrorF(QVError::kCancelled,
+                                      "ExportDocumentText: the text was not taken after page %d",
+                                      i + 1);
+            return QVError::kCancelled;
+        }
+        out.Empty();
     }
-    if (html) out += kHtmlTail;
     return complete ? QVError::kSuccess : QVError::kLoadFailed;
 }
 
@@ -68,8 +93,21 @@ QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, in
     TraceEntry("quire::ExportDocumentText");
     out.Empty();
     return GuardedCall(context, "quire::ExportDocumentText", QVError::kLoadFailed,
+                       QVErrorCode(QVError::kLoadFailed), [&] {
+                           return ExportText(context, document, first, last, html,
+                                             [&out](std::u16string_view t) {
+                                                 out += t;
+                                                 return true;
+                                             });
+                       });
+}
+
+QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, int first, int last,
+                               bool html, const std::function<bool(std::u16string_view)>& sink) {
+    TraceEntry("quire::ExportDocumentText");
+    return GuardedCall(context, "quire::ExportDocumentText", QVError::kLoadFailed,
                        QVErrorCode(QVError::kLoadFailed),
-                       [&] { return ExportText(context, document, first, last, html, out); });
+                       [&] { return ExportText(context, document, first, last, html, sink); });
 }
 
 }  // namespace quire

@@ -10,7 +10,6 @@
 namespace quire {
 namespace {
 
-using CharOrder = bool (*)(const TPCharacterData*, const TPCharacterData*);
 using Chars = std::vector<TPCharacterData*>;
 
 // A pass cuts across y (rows) or across x (columns); that decides how a candidate starts
@@ -50,7 +49,7 @@ void Join(TPLineCandidate& line, TPCharacterData* c, Cut cut) {
 // The common frame of the passes. makeJoin sees each old candidate's sorted characters
 // once and gives the test join(L, i): whether character i joins the newest candidate L.
 template <typename MakeJoin>
-void Rebuild(TPCandidateList& list, CharOrder order, Cut cut, MakeJoin makeJoin) {
+void Rebuild(TPCandidateList& list, TPEdge order, Cut cut, MakeJoin makeJoin) {
     TPCandidateList out;
     out.reserve(list.size());
     Chars sorted;
@@ -58,7 +57,7 @@ void Rebuild(TPCandidateList& list, CharOrder order, Cut cut, MakeJoin makeJoin)
         if (old.chars.empty()) continue;
         sorted = old.chars;
         // Stable, so that characters with equal keys keep their page order run after run.
-        std::stable_sort(sorted.begin(), sorted.end(), order);
+        SortCharsByEdge(sorted, order);
         auto join = makeJoin(sorted);
         Start(out, old.rect, sorted[0], cut);
         for (size_t i = 1; i < sorted.size(); ++i) {
@@ -84,7 +83,7 @@ struct Mean {
 }  // namespace
 
 void SplitLinesByRows(CPB_TextPage&, TPCandidateList& candidates) {
-    Rebuild(candidates, CharTopAscending, Cut::Rows, [](const Chars& s) {
+    Rebuild(candidates, TPEdge::Top, Cut::Rows, [](const Chars& s) {
         return [&s](const TPLineCandidate& L, size_t i) {
             const TPCharacterData* c = s[i];
             const TPCharacterData* p = s[i - 1];
@@ -101,7 +100,7 @@ void SplitLinesByRows(CPB_TextPage&, TPCandidateList& candidates) {
 }
 
 void SplitLinesByColumnGaps(CPB_TextPage&, TPCandidateList& candidates) {
-    Rebuild(candidates, CharLeftAscending, Cut::Columns, [](const Chars& s) {
+    Rebuild(candidates, TPEdge::Left, Cut::Columns, [](const Chars& s) {
         double widthSum = 0;
         int widthCount = 0;
         Mean gap;
@@ -134,7 +133,7 @@ void SplitLinesByColumnGaps(CPB_TextPage&, TPCandidateList& candidates) {
 }
 
 void SplitLinesByWordGaps(CPB_TextPage&, TPCandidateList& candidates) {
-    Rebuild(candidates, CharLeftAscending, Cut::Columns, [](const Chars& s) {
+    Rebuild(candidates, TPEdge::Left, Cut::Columns, [](const Chars& s) {
         Mean width, ideoWidth, height;
         for (const TPCharacterData* c : s) {
             const bool punct = IsPunct(c);
@@ -183,7 +182,7 @@ void SplitLinesByWordGaps(CPB_TextPage&, TPCandidateList& candidates) {
 }
 
 void SplitLinesByAlignment(CPB_TextPage&, TPCandidateList& candidates) {
-    Rebuild(candidates, CharTopAscending, Cut::Rows, [](const Chars& s) {
+    Rebuild(candidates, TPEdge::Top, Cut::Rows, [](const Chars& s) {
         Mean height, width;
         for (const TPCharacterData* c : s) {
             if (In(TP_SET_BREAK, c)) continue;
@@ -216,7 +215,7 @@ void SplitLinesByAlignment(CPB_TextPage&, TPCandidateList& candidates) {
 }
 
 void SplitLinesBySizeJump(CPB_TextPage&, TPCandidateList& candidates) {
-    Rebuild(candidates, CharLeftAscending, Cut::Rows, [](const Chars& s) {
+    Rebuild(candidates, TPEdge::Left, Cut::Rows, [](const Chars& s) {
         return [&s](const TPLineCandidate&, size_t i) {
             const TPCharacterData* c = s[i];
             const TPCharacterData* p = s[i - 1];
@@ -239,7 +238,7 @@ void SplitStackedLines(CPB_TextPage&, TPCandidateList& candidates) {
     for (TPLineCandidate& old : candidates) {
         if (old.chars.empty()) continue;
         s = old.chars;
-        std::stable_sort(s.begin(), s.end(), CharTopAscending);
+        SortCharsByEdge(s, TPEdge::Top);
         // The cut level: for a character c (from the last), the bottom of the first
         // character in top order that ends above c's top. The prefix minima of the bottoms
         // find it by a binary search instead of a walk over all characters.
@@ -294,7 +293,7 @@ void SplitLinesByGapClasses(CPB_TextPage&, TPCandidateList& candidates) {
     for (const TPLineCandidate& old : candidates) {
         if (old.chars.empty()) continue;
         s = old.chars;
-        std::stable_sort(s.begin(), s.end(), CharLeftAscending);
+        SortCharsByEdge(s, TPEdge::Left);
         const size_t n = s.size();
         if (n <= 2) {
             TPLineCandidate one;

@@ -22,8 +22,7 @@ namespace {
 std::unique_ptr<CPB_TextLine> MakeLine(const TPLineCandidate& candidate, uint32_t direction) {
     if (candidate.chars.empty()) return nullptr;
     std::vector<TPCharacterData*> chars = candidate.chars;
-    std::stable_sort(chars.begin(), chars.end(),
-                     direction == 0 ? CharLeftAscending : CharTopAscending);
+    SortCharsByEdge(chars, direction == 0 ? TPEdge::Left : TPEdge::Top);
     auto line = std::make_unique<CPB_TextLine>();
     line->direction = direction;
     line->chars.reserve(chars.size());
@@ -86,7 +85,7 @@ void BuildPageLayout(CPB_TextPage& page) {
         if (!std::isfinite(c.rect.left) || !std::isfinite(c.rect.top) ||
             !std::isfinite(c.rect.right) || !std::isfinite(c.rect.bottom))
             continue;
-        if (!IsCodePointInSet(g_TextPunctuation, c.code)) {
+        if (!IsInClassSet(TP_SET_PUNCT, c.code)) {
             widthSum += c.rect.right - c.rect.left;
             ++widthCount;
         }

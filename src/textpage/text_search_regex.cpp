@@ -144,7 +144,9 @@ bool CPB_TextSearcher::RegularSearchInDoc(const char16_t* pattern, int startPage
     const int first = std::min(startPage, endPage);
     const int last = std::min(std::max(startPage, endPage), pageCount_ - 1);
     monitor_->Start("SearchInDoc", "Regular Expression ", first, last);
+    ReadAheadUncached(first, last);
     const bool ok = RegularSearchInDocBetweenPages(first, last);
+    pages_cb_->ReadAhead(0, -1);
     regex_.reset();
     config_ = saved_;
     monitor_->End();

@@ -145,8 +145,22 @@ bool CPB_TextSearcher::SearchInDoc(const char16_t* key, int startPage, int endPa
     return true;
 }
 
+void CPB_TextSearcher::ReadAheadUncached(int first, int last) {
+    while (first <= last && pages_.count(first))
+        ++first;
+    if (first <= last) pages_cb_->ReadAhead(first, last);
+}
+
 bool CPB_TextSearcher::SearchInDocBetweenPages(int first, int last) {
     hasPending_ = false;
+    // A match open at the range's end is completed on the page after it.
+    ReadAheadUncached(first, std::min(last + 1, pageCount_ - 1));
+    const bool found = SearchPagesInOrder(first, last);
+    pages_cb_->ReadAhead(0, -1);
+    return found;
+}
+
+bool CPB_TextSearcher::SearchPagesInOrder(int first, int last) {
     for (int p = first; p <= last; ++p) {
         // A cached page needs its text only to complete a match left open before it.
         if (pages_.count(p) && !hasPending_) continue;

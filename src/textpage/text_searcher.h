@@ -24,6 +24,9 @@ public:
     virtual ~IG_SearchCallBack() = default;
     virtual IG_TextPage* GetTextPage(int pageIndex) = 0;
     virtual void ReleaseTextPages(int pageIndex) = 0;
+    // The pages a whole search is about to ask for, in order, so that they can be made ready
+    // ahead; an empty range (last < first) says the search is over.
+    virtual void ReadAhead(int /*first*/, int /*last*/) {}
 };
 
 class IG_TextSearchCallBack {
@@ -90,6 +93,9 @@ private:
     enum class CacheKind { Plain, Regular };
 
     bool SearchInDocBetweenPages(int first, int last);
+    bool SearchPagesInOrder(int first, int last);
+    // Tells the call-back the pages from first to last that have no results yet.
+    void ReadAheadUncached(int first, int last);
     bool RegularSearchInDocBetweenPages(int first, int last);
     // Empties the cache when key, configuration or kind differ from what it was made with.
     void ApplyCacheRules(const char16_t* key, const SearchConfig* config, CacheKind kind);

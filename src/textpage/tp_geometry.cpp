@@ -1,7 +1,9 @@
 #include "src/textpage/tp_geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "src/textpage/tp_table_info.h"
 
@@ -33,6 +35,38 @@ bool CharLeftAscending(const TPCharacterData* a, const TPCharacterData* b) {
 bool CharTopAscending(const TPCharacterData* a, const TPCharacterData* b) {
     return a && b && a->rect.top < b->rect.top;
 }
+namespace {
+
+// A float's order as an unsigned integer's (both zeros alike), shifted up to make room for
+// a position below it.
+uint64_t OrderKey(float value, uint32_t position) {
+    if (value == 0) value = 0;  // -0 sorts with +0, as < has them
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const uint32_t order = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    return (static_cast<uint64_t>(order) << 32) | position;
+}
+
+}  // namespace
+
+void SortCharsByEdge(std::vector<TPCharacterData*>& chars, TPEdge edge) {
+    const size_t n = chars.size();
+    if (n < 2) return;
+    // Scratch kept per thread: text pages are laid out on several at once.
+    thread_local std::vector<uint64_t> keys;
+    thread_local std::vector<TPCharacterData*> sorted;
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const CCA_GRect& r = chars[i]->rect;
+        keys[i] = OrderKey(edge == TPEdge::Left ? r.left : r.top, static_cast<uint32_t>(i));
+    }
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    std::sort(keys.begin(), keys.end());
+    sorted.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = chars[static_cast<uint32_t>(keys[i])];
+    chars.swap(sorted);
+}
+
 bool LineLeftAscending(const CPB_TextLine* a, const CPB_TextLine* b) {
     return a->rect.left < b->rect.left;
 }

@@ -77,6 +77,12 @@ inline bool RectTopAscending(const CCA_GPoint& a, const CCA_GPoint& b) {
 }
 bool CharLeftAscending(const TPCharacterData* a, const TPCharacterData* b);
 bool CharTopAscending(const TPCharacterData* a, const TPCharacterData* b);
+// The edge of a character's box that orders it.
+enum class TPEdge { Left, Top };
+// Orders the characters by that edge, those with equal edges as they came: the order a stable
+// sort with CharLeftAscending or CharTopAscending gives, with each edge read once and the
+// comparisons made on plain integers. The edges must not be NaN.
+void SortCharsByEdge(std::vector<TPCharacterData*>& chars, TPEdge edge);
 bool LineLeftAscending(const CPB_TextLine* a, const CPB_TextLine* b);
 bool LineTopAscending(const CPB_TextLine* a, const CPB_TextLine* b);
 

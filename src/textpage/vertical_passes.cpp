@@ -61,7 +61,7 @@ void Grow(TPLineCandidate& run, TPCharacterData* ch, float right, float bottom) 
 // Cuts across x; wide: every script must overlap the run by a third of its width.
 void SplitAcrossX(TPCandidateList& candidates, bool wide) {
     Rebuild(candidates, [wide](TPLineCandidate& c, TPCandidateList& out) {
-        std::stable_sort(c.chars.begin(), c.chars.end(), CharLeftAscending);
+        SortCharsByEdge(c.chars, TPEdge::Left);
         for (size_t i = 0; i < c.chars.size(); ++i) {
             TPCharacterData* ch = c.chars[i];
             const CCA_GRect& g = ch->rect;
@@ -135,7 +135,7 @@ void SplitLinesWideGapPass(CPB_TextPage&, TPCandidateList& candidates) {
 
 void SplitLinesVerticalPass(CPB_TextPage&, TPCandidateList& candidates) {
     Rebuild(candidates, [](TPLineCandidate& c, TPCandidateList& out) {
-        std::stable_sort(c.chars.begin(), c.chars.end(), CharTopAscending);
+        SortCharsByEdge(c.chars, TPEdge::Top);
         const size_t n = c.chars.size();
         double widths = 0, heights = 0;
         for (const TPCharacterData* ch : c.chars) {

@@ -143,6 +143,10 @@ uint64_t WalkDocument(COFD_Document& document, bool flush) {
         COFD_Page page;
         if (page.LoadPage(&document, document.GetPage(i), -1)) sum += WalkPage(page, flush);
         sum += document.GetPageIndexByID(document.GetPageID(i)) == i;
+        // What quire info reads of a page: the part up to its content.
+        COFD_Page head;
+        if (head.LoadPageHead(&document, document.GetPage(i)))
+            sum += head.GetWidth() > 0 && head.ParseContents() == 0;
     }
     COFD_CommonData* common = document.GetCommonData();
     for (int i = 0; i < common->GetTemplatePageCount(); ++i) {

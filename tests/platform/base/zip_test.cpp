@@ -130,6 +130,19 @@ TEST(ZipTest, WritesAndReadsBackEntriesInEitherMethod) {
     CA_ZipError error;
     EXPECT_FALSE(archive->ReadEntry("Doc_0/missing.xml", out, &error));
     EXPECT_EQ(error.code, CA_ZipErrorCode::NotFound);
+
+    // A head is the entry's first bytes in either method, and a short entry comes whole.
+    std::string head;
+    for (int index : {png, content}) {
+        ASSERT_TRUE(archive->ReadEntryHead(index, 1000, head));
+        EXPECT_EQ(head, big.substr(0, 1000));
+    }
+    ASSERT_TRUE(archive->ReadEntryHead(content, big.size() + 1, head));
+    EXPECT_EQ(head, big);
+    ASSERT_TRUE(archive->ReadEntryHead(archive->FindEntry("OFD.xml"), 4, head));
+    EXPECT_EQ(head, "<ofd");
+    EXPECT_FALSE(archive->ReadEntryHead(99, 10, head, &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::InvalidArgument);
 }
 
 TEST(ZipTest, LooksUpNamesLeniently) {

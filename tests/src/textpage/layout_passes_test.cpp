@@ -11,6 +11,7 @@
 #include "src/textpage/layout_driver.h"
 #include "src/textpage/line_split.h"
 #include "src/textpage/paragraphs.h"
+#include "src/textpage/tp_geometry.h"
 #include "src/textpage/tp_task_monitor.h"
 #include "tests/src/textpage/tp_fixtures.h"
 
@@ -35,6 +36,29 @@ std::vector<TPCharacterData> Row(std::u16string_view codes, std::vector<float> l
     for (size_t i = 0; i < codes.size(); ++i)
         out.push_back(Char(codes[i], lefts[i], top, lefts[i] + 4, top + 4));
     return out;
+}
+
+// The passes' sort orders exactly as the stable sort by the same edge did: equal edges (both
+// zeros among them) keep their order, negative edges come first.
+TEST(LineSplit, EdgeSortOrdersAsAStableSortByThatEdge) {
+    const float edges[] = {3, -0.0f, 1, 0, -2, 1, 3, 1e-30f, -1e30f, 0, -0.0f, 2.5f, 1, -2};
+    std::vector<TPCharacterData> records(std::size(edges));
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i].code = static_cast<uint32_t>('a' + i);
+        records[i].rect = CCA_GRect(edges[i], edges[records.size() - 1 - i], 10, 10);
+    }
+    for (const TPEdge edge : {TPEdge::Left, TPEdge::Top}) {
+        std::vector<TPCharacterData*> sorted;
+        for (TPCharacterData& r : records)
+            sorted.push_back(&r);
+        std::vector<TPCharacterData*> expected = sorted;
+        std::stable_sort(expected.begin(), expected.end(),
+                         edge == TPEdge::Left ? CharLeftAscending : CharTopAscending);
+        SortCharsByEdge(sorted, edge);
+        EXPECT_EQ(sorted, expected);
+        SortCharsByEdge(sorted, edge);  // already in order
+        EXPECT_EQ(sorted, expected);
+    }
 }
 
 TEST(LineSplit, RowsCutBelowTheRowAndKeepHairlines) {

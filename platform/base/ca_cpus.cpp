@@ -1,0 +1,13 @@
+#include "platform/base/ca_cpus.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
+int CA_UsableCpuCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}

@@ -1,0 +1,77 @@
+// Text pages of a document built ahead of their reader on worker threads, handed out in page
+// order. Each worker reads the document's file through a package of its own, since the model
+// reads its parts lazily and is not shared between threads; the pages come out as a page
+// loaded from that file alone would give them.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/textpage/ig_text_page.h"
+
+class IG_Document;
+
+namespace quire {
+
+class ParallelTextPages {
+public:
+    // What a worker may make of a page once it is built, beside it (a page's text, say).
+    using Finish = std::function<void(int index, IG_TextPage& page, CCA_WString& out)>;
+    struct Built {
+        std::unique_ptr<IG_TextPage> page;  // null when the page could not be built here
+        CCA_WString finished;               // what Finish made of it
+    };
+
+    // Starts building the pages first to last; null when the document cannot be read this
+    // way (not opened from a file, changed since, protected, or a single page or CPU to work
+    // with): the caller then builds its pages itself.
+    // Pages in skip are not built (their reader has them already).
+    static std::unique_ptr<ParallelTextPages> Start(IG_Document* document,
+                                                    const TextpageParseParam* param, int first,
+                                                    int last, Finish finish = nullptr,
+                                                    std::set<int> skip = {});
+    ~ParallelTextPages();
+    ParallelTextPages(const ParallelTextPages&) = delete;
+    ParallelTextPages& operator=(const ParallelTextPages&) = delete;
+
+    bool Covers(int index) const { return index >= taken_ && index <= last_; }
+    // The page's text page, once built (the caller owns it); pages before it that were not
+    // taken are dropped. Null when the page could not be built here: the caller builds it
+    // its own way, which reports why.
+    Built Take(int index);
+
+private:
+    ParallelTextPages(std::string path, int documentIndex, std::vector<uint32_t> pageIDs,
+                      const TextpageParseParam* param, int first, int last, Finish finish,
+                      std::set<int> skip);
+    void Work();
+
+    const std::string path_;
+    const int documentIndex_;
+    const std::vector<uint32_t> pageIDs_;  // the document's, to check the file still agrees
+    const std::optional<TextpageParseParam> param_;
+    const Finish finish_;
+    const std::set<int> skip_;
+    const int last_;
+    int window_ = 0;  // pages built ahead of the reader at most
+
+    std::mutex mutex_;
+    std::condition_variable built_, room_;
+    std::map<int, Built> done_;
+    std::set<int> failed_;
+    int next_;   // the next page a worker takes
+    int taken_;  // the reader's page
+    int working_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace quire

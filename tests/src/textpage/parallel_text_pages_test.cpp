@@ -1,0 +1,161 @@
+// Text pages built ahead on worker threads: the same pages, and the same search results, as
+// one thread reading through the document gives; documents the file does not tell are read
+// through the document.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <filesystem>
+
+#include "platform/api/ig_document.h"
+#include "platform/api/ig_page.h"
+#include "platform/base/ca_limits.h"
+#include "quire/search.h"
+#include "src/model/page.h"
+#include "src/textpage/ofd_text_page.h"
+#include "src/textpage/parallel_text_pages.h"
+#include "tests/src/textpage/search_document.h"
+
+namespace {
+
+using tp_test::PageRuns;
+using tp_test::SearchDocument;
+
+std::vector<PageRuns> Pages(int count) {
+    std::vector<PageRuns> pages;
+    for (int p = 0; p < count; ++p)
+        pages.push_back(
+            {{20, 30, 4,
+              u"page " + std::u16string(1, static_cast<char16_t>(u'0' + p)) + u" of the needle"},
+             {20, 36, 4, u"and a nee"},
+             {20, 41, 4, u"dle at its end nee"}});
+    return pages;
+}
+
+std::u16string TextThroughTheDocument(IG_Document* document, int index) {
+    auto* page = static_cast<quire::OFDPage*>(document->LoadPage(index));
+    std::unique_ptr<IG_TextPage> text(quire::CreateOFDTextPage(page->GetOFDPage(), nullptr));
+    document->ClosePage(index);
+    return text->GetPageText(false, false);
+}
+
+// Runs body with the process allowed one CPU only, as taskset -c would.
+template <typename Body>
+void OnOneCpu(Body body) {
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    body();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+TEST(ParallelTextPages, GiveThePagesTheDocumentGivesInOrderAndSkipAhead) {
+    SearchDocument doc(Pages(12), {5});
+    auto ahead = quire::ParallelTextPages::Start(doc.Document(), nullptr, 1, 11);
+    if (!ahead) GTEST_SKIP() << "one CPU: nothing is built ahead";
+    for (int p : {1, 2, 3, 7, 8, 11}) {
+        SCOPED_TRACE(p);
+        ASSERT_TRUE(ahead->Covers(p));
+        std::unique_ptr<IG_TextPage> text = std::move(ahead->Take(p).page);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(text->GetPageText(false, false)),
+                  TextThroughTheDocument(doc.Document(), p));
+    }
+    EXPECT_FALSE(ahead->Covers(7)) << "pages behind the reader are gone";
+    EXPECT_EQ(ahead->Take(4).page, nullptr);
+
+    // A page that cannot be built is left to the reader, who reports it.
+    // What a worker makes of each page comes with it.
+    auto again = quire::ParallelTextPages::Start(
+        doc.Document(), nullptr, 4, 6, [](int index, IG_TextPage& page, CCA_WString& out) {
+            out = std::u16string(1, static_cast<char16_t>(u'0' + index)) +
+                  page.GetPageText(false, false);
+        });
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Take(4).finished.str(), u"4" + TextThroughTheDocument(doc.Document(), 4));
+    EXPECT_EQ(again->Take(5).page, nullptr);
+    EXPECT_NE(again->Take(6).page, nullptr);
+}
+
+TEST(ParallelTextPages, DocumentsTheFileDoesNotTellAreReadThroughTheDocument) {
+    SearchDocument doc(Pages(4));
+    EXPECT_EQ(quire::ParallelTextPages::Start(doc.Document(), nullptr, 2, 2), nullptr);
+    OnOneCpu([&] {
+        EXPECT_EQ(quire::ParallelTextPages::Start(doc.Document(), nullptr, 0, 3), nullptr);
+    });
+    ASSERT_NE(doc.Document()->InsertPage(-1, 210, 297), nullptr);
+    EXPECT_EQ(quire::ParallelTextPages::Start(doc.Document(), nullptr, 0, 3), nullptr);
+}
+
+// Each result as its page, then each box's text and corners, then the pages it runs on to.
+std::vector<std::string> Found(IG_TextSearcher& searcher, const char16_t* key, bool regular) {
+    if (regular)
+        EXPECT_TRUE(searcher.RegularSearchInDoc(key, 0, -1, nullptr));
+    else
+        EXPECT_TRUE(searcher.SearchInDoc(key, 0, -1, nullptr));
+    std::vector<std::string> out;
+    for (const IG_TextSearcher::SearchResult& r : *searcher.GetSearchResults()) {
+        std::string line = std::to_string(r.pageIndex);
+        for (const auto& box : r.rects) {
+            char corners[96];
+            std::snprintf(corners, sizeof corners, "@%.3f,%.3f,%.3f,%.3f ", box.left, box.top,
+                          box.right, box.bottom);
+            line += " " + std::string(box.text.ToUTF8().c_str()) + corners;
+        }
+        for (const auto& part : r.continuations)
+            line += "| " + std::to_string(part.pageIndex);
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::unique_ptr<IG_TextSearcher> NewSearcher(IG_Document* document) {
+    IG_TextSearcher::SearchConfig config;
+    return std::unique_ptr<IG_TextSearcher>(
+        quire::CreateTextSearcher(nullptr, document, &config, nullptr));
+}
+
+std::vector<std::string> Found(IG_Document* document, const char16_t* key, bool regular) {
+    return Found(*NewSearcher(document), key, regular);
+}
+
+// Later keys on one searcher read the pages it kept, within the setting, until the document
+// changes.
+TEST(ParallelTextPages, LaterKeysFindWhatAFreshSearcherFinds) {
+    for (const uint64_t keep : {uint64_t{0}, uint64_t{1}, uint64_t{60000}}) {
+        SCOPED_TRACE(keep);
+        CA_ScopedLimit limit(CA_Limit::KeptTextPageBytes, keep);
+        SearchDocument doc(Pages(9), {4});
+        auto searcher = NewSearcher(doc.Document());
+        for (const auto& [key, regular] : {std::pair{u"needle", false}, std::pair{u"of t", false},
+                                           std::pair{u"p[a-z]+e [0-9]", true}})
+            EXPECT_EQ(Found(*searcher, key, regular), Found(doc.Document(), key, regular));
+        ASSERT_TRUE(doc.Document()->RemovePage(0));
+        const std::vector<std::string> changed = Found(*searcher, u"needle", false);
+        EXPECT_EQ(changed, Found(doc.Document(), u"needle", false));
+        ASSERT_FALSE(changed.empty());
+        EXPECT_EQ(changed.front().substr(0, 2), "0 ");
+        EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
+    }
+}
+
+TEST(ParallelTextPages, SearchesFindWhatOneThreadFinds) {
+    SearchDocument doc(Pages(9), {4});
+    for (const auto& [key, regular] : {std::pair{u"needle", false}, std::pair{u"nee", false},
+                                       std::pair{u"p[a-z]+e [0-9]", true}}) {
+        SCOPED_TRACE(CCA_WString(key).ToUTF8().c_str());
+        const std::vector<std::string> parallel = Found(doc.Document(), key, regular);
+        std::vector<std::string> serial;
+        OnOneCpu([&] { serial = Found(doc.Document(), key, regular); });
+        EXPECT_FALSE(parallel.empty());
+        EXPECT_EQ(parallel, serial);
+    }
+    EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
+}
+
+}  // namespace
