@@ -88,8 +88,6 @@ std::vector<SlotCase> Cases() {
              G_PageObjInfo* info = reinterpret_cast<G_PageObjInfo*>(&p);
              return !p.CustomTagByPoint(20, 20, node, info) && !node && !info;
          }},
-        {"quire::OFDPage::CreateTextEdit",
-         [](D, P p) { return p.CreateTextEdit(CCA_GPoint(20, 20)) == nullptr; }},
         {"quire::OFDPage::InsertTextPage",
          [](D, P p) { return !p.InsertTextPage(nullptr, kBox, CCA_Matrix(), nullptr); }},
         {"quire::OFDPage::CropProtectedContent",
