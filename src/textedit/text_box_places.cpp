@@ -7,9 +7,10 @@
 namespace quire {
 namespace {
 
-// A record without width where the pen stood after previous (or before next at the start).
+// A record without width where the pen stood after previous, else before next, else at the
+// box's corner, a font size high.
 TPCharacterData Unplaced(const TPCharacterData& c, const TPCharacterData* previous,
-                         const TPCharacterData* next) {
+                         const TPCharacterData* next, const CCA_GRect& box) {
     TPCharacterData out = c;
     if (previous) {
         out.rect = CCA_GRect(previous->rect.right, previous->rect.top, previous->rect.right,
@@ -18,6 +19,10 @@ TPCharacterData Unplaced(const TPCharacterData& c, const TPCharacterData* previo
     } else if (next) {
         out.rect = CCA_GRect(next->rect.left, next->rect.top, next->rect.left, next->rect.bottom);
         out.origin = CCA_GPoint(next->rect.left, next->origin.y);
+    } else {
+        const float height = c.fontSize > 0 ? c.fontSize : 0;
+        out.rect = CCA_GRect(box.left, box.top, box.left, box.top + height);
+        out.origin = CCA_GPoint(box.left, box.top + height);
     }
     out.objectId = -1;
     return out;
@@ -29,7 +34,7 @@ bool IsLineBreak(uint32_t code) {
     return code == 10 || code == 13;
 }
 
-void KeepUnplacedCharacters(const std::vector<TPCharacterData>& chars,
+void KeepUnplacedCharacters(const std::vector<TPCharacterData>& chars, const CCA_GRect& box,
                             CC_TextParagraphData& laidOut) {
     // The placed records in order, each with the run it came from.
     std::vector<std::pair<const TPCharacterData*, size_t>> placed;
@@ -38,10 +43,8 @@ void KeepUnplacedCharacters(const std::vector<TPCharacterData>& chars,
             placed.emplace_back(&c, r);
 
     std::vector<TextRunRecord> runs(laidOut.runs.size());
-    for (size_t r = 0; r < runs.size(); ++r) {
+    for (size_t r = 0; r < runs.size(); ++r)
         runs[r].direction = laidOut.runs[r].direction;
-        runs[r].rect = laidOut.runs[r].rect;
-    }
     if (runs.empty()) runs.emplace_back();
     size_t next = 0;
     size_t run = 0;
@@ -54,7 +57,7 @@ void KeepUnplacedCharacters(const std::vector<TPCharacterData>& chars,
             ++next;
         } else {
             const TPCharacterData* after = next < placed.size() ? placed[next].first : nullptr;
-            runs[run].chars.push_back(Unplaced(c, any ? &previous : nullptr, after));
+            runs[run].chars.push_back(Unplaced(c, any ? &previous : nullptr, after, box));
         }
         previous = runs[run].chars.back();
         any = true;
@@ -63,8 +66,11 @@ void KeepUnplacedCharacters(const std::vector<TPCharacterData>& chars,
     for (TextRunRecord& r : runs) {
         if (r.chars.empty()) continue;
         r.text = CCA_WString();
-        for (const TPCharacterData& c : r.chars)
+        r.rect = r.chars.front().rect;
+        for (const TPCharacterData& c : r.chars) {
+            r.rect.Union(c.rect);
             AppendCodePoint(r.text, c.code);
+        }
         laidOut.runs.push_back(std::move(r));
     }
 }

@@ -163,23 +163,27 @@ bool TextEdit_impl::InsertChar(uint32_t code, uint32_t index) {
 }
 
 bool TextEdit_impl::InsertText(const CCA_WString& text, uint32_t index) {
+    TraceEntry("quire::TextEdit_impl::InsertText");
     const int32_t at = index == kAtCaret ? caret_ : static_cast<int32_t>(index);
     Queue(TextEditOperation::kInsert, at, -1, text);
     return true;
 }
 
 bool TextEdit_impl::SetText(const CCA_WString& text) {
+    TraceEntry("quire::TextEdit_impl::SetText");
     Queue(TextEditOperation::kReplaceAll, -1, -1, text);
     return true;
 }
 
 void TextEdit_impl::SetParagraphFormat(const G_ParagraphFormat& format) {
+    TraceEntry("quire::TextEdit_impl::SetParagraphFormat");
     paragraphFormat_ = format;
     paragraphFormatSet_ = true;
     TemplateFromFormat(format.textFormat);
 }
 
 void TextEdit_impl::SetBox(const CCA_GRect& box) {
+    TraceEntry("quire::TextEdit_impl::SetBox");
     box_ = box;
     Queue(TextEditOperation::kBox, -1, -1);
 }
@@ -254,6 +258,7 @@ bool TextEdit_impl::QueueDeletion(int from, int to) {
 }
 
 bool TextEdit_impl::DeleteBackward() {
+    TraceEntry("quire::TextEdit_impl::DeleteBackward");
     if (HasSelection()) {
         int start = 0, end = 0;
         SelectedRange(start, end);
@@ -263,6 +268,7 @@ bool TextEdit_impl::DeleteBackward() {
 }
 
 bool TextEdit_impl::DeleteForward() {
+    TraceEntry("quire::TextEdit_impl::DeleteForward");
     if (HasSelection()) {
         int start = 0, end = 0;
         SelectedRange(start, end);
@@ -283,6 +289,7 @@ G_TextFormat TextEdit_impl::GetCaretFormat() {
 }
 
 bool TextEdit_impl::SetSelectionFormat(IG_TextSelection* selection, const G_TextFormat& format) {
+    TraceEntry("quire::TextEdit_impl::SetSelectionFormat");
     if (!selection || !provider_) return false;
     const int s = std::max(selection->GetStart(), 0);
     const int e = std::min(selection->GetEnd(), Count());

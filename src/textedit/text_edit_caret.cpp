@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/ca_log.h"
+#include "src/process/process_state.h"
 #include "src/textedit/text_edit.h"
 
 namespace quire {
@@ -127,6 +128,7 @@ CCA_GPoint TextEdit_impl::MoveCaretEndWithPoint(bool shift, bool ctrl) {
 }
 
 bool TextEdit_impl::OnVK_Operation(int code, bool shift, bool ctrl) {
+    TraceEntry("quire::TextEdit_impl::OnVK_Operation");
     switch (code) {
         case kBackspace:
             return DeleteBackward();

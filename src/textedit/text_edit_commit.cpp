@@ -147,7 +147,7 @@ void TextEdit_impl::CommitEdits(IG_Appearance* appearance, QVSharedPtr<const QVJ
         selEnd_ = selStart_;
         return;
     }
-    KeepUnplacedCharacters(Chars(), lines_);
+    KeepUnplacedCharacters(Chars(), box_, lines_);
     RemoveWritten(*appearance);
     writtenInto_ = appearance;
     writtenIDs_ = IDsOf(written);

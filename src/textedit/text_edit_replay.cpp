@@ -2,6 +2,8 @@
 // characters as they stood at the last commit, so after each deletion or insertion the
 // indexes of the later ones are moved to the characters as they now stand.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "src/textedit/code_points.h"
 #include "src/textedit/text_edit.h"
@@ -13,10 +15,17 @@ bool Moves(const TextEditOperation& op) {
     return op.kind == TextEditOperation::kDelete || op.kind == TextEditOperation::kInsert;
 }
 
+int32_t Moved(int32_t index, int32_t delta) {
+    // A host's index may stand anywhere up to the largest one; it stays out of range.
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{index} + delta,
+                                                    std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 // A deletion's last index moves with its first, so that it still takes as many characters.
 void MoveBy(TextEditOperation& op, int32_t delta) {
-    op.from += delta;
-    if (op.kind == TextEditOperation::kDelete) op.to += delta;
+    op.from = Moved(op.from, delta);
+    if (op.kind == TextEditOperation::kDelete) op.to = Moved(op.to, delta);
 }
 
 void AfterDeletion(std::vector<TextEditOperation>& ops, size_t done, int32_t f, int32_t t) {

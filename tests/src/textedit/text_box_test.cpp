@@ -188,6 +188,13 @@ TEST_F(TextBoxTest, TheCommitReplaysTheQueueOnTheCharactersAsTheyNowStand) {
              b.InsertChar('Y', 10);
          },
          u"0123456789Y", 0},
+        {"an insertion at the largest index stays out of range when others move it",
+         [](IG_TextEdit& b) {
+             b.InsertText(CCA_WString(u"X"), 0);
+             b.InsertText(CCA_WString(u"Y"), 0x7FFFFFFF);
+             b.InsertText(CCA_WString(u"Z"), 0x80000000u);
+         },
+         u"X0123456789", 1},
     };
     for (const ReplayCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -548,6 +555,17 @@ TEST_F(TextBoxTest, LineBreaksAndEveryCharacterSurviveTheNextCommit) {
     EXPECT_EQ(box->Lines().runs.size(), 3u);
     EXPECT_NE(Text().find(u"丙丁己"), std::u16string::npos);
 
+    // Nothing but breaks: the layout places nothing, the box keeps them at its corner.
+    box->SetText(CCA_WString(u"\n\n"));
+    box->CommitEdits(layer_->Appearance(), nullptr);
+    EXPECT_EQ(TextOf(*box), u"\n\n");
+    EXPECT_GT(box->GetBox().bottom, box->GetBox().top);
+    box->SetCaretIndex(2);
+    box->InsertChar(u'庚', kAtCaret);
+    box->CommitEdits(layer_->Appearance(), nullptr);
+    EXPECT_EQ(TextOf(*box), u"\n\n庚");
+    EXPECT_EQ(Text(), u"庚原有");
+
     // A single line cut short shows its mark, and the box still holds all of its text.
     box->SetLayoutRule(0);
     box->SetText(CCA_WString(u"很长的一行文字要被截断在框的右边不然就放不下了"));
@@ -557,6 +575,25 @@ TEST_F(TextBoxTest, LineBreaksAndEveryCharacterSurviveTheNextCommit) {
     const std::u16string shown = Text();
     EXPECT_EQ(shown.rfind(u"很长", 0), 0u);
     EXPECT_NE(shown.find(u"..."), std::u16string::npos) << "marked";
+}
+
+TEST_F(TextBoxTest, LinesCountTheCharactersInTheirOwnOrder) {
+    // The box's own text page reads these lines out of order (the last two first); the box
+    // keeps them in the order of its characters, which caret and selection count in.
+    quire::TextEdit_impl box(CCA_GRect(10, 10, 40, 60));
+    box.SetText(CCA_WString(u"ab cd一二三四五\n六七 八"));
+    box.CommitEdits(layer_->Appearance(), nullptr);
+    ASSERT_EQ(box.Lines().runs.size(), 3u);
+    EXPECT_EQ(box.Lines().runs[0].text.str(), u"ab cd一二三四");
+    box.SelectRange(0, 2);
+    EXPECT_EQ(box.GetSelection()->GetText().str(), u"ab");
+    const CCA_GRect b = box.GetCharacter(1).rect;
+    EXPECT_EQ(box.SetCaretFromPoint(CCA_GPoint(b.left + 0.2f * b.Width(), (b.top + b.bottom) / 2)),
+              1);
+    EXPECT_TRUE(box.MoveCaretDown(false, false));
+    EXPECT_EQ(box.GetCaretIndex(), 9);
+    EXPECT_TRUE(box.MoveCaretDown(false, false));
+    EXPECT_EQ(box.GetCaretIndex(), 11);
 }
 
 TEST_F(TextBoxTest, TheBoxFollowsItsTextAndSettingsReachTheLayout) {
