@@ -118,6 +118,8 @@ private:
     void ApplyParagraphMetrics(float& lineSpace, float& charSpace, int& indent);
     QVSharedPtr<QVJson> LayoutOptions(float lineSpace, float charSpace, int indent,
                                       bool runTime) const;
+    // The lines as one run of all the characters, before a layout places them.
+    void LinesFromCharacters();
     // Takes away what the last commit wrote into this appearance (other objects stay).
     void RemoveWritten(IG_Appearance& appearance);
 

@@ -88,6 +88,19 @@ void TextEdit_impl::RemoveWritten(IG_Appearance& appearance) {
     writtenIDs_.clear();
 }
 
+void TextEdit_impl::LinesFromCharacters() {
+    const std::vector<TPCharacterData>& chars = Chars();
+    lines_ = CC_TextParagraphData();
+    if (chars.empty()) return;
+    TextRunRecord all;
+    all.rect = chars.front().rect;
+    for (const TPCharacterData& c : chars)
+        all.rect.Union(c.rect);
+    all.chars = chars;
+    lines_.rect = all.rect;
+    lines_.runs.push_back(std::move(all));
+}
+
 void TextEdit_impl::CommitEdits(IG_Appearance* appearance, QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::TextEdit_impl::CommitEdits");
     std::vector<TextEditOperation> queued;
@@ -110,21 +123,13 @@ void TextEdit_impl::CommitEdits(IG_Appearance* appearance, QVSharedPtr<const QVJ
     int indent = 0;
     ApplyParagraphMetrics(lineSpace, charSpace, indent);
 
-    lines_ = CC_TextParagraphData();
-    const std::vector<TPCharacterData>& chars = Chars();
-    if (chars.empty()) {
+    LinesFromCharacters();
+    if (Chars().empty()) {
         // An emptied box shows nothing where it showed its text.
         if (appearance) RemoveWritten(*appearance);
         selEnd_ = selStart_;
         return;
     }
-    TextRunRecord all;
-    all.rect = chars.front().rect;
-    for (const TPCharacterData& c : chars)
-        all.rect.Union(c.rect);
-    all.chars = chars;
-    lines_.rect = all.rect;
-    lines_.runs.push_back(std::move(all));
     if (!appearance) {
         selEnd_ = selStart_;
         return;
@@ -143,6 +148,7 @@ void TextEdit_impl::CommitEdits(IG_Appearance* appearance, QVSharedPtr<const QVJ
             "(%g, %g, %g, %g); the page keeps the text of the last commit",
             box_.left, box_.top, box_.right, box_.bottom);
         Queue(TextEditOperation::kBox, -1, -1);
+        LinesFromCharacters();
         Rebuild();
         selEnd_ = selStart_;
         return;
