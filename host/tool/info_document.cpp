@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "platform/api/g_tree_node.h"
-#include "platform/api/ig_page.h"
-#include "platform/api/ig_page_object.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 namespace {

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/api/g_values.h"
-#include "platform/api/ig_document.h"
+#include "quire/quire.h"
 #include "quire/signatures.h"
 
 namespace quire_tool {

@@ -37,7 +37,9 @@ const CCA_Font* GlyphDataOf(IG_TextObject* object) {
     auto* text = dynamic_cast<COFD_TextObject*>(GetOFDPageObject(object));
     COFD_Document* document = text ? text->GetDocument() : nullptr;
     if (!document || text->GetFontID() == 0) return nullptr;
-    return document->GetFontData()->GetFont(text->GetFontID());
+    const COFD_TextFaces* faces = document->GetFontData()->GetFaces(text->GetFontID());
+    if (!faces) return nullptr;
+    return faces->Embedded() ? faces->Embedded() : faces->Installed();
 }
 
 // Whether the font can draw every code by its character map, as a text code without glyph

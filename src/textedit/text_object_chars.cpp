@@ -36,7 +36,7 @@ bool TextObjectChars(const COFD_TextObject& text, std::vector<TextObjectChar>& o
     out.clear();
     OFDTextFonts fonts;
     const OFDTextFont& font = fonts.FontOf(text);
-    const bool hasFont = font.found && font.font;
+    const bool hasFont = font.found && font.faces;
     const std::vector<COFD_TextCode>& codes = text.GetTextCodeArray();
     float lastX = 0, lastY = 0;
     std::u32string chars;
@@ -74,7 +74,7 @@ bool TextObjectChars(const COFD_TextObject& text, std::vector<TextObjectChar>& o
                 record.glyphIndex = t->glyphs[k] | OFD_kGlyphFromTransform;
                 ch.info.glyph = static_cast<int32_t>(t->glyphs[k]);
             }
-            if (hasFont) ch.box = GetCharGlyphRect(text, record, font);
+            if (hasFont) ch.box = GetCharGlyphRect(text, record, font.faces);
             out.push_back(std::move(ch));
         }
         // The characters a cluster's transform draws are cut together.

@@ -13,6 +13,7 @@
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "quire/render.h"
+#include "quire/search.h"
 #include "quire/text.h"
 #include "src/model/page.h"
 #include "src/textedit/layout_bridge.h"
@@ -111,8 +112,14 @@ int FuzzPageView(const uint8_t* data, size_t size) {
         (void)bitmap;
     }
     CCA_WString text;
-    quire::ExportDocumentText(document, 1, 1, false, text);
-    quire::ExportDocumentText(document, 1, 1, true, text);
+    quire::ExportDocumentText(&context, document, 0, 0, false, text);
+    quire::ExportDocumentText(&context, document, 0, 0, true, text);
+    // A search of a key that spans a character and whatever follows it, spaces put in for
+    // gaps included.
+    IG_TextSearcher::SearchConfig config;
+    std::unique_ptr<IG_TextSearcher> searcher(
+        quire::CreateTextSearcher(&context, document, &config, nullptr));
+    if (searcher) searcher->SearchInDoc(u"0.", 0, 0, nullptr);
     if (page && page->LoadSuccessed()) {
         // The page's text edited as a host would: a paragraph found and written anew, text
         // cut out at rectangles, masked and replaced, and the page written back.

@@ -39,6 +39,10 @@ int FuzzImage(const uint8_t* data, size_t size);
 int FuzzZip(const uint8_t* data, size_t size);
 // A signature's signed value: its seal picture read out, decoded and drawn into a small box.
 int FuzzSeal(const uint8_t* data, size_t size);
+// JSON text, read by the checked reader and handed as the options (or JSON value) of every
+// public call that takes one: open, create, render, text page, search, selection, protect,
+// page-object, appearance, security extension, layout and action JSON.
+int FuzzOptions(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -52,6 +56,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_zip", FuzzZip},
     {"fuzz_image", FuzzImage},
     {"fuzz_seal", FuzzSeal},
+    {"fuzz_options", FuzzOptions},
 };
 
 }  // namespace quire_fuzz

@@ -42,6 +42,8 @@ uint64_t WalkText(const COFD_TextObject& text) {
         sum += code.CharCount() + code.XPositions().size() + code.YPositions().size();
     sum += text.GetGlyphRecords(MapGlyph, nullptr).size();
     sum += text.GetGlyphRecords(nullptr, nullptr).size();
+    sum += text.GetCharRecords().size() + text.PlaceTextCodes().size();
+    sum += static_cast<uint64_t>(OFD_GlyphShape(text).a != 0);
     return sum;
 }
 

@@ -66,6 +66,16 @@ TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
     const std::string path = "M 0 0 L 5 5 C 1 2 3 4 5 6 A 2 2 0 1 0 8 8 Q 1 1 2 2 Z";
     EXPECT_EQ(quire_fuzz::FuzzPathData(reinterpret_cast<const uint8_t*>(path.data()), path.size()),
               0);
+    // Options of every kind, and block data nested far deeper than the reader's limit.
+    for (const std::string& options :
+         {std::string(R"({"RenderParams": [{"IsRender": true, "RenderType": 1, "ID": [12]}],)"
+                      R"( "IsMerge": true, "IsHtml": true, "Type": 4, "Mode": 18,)"
+                      R"( "MBlockData": "{\"u\": 1}", "ExtendData": {"Permission": {}},)"
+                      R"( "PageObjects": [], "LineSpace": 2})"),
+          R"({"MBlockData": ")" + std::string(1200, '[') + std::string(1200, ']') + R"("})"})
+        EXPECT_EQ(quire_fuzz::FuzzOptions(reinterpret_cast<const uint8_t*>(options.data()),
+                                          options.size()),
+                  0);
 }
 
 }  // namespace
