@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
-# fuzz_image, fuzz_seal or fuzz_options. The seeds are made
+# fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options or fuzz_custom_tags. The seeds are made
 # afresh from ../shared/corpus (when it is there) on every run; what the fuzzer finds worth
 # keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and out-of-memory
 # inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's: non-zero only
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_seal|fuzz_options) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -26,7 +26,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" -j "$(nproc)" --target "$target"
 
 # Seeds: the corpus packages (small enough to mutate quickly), their page parts, the path
-# data in those parts and their signed values.
+# data in those parts, their signed values and their custom tags' files.
 seeds=$build/seeds/$target
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus/$target" "$build/artifacts/$target"
@@ -37,10 +37,14 @@ if [ -d "$corpus" ]; then
   for f in "${packages[@]}"; do
     case "$target" in
       fuzz_package|fuzz_zip) cp "$f" "$seeds/$(basename "$f")" ;;
-      fuzz_image)
+      fuzz_image|fuzz_image_page)
+        # For fuzz_image_page two bytes of options follow the picture.
         while IFS= read -r entry; do
           n=$((n + 1))
           unzip -p "$f" "$entry" > "$seeds/$n.img" 2>/dev/null || rm -f "$seeds/$n.img"
+          if [ "$target" = fuzz_image_page ] && [ -f "$seeds/$n.img" ]; then
+            printf '\x21\x03' >> "$seeds/$n.img"
+          fi
         done < <(unzip -Z1 "$f" 2>/dev/null | grep -iE '\.(png|jpe?g|bmp|gif|tiff?|jb2|jp2|webp)$' || true) ;;
       fuzz_seal)
         # The signed values the signature parts name (by the file names writers use).
@@ -48,6 +52,11 @@ if [ -d "$corpus" ]; then
           n=$((n + 1))
           unzip -p "$f" "$entry" > "$seeds/$n.sig" 2>/dev/null || rm -f "$seeds/$n.sig"
         done < <(unzip -Z1 "$f" 2>/dev/null | grep -iE 'Sign[^/]*/.*(SignedValue[^/]*|\.dat)$' || true) ;;
+      fuzz_custom_tags)
+        while IFS= read -r entry; do
+          n=$((n + 1))
+          unzip -p "$f" "$entry" > "$seeds/$n.xml" 2>/dev/null || rm -f "$seeds/$n.xml"
+        done < <(unzip -Z1 "$f" 2>/dev/null | grep -E '/Tags/.*\.xml$' | grep -v 'CustomTags\.xml$' || true) ;;
       fuzz_page_content|fuzz_page_view|fuzz_path_data)
         while IFS= read -r entry; do
           n=$((n + 1))

@@ -76,8 +76,9 @@ public:
     // The application's context, whose configuration holds machine-wide values
     // ("MachineCode"); the context itself unless a host keeps a separate one.
     virtual IQVApiContext* GetAppContext() { return this; }
-    // The folder the host keeps the recognition engines' models in, as UTF-8 text ending in
-    // '/' ("models/..." is appended to it); empty (the default) when the host names none.
+    // The folder the host keeps the recognition engines (qvsdc.so, qvtable.so) and their
+    // models in, as UTF-8 text ending in '/' ("models/..." is appended to it); empty (the
+    // default) when the host names none, and the engines are then not loaded.
     virtual CCA_String GetModuleDir() { return {}; }
 };
 

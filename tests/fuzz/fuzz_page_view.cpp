@@ -1,4 +1,3 @@
-#include <cstdarg>
 #include <memory>
 #include <string>
 
@@ -17,45 +16,11 @@
 #include "quire/text.h"
 #include "src/model/page.h"
 #include "src/textedit/layout_bridge.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace quire_fuzz {
 namespace {
-
-class QuietLogger : public Logger {
-public:
-    void Error(const char*, ...) override {}
-    void Warning(const char*, ...) override {}
-    void Info(const char*, ...) override {}
-    void Trace(const char*, ...) override {}
-    void LogV(int, const char*, va_list) override {}
-};
-
-// A host that keeps quiet and draws into the platform's image device.
-class QuietContext : public IQVApiContext {
-public:
-    Logger* GetLogger() override { return &logger_; }
-    void ReportError(QVErrorCode, const char*) override {}
-    void ReportErrorF(QVErrorCode, const char*, ...) override {}
-    QVMD5DigestFunc GetMD5DigestFunc() override { return nullptr; }
-    IWMFontMgr* CreateFontManager(const char*, const char*, int) override { return nullptr; }
-    void ReleaseFontManager(IWMFontMgr* manager) override { delete manager; }
-    CCA_String GetConfig(const char*) override { return {}; }
-    ICA_Device* CreateImageDevice(int32_t width, int32_t height, CA_DibFormat format,
-                                  uint32_t background) override {
-        return CCA_ImageDevice::Create(width, height, format, background).release();
-    }
-
-private:
-    QuietLogger logger_;
-};
-
-QuietContext& Context() {
-    static QuietContext context;
-    static const bool started = (QVInitQuire(&context), true);
-    (void)started;
-    return context;
-}
 
 // A text box over the paragraph, with its text and its first character's font, driven by
 // every key with and without shift and ctrl, edited and committed into the first layer.
@@ -95,7 +60,7 @@ void EditInTextBox(quire::OFDPage& page, const CC_TextParagraphData& paragraph) 
 
 int FuzzPageView(const uint8_t* data, size_t size) {
     SetHostLimits();
-    QuietContext& context = Context();
+    IQVApiContext& context = QuietHost();
     const std::vector<uint8_t> bytes = PackageWithPageContent(data, size);
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(bytes.data(), bytes.size(), 0));
     std::unique_ptr<quire::OFDPackage> package(

@@ -27,10 +27,10 @@ compile_alone() {
     printf '#include "%s"\n' "$1" | "$cxx" $cflags $extra -x c++ -fsyntax-only - ||
         { echo "installed header does not compile alone: $1" >&2; return 1; }
 }
-# What a public header declares is what the library exports (the C plug-in interface aside,
-# which plug-ins export).
+# What a public header declares is what the library exports (the C interfaces of plug-ins and
+# engines aside, which those libraries export).
 unmarked=$(cd "$prefix/include" && grep -L 'pragma GCC visibility push(default)' $headers |
-           grep -vx quire/oec_plugin.h || true)
+           grep -vx -e quire/oec_plugin.h -e quire/recognition_engine.h || true)
 [ -z "$unmarked" ] || { echo "public headers that export nothing: $unmarked" >&2; exit 1; }
 export -f compile_alone
 export cxx cflags extra

@@ -68,10 +68,6 @@ std::vector<SlotCase> Cases() {
     using D = quire::OFDDocument&;
     using P = IG_Page&;
     return {
-        {"quire::OFDDocument::GenerateOutlines", [](D d, P) { return !d.GenerateOutlines(); }},
-        {"quire::OFDDocument::CustomTagsCount", [](D d, P) { return d.CustomTagsCount() == 0; }},
-        {"quire::OFDDocument::HighLightRegions",
-         [](D d, P) { return d.HighLightRegions(nullptr).IsEmpty(); }},
         {"quire::OFDDocument::MergeDocument",
          [](D d, P) { return d.MergeDocument(&d, nullptr, nullptr) == QVError::kNotImplemented; }},
         {"quire::OFDDocument::OptimizeDocument",
@@ -81,15 +77,6 @@ std::vector<SlotCase> Cases() {
         // Through the interface bases: the base calls the library's protected slot.
         {"IG_Page::FormObjectsByPoint",
          [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},
-        // The page hands its custom-tag hit test to its document.
-        {"quire::OFDDocument::CustomTagByPoint",
-         [](D, P p) {
-             G_TreeNode* node = reinterpret_cast<G_TreeNode*>(&p);
-             G_PageObjInfo* info = reinterpret_cast<G_PageObjInfo*>(&p);
-             return !p.CustomTagByPoint(20, 20, node, info) && !node && !info;
-         }},
-        {"quire::OFDPage::InsertTextPage",
-         [](D, P p) { return !p.InsertTextPage(nullptr, kBox, CCA_Matrix(), nullptr); }},
         {"quire::OFDPage::CropProtectedContent",
          [](D, P p) { return !p.CropProtectedContent(kBox, nullptr) && !p.IsModified(); }},
     };
