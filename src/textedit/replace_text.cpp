@@ -11,7 +11,6 @@
 #include "platform/base/ca_font.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/content/ofd_text_object.h"
-#include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_font_data.h"
 #include "src/model/page.h"
 #include "src/model/page_objects.h"
@@ -31,13 +30,11 @@ IG_TextObject* TextObjectByID(IG_Page& page, uint32_t id) {
     return nullptr;
 }
 
-// The glyph data the document gives for the object's font (its embedded file when that
-// reads, else an installed face); null when there is none.
+// The glyph data the document gives for the object's font: its embedded file when that
+// reads, else the installed face; null when there is none.
 const CCA_Font* GlyphDataOf(IG_TextObject* object) {
     auto* text = dynamic_cast<COFD_TextObject*>(GetOFDPageObject(object));
-    COFD_Document* document = text ? text->GetDocument() : nullptr;
-    if (!document || text->GetFontID() == 0) return nullptr;
-    const COFD_TextFaces* faces = document->GetFontData()->GetFaces(text->GetFontID());
+    const COFD_TextFaces* faces = text ? OFD_TextFacesOf(*text) : nullptr;
     if (!faces) return nullptr;
     return faces->Embedded() ? faces->Embedded() : faces->Installed();
 }

@@ -1,15 +1,14 @@
-// The characters of a text object for the splitter, at the positions and with the glyph
-// boxes the text page gives them.
+// The characters of a text object for the splitter, at the object's one placement of its
+// glyphs (the renderer's and the text page's), with the glyph boxes of the faces that draw them.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <utility>
 
-#include "platform/base/ca_convert.h"
+#include "platform/ofd/ofd_font_data.h"
 #include "src/textedit/text_object_split.h"
 #include "src/textpage/char_glyph_rect.h"
-#include "src/textpage/ofd_text_font.h"
 
 namespace quire {
 namespace {
@@ -34,49 +33,36 @@ bool Covers(const CCA_GRect& rect, const CCA_GRect& box) {
 
 bool TextObjectChars(const COFD_TextObject& text, std::vector<TextObjectChar>& out) {
     out.clear();
-    OFDTextFonts fonts;
-    const OFDTextFont& font = fonts.FontOf(text);
-    const bool hasFont = font.found && font.faces;
+    const COFD_TextFaces* faces = OFD_TextFacesOf(text);
+    const bool hasFont = faces && (faces->Embedded() || faces->Installed());
     const std::vector<COFD_TextCode>& codes = text.GetTextCodeArray();
-    float lastX = 0, lastY = 0;
-    std::u32string chars;
-    for (size_t c = 0; c < codes.size(); ++c) {
-        const COFD_TextCode& code = codes[c];
-        chars.clear();
-        CA_UTF16ToUTF32(code.text.view(), chars);
-        COFD_TextCode placed;
-        placed.text = code.text;
-        placed.x = code.x ? code.x : lastX;
-        placed.y = code.y ? code.y : lastY;
-        placed.deltaX = code.deltaX;
-        placed.deltaY = code.deltaY;
-        const std::vector<float> xs = placed.XPositions();
-        const std::vector<float> ys = placed.YPositions();
-        const size_t n = std::min({chars.size(), xs.size(), ys.size()});
+    // The records follow the placement character for character, in the same order.
+    const std::vector<COFD_GlyphRecord> records = text.GetCharRecords();
+    size_t next = 0;
+    for (const COFD_PlacedCode& placed : text.PlaceTextCodes()) {
+        const COFD_TextCode& code = *placed.code;
+        const size_t n = std::min(placed.chars.size(), records.size() - next);
         const std::vector<const COFD_CGTransform*> cover = OFD_TransformCover(code, n);
         const size_t base = out.size();
         for (size_t i = 0; i < n; ++i) {
+            const COFD_GlyphRecord& record = records[next + i];
             TextObjectChar ch;
-            ch.info.code = static_cast<uint32_t>(chars[i]);
-            ch.info.x = xs[i];
-            ch.info.y = ys[i];
-            ch.code = c;
+            ch.info.code = record.charCode;
+            ch.info.x = record.x;
+            ch.info.y = record.y;
+            ch.code = static_cast<size_t>(&code - codes.data());
             ch.index = i;
             ch.clusterFirst = base + i;
             ch.clusterEnd = base + i + 1;
-            COFD_GlyphRecord record{ch.info.code, 0, xs[i], ys[i]};
             if (const COFD_CGTransform* t = cover[i]) {
                 ch.transform = static_cast<int>(t - code.transforms.data());
                 ch.oneToOne = OneToOne(*t);
-                const size_t usable =
-                    std::min(t->glyphs.size(), static_cast<size_t>(std::max(t->glyphCount, 1)));
-                const size_t k = std::min(i - static_cast<size_t>(t->codePosition), usable - 1);
-                record.glyphIndex = t->glyphs[k] | OFD_kGlyphFromTransform;
-                ch.info.glyph = static_cast<int32_t>(t->glyphs[k]);
+                ch.info.glyph = static_cast<int32_t>(record.glyphIndex & ~OFD_kGlyphFromTransform);
             }
-            if (hasFont) ch.box = GetCharGlyphRect(text, record, font.faces);
+            if (hasFont) ch.box = GetCharGlyphRect(text, record, faces);
             out.push_back(std::move(ch));
         }
+        next += n;
         // The characters a cluster's transform draws are cut together.
         std::vector<std::pair<size_t, size_t>> spans(code.transforms.size(), {SIZE_MAX, 0});
         for (size_t i = 0; i < n; ++i) {
@@ -91,26 +77,19 @@ bool TextObjectChars(const COFD_TextObject& text, std::vector<TextObjectChar>& o
             if (ch.transform < 0 || ch.oneToOne) continue;
             std::tie(ch.clusterFirst, ch.clusterEnd) = spans[static_cast<size_t>(ch.transform)];
         }
-        if (n > 0) {
-            lastX = xs[n - 1];
-            lastY = ys[n - 1];
-        }
     }
     return hasFont;
 }
 
-bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rect, size_t& first,
-                  size_t& end) {
+bool FirstRunOf(const std::vector<TextObjectChar>& chars,
+                const std::function<bool(const TextObjectChar&)>& inside, size_t& first,
+                size_t& end) {
     size_t i = 0;
-    const auto covered = [&](size_t k) {
-        const CCA_GRect& box = chars[k].box;
-        return !box.IsEmpty() && Covers(rect, box);
-    };
-    while (i < chars.size() && !covered(i))
+    while (i < chars.size() && !inside(chars[i]))
         ++i;
     if (i == chars.size()) return false;
     first = i;
-    while (i < chars.size() && covered(i))
+    while (i < chars.size() && inside(chars[i]))
         ++i;
     end = i;
     // A cluster straddling either end comes in whole; the ones inside are whole already.
@@ -119,6 +98,14 @@ bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rec
         end = std::max(end, chars[k].clusterEnd);
     }
     return true;
+}
+
+bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rect, size_t& first,
+                  size_t& end) {
+    return FirstRunOf(
+        chars,
+        [&rect](const TextObjectChar& ch) { return !ch.box.IsEmpty() && Covers(rect, ch.box); },
+        first, end);
 }
 
 }  // namespace quire

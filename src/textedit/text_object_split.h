@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/base/ca_geometry.h"
@@ -43,11 +44,17 @@ struct TextObjectChar {
 // are then empty, and no character can be said to lie anywhere.
 bool TextObjectChars(const COFD_TextObject& text, std::vector<TextObjectChar>& out);
 
-// The first run [first, end) of consecutive characters whose glyph boxes lie inside rect (a
-// box may stand out of it by less than 0.0001), widened so that it cuts no cluster; false
-// when no character is covered. A character outside the rectangle ends the run even when
-// later ones are covered again (a text code that runs over several lines, a raised
-// character): what comes after it is cut by the next call.
+// The first run [first, end) of consecutive characters that inside accepts, widened so that
+// it cuts no cluster; false when it accepts none. A character it refuses ends the run even
+// when later ones are accepted again (a text code that runs over several lines, a raised
+// character): what comes after it is cut by the next call. A cutter with a rule of its own
+// for which characters are inside picks its run here and makes the pieces with makeTextObj.
+bool FirstRunOf(const std::vector<TextObjectChar>& chars,
+                const std::function<bool(const TextObjectChar&)>& inside, size_t& first,
+                size_t& end);
+
+// The first run of characters whose glyph boxes lie inside rect (a box may stand out of it
+// by less than 0.0001), as FirstRunOf takes it; a character without a box is never inside.
 bool CoveredRange(const std::vector<TextObjectChar>& chars, const CCA_GRect& rect, size_t& first,
                   size_t& end);
 

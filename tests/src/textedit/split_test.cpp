@@ -23,6 +23,19 @@ std::string FiveChars(const std::string& attributes = "", const std::string& del
            R"(>甲乙丙丁戊</ofd:TextCode></ofd:TextObject>)";
 }
 
+// The same characters with the same glyph boxes, in the same order.
+void ExpectSameBoxes(const std::vector<TextObjectChar>& after,
+                     const std::vector<TextObjectChar>& before) {
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].info.code, before[i].info.code) << i;
+        EXPECT_NEAR(after[i].box.left, before[i].box.left, 1e-3) << i;
+        EXPECT_NEAR(after[i].box.top, before[i].box.top, 1e-3) << i;
+        EXPECT_NEAR(after[i].box.right, before[i].box.right, 1e-3) << i;
+        EXPECT_NEAR(after[i].box.bottom, before[i].box.bottom, 1e-3) << i;
+    }
+}
+
 class SplitTest : public textedit_test::TextEditTest {
 protected:
     // The characters of every text object of the layer, in layer order.
@@ -55,15 +68,7 @@ protected:
     }
     // Every character's glyph box is the same as in before, in the same order.
     void ExpectDrawnAsBefore(const std::vector<TextObjectChar>& before) {
-        const std::vector<TextObjectChar> after = LayerChars();
-        ASSERT_EQ(after.size(), before.size());
-        for (size_t i = 0; i < after.size(); ++i) {
-            EXPECT_EQ(after[i].info.code, before[i].info.code) << i;
-            EXPECT_NEAR(after[i].box.left, before[i].box.left, 1e-3) << i;
-            EXPECT_NEAR(after[i].box.top, before[i].box.top, 1e-3) << i;
-            EXPECT_NEAR(after[i].box.right, before[i].box.right, 1e-3) << i;
-            EXPECT_NEAR(after[i].box.bottom, before[i].box.bottom, 1e-3) << i;
-        }
+        ExpectSameBoxes(LayerChars(), before);
     }
 };
 
@@ -197,6 +202,36 @@ TEST_F(SplitTest, AGlyphListDrawingSeveralCharactersIsNeverCut) {
     EXPECT_EQ(middle[0].transforms[1].codePosition, 2);
     EXPECT_EQ(middle[0].transforms[1].glyphs.Items(), std::vector<uint32_t>{8});
     EXPECT_EQ(TextAt(2)->TextInfo()[0].transforms[0].glyphs.Items(), std::vector<uint32_t>{9});
+}
+
+// The region cutter's road: its own rule picks the run, makeTextObj makes the piece, and the
+// piece draws each character where the object's placement put it (a text code without X
+// continues at the previous one's last pen position).
+TEST_F(SplitTest, ARuleOfTheCallersPicksTheRunAndThePieceStandsWhereTheCharactersWere) {
+    OpenPage(R"(<ofd:TextObject ID="10" Boundary="10 10 60 12" Font="1" Size="5">
+        <ofd:TextCode X="1" Y="6" DeltaX="6">甲乙</ofd:TextCode>
+        <ofd:TextCode Y="6" DeltaX="6">丙丁戊</ofd:TextCode></ofd:TextObject>)");
+    const COFD_TextObject& source = *ModelAt(0);
+    std::vector<TextObjectChar> chars;
+    ASSERT_TRUE(quire::TextObjectChars(source, chars));
+    ASSERT_EQ(chars.size(), 5u);
+    const std::vector<COFD_PlacedCode> placed = source.PlaceTextCodes();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(chars[2].info.x, placed[1].xs[0]);
+    EXPECT_EQ(chars[4].info.x, placed[1].xs[2]);
+    size_t first = 0, end = 0;
+    ASSERT_TRUE(quire::FirstRunOf(
+        chars, [](const TextObjectChar& c) { return c.code == 1 && c.index < 2; }, first, end));
+    EXPECT_EQ(first, 2u);
+    EXPECT_EQ(end, 4u);
+    COFD_TextObject piece(source.GetDocument(), false);
+    quire::makeTextObj(source, chars, piece, first, end);
+    EXPECT_EQ(std::u16string(piece.GetText().view()), u"丙丁");
+    std::vector<TextObjectChar> after;
+    ASSERT_TRUE(quire::TextObjectChars(piece, after));
+    ExpectSameBoxes(after, std::vector<TextObjectChar>(chars.begin() + 2, chars.begin() + 4));
+    EXPECT_FALSE(quire::FirstRunOf(
+        chars, [](const TextObjectChar&) { return false; }, first, end));
 }
 
 TEST_F(SplitTest, AnObjectWithoutFontDataIsNotSplitAndSaysSo) {
