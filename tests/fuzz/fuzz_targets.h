@@ -54,6 +54,13 @@ int FuzzOptions(const uint8_t* data, size_t size);
 int FuzzCustomTags(const uint8_t* data, size_t size);
 // The fixed package of FuzzCustomTags with data as its first tag's file.
 std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size);
+// A document's forms inside a fixed package: the input is the form file, or the forms part,
+// a NUL byte and the form file. Opened through the library, every form and field is read,
+// hit and drawn; fields are added, changed and removed; the package is saved and opened
+// again with the same forms and as many fields in each.
+int FuzzForms(const uint8_t* data, size_t size);
+// The fixed package of FuzzForms with the input's parts in place.
+std::vector<uint8_t> PackageWithForms(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -70,6 +77,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_seal", FuzzSeal},
     {"fuzz_options", FuzzOptions},
     {"fuzz_custom_tags", FuzzCustomTags},
+    {"fuzz_forms", FuzzForms},
 };
 
 }  // namespace quire_fuzz
