@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/mixed_text.h"
 #include "bench/render_support.h"
 #include "platform/api/g_values.h"
 #include "platform/api/ig_document.h"
@@ -20,15 +21,7 @@ namespace {
 constexpr size_t kChars = 1000;
 
 CCA_ObjArrayTemplate<G_TextUnit> Units() {
-    const char* pieces[] = {"版式文档的文字",          "laid out ",      "在框中换行，",
-                            "with words kept whole, ", "标点不在行首。", "2026年12月31日 "};
-    std::u32string text;
-    for (size_t i = 0; text.size() < kChars; ++i) {
-        std::u32string piece;
-        CA_UTF8ToUTF32(pieces[i % (sizeof(pieces) / sizeof(pieces[0]))], piece);
-        text += piece;
-    }
-    text.resize(kChars);
+    const std::u32string text = quire_bench::MixedText(kChars);
     std::string utf8;
     CA_UTF32ToUTF8(text, utf8);
     CCA_ObjArrayTemplate<G_TextUnit> units;

@@ -124,6 +124,9 @@ public:
     // or a missing layer give false before anything is removed.
     virtual bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
                                    QVSharedPtr<const QVJson> options) = 0;
+    // A new, empty text box (IG_TextEdit) over box, or over the box 5 mm wide and 5 mm high
+    // whose left edge's middle is point; the caller owns it, and it keeps no pointer to the
+    // page. Null, with a log line, for a point or box that is not finite.
     virtual IG_TextEdit* CreateTextEdit(const CCA_GPoint& point) = 0;
     virtual IG_TextEdit* CreateTextEdit(const CCA_GRect& box) = 0;
     virtual CCA_Matrix DisplayMatrix(int x, int y, int width, int height, int rotate) const = 0;

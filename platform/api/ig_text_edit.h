@@ -42,7 +42,9 @@ public:
     virtual int GetCharCount() const = 0;
     // A default character for an index out of range.
     virtual G_TextCharacter GetCharacter(int index) const = 0;
-    // index 0xFFFFFFFF: at the caret. The edit is queued; true.
+    // index 0xFFFFFFFF: at the caret. The edit is queued; true. Indexes of queued edits count
+    // the characters as they stood at the last commit; text queued at one index comes out in
+    // the order it was queued.
     virtual bool InsertChar(uint32_t code, uint32_t index) = 0;
     virtual bool InsertText(const CCA_WString& text, uint32_t index) = 0;
     // Queues replacing every character; true.
@@ -50,7 +52,8 @@ public:
     virtual void SetParagraphFormat(const G_ParagraphFormat& format) = 0;
     virtual void SetBox(const CCA_GRect& box) = 0;
     virtual CCA_GRect GetBox() const = 0;
-    // The text of the characters as they stand (queued edits not applied).
+    // The text of the characters as they stand (queued edits not applied), line breaks
+    // included.
     virtual CCA_WString GetText() = 0;
 
     // Caret.
@@ -64,7 +67,8 @@ public:
     // The selection's end goes to the index under the point, which is returned.
     virtual int ExtendSelectionToPoint(const CCA_GPoint& point) = 0;
 
-    // Caret movement and keys: shift extends the selection, ctrl moves further.
+    // Caret movement and keys: shift extends the selection, ctrl moves further. Each is true
+    // when it moved the caret or a selection index.
     virtual bool MoveCaretUp(bool shift, bool ctrl) = 0;
     virtual bool MoveCaretDown(bool shift, bool ctrl) = 0;
     virtual bool MoveCaretLeft(bool shift, bool ctrl) = 0;
@@ -73,7 +77,8 @@ public:
     virtual bool MoveCaretEnd(bool shift, bool ctrl) = 0;
     // MoveCaretEnd, returning the caret point at the end of the line.
     virtual CCA_GPoint MoveCaretEndWithPoint(bool shift, bool ctrl) = 0;
-    // Queue the deletion of the selection, or of the character before or after the caret.
+    // Queue the deletion of the selection, or of the character before or after the caret;
+    // true when a deletion was queued (none before the first or after the last character).
     virtual bool DeleteBackward() = 0;
     virtual bool DeleteForward() = 0;
     // Runs the operation of a virtual-key code (8, 35 to 40, 46) and returns its result; any
@@ -105,7 +110,14 @@ public:
     virtual void SetCutEnglishWord(bool cut) = 0;
 
     // Applies the queued edits and lays the text out as text objects of the appearance (none:
-    // the edits are applied and nothing is written). Options: "RunTime".
+    // the edits are applied and nothing is written); nothing happens while nothing is queued.
+    // The box clears what it wrote itself: a commit takes away the text objects its last
+    // commit wrote into the same appearance, so the page shows the box's text once; an
+    // emptied box takes its text away. Other objects of the appearance stay, the text the box
+    // was made over included, which the host removes. Options ("RunTime", default false:
+    // the text is saved with the page; null is "{}") of the wrong form change nothing and
+    // leave the edits queued; a layout that fails leaves the page as it was and is tried
+    // again at the next commit.
     virtual void CommitEdits(IG_Appearance* appearance, QVSharedPtr<const QVJson> options) = 0;
 };
 

@@ -53,8 +53,7 @@ public:
     uint32_t PageID() const override;
 
     // Text editing on the page, defined with the text-editing subsystem
-    // (src/textedit/page_text_slots.cpp; the interface says what each does). The text box
-    // is not built yet: CreateTextEdit logs that and returns null.
+    // (src/textedit/page_text_slots.cpp; the interface says what each does).
     void SelectTextObjectIDs(const CCA_GRect& rect, CCA_ArrayTemplate<unsigned int>& ids) override;
     bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
                  CC_TextParagraphData& paragraph, QVSharedPtr<const QVJson> options) override;

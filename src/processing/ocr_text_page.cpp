@@ -7,12 +7,13 @@
 #include "platform/base/ca_convert.h"
 #include "quire/ocr.h"
 #include "src/processing/ocr_text_objects.h"
+#include "src/textpage/character_list_provider.h"
 #include "src/textpage/tp_page.h"
 
 namespace quire {
 namespace {
 
-class OCRCharacterProvider : public textpage::IG_CharacterProvider {
+class OCRCharacterProvider : public textpage::CharacterListProvider {
 public:
     explicit OCRCharacterProvider(IG_OCRResult& result) {
         for (int i = 0; i < result.LineCount(); ++i) {
@@ -20,14 +21,6 @@ public:
             if (line) Add(*line);
         }
     }
-    int GetCharCount() override { return static_cast<int>(chars_.size()); }
-    TPCharacterData* GetChar(int index) override {
-        return index >= 0 && index < GetCharCount() ? &chars_[static_cast<size_t>(index)] : nullptr;
-    }
-    int GetPathCount() override { return 0; }
-    TPPathData* GetPath(int) override { return nullptr; }
-    float GetPageWidth() override { return width_; }
-    float GetPageHeight() override { return height_; }
 
 private:
     void Add(const IG_OCRLine& line) {
@@ -59,12 +52,9 @@ private:
             c.origin = CCA_GPoint(c.rect.left, c.rect.bottom);
             width_ = std::max(width_, c.rect.right);
             height_ = std::max(height_, c.rect.bottom);
-            chars_.push_back(std::move(c));
+            Chars().push_back(std::move(c));
         }
     }
-
-    std::vector<TPCharacterData> chars_;
-    float width_ = 0, height_ = 0;
 };
 
 }  // namespace

@@ -1,14 +1,15 @@
 // Text editing on a page: adding laid-out text to a layer, finding the paragraph under a
-// point and writing it anew, and masking or replacing the text inside rectangles. The page
+// point and writing it anew, masking or replacing the text inside rectangles, and making
+// text boxes. The page
 // keeps what the last lookup found and what the editing wrote, by object ID, for the next
 // edit to remove.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/api/g_values.h"
 #include "platform/api/ig_appearance.h"
-#include "platform/api/ig_not_implemented.h"
 #include "platform/api/ig_page_object_kinds.h"
 #include "platform/base/ca_log.h"
 #include "platform/utility/qv_json.h"
@@ -16,6 +17,7 @@
 #include "src/process/process_state.h"
 #include "src/textedit/layout_bridge.h"
 #include "src/textedit/layout_bridge_options.h"
+#include "src/textedit/text_edit.h"
 #include "src/textpage/ig_text_page.h"
 
 namespace quire {
@@ -25,6 +27,10 @@ void NoteWritten(const CCA_ArrayTemplate<IG_PageObject*>& created, std::vector<u
     for (IG_PageObject* object : created.Items())
         if (object) ids.push_back(object->PageObjectID());
 }
+
+// The box a text box starts with around a point: 5 mm wide, 5 mm high.
+constexpr float kTextEditWidth = 5.0f;
+constexpr float kTextEditHalfHeight = 2.5f;
 
 CCA_GPoint CentreOf(const CCA_GRect& r) {
     return CCA_GPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -217,14 +223,20 @@ void OFDPage::ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>& areas, bool
     ReparseTextPage();
 }
 
-IG_TextEdit* OFDPage::CreateTextEdit(const CCA_GPoint&) {
-    IG_NotImplemented("quire::OFDPage::CreateTextEdit");
-    return nullptr;
+IG_TextEdit* OFDPage::CreateTextEdit(const CCA_GPoint& point) {
+    TraceEntry("quire::OFDPage::CreateTextEdit");
+    return CreateTextEdit(CCA_GRect(point.x, point.y - kTextEditHalfHeight,
+                                    point.x + kTextEditWidth, point.y + kTextEditHalfHeight));
 }
 
-IG_TextEdit* OFDPage::CreateTextEdit(const CCA_GRect&) {
-    IG_NotImplemented("quire::OFDPage::CreateTextEdit");
-    return nullptr;
+IG_TextEdit* OFDPage::CreateTextEdit(const CCA_GRect& box) {
+    TraceEntry("quire::OFDPage::CreateTextEdit");
+    if (!std::isfinite(box.left) || !std::isfinite(box.top) || !std::isfinite(box.right) ||
+        !std::isfinite(box.bottom)) {
+        CA_LogError("quire::OFDPage::CreateTextEdit: the box is not finite; no text box made");
+        return nullptr;
+    }
+    return new TextEdit_impl(box);
 }
 
 }  // namespace quire

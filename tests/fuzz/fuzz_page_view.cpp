@@ -2,7 +2,9 @@
 #include <string>
 
 #include "platform/api/ig_document.h"
+#include "platform/api/ig_layer.h"
 #include "platform/api/ig_page.h"
+#include "platform/api/ig_text_edit.h"
 #include "platform/base/ca_dib.h"
 #include "platform/base/ca_stream.h"
 #include "platform/render/ca_device.h"
@@ -18,6 +20,43 @@
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace quire_fuzz {
+namespace {
+
+// A text box over the paragraph, with its text and its first character's font, driven by
+// every key with and without shift and ctrl, edited and committed into the first layer.
+void EditInTextBox(quire::OFDPage& page, const CC_TextParagraphData& paragraph) {
+    std::unique_ptr<IG_TextEdit> box(page.CreateTextEdit(paragraph.rect));
+    IG_Layer* layer = page.Layer(0);
+    if (!box || !layer) return;
+    CCA_WString text;
+    G_ParagraphFormat format;
+    for (const TextRunRecord& run : paragraph.runs) {
+        text.str() += run.text.str();
+        if (!run.chars.empty() && format.textFormat.fontName == G_TextFormat().fontName) {
+            format.textFormat.fontName = run.chars.front().fontName.Get();
+            format.textFormat.fontSize = run.chars.front().fontSize;
+        }
+    }
+    box->SetParagraphFormat(format);
+    box->SetText(text);
+    box->CommitEdits(layer->Appearance(), nullptr);
+    for (int key : {35, 36, 37, 38, 39, 40})
+        for (int flags = 0; flags < 4; ++flags)
+            box->OnVK_Operation(key, flags & 1, flags & 2);
+    box->SetCaretFromPoint(CCA_GPoint(paragraph.rect.right, paragraph.rect.bottom));
+    box->InsertText(CCA_WString(u"改 ed\n"), 0xFFFFFFFFu);
+    box->ExtendSelectionToPoint(CCA_GPoint(paragraph.rect.left, paragraph.rect.top));
+    box->SetSelectionFormat(box->GetSelection(), box->GetFormatAt(0));
+    box->OnVK_Operation(8, false, false);
+    box->OnVK_Operation(46, false, false);
+    box->CommitEdits(layer->Appearance(), nullptr);
+    box->SelectLine();
+    box->GetSelection();
+    box->SetLayoutRule(2);
+    box->CommitEdits(layer->Appearance(), nullptr);
+}
+
+}  // namespace
 
 int FuzzPageView(const uint8_t* data, size_t size) {
     SetHostLimits();
@@ -55,6 +94,7 @@ int ViewPackage(const std::vector<uint8_t>& bytes) {
         // cut out at rectangles, masked and replaced, and the page written back.
         CC_TextParagraphData paragraph;
         page->ParagraphFromPoint(CCA_GPoint(page->Width() / 2, page->Height() / 3), paragraph);
+        EditInTextBox(*page, paragraph);
         page->EditParagraphText(CCA_GRect(10, 10, 120, 60), paragraph,
                                 QVJsonFactory::ParseJsonString(R"({"RunTime": false})"));
         CCA_ObjArrayTemplate<CCA_GRect> areas;

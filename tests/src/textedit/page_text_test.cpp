@@ -115,10 +115,4 @@ TEST_F(PageTextTest, ALookupBesideAllTextFindsNothingAndAnEditThereRemovesNothin
     EXPECT_EQ(TextObjects(), 1);
 }
 
-TEST_F(PageTextTest, TheTextBoxIsNotBuiltYet) {
-    EXPECT_EQ(page_->CreateTextEdit(CCA_GPoint(10, 20)), nullptr);
-    EXPECT_EQ(page_->CreateTextEdit(CCA_GRect(10, 20, 30, 40)), nullptr);
-    EXPECT_TRUE(context_.Logged("quire::OFDPage::CreateTextEdit is not implemented"));
-}
-
 }  // namespace

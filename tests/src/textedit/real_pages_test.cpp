@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/api/g_values.h"
+#include "platform/api/ig_text_edit.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_page.h"
 #include "src/model/document.h"
@@ -213,6 +214,96 @@ TEST_F(InvoiceSplitTest, MaskingReadsAsterisksInsideAndChangesNothingOutside) {
     // Saved and opened again, the masked text is what the file holds.
     SaveAndReopen();
     EXPECT_EQ(CharsOf(*page_, rects).inside, is.inside);
+}
+
+// A host correcting a paragraph of a real page in a text box: it takes the paragraph's
+// objects away, gives the box their text and font, edits through the keys and commits.
+TEST_F(RealPagesTest, AParagraphEditedInATextBoxIsSavedReadAndDrawnInItsBox) {
+    QUIRE_REQUIRE_CORPUS();
+    QUIRE_REQUIRE_SCHEMA_CHECK();
+    OpenCorpusCopy("layout-SplitParagraph.ofd");
+    const int dpi = 100;
+    std::unique_ptr<CCA_Dib> before = Render(dpi);
+    // The last paragraph, two lines of 5 mm text near the page's foot.
+    CC_TextParagraphData para;
+    page_->ParagraphFromPoint(CCA_GPoint(100, 263), para);
+    ASSERT_EQ(para.runs.size(), 2u);
+    std::u16string text;
+    std::vector<uint32_t> ids;
+    for (const TextRunRecord& run : para.runs) {
+        text += run.text.str();
+        for (const TPCharacterData& c : run.chars)
+            if (c.objectId > 0) ids.push_back(static_cast<uint32_t>(c.objectId));
+    }
+    ASSERT_GT(text.size(), 40u);
+    const std::u16string pageBefore = Without(PageText(), u" \r\n");
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (uint32_t id : ids) {
+        ASSERT_TRUE(layer_->RemovePageObjectByID(id));
+    }
+    ASSERT_EQ(Without(PageText(), u" \r\n").size(), pageBefore.size() - Without(text, u" ").size());
+
+    std::unique_ptr<IG_TextEdit> box(page_->CreateTextEdit(para.rect));
+    ASSERT_NE(box, nullptr);
+    const TPCharacterData& first = para.runs[0].chars[0];
+    G_ParagraphFormat format;
+    format.textFormat.fontName = first.fontName.Get();
+    format.textFormat.fontSize = first.fontSize;
+    // The paragraph's own spacing: the page's text page tells lines apart by their gap.
+    format.lineSpace = para.runs[1].rect.top - para.runs[0].rect.bottom;
+    box->SetParagraphFormat(format);
+    box->SetText(CCA_WString(text));
+    IG_Appearance* appearance = layer_->Appearance();
+    const auto keep = Json(R"({"RunTime": false})");
+    box->CommitEdits(appearance, keep);
+
+    const int End = 35, Home = 36, Right = 39, Down = 40, Backspace = 8, Delete = 46;
+    std::u16string want = text;
+    ASSERT_TRUE(box->OnVK_Operation(End, false, true));
+    box->InsertText(CCA_WString(u"已改"), 0xFFFFFFFFu);
+    box->CommitEdits(appearance, keep);
+    want += u"已改";
+    ASSERT_TRUE(box->OnVK_Operation(Home, false, true));
+    ASSERT_TRUE(box->OnVK_Operation(Delete, false, false));
+    box->CommitEdits(appearance, keep);
+    want.erase(0, 1);
+    ASSERT_TRUE(box->OnVK_Operation(Right, true, false));
+    ASSERT_TRUE(box->OnVK_Operation(Right, true, false));
+    EXPECT_EQ(box->GetSelection()->GetText().str(), want.substr(0, 2));
+    ASSERT_TRUE(box->OnVK_Operation(Backspace, false, false));
+    box->CommitEdits(appearance, keep);
+    want.erase(0, 2);
+    ASSERT_EQ(box->GetText().str(), want);
+    // Down from the start of the first line: the start of the second.
+    ASSERT_TRUE(box->OnVK_Operation(Down, false, false));
+    const int second = box->GetCaretIndex();
+    EXPECT_GT(second, 20);
+    EXPECT_EQ(box->GetCharacter(second).rect.left, box->GetCharacter(0).rect.left);
+    box->InsertChar('X', 0xFFFFFFFFu);
+    box->CommitEdits(appearance, keep);
+    want.insert(static_cast<size_t>(second), u"X");
+    EXPECT_EQ(box->GetText().str(), want);
+    CCA_GRect written = box->GetBox();
+    written.Union(para.rect);
+    written.Inflate(0.5f, 0.5f);
+    SaveAndReopen();
+
+    // Read once: every commit took the box's earlier text away.
+    const std::u16string pageAfter = Without(PageText(), u" \r\n");
+    EXPECT_NE(pageAfter.find(Without(want, u" ")), std::u16string::npos);
+    EXPECT_EQ(pageAfter.size(),
+              pageBefore.size() - Without(text, u" ").size() + Without(want, u" ").size());
+    std::unique_ptr<CCA_Dib> after = Render(dpi);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(textedit_test::DifferentPixels(*before, *after, dpi, textedit_test::kAntiAliasing,
+                                             {written}),
+              0)
+        << "the page changes only where the paragraph was and the box is";
+    const CCA_GRect ink = textedit_test::InkBox(*after, dpi, &written);
+    EXPECT_GT(ink.Width(), 100);
+    EXPECT_GT(ink.Height(), 8);
+    ExpectSavedPartsValidate(path_, "Doc_0/Pages/Page_0/Content.xml");
 }
 
 }  // namespace
