@@ -176,6 +176,7 @@ void COFD_Package::ClosePackage() {
     encrypt_list_.reset();
     encrypt_list_read_ = false;
     decrypted_.clear();
+    runtime_parts_.clear();
     error_codes_.clear();
     problems_.clear();
 }
@@ -390,7 +391,7 @@ std::string COFD_Package::ResolveLocation(COFD_Document* document,
 
 bool COFD_Package::Exists(const std::string& full_path) const {
     const std::string key = OFD_FoldCase(full_path);
-    if (pending_.count(key) || decrypted_.count(key)) return true;
+    if (pending_.count(key) || decrypted_.count(key) || runtime_parts_.count(key)) return true;
     if (removed_.count(key)) return false;
     return archive_ && archive_->Find(full_path) >= 0;
 }
@@ -409,6 +410,10 @@ bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool
     }
     if (auto plain = decrypted_.find(key); plain != decrypted_.end()) {
         out = plain->second;
+        return true;
+    }
+    if (auto shown = runtime_parts_.find(key); shown != runtime_parts_.end()) {
+        out = shown->second;
         return true;
     }
     const int entry = removed_.count(key) || !archive_ ? -1 : archive_->Find(full_path);
@@ -695,6 +700,10 @@ void COFD_Package::KeepPartDecrypted(const std::string& full_path, std::string p
     removed_.insert(key);
     decrypted_[key] = std::move(plain);
     modified_ = true;
+}
+
+void COFD_Package::SetRuntimePart(const std::string& full_path, std::string data) {
+    runtime_parts_[OFD_FoldCase(full_path)] = std::move(data);
 }
 
 int COFD_Package::LoadEncryptedStreams() {

@@ -98,8 +98,6 @@ std::vector<SlotCase> Cases() {
          [](D, P p) { return p.CreateTextEdit(CCA_GPoint(20, 20)) == nullptr; }},
         {"quire::OFDPage::InsertTextPage",
          [](D, P p) { return !p.InsertTextPage(nullptr, kBox, CCA_Matrix(), nullptr); }},
-        {"quire::OFDPage::CropProtectedContent",
-         [](D, P p) { return !p.CropProtectedContent(kBox, nullptr) && !p.IsModified(); }},
         {"quire::OFDPage::ReplaceAreaText",
          [](D, P p) {
              CCA_ObjArrayTemplate<CCA_GRect> areas;
