@@ -11,6 +11,7 @@
 #include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_page.h"
+#include "src/security/segment_cover.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ void RegionCut::AddPayload(std::vector<std::unique_ptr<COFD_PageObject>> objects
     annot->SetID(++next_annot_id_);
     annot->SetSubtype("MarkEncContent");
     annot->SetReadOnly(0);
+    annot->SetLastModDate(AnnotDate());
     annot->SetBoundary(CCA_GRect(0, 0, page_.GetWidth(), page_.GetHeight()));
     auto look = COFD_PageBlock::Create(document_, false);
     for (auto& object : objects)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_datetime.h"
 #include "platform/ofd/content/ofd_color.h"
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/content/ofd_path_object.h"
@@ -83,6 +84,10 @@ void RecolorPageBlock(COFD_Document* document, COFD_PageBlock* block, const Cove
     }
 }
 
+CCA_WString AnnotDate() {
+    return CA_UTF8ToWide(CA_GetSystemDatetimeString().Left(10).view());
+}
+
 std::unique_ptr<COFD_Annotation> NewMarkAnnot(COFD_Document* document, const CCA_GRect& area) {
     auto annot = std::make_unique<COFD_Annotation>(document, OFD_ANNOT_HIGHLIGHT, false);
     annot->SetID(document->MakeIDForNextIndirectObject());
@@ -91,6 +96,7 @@ std::unique_ptr<COFD_Annotation> NewMarkAnnot(COFD_Document* document, const CCA
     annot->SetNoZoom(0);
     annot->SetNoRotate(0);
     annot->SetReadOnly(0);
+    annot->SetLastModDate(AnnotDate());
     return annot;
 }
 

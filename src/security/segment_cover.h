@@ -29,6 +29,8 @@ void RecolorPageBlock(COFD_Document* document, COFD_PageBlock* block, const Cove
 void PaintCover(COFD_Document* document, COFD_PathObject& path, const uint32_t* fill,
                 const uint32_t* stroke, uint8_t alpha);
 
+// Today, as an annotation's LastModDate takes it (a date without time).
+CCA_WString AnnotDate();
 // A new highlight annotation of subtype "MarkContent" over area, with the document's next ID,
 // neither fixed in size nor in turn nor read-only.
 std::unique_ptr<COFD_Annotation> NewMarkAnnot(COFD_Document* document, const CCA_GRect& area);
