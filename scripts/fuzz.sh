@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
-# fuzz_image or fuzz_seal. The seeds are made
+# fuzz_image, fuzz_seal or fuzz_segments. The seeds are made
 # afresh from ../shared/corpus (when it is there) on every run; what the fuzzer finds worth
 # keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and out-of-memory
 # inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's: non-zero only
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_seal) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_seal|fuzz_segments) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -66,6 +66,9 @@ if [ -d "$corpus" ]; then
   fi
 else
   echo "$0: $corpus is missing; fuzzing without seeds" >&2
+fi
+if [ "$target" = fuzz_segments ]; then  # no file of the corpus holds segments
+  cp "$root"/tests/fuzz/seeds/fuzz_segments/* "$seeds"/
 fi
 
 cd "$build"

@@ -39,6 +39,11 @@ int FuzzImage(const uint8_t* data, size_t size);
 int FuzzZip(const uint8_t* data, size_t size);
 // A signature's signed value: its seal picture read out, decoded and drawn into a small box.
 int FuzzSeal(const uint8_t* data, size_t size);
+// Protected segments: the segment elements of the document extension, a page's segments
+// part, its annotation file of marks and a Base64 copy's payload (the input's sections, split
+// at its first three zero bytes) inside a fixed package; every segment restored, marked,
+// encrypted and removed, and what is written read back.
+int FuzzSegments(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -52,6 +57,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_zip", FuzzZip},
     {"fuzz_image", FuzzImage},
     {"fuzz_seal", FuzzSeal},
+    {"fuzz_segments", FuzzSegments},
 };
 
 }  // namespace quire_fuzz
