@@ -212,6 +212,56 @@ TEST_F(SegmentContentTest, MarkingTwiceGrowsTheOneMark) {
               SegmentResult::kPageEncrypted);
 }
 
+// The three forms of marking: one region with the style's users and group, one with a
+// colour only, several at once (empty ones skipped, the annotation file written at once);
+// what marking made can be taken back one by one.
+TEST_F(SegmentContentTest, TheFormsOfMarkingAndTheirUndo) {
+    OpenPackage(WritePackage(FixtureParts()));
+    Marked m = Mark(kRegionA, Style(u"alice", "k", kOec));
+    SegmentImpl& s = *m.segment;
+    const uint32_t red = 0xFF0000;
+    const float half = 0.5f;
+    ASSERT_EQ(s.MarkContent2(ModelPage(1), CCA_GRect(15, 15, 85, 35), &red, &half), 0);
+    COFD_AnnotationPage* second = s.PopCreatedAnnotPage();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPageID(), 2u);
+    COFD_Annotation* mark2 = s.PopCreatedMarkAnnot();
+    ASSERT_NE(mark2, nullptr);
+    EXPECT_TRUE(mark2->GetParameter("User").IsEmpty()) << "the colour-only form names no one";
+    const auto* cover = mark2->GetAppearance()->GetPageObject(0);
+    EXPECT_EQ(cover->GetAlpha(), 127);
+    EXPECT_EQ(cover->GetFillColor()->GetColor(), red);
+    EXPECT_EQ(s.PopCreatedAnnotPage(), nullptr) << "the first page's file was not made by marking";
+
+    EXPECT_EQ(s.MarkContent3(ModelPage(0), {}, &red, &half), SegmentResult::kBadArgument);
+    EXPECT_EQ(s.MarkContent3(nullptr, {kRegionA}, &red, &half), SegmentResult::kBadArgument);
+    ASSERT_EQ(s.MarkContent3(ModelPage(0),
+                             {CCA_GRect(15, 195, 70, 212), CCA_GRect(5, 5, 5, 9),
+                              CCA_GRect(100, 100, 120, 120)},
+                             &red, &half),
+              0);
+    EXPECT_EQ(m.mark->GetAppearance()->GetPageObjectCount(), 3) << "the empty region is skipped";
+    EXPECT_FALSE(m.mark->GetAnnotationPage()->IsModified()) << "written into the package";
+    EXPECT_EQ(s.MarkContent(ModelPage(0), CCA_GRect(1, 1, 1, 1), Style(u"a", "", kOec)),
+              SegmentResult::kBadArgument);
+}
+
+TEST_F(SegmentContentTest, DecryptingAMarkRestoresItsCopyAndCoversItAgain) {
+    OpenPackage(WritePackage(FixtureParts()));
+    const CoverStyle style = Style(u"alice", "k", kBase64);
+    Marked m = Mark(kRegionA, style);
+    ASSERT_EQ(Encrypt(m, style), 0);
+    EXPECT_EQ(m.segment->DecryptMarkedContent(nullptr, style), SegmentResult::kWrongKind);
+    CoverStyle black = style;
+    black.fillColor = 0x000000;
+    black.transparency = 0;
+    ASSERT_EQ(m.segment->DecryptMarkedContent(m.mark, black), 0);
+    EXPECT_EQ(Restored(), "SECRET-NAME|");
+    const COFD_PageObject* cover = m.mark->GetAppearance()->GetPageObject(0);
+    EXPECT_EQ(cover->GetAlpha(), 255);
+    EXPECT_EQ(cover->GetFillColor()->GetColor(), 0u);
+}
+
 // Parts that the tests below start from: a segment element and annotation files of their own.
 Parts WithSegments(const std::string& data, const std::string& annots,
                    const std::string& annotsPage2 = "") {
