@@ -13,6 +13,7 @@
 #include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
 #include "src/security/document_protector_impl.h"
@@ -110,12 +111,19 @@ CoverStyle StyleFor(const SegmentPageRecord& record, uint32_t mode) {
     return style;
 }
 
-// What the segments wrote must read back: the extension part as XML, each segments part as
-// one.
-void CheckWritten(COFD_Package& package, DocumentProtectorImpl& protector,
-                  const std::vector<uint32_t>& pages) {
+std::string ExtensionsPart(COFD_Package& package, COFD_Document& document) {
     std::string bytes;
-    if (package.ReadPart("Doc_0/Extensions.xml", bytes, false)) {
+    package.ReadPart(OFD_ResolvePart(document.GetRootDir(), document.GetExtensionsLoc()), bytes,
+                     false);
+    return bytes;
+}
+
+// What the segments wrote must read back: the extension part (when they wrote it) as XML,
+// each segments part as one.
+void CheckWritten(COFD_Package& package, COFD_Document& document, const std::string& before,
+                  DocumentProtectorImpl& protector, const std::vector<uint32_t>& pages) {
+    const std::string bytes = ExtensionsPart(package, document);
+    if (bytes != before) {
         pugi::xml_document doc;
         std::string reason;
         if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason)) std::abort();
@@ -141,6 +149,7 @@ int FuzzSegments(const uint8_t* data, size_t size) {
     if (document.LoadDocument(&package, package.GetDocument(0), -1) != 0) std::abort();
     COFD_Page page;
     if (!page.LoadPage(&document, document.GetPage(0), -1) || !page.ParseContents()) std::abort();
+    const std::string extensions = ExtensionsPart(package, document);
     DocumentProtectorImpl protector(&document);
     protector.RememberPage(&page);
     Keep(protector.HasSegments(&page) + protector.HasSegmentIDs(&page));
@@ -185,7 +194,7 @@ int FuzzSegments(const uint8_t* data, size_t size) {
     Keep(sum + WalkPage(page, true));
     protector.FlushToDocument();
     document.FlushToPackage();
-    CheckWritten(package, protector, {1});
+    CheckWritten(package, document, extensions, protector, {1});
     return 0;
 }
 
