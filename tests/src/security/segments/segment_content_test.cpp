@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ofd/content/ofd_image_object.h"
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_extensions.h"
+#include "platform/ofd/ofd_resource_container.h"
 #include "src/security/page_protector_data.h"
 #include "src/security/segment_impl.h"
 #include "tests/src/security/segments/segment_fixture.h"
@@ -260,6 +262,35 @@ TEST_F(SegmentContentTest, DecryptingAMarkRestoresItsCopyAndCoversItAgain) {
     const COFD_PageObject* cover = m.mark->GetAppearance()->GetPageObject(0);
     EXPECT_EQ(cover->GetAlpha(), 255);
     EXPECT_EQ(cover->GetFillColor()->GetColor(), 0u);
+}
+
+// A cut picture comes back as a picture of the session: drawn again, never written, even when
+// the resource part it is listed in is written for another change.
+TEST_F(SegmentContentTest, ARestoredPictureIsNeverSaved) {
+    OpenPackage(WritePackage(FixtureParts()));
+    const CoverStyle style = Style(u"alice", "k", kBase64);
+    Marked m = Mark(CCA_GRect(100, 100, 120, 120), style);
+    ASSERT_EQ(Encrypt(m, style), 0);
+    const std::string saved = SaveAs();
+    const size_t entries = segment_test::Entries(saved).size();
+    SegmentImpl* s = Reopened(saved);
+    ASSERT_EQ(s->RestoreContent(0, style), 0);
+    const COFD_Layer* shown = ModelPage(0)->GetLayer(ModelPage(0)->GetLayerCount() - 1);
+    ASSERT_TRUE(shown->IsRuntime());
+    ASSERT_EQ(shown->GetPageObjectCount(), 1);
+    const auto* picture = dynamic_cast<const COFD_ImageObject*>(shown->GetPageObject(0));
+    ASSERT_NE(picture, nullptr);
+    COFD_Resource* resource =
+        ModelDocument()->GetResourceContainer()->FindResource(picture->GetResourceID());
+    ASSERT_NE(resource, nullptr);
+    EXPECT_TRUE(resource->IsRuntime());
+    resource->GetOwner()->SetModified(1);
+    ModelPage(0)->SetModified(1);
+    const auto resaved = segment_test::Entries(SaveAs());
+    EXPECT_EQ(resaved.size(), entries) << "no picture file was written";
+    EXPECT_EQ(resaved.at("Doc_0/DocumentRes.xml")
+                  .find("ID=\"" + std::to_string(picture->GetResourceID()) + "\""),
+              std::string::npos);
 }
 
 // Parts that the tests below start from: a segment element and annotation files of their own.
