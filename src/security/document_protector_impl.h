@@ -95,7 +95,8 @@ public:
     void RememberPage(COFD_Page* page);
     // The segments data of the page held by the protector, or null.
     PageProtectorData* GetPageProtectorData(uint32_t pageID);
-    // The data held, else the segments part at encLoc read; null when there is none to read.
+    // The segments part at encLoc, held or read; null when there is none to read, or when it
+    // holds another page's copies.
     PageProtectorData* LoadPageProtectorData(uint32_t pageID, const CCA_String& encLoc);
     // The data that takes the page's new copies: the one held, else the part a record of the
     // page names, else a new one at a free name derived from the annotation file of its marks
@@ -234,5 +235,6 @@ private:
     bool segments_parsed_ = false;
     std::vector<std::unique_ptr<SegmentImpl>> segments_;
     std::map<uint32_t, COFD_Page*> pages_;  // not owned
-    std::map<uint32_t, std::unique_ptr<PageProtectorData>> page_data_;
+    // The segments parts read or made, by folded full path; each holds one page's copies.
+    std::map<std::string, std::unique_ptr<PageProtectorData>> page_data_;
 };

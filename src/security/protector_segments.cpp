@@ -177,7 +177,7 @@ int DocumentProtectorImpl::CropProtectedContent(std::vector<uint32_t>& ids, COFD
 bool DocumentProtectorImpl::IsModified() {
     for (const auto& s : segments_)
         if (s->IsModified()) return true;
-    for (const auto& [id, data] : page_data_)
+    for (const auto& [path, data] : page_data_)
         if (data->IsModified()) return true;
     return false;
 }
@@ -186,7 +186,7 @@ int DocumentProtectorImpl::FlushToDocument() {
     if (!document_ || !package_) return ProtectorResult::kWriteFailed;
     for (const auto& s : segments_)
         s->FlushIfModified();
-    for (const auto& [id, data] : page_data_)
+    for (const auto& [path, data] : page_data_)
         data->Flush(package_);
     return ProtectorResult::kOK;
 }
@@ -201,20 +201,24 @@ void DocumentProtectorImpl::RememberPage(COFD_Page* page) {
 }
 
 PageProtectorData* DocumentProtectorImpl::GetPageProtectorData(uint32_t pageID) {
-    auto it = page_data_.find(pageID);
-    return it == page_data_.end() ? nullptr : it->second.get();
+    for (const auto& [path, data] : page_data_)
+        if (data->GetPageID() == pageID) return data.get();
+    return nullptr;
 }
 
 PageProtectorData* DocumentProtectorImpl::LoadPageProtectorData(uint32_t pageID,
                                                                 const CCA_String& encLoc) {
-    if (PageProtectorData* held = GetPageProtectorData(pageID)) return held;
     // A location from the file: it must stay inside the package and name a segments part,
     // which is all the data ever writes over.
     const std::string path = OFD_ResolvePart("", OFD_StripLeadingSlashes(encLoc.view()));
     if (path.empty() || !package_) return nullptr;
+    const std::string key = OFD_FoldCase(path);
+    // A part holds one page's copies: a record of another page that names it finds none.
+    if (auto it = page_data_.find(key); it != page_data_.end())
+        return it->second->GetPageID() == pageID ? it->second.get() : nullptr;
     auto data = std::make_unique<PageProtectorData>(pageID);
     if (!data->Load(package_, path)) return nullptr;
-    return (page_data_[pageID] = std::move(data)).get();
+    return (page_data_[key] = std::move(data)).get();
 }
 
 bool DocumentProtectorImpl::PathTakenByAnotherPage(uint32_t pageID, const std::string& path) {
@@ -224,17 +228,13 @@ bool DocumentProtectorImpl::PathTakenByAnotherPage(uint32_t pageID, const std::s
             if (r->pageID != pageID &&
                 OFD_FoldCase(OFD_StripLeadingSlashes(r->encLoc.view())) == folded)
                 return true;
-    for (const auto& [id, data] : page_data_)
-        if (id != pageID && OFD_FoldCase(data->GetPath()) == folded) return true;
-    return false;
+    auto it = page_data_.find(folded);
+    return it != page_data_.end() && it->second->GetPageID() != pageID;
 }
 
 PageProtectorData* DocumentProtectorImpl::PageDataForEncryption(uint32_t pageID,
                                                                 const std::string& markLoc) {
-    if (PageProtectorData* held = GetPageProtectorData(pageID)) {
-        if (held->GetPath().empty()) held->SetPath(SegmentsPathOf(markLoc));
-        return held;
-    }
+    if (PageProtectorData* held = GetPageProtectorData(pageID)) return held;
     ParseSegments();
     // The part the page's other copies are in takes this one too.
     for (const auto& s : segments_)
@@ -253,7 +253,7 @@ PageProtectorData* DocumentProtectorImpl::PageDataForEncryption(uint32_t pageID,
             continue;
         auto data = std::make_unique<PageProtectorData>(pageID);
         data->SetPath(path);
-        return (page_data_[pageID] = std::move(data)).get();
+        return (page_data_[OFD_FoldCase(path)] = std::move(data)).get();
     }
     return nullptr;
 }

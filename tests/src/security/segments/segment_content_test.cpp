@@ -405,6 +405,35 @@ TEST_F(SegmentContentTest, PagesWhoseMarksShareAFolderGetSegmentsPartsOfTheirOwn
     }
 }
 
+// A segments part holds one page's copies: a record of another page naming it (as a file
+// may) finds nothing there, rather than the first page's copy.
+TEST_F(SegmentContentTest, ARecordOfAnotherPageFindsNoCopyInAPagesPart) {
+    OpenPackage(WritePackage(FixtureParts()));
+    const CoverStyle style = Style(u"alice", "k", kBase64);
+    Marked m = Mark(kRegionA, style);
+    ASSERT_EQ(Encrypt(m, style), 0);
+    const SegmentPageRecord& r = *m.segment->Records()[0];
+    const uint32_t ownID = m.segment->GetID();
+    Parts parts = segment_test::Entries(SaveAs());
+    std::string& extensions = parts.at("Doc_0/Extensions.xml");
+    const std::string copy =
+        "<ofd:Data ID=\"9\" Group=\"\"><ofd:Segment><ofd:PageImpl ID=\"1\" "
+        "PageID=\"2\" User=\"alice\" EncType=\"BASE64\" EncLoc=\"" +
+        r.encLoc.str() + "\" SegmentID=\"" + std::to_string(r.segmentID) + "\" PageImplID=\"" +
+        std::to_string(r.pageImplID) + "\"/></ofd:Segment></ofd:Data>";
+    extensions.insert(extensions.find("</ofd:Extension>"), copy);
+    OpenPackage(WritePackage(parts));
+    protector_->RememberPage(ModelPage(0));
+    protector_->RememberPage(ModelPage(1));
+    auto* own = static_cast<SegmentImpl*>(protector_->GetSegment(ownID));
+    auto* stray = static_cast<SegmentImpl*>(protector_->GetSegment(9));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(stray, nullptr);
+    EXPECT_EQ(own->RestoreContent(0, style), 0);
+    EXPECT_EQ(stray->RestoreContent(0, style), SegmentResult::kNotFound);
+    EXPECT_EQ(Restored(1), "");
+}
+
 TEST_F(SegmentContentTest, RemovingASegmentTakesOnlyItsOwnCopies) {
     OpenPackage(WritePackage(FixtureParts()));
     const CoverStyle style = Style(u"alice", "k", kBase64);
