@@ -59,7 +59,7 @@ struct Opened {
     // A searcher that has searched the whole document once.
     std::unique_ptr<IG_TextSearcher> Search() {
         std::unique_ptr<IG_TextSearcher> searcher(
-            quire::CreateTextSearcher(document, nullptr, nullptr));
+            quire::CreateTextSearcher(&context, document, nullptr, nullptr));
         searcher->SearchInDoc(kKey, 0, -1, nullptr);
         return searcher;
     }

@@ -4,8 +4,8 @@
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
-# fuzz_image, fuzz_seal or fuzz_segments. The seeds are made
-# afresh from ../shared/corpus (when it is there) on every run; what the fuzzer finds worth
+# fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags or fuzz_segments. The
+# seeds are made afresh from ../shared/corpus (when it is there) on every run; what the fuzzer finds worth
 # keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and out-of-memory
 # inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's: non-zero only
 # on a finding (or a failed build).
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_seal|fuzz_segments) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_segments) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -26,7 +26,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" -j "$(nproc)" --target "$target"
 
 # Seeds: the corpus packages (small enough to mutate quickly), their page parts, the path
-# data in those parts and their signed values.
+# data in those parts, their signed values and their custom tags' files.
 seeds=$build/seeds/$target
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus/$target" "$build/artifacts/$target"
@@ -37,10 +37,14 @@ if [ -d "$corpus" ]; then
   for f in "${packages[@]}"; do
     case "$target" in
       fuzz_package|fuzz_zip) cp "$f" "$seeds/$(basename "$f")" ;;
-      fuzz_image)
+      fuzz_image|fuzz_image_page)
+        # For fuzz_image_page two bytes of options follow the picture.
         while IFS= read -r entry; do
           n=$((n + 1))
           unzip -p "$f" "$entry" > "$seeds/$n.img" 2>/dev/null || rm -f "$seeds/$n.img"
+          if [ "$target" = fuzz_image_page ] && [ -f "$seeds/$n.img" ]; then
+            printf '\x21\x03' >> "$seeds/$n.img"
+          fi
         done < <(unzip -Z1 "$f" 2>/dev/null | grep -iE '\.(png|jpe?g|bmp|gif|tiff?|jb2|jp2|webp)$' || true) ;;
       fuzz_seal)
         # The signed values the signature parts name (by the file names writers use).
@@ -48,6 +52,11 @@ if [ -d "$corpus" ]; then
           n=$((n + 1))
           unzip -p "$f" "$entry" > "$seeds/$n.sig" 2>/dev/null || rm -f "$seeds/$n.sig"
         done < <(unzip -Z1 "$f" 2>/dev/null | grep -iE 'Sign[^/]*/.*(SignedValue[^/]*|\.dat)$' || true) ;;
+      fuzz_custom_tags)
+        while IFS= read -r entry; do
+          n=$((n + 1))
+          unzip -p "$f" "$entry" > "$seeds/$n.xml" 2>/dev/null || rm -f "$seeds/$n.xml"
+        done < <(unzip -Z1 "$f" 2>/dev/null | grep -E '/Tags/.*\.xml$' | grep -v 'CustomTags\.xml$' || true) ;;
       fuzz_page_content|fuzz_page_view|fuzz_path_data)
         while IFS= read -r entry; do
           n=$((n + 1))
@@ -69,6 +78,13 @@ else
 fi
 if [ "$target" = fuzz_segments ]; then  # no file of the corpus holds segments
   cp "$root"/tests/fuzz/seeds/fuzz_segments/* "$seeds"/
+fi
+
+if [ "$target" = fuzz_options ]; then  # the options of each call, and JSON of each kind
+  printf '%s' '{"Version": "1.2", "WMInfo": {"WMCode": "c", "Password": "p"}, "IsMerge": true, "IsRightToLeft": false, "ForceCharDirection": 1, "ForceReparse": true, "SelectMode": 1, "IsHtml": true, "SkipPageHeaderFooter": true}' > "$seeds/open-text.json"
+  printf '%s' '{"RenderParams": [{"IsRender": true, "RenderType": 1, "ID": [12, 13]}, {"RenderType": 0, "ID": []}], "IgnoreIDs": [2]}' > "$seeds/render.json"
+  printf '%s' '{"Type": 4, "Mode": 18, "Password": "p", "MBlockData": "{"_curMBData": {"_status": 3}}", "ExtendData": {"Permission": {"Printable": false, "PrintCopies": 2, "StartDate": "2024-01-01"}, "Watermark": [{"Type": "text", "Parameter": [{"Name": "content", "Type": "string", "Value": "x"}]}], "Parameter": {"a": "b"}}}' > "$seeds/protect.json"
+  printf '%s' '{"PageObjects": [{"Type": 1, "Boundary": {"Left": 0, "Top": 0, "Right": 10, "Bottom": 10}, "CTM": {"A": 1, "B": 0, "C": 0, "D": 1, "E": 0, "F": 0}, "LineWidth": 0.5, "FillColor": {"ColorValue": 255, "Alpha": 255}}], "LineSpace": 1.5, "HorizontalAlign": 1, "AdaptiveRule": {"MaxRow": 2}, "Event": 2, "URI": "https://example.org", "TextCodeArray": [{"X": 0, "Y": 5, "Text": "a"}]}' > "$seeds/objects.json"
 fi
 
 cd "$build"

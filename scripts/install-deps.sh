@@ -13,7 +13,8 @@ packages=(
   libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libwebp-dev
   libopenjp2-7-dev liblcms2-dev libjbig2dec0-dev librsvg2-dev
   libpcre2-dev libxml2-utils libxml2-dev zip unzip
-  clang libclang-rt-14-dev llvm
+  libleptonica-dev libtesseract-dev tesseract-ocr-chi-sim tesseract-ocr-eng
+  clang libclang-rt-14-dev llvm clang-format-14
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai
   fonts-dejavu-core fonts-liberation
 )

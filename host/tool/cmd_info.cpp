@@ -1,7 +1,7 @@
 // quire info FILE [--json]: how the package is protected (told before any credential, as
 // qpdf --show-encryption does), its version, its documents with their metadata (custom data
 // included), permissions, outline size and signatures, and each page's size (in JSON with
-// its annotations by type).
+// its annotations by type, and the leaves of the custom tags with their values).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -123,6 +123,26 @@ void PrintSignatures(const std::vector<quire::SignatureInfo>& signatures) {
     }
 }
 
+// Each tag's type and its leaves, so that an invoice's fields read without its XML.
+Json::Value CustomTagsJson(const std::vector<CustomTagInfo>& tags) {
+    Json::Value list(Json::arrayValue);
+    for (const CustomTagInfo& tag : tags) {
+        Json::Value entry(Json::objectValue);
+        entry["type"] = JsonText(tag.type.view());
+        Json::Value fields(Json::arrayValue);
+        for (const quire::CustomTagField& leaf : tag.fields) {
+            Json::Value field(Json::objectValue);
+            field["name"] = JsonText(leaf.name.view());
+            field["path"] = JsonText(leaf.path.view());
+            field["value"] = JsonText(leaf.value.view());
+            fields.append(field);
+        }
+        entry["fields"] = fields;
+        list.append(entry);
+    }
+    return list;
+}
+
 Json::Value DocumentJson(const DocumentInfo& doc) {
     Json::Value entry(Json::objectValue);
     entry["pageCount"] = static_cast<Json::UInt>(doc.pages.size());
@@ -162,6 +182,7 @@ Json::Value DocumentJson(const DocumentInfo& doc) {
     entry["permissions"] = permissions;
     if (doc.outlineItems >= 0) entry["outlineItems"] = doc.outlineItems;
     entry["signatures"] = SignaturesJson(doc.signatures);
+    if (!doc.customTags.empty()) entry["customTags"] = CustomTagsJson(doc.customTags);
     return entry;
 }
 

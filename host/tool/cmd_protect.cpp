@@ -11,9 +11,9 @@
 #include "host/tool/input_package.h"
 #include "host/tool/output_file.h"
 #include "host/tool/password_source.h"
-#include "platform/base/ca_convert.h"
 #include "quire/entry_points.h"
 #include "quire/protect.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 namespace {
@@ -79,7 +79,7 @@ int RunProtect(const Command& command, const ParsedArgs& args) {
             Complain(command.name, out.problem());
             status = kExitFailure;
         } else if (quire::ProtectToFile(&context, package.get(), options, CA_UTF8ToWide(staging),
-                                        rand_key) != 0) {
+                                        rand_key) != QVError::kSuccess) {
             context.PrintFailure(command.name, input.Subject());
             status = kExitFailure;
         } else if (!out.Commit()) {

@@ -19,9 +19,8 @@
 #include "host/tool/credentials.h"
 #include "host/tool/input_package.h"
 #include "host/tool/output_file.h"
-#include "platform/api/ig_page.h"
-#include "platform/base/ca_png_fast.h"
 #include "quire/entry_points.h"
+#include "quire/quire.h"
 #include "quire/render.h"
 
 namespace quire_tool {

@@ -105,7 +105,7 @@ int RunSearch(const Command& command, const ParsedArgs& args) {
             IG_TextSearcher::SearchConfig config;
             config.caseSensitive = !args.Has(kIgnoreCase);
             std::unique_ptr<IG_TextSearcher> searcher(
-                quire::CreateTextSearcher(document, &config, nullptr));
+                quire::CreateTextSearcher(&context, document, &config, nullptr));
             const bool ok =
                 searcher &&
                 (args.Has(kRegex) ? searcher->RegularSearchInDoc(pattern.c_str(), 0, -1, nullptr)

@@ -39,7 +39,8 @@ int RunText(const Command& command, const ParsedArgs& args) {
             const int last = last_asked == 0 || last_asked > count ? count : int(last_asked);
             CCA_WString text;
             const bool complete =
-                quire::ExportDocumentText(document, int(first) - 1, last - 1, html, text);
+                quire::ExportDocumentText(&context, document, int(first) - 1, last - 1, html,
+                                          text) == QVError::kSuccess;
             if (text.IsEmpty()) {
                 // Nothing to show for it: the range was wrong, or the document has no pages.
                 if (!complete) {

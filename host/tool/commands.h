@@ -45,5 +45,7 @@ Command RenderCommand();
 Command TextCommand();
 Command ProtectCommand();
 Command SearchCommand();
+Command FromImagesCommand();
+Command OcrCommand();
 
 }  // namespace quire_tool

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/tool/option_parser.h"
-#include "platform/utility/qv_json.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "platform/api/g_tree_node.h"
-#include "platform/api/ig_page.h"
-#include "platform/api/ig_page_object.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 namespace {
@@ -50,6 +48,11 @@ bool ReadDocumentInfo(IG_Document* document, DocumentInfo& info,
     info.hasPeriod = document->ValidPeriod(info.validFrom, info.validTo);
     if (const G_TreeNode* outlines = document->Outlines()) info.outlineItems = CountNodes(outlines);
     info.signatures = quire::DocumentSignatures(document);
+    for (int t = 0; t < document->CustomTagsCount(); ++t) {
+        CustomTagInfo tag{document->CustomTagType(t), {}};
+        quire::CustomTagFields(nullptr, document, t, tag.fields);
+        info.customTags.push_back(std::move(tag));
+    }
     bool complete = true;
     const int count = document->PageCount();
     for (int i = 0; i < count; ++i) {

@@ -1,6 +1,6 @@
 // What quire info reads of a document: its pages, metadata (custom data included),
-// permissions, outline size and signatures. Each part is read here and printed by cmd_info.cpp
-// in both forms, so that a new part is one member, one reader line and two printers.
+// permissions, outline size, signatures and custom tags. Each part is read here and printed by
+// cmd_info.cpp in both forms, so that a new part is one member, one reader line and two printers.
 #pragma once
 
 #include <functional>
@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/api/g_values.h"
-#include "platform/api/ig_document.h"
+#include "quire/quire.h"
 #include "quire/signatures.h"
 
 namespace quire_tool {
@@ -21,6 +20,12 @@ struct PageInfo {
     std::map<std::string, int> annots;  // by type name
 };
 
+// A custom tag's type and the value of each of its leaves.
+struct CustomTagInfo {
+    CCA_String type;
+    std::vector<quire::CustomTagField> fields;
+};
+
 struct DocumentInfo {
     std::vector<PageInfo> pages;
     G_MetaDatas metadata;
@@ -30,6 +35,7 @@ struct DocumentInfo {
     CCA_String validFrom, validTo;
     int outlineItems = -1;  // -1: the document has no outline
     std::vector<quire::SignatureInfo> signatures;
+    std::vector<CustomTagInfo> customTags;
 
     bool Restricts() const { return permissions != 511 || copies != -1 || hasPeriod; }
 };

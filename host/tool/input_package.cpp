@@ -7,9 +7,8 @@
 
 #include "host/tool/complaints.h"
 #include "host/tool/credentials.h"
-#include "platform/base/ca_convert.h"
-#include "platform/base/ca_stream.h"
 #include "quire/entry_points.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 

@@ -11,10 +11,9 @@
 #include "host/tool/commands.h"
 #include "host/tool/output_file.h"
 #include "host/tool/tool_context.h"
-#include "platform/api/ig_document.h"
-#include "platform/utility/qv_json.h"
 #include "quire/open.h"
 #include "quire/protection.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 

@@ -16,8 +16,8 @@ namespace quire_tool {
 
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands = {
-        VersionCommand(), InfoCommand(),    AttachmentsCommand(), RenderCommand(),
-        TextCommand(),    ProtectCommand(), SearchCommand(),
+        VersionCommand(), InfoCommand(),   AttachmentsCommand(), RenderCommand(), TextCommand(),
+        ProtectCommand(), SearchCommand(), FromImagesCommand(),  OcrCommand(),
     };
     return commands;
 }

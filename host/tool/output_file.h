@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/ca_stream.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 

@@ -8,12 +8,12 @@
 
 #include "host/tool/complaints.h"
 #include "host/tool/shown_text.h"
-#include "platform/base/ca_string.h"
+#include "quire/quire.h"
 
 namespace quire_tool {
 
 ToolContext::QuietLogger::QuietLogger()
-    : quire_host::StreamLogger(stderr, LevelFromEnvironment()),
+    : quire::StreamLogger(stderr, LevelFromEnvironment()),
       streaming_(std::getenv("QUIRE_LOG") != nullptr),
       max_level_(LevelFromEnvironment()) {}
 

@@ -61,7 +61,7 @@ protected:
 private:
     // Streams lines (escaped) when QUIRE_LOG is set and keeps the first error line in any
     // case.
-    class QuietLogger : public quire_host::StreamLogger {
+    class QuietLogger : public quire::StreamLogger {
     public:
         QuietLogger();
         void LogV(int level, const char* format, va_list args) override;

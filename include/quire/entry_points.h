@@ -1,5 +1,6 @@
 // The library's entry points: start-up, shutdown and versions.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -19,3 +20,5 @@ const char* QVGetQuireVersion(uint32_t* major, uint32_t* minor);
 
 // The text page library's version, "5.0.23.1228.1710".
 const char* QuireTextpageVersion();
+
+#pragma GCC visibility pop

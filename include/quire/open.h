@@ -8,6 +8,7 @@
 // private-key files, joined by ';'), "KeyPassword" (the pass phrase of encrypted key files),
 // "SeedKey" or "RandKey" (docs/encryption-list.md).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -57,3 +58,5 @@ bool ReopenFromDecryptedStream(IQVApiContext* context, COFD_Package*& package,
                                OFD_Security*& security);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

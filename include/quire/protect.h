@@ -10,6 +10,7 @@
 // the host's block data as JSON text; "ExtendData", the security extension ("Permission",
 // "Watermark", "Parameter").
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/base/ca_string.h"
 #include "platform/host/api_context.h"
@@ -20,12 +21,15 @@ class QVJson;
 
 namespace quire {
 
-// Encrypts the package and writes it to path (which must not be its own file). 0, or a
-// failure code reported to the context with its message; on failure nothing is written to
-// path and the package is as it was. rand_key receives the random key (Base64) of an
-// authority-server or SM encryption, which opens the result. Afterwards the package stands for
-// the written file.
-int ProtectToFile(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const QVJson> options,
-                  const CCA_WString& path, CCA_String& rand_key);
+// Encrypts the package and writes it to path (which must not be its own file).
+// QVError::kSuccess, or the QVError code reported to the context with its message (an option
+// of the wrong type is kInvalidArgument); on failure nothing is written to path and the
+// package is as it was. rand_key receives the random key (Base64) of an authority-server or
+// SM encryption, which opens the result. Afterwards the package stands for the written file.
+QVErrorCode ProtectToFile(IQVApiContext* context, OFDPackage* package,
+                          QVSharedPtr<const QVJson> options, const CCA_WString& path,
+                          CCA_String& rand_key);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Telling how a package is protected, before any credential is given: what a host shows so
 // that its user knows which secret to hand over.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_stream.h"
@@ -38,3 +39,5 @@ bool DescribeProtection(IQVApiContext* context, const CCA_WString& path, Protect
 bool DescribeProtection(IQVApiContext* context, ICA_StreamReader* reader, ProtectionInfo& out);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -9,6 +9,7 @@
 // annotations, "ID": [ids]}, of which the first of each type counts; "IgnoreIDs", template
 // page IDs never drawn.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -44,3 +45,5 @@ bool RenderPage(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA
                 QVSharedPtr<const QVJson> options);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -1,7 +1,9 @@
 // Searching a document's text: a searcher over the pages of one document.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/api/ig_text_searcher.h"
+#include "platform/host/api_context.h"
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_shared_ptr.h"
 
@@ -13,10 +15,12 @@ namespace quire {
 // flag false, context included. Options "IsMerge", "IsRightToLeft" and "ForceCharDirection"
 // choose the layout analysis of the text pages searched. Pages the host holds stay loaded;
 // the pages the searcher loads are closed once their text is taken; a page that cannot be
-// loaded is reported to the process's context (0x200000e) and the search goes on without it.
-// Null for a null document.
-IG_TextSearcher* CreateTextSearcher(IG_Document* document,
+// loaded is reported to the context (QVError::kLoadFailed) and the search goes on without it.
+// Null for a null document, after QVError::kNullHandleOrStreamLoad is reported to the context.
+IG_TextSearcher* CreateTextSearcher(IQVApiContext* context, IG_Document* document,
                                     const IG_TextSearcher::SearchConfig* config,
                                     QVSharedPtr<const QVJson> options);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The signatures of a document as their parts record them: who signed, how and when, and the
 // pages their seals show on. Nothing here is verified.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -31,3 +32,5 @@ struct SignatureInfo {
 std::vector<SignatureInfo> DocumentSignatures(IG_Document* document);
 
 }  // namespace quire
+
+#pragma GCC visibility pop

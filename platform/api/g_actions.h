@@ -2,6 +2,7 @@
 // kinds 1 to 10 are the numbers of G_ActionKind; the library converts them to and from the
 // model's actions and never runs them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -138,3 +139,5 @@ std::unique_ptr<G_Action> G_CreateAction(uint32_t kind);
 void G_ReleaseActions(CCA_ArrayTemplate<G_Action*>& actions);
 // Copies of the actions, owned by the caller.
 CCA_ArrayTemplate<G_Action*> G_CloneActions(const CCA_ArrayTemplate<G_Action*>& actions);
+
+#pragma GCC visibility pop

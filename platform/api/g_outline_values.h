@@ -1,6 +1,7 @@
 // The data of outline and bookmark nodes. Titles and names are UTF-8, held twice: as the
 // host edits them and as the model last stored them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/api/g_actions.h"
 #include "platform/api/g_tree_node.h"
@@ -32,3 +33,5 @@ public:
     CCA_String storedName;
     G_Dest dest;
 };
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // characters grouped into a paragraph. They only carry fields; filling and reading them is
 // the text layout and editing subsystem's work.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <vector>
@@ -64,3 +65,5 @@ struct CC_TextParagraphData {
     std::vector<TextRunRecord> runs;
     CCA_GRect rect;
 };
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // A node of the trees the interfaces hand out (outlines, bookmarks, custom tags). A node owns
 // its children and its data.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <vector>
@@ -49,3 +50,5 @@ private:
     G_TreeNode* parent_ = nullptr;
     std::vector<std::unique_ptr<G_TreeNode>> children_;
 };
+
+#pragma GCC visibility pop

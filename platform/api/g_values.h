@@ -1,6 +1,7 @@
 // Values passed by value across the document, page and page-object interfaces. They only
 // carry fields; the operations that fill and read them belong to the Parts that build them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string_view>
@@ -159,3 +160,5 @@ struct G_SelectRects {
     CCA_ArrayTemplate<CCA_GRect> rects;
     int pageIndex = -1;
 };
+
+#pragma GCC visibility pop

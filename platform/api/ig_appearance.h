@@ -2,6 +2,7 @@
 // form object's appearance, a pattern cell). The derived appearance owns the wrappers it
 // hands out; the base forwards to its four protected operations.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <utility>
@@ -46,3 +47,5 @@ protected:
     virtual QVSharedPtr<QVJson> _ToJson();
     virtual void _FromJson(QVSharedPtr<const QVJson> json);
 };
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Colours and tiling patterns as the interfaces see them. A colour may carry a pattern,
 // whose cell is an appearance of its own.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -70,3 +71,5 @@ public:
     // Only the keys present are applied; a null json changes nothing.
     virtual void FromJson(QVSharedPtr<const QVJson> json) = 0;
 };
+
+#pragma GCC visibility pop

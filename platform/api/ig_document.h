@@ -6,6 +6,7 @@
 // cache in step with the document: after an insert, remove, swap or move every cached page
 // still answers PageIndex with its own position.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <map>
@@ -237,3 +238,5 @@ private:
     PageCache pages_;
     uint64_t next_stamp_ = 0;
 };
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // form objects (fields), with the style a field is drawn in. Geometry is page millimetres;
 // text crosses the interface as UTF-8.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -123,3 +124,5 @@ public:
     virtual bool EditFormObjectText(const CCA_GRect& rect, CC_TextParagraphData& paragraph,
                                     QVSharedPtr<const QVJson> options) = 0;
 };
+
+#pragma GCC visibility pop

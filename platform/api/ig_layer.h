@@ -1,6 +1,7 @@
 // A layer of a page: an appearance plus the layer's own name, order and display flag. The
 // base owns the appearance it is given (which may be null while a layer has none).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -51,3 +52,5 @@ public:
 private:
     std::unique_ptr<IG_Appearance> appearance_;
 };
+
+#pragma GCC visibility pop

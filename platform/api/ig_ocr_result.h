@@ -4,6 +4,7 @@
 // bottom); colours hold red in the lowest byte, then green, then blue. The result and its
 // lines belong to the host.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -43,3 +44,5 @@ public:
     // null when none can be made. flags: 0.
     virtual IG_TextPage* ToTextPage(int flags) = 0;
 };
+
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // CloseAllDocument or the package's destruction. The library's package fills the two
 // protected factories.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <map>
 #include <memory>
@@ -66,3 +67,5 @@ private:
     // Keyed by (document index, version index as asked).
     std::map<std::pair<int, int>, std::unique_ptr<IG_Document>> documents_;
 };
+
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // The base owns the layer objects in its list. Pages are made by their document's page
 // factory and destroyed by the document's page cache.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -162,3 +163,5 @@ private:
     std::shared_ptr<const QVJson> text_page_options_;
     CCA_OwnedPtrArray<IG_Layer> layers_;
 };
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Holds a page of a document loaded for a scope. A page that was not in the document's cache
 // before is closed again when the manager goes; a page that was cached stays.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/api/ig_types.h"
 
@@ -19,3 +20,5 @@ private:
     IG_Page* page_ = nullptr;
     bool loaded_here_ = false;
 };
+
+#pragma GCC visibility pop

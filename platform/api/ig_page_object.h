@@ -3,6 +3,7 @@
 // Every page-object kind forwards its common operations to one IG_PageObjectBase, which it
 // owns; the kinds add their own operations after those.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -216,3 +217,5 @@ public:
 private:
     int annot_index_;
 };
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // to the IG_PageObjectBase it is given; the operations of a kind of its own follow the
 // common ones.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -106,3 +107,5 @@ public:
     virtual IG_PageObject* PageObject(int index) const = 0;
     virtual COFD_PageObject* GetOFDPageObject() const = 0;
 };
+
+#pragma GCC visibility pop

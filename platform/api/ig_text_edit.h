@@ -5,6 +5,7 @@
 // boxes are page millimetres, y growing downwards. The caller owns a text box and destroys it
 // through its virtual destructor; it keeps no pointer to its page.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -107,3 +108,5 @@ public:
     // the edits are applied and nothing is written). Options: "RunTime".
     virtual void CommitEdits(IG_Appearance* appearance, QVSharedPtr<const QVJson> options) = 0;
 };
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The text searcher a document hands out: plain or regular-expression search over a range of
 // its pages, all at once or match by match, each match reported as page boxes.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -65,3 +66,5 @@ public:
     // Not owned; null keeps the current monitor.
     virtual void SetTaskMonitor(IG_TPTaskMonitor* monitor) = 0;
 };
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Values and enums that cross the document interfaces, and forward declarations of the model
 // classes the interfaces point to. The interfaces never reach into the model themselves.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -124,3 +125,5 @@ enum G_AnnotType : int32_t {
 // "Link" ... "Pencil", the names annotation files give; null for any value that is not one
 // type bit.
 const char* AnnotTypeToString(G_AnnotType type);
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // across the editing and layout interfaces. Its layout is fixed: providers fill it field by
 // field and pages and runs copy it by value.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -27,8 +28,15 @@ struct TPCharacterData {
     int32_t renderKind = 0;     // 0 visible, 1 hidden object, 2 no visible colour
     float lineWidth = 0.15f;
     float hScale = 1.0f;
-    CCA_GPoint origin;
+    // How far the pen moves past this glyph in the face that draws it, along the line, in
+    // page millimetres; 0 when unknown (turned or slanted text). With the pen positions
+    // (origin) it tells the room a file leaves between characters from what their glyphs
+    // need, whatever their ink.
+    float advance = 0;
+    CCA_GPoint origin;       // the pen position on the page
     CCA_Matrix matrix;       // identity unless the provider sets it
     void* source = nullptr;  // the provider's page object, never dereferenced here
 };
-static_assert(sizeof(TPCharacterData) == 168);
+static_assert(sizeof(TPCharacterData) == 176);
+
+#pragma GCC visibility pop

@@ -10,6 +10,7 @@
 // Both array kinds hold values; an array of raw pointers does not own what they point to.
 // CCA_OwnedPtrArray is the array that owns its elements and deletes them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <algorithm>
 #include <cstddef>
@@ -290,3 +291,5 @@ private:
     mutable std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<T>> items_;
 };
+
+#pragma GCC visibility pop

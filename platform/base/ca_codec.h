@@ -14,6 +14,7 @@
 // TIFF, WebP, JPEG 2000 and JBIG2 decode through libpng, libjpeg-turbo, libtiff, libwebp,
 // OpenJPEG and jbig2dec; BMP and GIF (first frame) are read here. PNG and JPEG can be written.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -106,3 +107,5 @@ std::unique_ptr<CCA_Dib> CA_DecodeImage(const uint8_t* data, size_t size, int32_
 // Encodes a bitmap as PNG or JPG into out; false on failure.
 bool CA_EncodeImage(const CCA_Dib* bitmap, CA_ImageFormat format, std::vector<uint8_t>& out,
                     int quality = 0);
+
+#pragma GCC visibility pop

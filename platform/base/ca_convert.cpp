@@ -9,18 +9,34 @@ namespace {
 
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // Decodes one UTF-8 sequence at in[i]; advances i. Returns false on any malformed input.
 bool DecodeUTF8(std::string_view in, size_t& i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(in[i]);
     int extra;
     char32_t min;
-    if (b0 < 0x80) { cp = b0; ++i; return true; }
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; min = 0x10000; }
-    else return false;
+    if (b0 < 0x80) {
+        cp = b0;
+        ++i;
+        return true;
+    }
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else
+        return false;
     if (in.size() - i <= static_cast<size_t>(extra)) return false;
     for (int k = 1; k <= extra; ++k) {
         const auto b = static_cast<unsigned char>(in[i + k]);
@@ -54,7 +70,11 @@ bool EncodeUTF8(char32_t cp, std::string& out) {
 
 bool DecodeUTF16(std::u16string_view in, size_t& i, char32_t& cp) {
     const char16_t u = in[i];
-    if (u < 0xD800 || u > 0xDFFF) { cp = u; ++i; return true; }
+    if (u < 0xD800 || u > 0xDFFF) {
+        cp = u;
+        ++i;
+        return true;
+    }
     if (u > 0xDBFF || i + 1 >= in.size()) return false;
     const char16_t low = in[i + 1];
     if (low < 0xDC00 || low > 0xDFFF) return false;
@@ -106,7 +126,10 @@ bool Iconv(const std::string& to, const std::string& from, std::string_view in, 
             // Skip one whole UTF-8 character of the source and put '?' in its place.
             size_t i = static_cast<size_t>(src - in.data());
             char32_t cp;
-            if (!DecodeUTF8(in, i, cp)) { ok = false; break; }
+            if (!DecodeUTF8(in, i, cp)) {
+                ok = false;
+                break;
+            }
             const size_t skipped = i - static_cast<size_t>(src - in.data());
             src += skipped;
             src_left -= skipped;
@@ -206,7 +229,10 @@ std::string CA_GetLocalCodePage() {
 
 bool CA_UTF8ToLocal(std::string_view utf8, std::string& out) {
     std::u32string check;
-    if (!CA_UTF8ToUTF32(utf8, check)) { out.clear(); return false; }
+    if (!CA_UTF8ToUTF32(utf8, check)) {
+        out.clear();
+        return false;
+    }
     return Iconv(CA_GetLocalCodePage(), "UTF-8", utf8, out, true);
 }
 
@@ -214,5 +240,9 @@ bool CA_LocalToUTF8(std::string_view local, std::string& out) {
     return Iconv("UTF-8", CA_GetLocalCodePage(), local, out, false);
 }
 
-CCA_WString CA_UTF8ToWide(std::string_view utf8) { return CCA_WString::FromUTF8(utf8); }
-CCA_String CA_WideToUTF8(const CCA_WString& wide) { return wide.ToUTF8(); }
+CCA_WString CA_UTF8ToWide(std::string_view utf8) {
+    return CCA_WString::FromUTF8(utf8);
+}
+CCA_String CA_WideToUTF8(const CCA_WString& wide) {
+    return wide.ToUTF8();
+}

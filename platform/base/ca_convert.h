@@ -4,6 +4,7 @@
 // UTF-8, unpaired UTF-16 surrogates and code points above U+10FFFF make it return false
 // and leave the output empty.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <string_view>
@@ -30,3 +31,5 @@ bool CA_LocalToUTF8(std::string_view local, std::string& out);
 // Convenience forms used throughout the model: an invalid input yields an empty string.
 CCA_WString CA_UTF8ToWide(std::string_view utf8);
 CCA_String CA_WideToUTF8(const CCA_WString& wide);
+
+#pragma GCC visibility pop

@@ -12,6 +12,7 @@
 // and white for one bit). Converting away from alpha composes over white, as a page shows it;
 // converting to a palette format gives grey levels (one bit: a threshold at half grey).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -94,3 +95,5 @@ private:
     uint8_t* pixels_ = nullptr;
     std::vector<uint32_t> palette_;
 };
+
+#pragma GCC visibility pop

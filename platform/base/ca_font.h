@@ -37,6 +37,9 @@ enum CA_FontLoadMode : int {
     kCA_FontModeAliases = 1,   // the alias table's faces for the name (SimSun -> AR PL UMing ...)
     kCA_FontModeFallback = 2,  // and, when nothing else fits, some installed face
     kCA_FontModeDefault = 3,
+    // The name stands for a serif face: a stand-in is a serif face too (a Song face for a
+    // Chinese name). Names that say so themselves do not need the bit.
+    kCA_FontModeSerif = 4,
 };
 
 // The glyph data behind a document font. Glyph indexes are the face's own; an index the

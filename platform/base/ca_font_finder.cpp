@@ -157,6 +157,15 @@ AliasHit LookUpAlias(std::string_view name) {
     return hit;
 }
 
+// A Latin name that says it is a serif face ("Some Serif", "Book Antiqua", "Roman"), unlike
+// "Sans Serif".
+bool NamesSerifFace(std::string_view name) {
+    const std::string key = Normalize(name);
+    const size_t serif = key.find("serif");
+    if (serif != std::string::npos) return serif < 4 || key.compare(serif - 4, 4, "sans") != 0;
+    return key.find("roman") != std::string::npos || key.find("antiqua") != std::string::npos;
+}
+
 std::mutex& FinderMutex() {
     static std::mutex mutex;
     return mutex;
@@ -297,7 +306,7 @@ std::optional<CA_FontFileRef> CCA_FontFinder::Find(std::string_view family_utf8,
     const bool bold = weight >= kCA_FontWeightBold;
     const std::string family(family_utf8);
     const std::string key =
-        Normalize(family) + '\x1f' + char('0' + bold) + char('0' + italic) + char('0' + (mode & 3));
+        Normalize(family) + '\x1f' + char('0' + bold) + char('0' + italic) + char('0' + (mode & 7));
     static std::map<std::string, std::optional<CA_FontFileRef>> cache;
     {
         std::lock_guard lock(FinderMutex());
@@ -305,8 +314,12 @@ std::optional<CA_FontFileRef> CCA_FontFinder::Find(std::string_view family_utf8,
     }
 
     std::optional<CA_FontFileRef> found;
-    const AliasHit alias = LookUpAlias(family);
-    bool need_cjk = IsCJKName(family) || IsCJKClass(alias.cls);
+    AliasHit alias = LookUpAlias(family);
+    const bool need_cjk = IsCJKName(family) || IsCJKClass(alias.cls);
+    // A serif face the table does not know stands in by the table's serif faces, so that it
+    // keeps its kind rather than taking whatever face comes first.
+    if (alias.cls == AliasClass::kNone && ((mode & kCA_FontModeSerif) || NamesSerifFace(family)))
+        alias.cls = need_cjk ? AliasClass::kSong : AliasClass::kSerif;
     {
         std::lock_guard lock(FinderMutex());
         if (!Config()) return std::nullopt;

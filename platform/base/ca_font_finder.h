@@ -5,7 +5,10 @@
 // the name itself when it is installed; the alias table, which maps such names (and, for
 // Chinese names it does not list, the style word they contain: 仿宋, 楷, 黑, 宋, 明) to the
 // free faces the project installs; and, when nothing fits, a stand-in: fontconfig's own
-// choice for a Latin name, a face with Chinese coverage for any other. It never comes back
+// choice for a Latin name, a face with Chinese coverage for any other. A name the table does
+// not know that says it is a serif face ("... Serif", "... Roman", "... Antiqua"), or one
+// asked for with kCA_FontModeSerif, takes the table's serif faces (Song faces for a Chinese
+// name) first. It never comes back
 // empty while any scalable font is installed (unless the mode forbids stand-ins).
 // Results are cached per name and style; lookups are safe from several threads.
 #pragma once

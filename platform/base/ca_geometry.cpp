@@ -55,5 +55,9 @@ float CCA_Matrix::TransformDistance(float distance) const {
     return distance * std::sqrt(std::fabs(Determinant()));
 }
 
-float CCA_Matrix::GetXUnit() const { return std::hypot(a, b); }
-float CCA_Matrix::GetYUnit() const { return std::hypot(c, d); }
+float CCA_Matrix::GetXUnit() const {
+    return std::hypot(a, b);
+}
+float CCA_Matrix::GetYUnit() const {
+    return std::hypot(c, d);
+}

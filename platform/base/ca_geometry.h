@@ -1,6 +1,7 @@
 // Points, sizes, rectangles and affine matrices, in millimetres unless a caller says
 // otherwise (device rectangles are in pixels).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <algorithm>
 #include <cmath>
@@ -42,14 +43,14 @@ struct CCA_GRect {
     float Height() const { return bottom - top; }
     // Empty when |width| and |height| are both at most 0.0001: a line, even a reversed one,
     // still has extent.
-    bool IsEmpty() const {
-        return std::fabs(Width()) <= 0.0001f && std::fabs(Height()) <= 0.0001f;
-    }
+    bool IsEmpty() const { return std::fabs(Width()) <= 0.0001f && std::fabs(Height()) <= 0.0001f; }
     void Normalize() {
         if (left > right) std::swap(left, right);
         if (top > bottom) std::swap(top, bottom);
     }
-    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool Contains(float x, float y) const {
+        return x >= left && x <= right && y >= top && y <= bottom;
+    }
     bool Contains(const CCA_GPoint& p) const { return Contains(p.x, p.y); }
     bool Contains(const CCA_GRect& r) const {
         return r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
@@ -72,8 +73,18 @@ struct CCA_GRect {
         right = std::max(right, r.right);
         bottom = std::max(bottom, r.bottom);
     }
-    void Offset(float dx, float dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    void Inflate(float dx, float dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    void Offset(float dx, float dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    void Inflate(float dx, float dy) {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
     friend bool operator==(const CCA_GRect&, const CCA_GRect&) = default;
 };
 
@@ -142,3 +153,5 @@ struct CCA_Matrix {
     }
     friend bool operator==(const CCA_Matrix&, const CCA_Matrix&) = default;
 };
+
+#pragma GCC visibility pop

@@ -24,6 +24,7 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     100000,       // CompositeUnits
     16ull << 20,  // SvgBytes
     100000,       // AnnotEntries
+    64ull << 20,  // TagImageBytes
 };
 
 constexpr std::array<const char*, kCount> kNames = {
@@ -32,7 +33,7 @@ constexpr std::array<const char*, kCount> kNames = {
     "image pixels",       "bitmap pixels",     "content depth",
     "JSON array size",    "regex match limit", "regex depth limit",
     "shading parts",      "composite units",   "SVG bytes",
-    "annotation entries",
+    "annotation entries", "tag image bytes",
 };
 
 struct Settings {

@@ -27,7 +27,8 @@ enum class CA_Limit : int {
     ShadingParts,      // stops or mesh points one shading may make when drawn (65536)
     CompositeUnits,    // composite units one drawing places, nested ones included (100000)
     SvgBytes,          // bytes of one SVG file an SVG object draws (16 MiB)
-    AnnotEntries,  // annotations one annotation file, or pages one annotation list, holds (100000)
+    AnnotEntries,   // annotations one annotation file, or pages one annotation list, holds (100000)
+    TagImageBytes,  // Base64 bytes one image of a custom-tag export may take (64 MiB)
     Count
 };
 

@@ -1,5 +1,6 @@
 // Stroke styles and blend modes, shared by the document model, the interfaces and rendering.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -36,3 +37,5 @@ enum CA_BlendMode : uint32_t {
     CA_BLEND_COLOR,
     CA_BLEND_LUMINOSITY,
 };
+
+#pragma GCC visibility pop

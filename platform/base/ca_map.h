@@ -11,6 +11,7 @@
 //
 // A map of raw pointers does not own what they point to.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <functional>
 #include <map>
@@ -144,3 +145,5 @@ class CCA_Map : public CCA_LockedMap<std::unordered_map<K, V, Hash>> {};
 // order.
 template <typename K, typename V, typename Less = std::less<K>>
 class CCA_ObjMapObj : public CCA_LockedMap<std::map<K, V, Less>> {};
+
+#pragma GCC visibility pop

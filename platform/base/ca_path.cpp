@@ -47,16 +47,19 @@ void CCA_Path::Append(const CCA_Path& other, const CCA_Matrix* matrix) {
     if (&other == this) {
         // Inserting a vector's own range into it reads through iterators the growth invalidates.
         points_.reserve(first * 2);
-        for (size_t i = 0; i < first; ++i) points_.push_back(points_[i]);
+        for (size_t i = 0; i < first; ++i)
+            points_.push_back(points_[i]);
     } else {
         points_.insert(points_.end(), other.points_.begin(), other.points_.end());
     }
     if (!matrix) return;
-    for (size_t i = first; i < points_.size(); ++i) matrix->TransformPoint(points_[i].x, points_[i].y);
+    for (size_t i = first; i < points_.size(); ++i)
+        matrix->TransformPoint(points_[i].x, points_[i].y);
 }
 
 void CCA_Path::Transform(const CCA_Matrix& m) {
-    for (auto& p : points_) m.TransformPoint(p.x, p.y);
+    for (auto& p : points_)
+        m.TransformPoint(p.x, p.y);
 }
 
 CCA_GRect CCA_Path::GetBoundingBox() const {

@@ -1,5 +1,6 @@
 // Vector paths: a list of points with flags, as the document model and the fonts keep them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <vector>
@@ -66,3 +67,5 @@ private:
     void EnsureFigure(float x, float y);
     std::vector<CA_PathPoint> points_;
 };
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // A fast PNG writer for rendered pages: rows deflated by libdeflate at a low
 // level, which costs a fraction of libpng's zlib at its default level for a page of text.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <vector>
@@ -10,3 +11,5 @@
 // libdeflate's, 1 (fastest) to 12. False, out empty, for a bad size or channel count or no memory.
 bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
                       int channels, int level, std::vector<uint8_t>& out);
+
+#pragma GCC visibility pop

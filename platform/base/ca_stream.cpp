@@ -9,9 +9,15 @@
 #include <new>
 #include <stdexcept>
 
-void* CA_AllocMemory(size_t size) { return std::malloc(size ? size : 1); }
-void* CA_ReallocMemory(void* block, size_t size) { return std::realloc(block, size ? size : 1); }
-void CA_FreeMemory(void* block) { std::free(block); }
+void* CA_AllocMemory(size_t size) {
+    return std::malloc(size ? size : 1);
+}
+void* CA_ReallocMemory(void* block, size_t size) {
+    return std::realloc(block, size ? size : 1);
+}
+void CA_FreeMemory(void* block) {
+    std::free(block);
+}
 
 namespace {
 
@@ -41,7 +47,8 @@ private:
 
 class MemoryReader final : public ICA_StreamReader {
 public:
-    MemoryReader(const uint8_t* data, int64_t size, bool owned) : data_(data), size_(size), owned_(owned) {}
+    MemoryReader(const uint8_t* data, int64_t size, bool owned)
+        : data_(data), size_(size), owned_(owned) {}
     ~MemoryReader() override {
         if (owned_) CA_FreeMemory(const_cast<uint8_t*>(data_));
     }
@@ -121,7 +128,8 @@ public:
     bool Flush() override { return std::fflush(file_) == 0; }
     int64_t GetPosition() const override { return position_; }
     bool Seek(int64_t position) override {
-        if (position < 0 || position > length_ || fseeko(file_, position, SEEK_SET) != 0) return false;
+        if (position < 0 || position > length_ || fseeko(file_, position, SEEK_SET) != 0)
+            return false;
         position_ = position;
         return true;
     }
@@ -149,7 +157,10 @@ bool ICA_StreamReader::ReadAll(std::vector<uint8_t>& out) {
     int64_t done = 0;
     while (done < size) {
         const int64_t n = ReadBlock(out.data() + done, done, size - done);
-        if (n <= 0) { out.clear(); return false; }
+        if (n <= 0) {
+            out.clear();
+            return false;
+        }
         done += n;
     }
     return true;
@@ -166,9 +177,15 @@ ICA_StreamReader* ICA_StreamReader::CreateFileStreamReader(const char* path, int
         std::fclose(f);
         return nullptr;
     }
-    if (fseeko(f, 0, SEEK_END) != 0) { std::fclose(f); return nullptr; }
+    if (fseeko(f, 0, SEEK_END) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
     const int64_t size = ftello(f);
-    if (size < 0) { std::fclose(f); return nullptr; }
+    if (size < 0) {
+        std::fclose(f);
+        return nullptr;
+    }
     return new FileReader(f, size, path);
 }
 

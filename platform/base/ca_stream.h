@@ -3,6 +3,7 @@
 // Readers are random-access (ReadBlock at an offset); writers append at a position that
 // Seek can move. Both are released with Release() (or delete): the creator's caller owns them.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -75,8 +76,14 @@ public:
 
 // unique_ptr deleters for the two stream kinds.
 struct CA_StreamDeleter {
-    void operator()(ICA_StreamReader* r) const { if (r) r->Release(); }
-    void operator()(ICA_StreamWriter* w) const { if (w) w->Release(); }
+    void operator()(ICA_StreamReader* r) const {
+        if (r) r->Release();
+    }
+    void operator()(ICA_StreamWriter* w) const {
+        if (w) w->Release();
+    }
 };
 using CA_ReaderPtr = std::unique_ptr<ICA_StreamReader, CA_StreamDeleter>;
 using CA_WriterPtr = std::unique_ptr<ICA_StreamWriter, CA_StreamDeleter>;
+
+#pragma GCC visibility pop

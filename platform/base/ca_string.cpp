@@ -52,19 +52,25 @@ bool IsSpace(C c) {
 template <typename S>
 void TrimLeftOf(S& s) {
     size_t n = 0;
-    while (n < s.size() && IsSpace(s[n])) ++n;
+    while (n < s.size() && IsSpace(s[n]))
+        ++n;
     s.erase(0, n);
 }
 
 template <typename S>
 void TrimRightOf(S& s) {
     size_t n = s.size();
-    while (n > 0 && IsSpace(s[n - 1])) --n;
+    while (n > 0 && IsSpace(s[n - 1]))
+        --n;
     s.erase(n);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -99,7 +105,9 @@ void CCA_String::Format(const char* format, ...) {
 }
 
 char CCA_String::GetAt(int index) const {
-    return (index >= 0 && static_cast<size_t>(index) < str_.size()) ? str_[static_cast<size_t>(index)] : '\0';
+    return (index >= 0 && static_cast<size_t>(index) < str_.size())
+               ? str_[static_cast<size_t>(index)]
+               : '\0';
 }
 
 int CCA_String::CompareNoCase(std::string_view other) const {
@@ -111,23 +119,41 @@ int CCA_String::CompareNoCase(std::string_view other) const {
     return str_.size() == other.size() ? 0 : (str_.size() < other.size() ? -1 : 1);
 }
 
-int CCA_String::Find(std::string_view what, int start) const { return FindIn(str_, what, start); }
-int CCA_String::Find(char what, int start) const { return FindIn(str_, what, start); }
+int CCA_String::Find(std::string_view what, int start) const {
+    return FindIn(str_, what, start);
+}
+int CCA_String::Find(char what, int start) const {
+    return FindIn(str_, what, start);
+}
 int CCA_String::ReverseFind(char what) const {
     const size_t at = str_.rfind(what);
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
-CCA_String CCA_String::Mid(int first, int count) const { return Substring(str_, first, count); }
-CCA_String CCA_String::Left(int count) const { return Substring(str_, 0, std::max(count, 0)); }
+CCA_String CCA_String::Mid(int first, int count) const {
+    return Substring(str_, first, count);
+}
+CCA_String CCA_String::Left(int count) const {
+    return Substring(str_, 0, std::max(count, 0));
+}
 CCA_String CCA_String::Right(int count) const {
     count = std::clamp(count, 0, GetLength());
     return Substring(str_, GetLength() - count, count);
 }
-int CCA_String::Replace(std::string_view from, std::string_view to) { return ReplaceIn(str_, from, to); }
-void CCA_String::TrimLeft() { TrimLeftOf(str_); }
-void CCA_String::TrimRight() { TrimRightOf(str_); }
-void CCA_String::MakeLower() { std::transform(str_.begin(), str_.end(), str_.begin(), AsciiLower); }
-void CCA_String::MakeUpper() { std::transform(str_.begin(), str_.end(), str_.begin(), AsciiUpper); }
+int CCA_String::Replace(std::string_view from, std::string_view to) {
+    return ReplaceIn(str_, from, to);
+}
+void CCA_String::TrimLeft() {
+    TrimLeftOf(str_);
+}
+void CCA_String::TrimRight() {
+    TrimRightOf(str_);
+}
+void CCA_String::MakeLower() {
+    std::transform(str_.begin(), str_.end(), str_.begin(), AsciiLower);
+}
+void CCA_String::MakeUpper() {
+    std::transform(str_.begin(), str_.end(), str_.begin(), AsciiUpper);
+}
 
 CCA_WString CCA_WString::FromUTF8(std::string_view utf8) {
     std::u16string out;
@@ -142,16 +168,26 @@ CCA_String CCA_WString::ToUTF8() const {
 }
 
 char16_t CCA_WString::GetAt(int index) const {
-    return (index >= 0 && static_cast<size_t>(index) < str_.size()) ? str_[static_cast<size_t>(index)] : u'\0';
+    return (index >= 0 && static_cast<size_t>(index) < str_.size())
+               ? str_[static_cast<size_t>(index)]
+               : u'\0';
 }
-int CCA_WString::Find(std::u16string_view what, int start) const { return FindIn(str_, what, start); }
-int CCA_WString::Find(char16_t what, int start) const { return FindIn(str_, what, start); }
+int CCA_WString::Find(std::u16string_view what, int start) const {
+    return FindIn(str_, what, start);
+}
+int CCA_WString::Find(char16_t what, int start) const {
+    return FindIn(str_, what, start);
+}
 int CCA_WString::ReverseFind(char16_t what) const {
     const size_t at = str_.rfind(what);
     return at == std::u16string::npos ? -1 : static_cast<int>(at);
 }
-CCA_WString CCA_WString::Mid(int first, int count) const { return Substring(str_, first, count); }
-CCA_WString CCA_WString::Left(int count) const { return Substring(str_, 0, std::max(count, 0)); }
+CCA_WString CCA_WString::Mid(int first, int count) const {
+    return Substring(str_, first, count);
+}
+CCA_WString CCA_WString::Left(int count) const {
+    return Substring(str_, 0, std::max(count, 0));
+}
 CCA_WString CCA_WString::Right(int count) const {
     count = std::clamp(count, 0, GetLength());
     return Substring(str_, GetLength() - count, count);
@@ -159,10 +195,16 @@ CCA_WString CCA_WString::Right(int count) const {
 int CCA_WString::Replace(std::u16string_view from, std::u16string_view to) {
     return ReplaceIn(str_, from, to);
 }
-void CCA_WString::TrimLeft() { TrimLeftOf(str_); }
-void CCA_WString::TrimRight() { TrimRightOf(str_); }
+void CCA_WString::TrimLeft() {
+    TrimLeftOf(str_);
+}
+void CCA_WString::TrimRight() {
+    TrimRightOf(str_);
+}
 
-std::ostream& operator<<(std::ostream& out, const CCA_String& s) { return out << s.str(); }
+std::ostream& operator<<(std::ostream& out, const CCA_String& s) {
+    return out << s.str();
+}
 
 std::ostream& operator<<(std::ostream& out, const CCA_WString& s) {
     std::string utf8;

@@ -4,6 +4,7 @@
 // CCA_WString holds UTF-16 code units, so that an index into wide text counts what the
 // document model counts. Both are thin value types over the standard strings.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <compare>
 #include <cstdarg>
@@ -60,18 +61,39 @@ public:
     int Replace(std::string_view from, std::string_view to);
     void TrimLeft();
     void TrimRight();
-    void Trim() { TrimRight(); TrimLeft(); }
+    void Trim() {
+        TrimRight();
+        TrimLeft();
+    }
     void MakeLower();
     void MakeUpper();
 
-    CCA_String& operator+=(std::string_view tail) { str_ += tail; return *this; }
-    CCA_String& operator+=(const CCA_String& tail) { str_ += tail.str_; return *this; }
-    CCA_String& operator+=(const char* tail) { if (tail) str_ += tail; return *this; }
-    CCA_String& operator+=(char c) { str_ += c; return *this; }
+    CCA_String& operator+=(std::string_view tail) {
+        str_ += tail;
+        return *this;
+    }
+    CCA_String& operator+=(const CCA_String& tail) {
+        str_ += tail.str_;
+        return *this;
+    }
+    CCA_String& operator+=(const char* tail) {
+        if (tail) str_ += tail;
+        return *this;
+    }
+    CCA_String& operator+=(char c) {
+        str_ += c;
+        return *this;
+    }
 
-    friend CCA_String operator+(const CCA_String& a, const CCA_String& b) { return a.str_ + b.str_; }
-    friend CCA_String operator+(const CCA_String& a, const char* b) { return a.str_ + (b ? b : ""); }
-    friend CCA_String operator+(const char* a, const CCA_String& b) { return (a ? a : "") + b.str_; }
+    friend CCA_String operator+(const CCA_String& a, const CCA_String& b) {
+        return a.str_ + b.str_;
+    }
+    friend CCA_String operator+(const CCA_String& a, const char* b) {
+        return a.str_ + (b ? b : "");
+    }
+    friend CCA_String operator+(const char* a, const CCA_String& b) {
+        return (a ? a : "") + b.str_;
+    }
     friend bool operator==(const CCA_String& a, const CCA_String& b) { return a.str_ == b.str_; }
     friend bool operator==(const CCA_String& a, const char* b) { return a.str_ == (b ? b : ""); }
     friend std::strong_ordering operator<=>(const CCA_String& a, const CCA_String& b) {
@@ -86,7 +108,8 @@ class CCA_WString {
 public:
     CCA_WString() = default;
     CCA_WString(const char16_t* text) : str_(text ? text : u"") {}
-    CCA_WString(const char16_t* data, size_t length) : str_(data ? std::u16string(data, length) : u"") {}
+    CCA_WString(const char16_t* data, size_t length)
+        : str_(data ? std::u16string(data, length) : u"") {}
     CCA_WString(std::u16string text) : str_(std::move(text)) {}
     CCA_WString(std::u16string_view text) : str_(text) {}
 
@@ -119,13 +142,27 @@ public:
     int Replace(std::u16string_view from, std::u16string_view to);
     void TrimLeft();
     void TrimRight();
-    void Trim() { TrimRight(); TrimLeft(); }
+    void Trim() {
+        TrimRight();
+        TrimLeft();
+    }
 
-    CCA_WString& operator+=(std::u16string_view tail) { str_ += tail; return *this; }
-    CCA_WString& operator+=(const CCA_WString& tail) { str_ += tail.str_; return *this; }
-    CCA_WString& operator+=(char16_t c) { str_ += c; return *this; }
+    CCA_WString& operator+=(std::u16string_view tail) {
+        str_ += tail;
+        return *this;
+    }
+    CCA_WString& operator+=(const CCA_WString& tail) {
+        str_ += tail.str_;
+        return *this;
+    }
+    CCA_WString& operator+=(char16_t c) {
+        str_ += c;
+        return *this;
+    }
 
-    friend CCA_WString operator+(const CCA_WString& a, const CCA_WString& b) { return a.str_ + b.str_; }
+    friend CCA_WString operator+(const CCA_WString& a, const CCA_WString& b) {
+        return a.str_ + b.str_;
+    }
     friend bool operator==(const CCA_WString& a, const CCA_WString& b) { return a.str_ == b.str_; }
     friend std::strong_ordering operator<=>(const CCA_WString& a, const CCA_WString& b) {
         return a.str_ <=> b.str_;
@@ -141,7 +178,9 @@ std::ostream& operator<<(std::ostream& out, const CCA_WString& s);
 
 template <>
 struct std::hash<CCA_String> {
-    size_t operator()(const CCA_String& s) const noexcept { return std::hash<std::string>()(s.str()); }
+    size_t operator()(const CCA_String& s) const noexcept {
+        return std::hash<std::string>()(s.str());
+    }
 };
 template <>
 struct std::hash<CCA_WString> {
@@ -149,3 +188,5 @@ struct std::hash<CCA_WString> {
         return std::hash<std::u16string>()(s.str());
     }
 };
+
+#pragma GCC visibility pop

@@ -10,6 +10,42 @@ bool CA_IsOFDNamespace(std::string_view uri) {
     return uri == kCA_OFDNamespace || uri == kCA_OFDNamespaceOld;
 }
 
+namespace {
+
+// The characters XML 1.0 (fifth edition) lets a name start with; ':' is left to the caller.
+bool IsNameStartChar(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool IsNCName(std::u32string_view name) {
+    if (name.empty() || !IsNameStartChar(name[0])) return false;
+    for (char32_t c : name.substr(1))
+        if (!IsNameChar(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool CA_IsXMLQName(std::string_view utf8) {
+    std::u32string name;
+    if (!CA_UTF8ToUTF32(utf8, name)) return false;
+    const size_t colon = name.find(U':');
+    if (colon == std::u32string::npos) return IsNCName(name);
+    const std::u32string_view all(name);
+    return IsNCName(all.substr(0, colon)) && IsNCName(all.substr(colon + 1));
+}
+
 std::string_view CA_XMLLocalName(std::string_view qualified) {
     const size_t colon = qualified.find(':');
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);

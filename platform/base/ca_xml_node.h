@@ -31,6 +31,10 @@ inline constexpr std::string_view kCA_OFDNamespace = "http://www.ofdspec.org/201
 inline constexpr std::string_view kCA_OFDNamespaceOld = "http://www.ofdspec.org";
 bool CA_IsOFDNamespace(std::string_view uri);
 
+// Whether UTF-8 text is an XML element or attribute name with at most one colon, which
+// separates a prefix from the local name and neither may be empty ("fp:InvoiceNo", "票号").
+bool CA_IsXMLQName(std::string_view utf8);
+
 // The part of a qualified name after the colon ("ofd:Page" -> "Page").
 std::string_view CA_XMLLocalName(std::string_view qualified);
 // The prefix of a qualified name, empty when there is none ("ofd:Page" -> "ofd").

@@ -2,6 +2,7 @@
 // and calls it for logging, error reports, digests, font managers, configuration, image
 // devices and path hit testing.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -17,9 +18,11 @@ class ICA_Device;
 
 using QVMD5DigestFunc = CCA_String (*)(const uint8_t* data, int length);
 
-// The library's error codes, reported to the context with a message.
+// The library's error codes, reported to the context with a message. Every failure of the
+// family carries kFamily; 0 is success.
 using QVErrorCode = uint32_t;
 namespace QVError {
+constexpr QVErrorCode kFamily = 0x2000000;
 constexpr QVErrorCode kSuccess = 0;
 constexpr QVErrorCode kInvalidArgument = 0x2000002;
 constexpr QVErrorCode kNotImplemented = 0x2000004;
@@ -31,7 +34,15 @@ constexpr QVErrorCode kNoOecPlugin = 0x2000018;
 constexpr QVErrorCode kWrongPassword = 0x2000019;
 constexpr QVErrorCode kNoRandomKey = 0x200001a;
 constexpr QVErrorCode kWrongSecret = 0x200001b;
+constexpr QVErrorCode kNoEncryptionModule = 0x200001f;
 constexpr QVErrorCode kBlockDataRejected = 0x2000021;
+// Reported, outside the family, when no crypto plug-in could be found for a security object.
+constexpr QVErrorCode kNoCryptoPlugin = 0x100000e;
+
+// True for a failure code of the family.
+constexpr bool IsFailure(QVErrorCode code) {
+    return (code & kFamily) != 0;
+}
 }  // namespace QVError
 
 // The crypto plug-ins of the process (defined by the security subsystem).
@@ -65,7 +76,10 @@ public:
     // The application's context, whose configuration holds machine-wide values
     // ("MachineCode"); the context itself unless a host keeps a separate one.
     virtual IQVApiContext* GetAppContext() { return this; }
-    // The folder the host keeps the recognition engines' models in, as UTF-8 text ending in
-    // '/' ("models/..." is appended to it); empty (the default) when the host names none.
+    // The folder the host keeps the recognition engines (qvsdc.so, qvtable.so) and their
+    // models in, as UTF-8 text ending in '/' ("models/..." is appended to it); empty (the
+    // default) when the host names none, and the engines are then not loaded.
     virtual CCA_String GetModuleDir() { return {}; }
 };
+
+#pragma GCC visibility pop

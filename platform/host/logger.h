@@ -1,5 +1,6 @@
 // The host's process logger: four levels, each a printf format with its arguments.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdarg>
 
@@ -15,3 +16,5 @@ public:
     // The same with an argument list, for adapters that forward formats of their own.
     virtual void LogV(int level, const char* format, va_list args) = 0;
 };
+
+#pragma GCC visibility pop

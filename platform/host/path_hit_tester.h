@@ -2,6 +2,7 @@
 // the page-object hit tests. The platform's tester serves every host that does not bring
 // its own.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/base/ca_path.h"
 
@@ -15,3 +16,5 @@ public:
 
 // The platform's tester: one object for the process, stateless and safe from any thread.
 IQVPathHitTester* QVGetDefaultPathHitTester();
+
+#pragma GCC visibility pop

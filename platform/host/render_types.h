@@ -1,6 +1,7 @@
 // The rendering enumerations a host passes with a render call: what to draw, the rasteriser
 // and seal switches, and the mode.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -33,3 +34,5 @@ enum RenderMode : uint32_t {
 };
 
 }  // namespace IQVApiRender
+
+#pragma GCC visibility pop

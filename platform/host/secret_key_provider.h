@@ -2,6 +2,7 @@
 // ("Password", "SeedKey", "RandKey") inside one session per decryption, and has it check the
 // block data of SM business encryption.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "platform/base/ca_string.h"
 
@@ -17,3 +18,5 @@ public:
     virtual void GetSecret(CCA_String& out, const CCA_String& name) = 0;
     virtual bool VerifyBlockData(const CCA_String& text) = 0;
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // A caller's progress monitor for long operations.
 #pragma once
+#pragma GCC visibility push(default)
 
 class IG_TaskMonitor {
 public:
@@ -10,3 +11,5 @@ public:
     // Polled between steps; true stops the operation with the cancelled code.
     virtual bool IsCancelled() { return false; }
 };
+
+#pragma GCC visibility pop

@@ -91,25 +91,14 @@ void COFD_Attachments::MarkNew() {
 bool COFD_Attachments::Load() {
     if (loaded_) return true;
     loaded_ = true;
-    COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
-    std::unique_ptr<CCA_XMLDoc> doc =
-        package ? package->LoadPartWithRoot(path_, "Attachments", "attachments") : nullptr;
-    if (!doc) return false;
-    const pugi::xml_node root = doc->Pugi().document_element();
-    for (const pugi::xml_attribute& a : root.attributes())
-        kept_.KeepAttribute(a, root);
-    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        if (!OFD_NameIs(c, "Attachment")) {
-            kept_.KeepChild(c);
-            continue;
-        }
-        auto item = std::make_unique<COFD_Attachment>();
-        item->Load(c);
-        if (item->GetID() != 0) document_->NoteIDInUse(item->GetID(), path_);
-        items_.push_back(std::move(item));
-    }
-    return true;
+    return OFD_ReadListPart(document_ ? document_->GetPackage() : nullptr, path_, "Attachments",
+                            "attachments", "Attachment", kept_, [this](const pugi::xml_node& c) {
+                                auto item = std::make_unique<COFD_Attachment>();
+                                item->Load(c);
+                                if (item->GetID() != 0)
+                                    document_->NoteIDInUse(item->GetID(), path_);
+                                items_.push_back(std::move(item));
+                            });
 }
 
 COFD_Attachment* COFD_Attachments::GetAttachment(int index) const {

@@ -43,6 +43,7 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     custom_tags_ = COFD_LocElement();
     attachments_ = COFD_LocElement();
     attachment_list_.reset();
+    custom_tag_list_.reset();
     signatures_.reset();
     signatures_read_ = false;
     annotation_list_.reset();
@@ -365,6 +366,39 @@ COFD_Attachments* COFD_Document::GetAttachments(bool create) {
     return attachment_list_.get();
 }
 
+std::string COFD_Document::FreeLoc(std::string loc, std::string (*nth)(int)) const {
+    for (int n = 1; package_ && package_->HasStream(const_cast<COFD_Document*>(this), loc); ++n)
+        loc = nth(n);
+    return loc;
+}
+
+COFD_CustomTags* COFD_Document::GetCustomTags() {
+    if (custom_tag_list_) return custom_tag_list_.get();
+    if (custom_tags_.loc.empty()) return nullptr;
+    const std::string path = OFD_ResolvePart(root_dir_, custom_tags_.loc);
+    if (path.empty()) {
+        AddProblem(OFD_Problem::kBadLocation, root_path_,
+                   "the CustomTags location \"" + custom_tags_.loc.substr(0, 128) +
+                       "\" leaves the package");
+        return nullptr;
+    }
+    custom_tag_list_ = std::make_unique<COFD_CustomTags>(this, path);
+    custom_tag_list_->Load();
+    return custom_tag_list_.get();
+}
+
+COFD_CustomTags* COFD_Document::CreateCustomTags() {
+    if (COFD_CustomTags* tags = GetCustomTags()) return tags;
+    // A location that names nothing usable is replaced by one of our own.
+    SetCustomTagsLoc(FreeLoc("Tags/CustomTags.xml", [](int n) {
+        return "Tags_" + std::to_string(n) + "/CustomTags.xml";
+    }));
+    custom_tag_list_ =
+        std::make_unique<COFD_CustomTags>(this, OFD_ResolvePart(root_dir_, custom_tags_.loc));
+    custom_tag_list_->MarkNew();
+    return custom_tag_list_.get();
+}
+
 COFD_ContentContext COFD_Document::StructureContext() {
     COFD_ContentContext ctx;
     ctx.partPath = root_path_;
@@ -417,10 +451,8 @@ COFD_Extensions* COFD_Document::LoadExtensions() {
 COFD_Extensions* COFD_Document::CreateExtensions() {
     if (COFD_Extensions* e = LoadExtensions()) return e;
     // A part that names nothing readable is replaced by a new one of our own, beside it.
-    std::string loc = "Extensions.xml";
-    for (int n = 1; package_ && package_->HasStream(this, loc); ++n)
-        loc = "Extensions_" + std::to_string(n) + ".xml";
-    SetExtensionsLoc(loc);
+    SetExtensionsLoc(FreeLoc("Extensions.xml",
+                             [](int n) { return "Extensions_" + std::to_string(n) + ".xml"; }));
     extensions_part_ = std::make_unique<COFD_Extensions>();
     extensions_modified_ = true;
     return extensions_part_.get();
@@ -631,6 +663,7 @@ bool COFD_Document::FlushToPackage() {
     if (!package_ || root_path_.empty()) return false;
     bool ok = resources_ ? resources_->FlushToPackage() : true;
     if (attachment_list_ && !attachment_list_->FlushToPackage()) ok = false;
+    if (custom_tag_list_ && !custom_tag_list_->FlushToPackage()) ok = false;
     if (signatures_ && !signatures_->FlushToPackage()) ok = false;
     if (annotation_list_ && !annotation_list_->FlushAll()) ok = false;
     // A page entry made in this session whose page was never written still needs its part,

@@ -22,6 +22,7 @@
 #include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_bookmarks.h"
 #include "platform/ofd/ofd_common_data.h"
+#include "platform/ofd/ofd_custom_tags.h"
 #include "platform/ofd/ofd_extensions.h"
 #include "platform/ofd/ofd_metadata.h"
 #include "platform/ofd/ofd_outlines.h"
@@ -164,6 +165,11 @@ public:
     // The full path of the Attachments part: the document's own, or the one GetAttachments
     // would make.
     std::string GetAttachmentsPath() const;
+    // The CustomTags part, read when first asked for; null when the document names none or
+    // its location leaves the package (recorded). CreateCustomTags makes one (named in
+    // Document.xml) when there is none.
+    COFD_CustomTags* GetCustomTags();
+    COFD_CustomTags* CreateCustomTags();
     // The regular annotation list (null when the document names none; not yet loaded) or the
     // run-time one (null until created).
     COFD_Annotations* GetAnnotations(bool runtime = false);
@@ -208,6 +214,8 @@ private:
     // A parse context for the actions and destinations of "Document.xml".
     COFD_ContentContext StructureContext();
     void RepairPageIDs();
+    // loc, or the first of nth(1), nth(2), ... that names no part of the package.
+    std::string FreeLoc(std::string loc, std::string (*nth)(int)) const;
     std::string NewPageLoc();
     std::string NewTemplateLoc();
     void CountUse(const COFD_PageNode* node, int delta);
@@ -233,6 +241,7 @@ private:
     bool extensions_modified_ = false;
     std::unique_ptr<COFD_ResourceContainer> resources_;
     std::unique_ptr<COFD_Attachments> attachment_list_;
+    std::unique_ptr<COFD_CustomTags> custom_tag_list_;
     std::unique_ptr<COFD_Signatures> signatures_;
     bool signatures_read_ = false;
     std::unique_ptr<COFD_Annotations> annotation_list_, runtime_annotations_;

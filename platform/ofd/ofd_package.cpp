@@ -731,3 +731,23 @@ int COFD_Package::LoadEncryptedStreams() {
         decrypted_[key] = std::move(bytes);
     return entry_part ? ReloadEntryPart() : 0;
 }
+
+bool OFD_ReadListPart(COFD_Package* package, const std::string& full_path,
+                      std::string_view root_name, std::string_view what, std::string_view item,
+                      COFD_KeptNodes& kept,
+                      const std::function<void(const pugi::xml_node&)>& read_item) {
+    std::unique_ptr<CCA_XMLDoc> doc =
+        package ? package->LoadPartWithRoot(full_path, root_name, what) : nullptr;
+    if (!doc) return false;
+    const pugi::xml_node root = doc->Pugi().document_element();
+    for (const pugi::xml_attribute& a : root.attributes())
+        kept.KeepAttribute(a, root);
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        if (OFD_NameIs(c, item))
+            read_item(c);
+        else
+            kept.KeepChild(c);
+    }
+    return true;
+}

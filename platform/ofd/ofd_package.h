@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -235,3 +236,12 @@ private:
     // Parts of this session only, by folded full path: readable, never listed nor flushed.
     std::map<std::string, std::string> runtime_parts_;
 };
+
+// Reads a part that lists items (attachments, custom tags): each child element named item
+// goes to read_item in order; the root's attributes and its other children go to kept. False
+// when the package is null or the part is missing, not XML or rooted elsewhere than
+// root_name (recorded as problems that name what).
+bool OFD_ReadListPart(COFD_Package* package, const std::string& full_path,
+                      std::string_view root_name, std::string_view what, std::string_view item,
+                      COFD_KeptNodes& kept,
+                      const std::function<void(const pugi::xml_node&)>& read_item);

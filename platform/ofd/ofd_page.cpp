@@ -201,9 +201,14 @@ CCA_GRect COFD_Page::GetPhysicalBox() const {
 
 CCA_GRect COFD_Page::GetCropBox() const {
     CCA_GRect box;
-    if (!loaded_) return CCA_GRect();
-    if (GetPageBox(OFD_BOX_CROP, box) || GetPageBox(OFD_BOX_APPLICATION, box)) return box;
-    return CCA_GRect();
+    if (!loaded_ || !GetPageBox(OFD_BOX_CROP, box)) return CCA_GRect();
+    return box;
+}
+
+CCA_GRect COFD_Page::GetDisplayBox() const {
+    CCA_GRect box;
+    if (loaded_ && GetPageBox(OFD_BOX_APPLICATION, box) && !box.IsEmpty()) return box;
+    return GetPhysicalBox();
 }
 
 void COFD_Page::SetPageArea(int type, const CCA_GRect& box) {

@@ -56,8 +56,10 @@ public:
     // The page's own box of that type, else the document's; false when neither has one.
     bool GetPageBox(int type, CCA_GRect& out) const;
     CCA_GRect GetPhysicalBox() const;
-    // The crop box, else the application box; empty when neither is set.
+    // The crop box; empty when not set.
     CCA_GRect GetCropBox() const;
+    // What the page shows: its application box, else its physical box.
+    CCA_GRect GetDisplayBox() const;
     // The page's own area record, null when the part has none.
     COFD_PageArea* GetPageArea() { return area_.get(); }
     void SetPageArea(int type, const CCA_GRect& box);

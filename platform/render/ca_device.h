@@ -6,6 +6,7 @@
 //   ... rasteriser draws ...
 //   std::unique_ptr<CCA_Dib> page(device->TakeBitmap());  // straight (not premultiplied) alpha
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -66,3 +67,5 @@ private:
     struct _cairo_surface* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
 };
+
+#pragma GCC visibility pop

@@ -161,19 +161,15 @@ void CA_PageDrawer::DrawUnblended(const COFD_PageObject* object, const CCA_Matri
     const CCA_Matrix boundaryToDevice = CCA_Matrix::Translation(box.left, box.top) * toDevice;
     const CCA_Matrix m = object->GetCTM() * boundaryToDevice;
     if (!Finite(m) || !Finite(boundaryToDevice)) return;
-    const COFD_Clips* clips = object->GetClips();
-    // Clips read from a part are relative to the object's CTM; built ones may be in the
-    // boundary's space.
-    const CCA_Matrix& areaSpace = !clips || clips->IsRelativeToCTM() ? m : boundaryToDevice;
     std::vector<const COFD_ClipRegion*> unions;
     cairo_save(cr_);
-    if (ApplyClips(object, areaSpace, unions)) {
+    if (ApplyClips(object, boundaryToDevice, unions)) {
         if (unions.empty()) {
             DrawKind(object, m);
         } else {
             cairo_push_group(cr_);
             DrawKind(object, m);
-            MaskByUnions(unions, areaSpace);
+            MaskByUnions(*object, unions, boundaryToDevice);
         }
     }
     cairo_restore(cr_);
@@ -204,19 +200,22 @@ void CA_PageDrawer::DrawKind(const COFD_PageObject* object, const CCA_Matrix& m)
     }
 }
 
-bool CA_PageDrawer::AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& toDevice,
-                                   bool& evenOdd) {
-    const CCA_Matrix m = area.GetCTM() * toDevice;
+bool CA_PageDrawer::AppendClipArea(const COFD_PageObject& owner, const COFD_ClipArea& area,
+                                   const CCA_Matrix& boundaryToDevice, bool& evenOdd) {
+    const COFD_Clips& clips = *owner.GetClips();
     if (const COFD_PathObject* path = area.GetPath()) {
-        if (!SetMatrix(m)) return false;
+        if (!SetMatrix(OFD_ClipAreaMatrix(clips, area, *path, owner.GetCTM()) * boundaryToDevice))
+            return false;
         evenOdd = path->GetFillMode() == CA_FILL_EVENODD;
         return AppendPath(path->GetPath());
     }
-    if (const COFD_TextObject* text = area.GetText()) return AppendTextOutline(*text, m);
+    if (const COFD_TextObject* text = area.GetText())
+        return AppendTextOutline(
+            *text, OFD_ClipAreaMatrix(clips, area, *text, owner.GetCTM()) * boundaryToDevice);
     return false;
 }
 
-bool CA_PageDrawer::ApplyClips(const COFD_PageObject* object, const CCA_Matrix& areaSpace,
+bool CA_PageDrawer::ApplyClips(const COFD_PageObject* object, const CCA_Matrix& boundaryToDevice,
                                std::vector<const COFD_ClipRegion*>& unions) {
     const COFD_Clips* clips = object->GetClips();
     if (!clips) return true;
@@ -230,7 +229,7 @@ bool CA_PageDrawer::ApplyClips(const COFD_PageObject* object, const CCA_Matrix& 
         cairo_new_path(cr_);
         bool evenOdd = false;
         const COFD_ClipArea* area = region->GetArea(0);
-        const bool any = area && AppendClipArea(*area, areaSpace, evenOdd);
+        const bool any = area && AppendClipArea(*object, *area, boundaryToDevice, evenOdd);
         cairo_identity_matrix(cr_);
         // A region that cannot be drawn hides the object rather than showing it unclipped.
         if (!any) {
@@ -243,8 +242,9 @@ bool CA_PageDrawer::ApplyClips(const COFD_PageObject* object, const CCA_Matrix& 
     return true;
 }
 
-void CA_PageDrawer::MaskByUnions(const std::vector<const COFD_ClipRegion*>& unions,
-                                 const CCA_Matrix& areaSpace) {
+void CA_PageDrawer::MaskByUnions(const COFD_PageObject& owner,
+                                 const std::vector<const COFD_ClipRegion*>& unions,
+                                 const CCA_Matrix& boundaryToDevice) {
     for (size_t u = 0; u < unions.size(); ++u) {
         cairo_identity_matrix(cr_);
         cairo_pattern_t* drawn = cairo_pop_group(cr_);
@@ -255,7 +255,7 @@ void CA_PageDrawer::MaskByUnions(const std::vector<const COFD_ClipRegion*>& unio
             const COFD_ClipArea* area = unions[u]->GetArea(k);
             bool evenOdd = false;
             cairo_new_path(cr_);
-            if (!area || !AppendClipArea(*area, areaSpace, evenOdd)) continue;
+            if (!area || !AppendClipArea(owner, *area, boundaryToDevice, evenOdd)) continue;
             cairo_identity_matrix(cr_);
             cairo_set_fill_rule(cr_, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
             cairo_set_source_rgba(cr_, 0, 0, 0, 1);

@@ -116,11 +116,13 @@ private:
     // Intersects the Cairo clip with each clip region of one area; regions of several areas,
     // whose union no single clip path gives, are left in `unions` for MaskByUnions. False
     // when a clip leaves nothing to draw.
-    bool ApplyClips(const COFD_PageObject* object, const CCA_Matrix& areaSpace,
+    // Areas are drawn through OFD_ClipAreaMatrix, in the object's boundary space.
+    bool ApplyClips(const COFD_PageObject* object, const CCA_Matrix& boundaryToDevice,
                     std::vector<const COFD_ClipRegion*>& unions);
     // Pops the group the object was drawn into and paints it through each region's union.
-    void MaskByUnions(const std::vector<const COFD_ClipRegion*>& unions,
-                      const CCA_Matrix& areaSpace);
+    void MaskByUnions(const COFD_PageObject& owner,
+                      const std::vector<const COFD_ClipRegion*>& unions,
+                      const CCA_Matrix& boundaryToDevice);
     // New references (null when the shading is unusable or refused by a limit).
     cairo_pattern_t* MakeShading(const COFD_Shading& shading, double alpha);
     cairo_pattern_t* MakeMesh(const COFD_Shading& shading, double alpha);
@@ -129,7 +131,8 @@ private:
     bool SetPattern(cairo_pattern_t* pattern);
     void DrawUnblended(const COFD_PageObject* object, const CCA_Matrix& toDevice);
     void DrawKind(const COFD_PageObject* object, const CCA_Matrix& m);
-    bool AppendClipArea(const COFD_ClipArea& area, const CCA_Matrix& toDevice, bool& evenOdd);
+    bool AppendClipArea(const COFD_PageObject& owner, const COFD_ClipArea& area,
+                        const CCA_Matrix& boundaryToDevice, bool& evenOdd);
 
     cairo_t* cr_;
     COFD_Document* document_;

@@ -177,36 +177,6 @@ const CA_ColorSpace& CA_RenderResources::ColorSpace(uint32_t id) {
     return out;
 }
 
-const CA_RenderFont* CA_RenderResources::Font(uint32_t id) {
-    if (id == 0) return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto it = fonts_.find(id);
-    if (it != fonts_.end()) return it->second.get();
-    std::unique_ptr<CA_RenderFont> font;
-    COFD_Resource* res = Find(id);
-    if (res && res->GetKind() == OFD_RES_FONT) {
-        font = std::make_unique<CA_RenderFont>();
-        const pugi::xml_node e = res->GetElement();
-        bool flag = false;
-        if (OFD_ParseBool(OFD_Attr(e, "Bold").value(), flag) && flag)
-            font->weight = kCA_FontWeightBold;
-        if (OFD_ParseBool(OFD_Attr(e, "Italic").value(), flag) && flag) font->italic = true;
-        // The document's font data already holds the embedded face; a copy shares it rather
-        // than reading and opening the file again. A face with a file path is the installed
-        // one standing in for a file that did not load.
-        const CCA_Font* shared = document_->GetFontData()->GetFont(id);
-        if (shared && shared->GetFilePath().empty())
-            font->embedded = std::make_unique<CCA_Font>(*shared);
-        auto installed = std::make_unique<CCA_Font>();
-        if (installed->LoadFont(res->GetAttribute("FontName"), res->GetAttribute("FamilyName"),
-                                kCA_FontModeDefault, font->weight, font->italic))
-            font->installed = std::move(installed);
-    }
-    const CA_RenderFont* raw = font.get();
-    fonts_[id] = std::move(font);
-    return raw;
-}
-
 // Scans are large: the usual formats go over in one pass, opaque pixels without the
 // multiplication.
 cairo_surface_t* CA_CreateSurfaceFromDib(const CCA_Dib& bitmap) {

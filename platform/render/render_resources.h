@@ -54,15 +54,6 @@ std::shared_ptr<void> CA_MakeProfileTransform(const std::string& icc, CA_ColorSp
 void CA_ApplyProfile(const void* transform, CA_ColorSpaceType type, const double* unit,
                      double rgb[3]);
 
-// The faces a font resource is drawn with: the embedded file when it loads, and the
-// installed family of its name, which also draws what the embedded subset lacks.
-struct CA_RenderFont {
-    std::unique_ptr<CCA_Font> embedded;
-    std::unique_ptr<CCA_Font> installed;
-    int weight = kCA_FontWeightNormal;
-    bool italic = false;
-};
-
 // A glyph's coverage at one device size, turn and quarter-pixel phase: an A8 surface whose
 // corner lies at (left, top) from the pixel that holds the glyph's origin. A glyph without
 // ink has no surface.
@@ -92,8 +83,6 @@ public:
     const CA_DrawParam* DrawParam(uint32_t id);
     // The space of that ID, else the document's default space, else RGB with 8 bits.
     const CA_ColorSpace& ColorSpace(uint32_t id);
-    // Null when the ID names no font.
-    const CA_RenderFont* Font(uint32_t id);
     // The image of a multimedia resource, premultiplied ARGB32, with a reference the caller
     // releases (cairo_surface_destroy); null (logged once) when it is missing or cannot be
     // decoded. Decoded images are kept up to a budget, past which the cache starts afresh.
@@ -131,7 +120,6 @@ private:
     std::recursive_mutex mutex_;
     std::unordered_map<uint32_t, std::unique_ptr<CA_DrawParam>> drawParams_;
     std::unordered_map<uint32_t, std::unique_ptr<CA_ColorSpace>> colorSpaces_;
-    std::unordered_map<uint32_t, std::unique_ptr<CA_RenderFont>> fonts_;
     std::unordered_map<uint32_t, cairo_surface_t*> images_;
     std::unordered_map<uint32_t, cairo_surface_t*> imageMasks_;
     std::unordered_set<uint32_t> reducedImages_;  // kept images decoded below their size

@@ -11,6 +11,7 @@
 // the default. Setters on a value that is neither an object nor null change nothing and return
 // false.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <json/value.h>
 
@@ -136,3 +137,5 @@ inline const QVJson& QVJsonRef(const QVSharedPtr<const QVJson>& options) {
 inline const QVJson& QVJsonRef(const QVSharedPtr<QVJson>& options) {
     return options ? *options : *QVJsonFactory::EmptyObject();
 }
+
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
+#include "platform/utility/qv_json_reader.h"
 #include "quire/protect.h"
 #include "src/model/document.h"
 #include "src/process/process_state.h"
@@ -21,36 +22,60 @@ bool SameFile(const CCA_WString& a, const CCA_WString& b) {
            std::filesystem::weakly_canonical(pb, error);
 }
 
+// The request as the host wrote it: a member of the wrong type would otherwise read as its
+// default and encrypt for something the host did not ask for.
+bool CheckRequest(const QVJson& options, IG_SecType& type, IG_SecMode& mode, std::string& why) {
+    QVJsonReader in(options, "protect options");
+    type = static_cast<IG_SecType>(in.Int("Type", IG_SecType_TakeAway));
+    mode = static_cast<IG_SecMode>(in.Int("Mode", IG_SecMode_Password));
+    in.String("Password");
+    in.String("MBlockData");
+    in.Object("ExtendData");
+    if (const Json::Value* certs = in.Array("Cert")) {
+        for (const Json::Value& cert : *certs) {
+            if (cert.isString()) continue;
+            in.Fail("Cert", "holds an element that is not a path");
+            break;
+        }
+    }
+    why = in.Error();
+    return in.Ok();
+}
+
 }  // namespace
 
-int ProtectToFile(IQVApiContext* context, OFDPackage* package, QVSharedPtr<const QVJson> options,
-                  const CCA_WString& path, CCA_String& rand_key) {
+QVErrorCode ProtectToFile(IQVApiContext* context, OFDPackage* package,
+                          QVSharedPtr<const QVJson> options, const CCA_WString& path,
+                          CCA_String& rand_key) {
     TraceEntry("quire::ProtectToFile");
     rand_key = CCA_String();
     auto fail = [&](QVErrorCode code, const char* text) {
         if (context) context->ReportError(code, text);
-        return static_cast<int>(code);
+        return code;
     };
     COFD_Package* model = package ? package->GetOFDPackage() : nullptr;
-    if (!model) return fail(0x200000a, "No package to protect");
-    if (path.IsEmpty()) return fail(0x2000002, "No file to write the protected package to");
+    if (!model) return fail(QVError::kNullHandleOrStreamLoad, "No package to protect");
+    if (path.IsEmpty())
+        return fail(QVError::kInvalidArgument, "No file to write the protected package to");
     if (!model->GetFilePath().IsEmpty() && SameFile(model->GetFilePath(), path))
-        return fail(0x2000002, "The protected package must go to a new file, not its source");
-    const QVJson& o = QVJsonRef(options);
-    const auto type = static_cast<IG_SecType>(o.GetInt("Type", IG_SecType_TakeAway));
-    const auto mode = static_cast<IG_SecMode>(o.GetInt("Mode", IG_SecMode_Password));
+        return fail(QVError::kInvalidArgument,
+                    "The protected package must go to a new file, not its source");
+    IG_SecType type;
+    IG_SecMode mode;
+    if (std::string why; !CheckRequest(QVJsonRef(options), type, mode, why))
+        return fail(QVError::kInvalidArgument, why.c_str());
     auto* document = static_cast<OFDDocument*>(package->LoadDocument(0, -1));
-    if (!document) return fail(0x200000e, "The package has no document to protect");
-    const int r = OFD_Security::Encrypt(context, document, type, mode, options, rand_key);
-    if (r != 0) return r;
+    if (!document) return fail(QVError::kLoadFailed, "The package has no document to protect");
+    QVErrorCode reported = QVError::kSuccess;
+    if (OFD_Security::Encrypt(context, document, type, mode, options, rand_key, &reported) != 0)
+        return reported != QVError::kSuccess ? reported : QVError::kLoadFailed;
     const CCA_WString source = model->GetFilePath();
     model->SetFilePath(path);
-    const bool written = model->FlushToPackage();
-    if (!written) {
+    if (!model->FlushToPackage()) {
         model->SetFilePath(source);
-        return fail(0x200000e, "The protected package could not be written");
+        return fail(QVError::kLoadFailed, "The protected package could not be written");
     }
-    return 0;
+    return QVError::kSuccess;
 }
 
 }  // namespace quire

@@ -7,6 +7,7 @@
 // that outlives its page (a kept copy, a signature's stamp) sees null rather than a page the
 // cache has closed, and the page again once it is loaded again.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <memory>
@@ -133,3 +134,5 @@ private:
 };
 
 }  // namespace quire
+
+#pragma GCC visibility pop

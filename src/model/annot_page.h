@@ -2,6 +2,7 @@
 // annotations of all its annotation files as one list indexed from 0; each record maps a run
 // of that list to one annotation file (COFD_AnnotationPage), which it does not own.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -18,3 +19,5 @@ struct AnnotPage {
 };
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 
 #include "platform/api/ig_page_object.h"
 #include "platform/ofd/ofd_annotations.h"
+#include "platform/ofd/ofd_custom_tags.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
@@ -26,9 +27,13 @@ void MarkDocumentModified(OFDDocument* document) {
 
 void MarkPageModified(OFDPage* page) {
     if (!page) return;
-    if (COFD_Page* model = page->GetOFDPage()) model->SetModified(1);
-    if (OFDDocument* document = page->GetOFDDocument())
+    COFD_Page* model = page->GetOFDPage();
+    if (model) model->SetModified(1);
+    if (OFDDocument* document = page->GetOFDDocument()) {
+        // A custom tag's hit test reads the page's objects.
+        if (model) document->CustomTagHitsChanged(model->GetID());
         MarkPackageModified(document->GetOFDPackage());
+    }
 }
 
 void MarkAnnotPageModified(OFDPage* page, COFD_AnnotationPage* annotPage) {
@@ -69,6 +74,8 @@ void MarkAppearanceModified(OFDAppearance* appearance) {
         if (file && !file->IsRuntime()) file->SetModified(1);
     } else if (COFD_Page* page = appearance->GetOFDPage()) {
         page->SetModified(1);
+        if (OFDDocument* document = appearance->GetOFDDocument())
+            document->CustomTagHitsChanged(page->GetID());
     } else if (IG_PageObject* owner = appearance->GetOwnerObject()) {
         MarkPageObjectModified(owner);
         return;
@@ -79,6 +86,13 @@ void MarkAppearanceModified(OFDAppearance* appearance) {
 void MarkPageObjectModified(IG_PageObject* object) {
     if (!object || object->IsRuntime()) return;
     MarkAppearanceModified(dynamic_cast<OFDAppearance*>(object->Appearance()));
+}
+
+void MarkCustomTagModified(COFD_CustomTagItem* item) {
+    // The model marks the file and the package on every edit; this is for callers that
+    // change an item's element themselves.
+    COFD_CustomTag* tag = item ? item->GetRootItem()->GetCustomTag() : nullptr;
+    if (tag) tag->SetFileModified();
 }
 
 }  // namespace quire

@@ -9,6 +9,7 @@
 class IG_PageObject;
 class COFD_AnnotationPage;
 class COFD_Annotations;
+class COFD_CustomTagItem;
 
 namespace quire {
 
@@ -42,5 +43,7 @@ void MarkAppearanceModified(OFDAppearance* appearance);
 
 // Nothing for a run-time object; otherwise its appearance, as MarkAppearanceModified.
 void MarkPageObjectModified(IG_PageObject* object);
+// The tag file that holds the item, then its package.
+void MarkCustomTagModified(COFD_CustomTagItem* item);
 
 }  // namespace quire

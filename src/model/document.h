@@ -15,6 +15,7 @@
 #include "platform/utility/qv_shared_ptr.h"
 #include "src/model/signature_stamps.h"
 
+class COFD_PageObject;
 class COFD_Signature;
 namespace stampery {
 class Stampery;
@@ -23,6 +24,15 @@ class Stampery;
 namespace quire {
 
 class OFDPackage;
+
+// The custom-tag nodes that refer to objects of one page, in the order of the tags and,
+// within a tag, depth first with a node before its children. A stale record is never read:
+// the nodes it names may be gone.
+struct CacheTreeNode {
+    uint8_t stale = 0;
+    uint32_t pageID = 0;
+    std::vector<G_TreeNode*> nodes;
+};
 
 class OFDDocument : public IG_Document {
 public:
@@ -70,7 +80,10 @@ public:
     bool GenerateOutlines() override;
     bool CreateBookmarks() override;
     G_TreeNode* Bookmarks() override;
-    // custom_tag
+    // custom_tag. AddCustomTag(name, namespace, schema location, file location) adds a tag
+    // at the end whose file holds its root element (COFD_CustomTags::AddCustomTag says how
+    // each is taken); false (logged) for a name or location it refuses. The trees belong to
+    // the document; HighLightRegions' infos to the caller. ImportCustomTag is not offered.
     bool AddCustomTag(const char* name, const char* a, const char* b, const char* c) override;
     bool RemoveCustomTag(int index) override;
     bool ImportCustomTag(ICA_StreamReader* reader) override;
@@ -209,9 +222,21 @@ protected:
     bool _FlushToPackage() override;
 
 public:
-    // custom_tag
+    // custom_tag. The item node whose objects on the page hold the point, and the first such
+    // object as an info the caller owns; false (both null) when none does.
     bool CustomTagByPoint(IG_Page* page, float x, float y, G_TreeNode*& node,
                           G_PageObjInfo*& info) override;
+    // Builds the page's hit record afresh, dropping its stale ones.
+    void BuildCacaheCustomTag(IG_Page* page);
+    // What CustomTagByPoint answers from one record of the page.
+    bool GetTreeNodeByCacheTreeNode(IG_Page* page, const CacheTreeNode& record, float x, float y,
+                                    G_TreeNode*& node, G_PageObjInfo*& info);
+    // The object as an info the caller owns; null for a kind without an outline here
+    // (composite objects).
+    G_PageObjInfo* BuildGPageObj(int pageIndex, const COFD_PageObject* object);
+    // The hit records of the page go stale (its objects changed), or those of every page
+    // when pageID is 0 (the tags changed).
+    void CustomTagHitsChanged(uint32_t pageID);
 
     // The mask of a document that restricts nothing.
     static constexpr int kAllPermissions = 511;
@@ -222,6 +247,9 @@ private:
     // The outline and bookmark trees, built on first use; they point into document_.
     std::unique_ptr<G_TreeNode> outline_root_;
     std::unique_ptr<G_TreeNode> bookmark_root_;
+    // One root per tag of the model, built on first use; the hit records by page.
+    std::vector<std::unique_ptr<G_TreeNode>> custom_tag_nodes_;
+    std::vector<CacheTreeNode> custom_tag_hits_;
     int init_authority_ = kAllPermissions;
     G_Preferences init_preferences_;
     // A runtime permission mask set by the host; never written to the file.

@@ -1,5 +1,6 @@
 // What a document says about itself: template pages, actions, permissions, view
-// preferences, metadata, extension and security properties.
+// preferences, metadata and extension properties (its security properties are the security
+// object's: src/security/document_security_slots.cpp).
 //
 // Every setter marks what it changed as modified, so that a host that saves only what is
 // modified keeps the change.
@@ -16,7 +17,6 @@
 #include "src/model/document.h"
 #include "src/model/package.h"
 #include "src/process/process_state.h"
-#include "src/security/ofd_security.h"
 
 namespace quire {
 namespace {
@@ -286,33 +286,6 @@ void OFDDocument::SetExtendProperty(const CCA_String& name, const CCA_String& va
     first->SetProperty(CA_UTF8ToWide(name.c_str()), CA_UTF8ToWide(value.c_str()));
     document_->SetExtensionsModified();
     MarkDocumentModified(this);
-}
-
-// Security properties belong to the package's security object; without one there are none.
-
-bool OFDDocument::SetSecExtendProperty(IG_SecType type, QVSharedPtr<const QVJson> json) {
-    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
-    return security && security->SetSecExtendFromJson(type, std::move(json));
-}
-
-QVSharedPtr<QVJson> OFDDocument::SecExtendProperty(IG_SecType type) {
-    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
-    return security ? security->GetSecExtendToJson(type) : nullptr;
-}
-
-bool OFDDocument::SetSecProperty(IG_SecType type, QVSharedPtr<const QVJson> json) {
-    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
-    return security && security->SetSecParameter(type, std::move(json));
-}
-
-bool OFDDocument::RemoveSecProperty(IG_SecType type, const CCA_String& name) {
-    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
-    return security && security->RemoveSecParameter(type, name);
-}
-
-QVSharedPtr<QVJson> OFDDocument::SecProperty(IG_SecType type) {
-    OFD_Security* security = package_ ? package_->GetSecurity() : nullptr;
-    return security ? security->GetSecParameter(type) : nullptr;
 }
 
 }  // namespace quire

@@ -39,7 +39,8 @@ private:
 
 IG_TextSearcher* OFDDocument::CreateTextSearcher(const IG_TextSearcher::SearchConfig* config,
                                                  QVSharedPtr<const QVJson> options) {
-    return quire::CreateTextSearcher(this, config, std::move(options));
+    // The interface slot carries no context: reports go to the process's.
+    return quire::CreateTextSearcher(g_ApiContext, this, config, std::move(options));
 }
 
 bool OFDDocument::IsPointOnChar(const CCA_GPoint& point, int pageIndex) {

@@ -6,16 +6,13 @@
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
 #include "src/process/process_state.h"
-#include "src/security/ofd_security.h"
 
 namespace quire {
 
 OFDPackage::OFDPackage(COFD_Package* package, OFD_Security* security, IWMFontMgr* fontManager)
-    : package_(package),
-      security_(security),
-      security_share_(OFD_Security::Share(security)),
-      font_manager_(fontManager) {
+    : package_(package), security_(security), font_manager_(fontManager) {
     TraceEntry("quire::OFDPackage::OFDPackage");
+    KeepSecurity();
     SetDocumentCount(package_ ? package_->GetDocumentCount() : 0);
 }
 
@@ -23,8 +20,7 @@ OFDPackage::~OFDPackage() {
     TraceEntry("quire::OFDPackage::~OFDPackage");
     // Documents point into the model package: they go first.
     CloseAllDocument();
-    // The registry may outlive us with this object; it must not reach a closed package.
-    if (security_ && security_->GetOFDPackage() == package_.get()) security_->DetachPackage();
+    ReleaseSecurity();
     if (package_) {
         package_->ClosePackage();
         package_.reset();
@@ -59,30 +55,6 @@ void OFDPackage::CloseDocument(int documentIndex) {
     IG_Package::CloseDocument(documentIndex);
 }
 
-bool OFDPackage::SetSecParameter(IG_SecType type, const CCA_String& name, const CCA_String& value) {
-    if (!security_) {
-        CA_LogError("OFDPackage::SetSecParameter: the package has no security object");
-        return false;
-    }
-    return security_->SetSecParameter(type, name, value);
-}
-
-CCA_String OFDPackage::GetSecParameter(IG_SecType type, const CCA_String& name) {
-    if (!security_) {
-        CA_LogError("OFDPackage::GetSecParameter: the package has no security object");
-        return {};
-    }
-    return security_->GetSecParameter(type, name);
-}
-
-bool OFDPackage::RemoveSecParameter(IG_SecType type, const CCA_String& name) {
-    if (!security_) {
-        CA_LogError("OFDPackage::RemoveSecParameter: the package has no security object");
-        return false;
-    }
-    return security_->RemoveSecParameter(type, name);
-}
-
 bool OFDPackage::FlushToPackage() {
     TraceEntry("quire::OFDPackage::FlushToPackage");
     if (!package_) return false;
@@ -104,7 +76,7 @@ bool OFDPackage::WriteDocumentsIntoPackage() {
 IG_Document* OFDPackage::_LoadDocument(int documentIndex, int versionIndex) {
     auto document = std::make_unique<OFDDocument>(this, documentIndex, versionIndex);
     if (!document->GetOFDDocument()) return nullptr;
-    if (document->ParseDocument() & 0x2000000) return nullptr;
+    if (QVError::IsFailure(document->ParseDocument())) return nullptr;
     if (font_manager_) document->SetWMFontMgr(font_manager_);
     return document.release();
 }

@@ -1,6 +1,7 @@
 // quire::OFDPackage: the library's package over one model package. What the open and create
 // functions hand to the host.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 
@@ -49,6 +50,11 @@ protected:
     IG_Document* _AddDocument(int index) override;
 
 private:
+    // The share of the security object the package keeps, and the release of it before the
+    // model package closes (src/security/package_security_slots.cpp).
+    void KeepSecurity();
+    void ReleaseSecurity();
+
     std::unique_ptr<COFD_Package> package_;
     OFD_Security* security_;
     std::shared_ptr<OFD_Security> security_share_;  // keeps security_ alive while we are
@@ -56,3 +62,5 @@ private:
 };
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // quire::OFDPage: the library's page, over one model page it owns. It answers the page's
 // geometry, parses its content into layer objects, and writes itself back into its document.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <mutex>
@@ -145,3 +146,5 @@ private:
 };
 
 }  // namespace quire
+
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 #include "src/model/page_object_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -130,8 +131,7 @@ CCA_GRect ClipBox(const COFD_PageObject* object) {
     CCA_GRect box;
     bool any = false;
     ForEachClipObject(clips, [&](const COFD_ClipArea& area, const COFD_PageObject* clip) {
-        CCA_Matrix a = area.GetCTM();
-        if (clips->IsRelativeToCTM()) a.Concat(object->GetCTM());
+        const CCA_Matrix a = OFD_ClipAreaSpace(*clips, area, object->GetCTM());
         CCA_GRect r = a.TransformRect(PageObjectPageBox(clip));
         r.Offset(boundary.left, boundary.top);
         if (any)
@@ -212,20 +212,18 @@ bool IsPointNearRect(const CCA_GRect& rect, const CCA_GPoint& p, float t) {
 
 CCA_Path TextObjectOutline(const COFD_TextObject* text) {
     CCA_Path outline;
-    if (!text || !text->GetDocument() || text->GetFontID() == 0) return outline;
-    const CCA_Font* font = text->GetDocument()->GetFontData()->GetFont(text->GetFontID());
-    if (!font) return outline;
+    if (!text) return outline;
+    const COFD_TextFaces* faces = OFD_TextFacesOf(*text);
+    if (!faces) return outline;
+    const int weight = std::max(text->GetWeight(), faces->Weight());
+    const bool italic = text->IsItalic() || faces->Italic();
     CCA_Path glyphPath;
     for (const COFD_GlyphRecord& glyph : text->GetGlyphRecords(nullptr, nullptr)) {
-        uint32_t index = glyph.glyphIndex;
-        if (index & OFD_kGlyphFromTransform)
-            index &= ~OFD_kGlyphFromTransform;
-        else if (index == 0)
-            index = font->GlyphIndexFromCharCode(glyph.charCode);
-        if (index == 0 ||
-            !font->GetGlyphPath(index, text->GetWeight(), text->IsItalic(), glyphPath))
+        const COFD_FaceGlyph drawn = faces->Choose(glyph);
+        if (!drawn.font || drawn.glyph == 0 ||
+            !drawn.font->GetGlyphPath(drawn.glyph, weight, italic, glyphPath))
             continue;
-        const CCA_Matrix place = GlyphToContentMatrix(text, glyph);
+        const CCA_Matrix place = OFD_GlyphToContent(*text, glyph);
         outline.Append(glyphPath, &place);
     }
     return outline;

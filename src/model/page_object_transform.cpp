@@ -23,11 +23,16 @@ IQVPathHitTester* HitTester() {
     return tester ? tester : QVGetDefaultPathHitTester();
 }
 
-// q and the object's Boundary are in the space of the owner's Boundary.
-bool IsPointOnClipObject(const COFD_PageObject* object, CCA_Matrix a, const CCA_GPoint& q, float t,
+// q is in the space of the owner's Boundary; the clip object is placed there as it is drawn.
+bool IsPointOnClipObject(const COFD_PageObject& owner, const COFD_ClipArea& area,
+                         const COFD_PageObject* object, const CCA_GPoint& q, float t,
                          IQVPathHitTester* tester) {
-    if (!object || !IsPointNearRect(object->GetBoundary(), q, t)) return false;
-    a = object->GetCTM() * a;
+    if (!object) return false;
+    const COFD_Clips& clips = *owner.GetClips();
+    const CCA_GRect box =
+        OFD_ClipAreaSpace(clips, area, owner.GetCTM()).TransformRect(object->GetBoundary());
+    if (!IsPointNearRect(box, q, t)) return false;
+    const CCA_Matrix a = OFD_ClipAreaMatrix(clips, area, *object, owner.GetCTM());
     if (object->GetType() == OFD_PAGEOBJ_PATH) {
         const auto* path = static_cast<const COFD_PathObject*>(object);
         CCA_Path outline = path->GetPath();
@@ -62,10 +67,8 @@ bool IsPointInClips(const COFD_PageObject* object, const CCA_GPoint& q, float t,
         for (size_t j = 0; region && j < region->GetAreaCount(); ++j) {
             const COFD_ClipArea* area = region->GetArea(j);
             if (!area) continue;
-            CCA_Matrix a = area->GetCTM();
-            if (clips->IsRelativeToCTM()) a.Concat(object->GetCTM());
-            if (IsPointOnClipObject(area->GetPath(), a, q, t, tester) ||
-                IsPointOnClipObject(area->GetText(), a, q, t, tester))
+            if (IsPointOnClipObject(*object, *area, area->GetPath(), q, t, tester) ||
+                IsPointOnClipObject(*object, *area, area->GetText(), q, t, tester))
                 return true;
         }
     }

@@ -19,21 +19,21 @@ bool SameCode(const G_TextCode& a, const G_TextCode& b) {
     return a.text == b.text && a.xs == b.xs && a.ys == b.ys && a.transforms == b.transforms;
 }
 
-// Positions as the glyphs are drawn: a code without X or Y goes on from the previous code's
-// last character, so that writing them back as absolute values moves nothing.
+// Positions as the glyphs are drawn, so that writing them back as absolute values moves
+// nothing.
 CCA_ObjArrayTemplate<G_TextCode> CodesOf(const COFD_TextObject& text) {
     CCA_ObjArrayTemplate<G_TextCode> out;
-    float lastX = 0, lastY = 0;
+    std::vector<COFD_PlacedCode> placed = text.PlaceTextCodes();
+    size_t next = 0;
     for (const COFD_TextCode& code : text.GetTextCodeArray()) {
-        COFD_TextCode placed = code;
-        if (!placed.x) placed.x = lastX;
-        if (!placed.y) placed.y = lastY;
         G_TextCode value;
         value.text = code.text;
-        value.xs = CCA_ArrayTemplate<float>(placed.XPositions());
-        value.ys = CCA_ArrayTemplate<float>(placed.YPositions());
-        if (!value.xs.IsEmpty()) lastX = value.xs.Items().back();
-        if (!value.ys.IsEmpty()) lastY = value.ys.Items().back();
+        // Empty codes have no placement and no positions.
+        if (next < placed.size() && placed[next].code == &code) {
+            value.xs = CCA_ArrayTemplate<float>(std::move(placed[next].xs));
+            value.ys = CCA_ArrayTemplate<float>(std::move(placed[next].ys));
+            ++next;
+        }
         for (const COFD_CGTransform& t : code.transforms) {
             G_Transform transform;
             transform.codePosition = t.codePosition;
@@ -180,9 +180,7 @@ CCA_WString OFDTextObject::Text() const {
 
 CCA_Path OFDTextObject::ToPath() const {
     const COFD_TextObject* text = GetOFDTextObject();
-    COFD_Document* document = text->GetDocument();
-    if (!document || text->GetFontID() == 0 ||
-        !document->GetFontData()->GetFont(text->GetFontID())) {
+    if (!OFD_TextFacesOf(*text)) {
         CA_LogWarning("Get text [id:%u] font failed", text->GetID());
         return CCA_Path();
     }

@@ -17,8 +17,9 @@ namespace {
 
 class DocumentPages final : public IG_SearchCallBack {
 public:
-    DocumentPages(IG_Document* document, const QVSharedPtr<const QVJson>& options)
-        : document_(document) {
+    DocumentPages(IQVApiContext* context, IG_Document* document,
+                  const QVSharedPtr<const QVJson>& options)
+        : context_(context), document_(document) {
         if (options && (options->HasKey("IsMerge") || options->HasKey("IsRightToLeft") ||
                         options->HasKey("ForceCharDirection"))) {
             param_.emplace();
@@ -48,9 +49,9 @@ public:
         }
         if (!held) document_->ClosePage(pageIndex);
         // The search goes on over the other pages; the host learns which one it missed.
-        if (!text && g_ApiContext)
-            g_ApiContext->ReportErrorF(QVError::kLoadFailed, "TextSearch: page %d cannot be loaded",
-                                       pageIndex + 1);
+        if (!text && context_)
+            context_->ReportErrorF(QVError::kLoadFailed, "TextSearch: page %d cannot be loaded",
+                                   pageIndex + 1);
         pages_.push_back(std::move(text));
         return pages_.back().get();
     }
@@ -58,6 +59,7 @@ public:
     void ReleaseTextPages(int) override { pages_.clear(); }
 
 private:
+    IQVApiContext* context_;
     IG_Document* document_;
     // Only when the options name a parse parameter: otherwise each page's own.
     std::optional<TextpageParseParam> param_;
@@ -66,18 +68,20 @@ private:
 
 }  // namespace
 
-IG_TextSearcher* CreateTextSearcher(IG_Document* document,
+IG_TextSearcher* CreateTextSearcher(IQVApiContext* context, IG_Document* document,
                                     const IG_TextSearcher::SearchConfig* config,
                                     QVSharedPtr<const QVJson> options) {
     TraceEntry("quire::CreateTextSearcher");
     if (!document) {
-        CA_LogError("TextSearch CreateTextSearcher without a document");
+        if (context)
+            context->ReportError(QVError::kNullHandleOrStreamLoad,
+                                 "CreateTextSearcher: no document");
         return nullptr;
     }
     IG_TextSearcher::SearchConfig none;
     none.context = false;
     return new CPB_TextSearcher(document->PageCount(),
-                                std::make_unique<DocumentPages>(document, options),
+                                std::make_unique<DocumentPages>(context, document, options),
                                 config ? config : &none);
 }
 

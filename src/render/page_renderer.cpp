@@ -86,23 +86,35 @@ void PageRenderer::RenderWithParams(ICA_Device* device, QVSharedPtr<const QVJson
     if (!page_->ParseContent())
         CA_LogWarning("render: page %u: content cannot be parsed", page_->PageID());
     COFD_Page* page = page_->GetOFDPage();
-    if (contents_ & IQVApiRender::kContentPage) {
-        const bool templates = (contents_ & IQVApiRender::kContentTemplates) != 0;
-        static const char* const kZOrders[] = {"Background", "Body", "Foreground"};
-        for (int type = OFD_LAYER_BACKGROUND; type <= OFD_LAYER_FOREGROUND; ++type) {
-            if (templates) RenderTemplatePages(device, kZOrders[type]);
-            RenderLayersOfZOrder(device, page, type);
-        }
+    if (contents_ & IQVApiRender::kContentPage)
+        RenderLayers(device, page, (contents_ & IQVApiRender::kContentTemplates) != 0);
+    RenderAnnotationPasses(device, &sources_.pageAnnots, kFilterPageAnnots, true, page,
+                           page_->PageID());
+}
+
+void PageRenderer::RenderLayers(ICA_Device* device, COFD_Page* page, bool withTemplates) {
+    static const char* const kZOrders[] = {"Background", "Body", "Foreground"};
+    for (int type = OFD_LAYER_BACKGROUND; type <= OFD_LAYER_FOREGROUND; ++type) {
+        if (withTemplates) RenderTemplatePages(device, kZOrders[type]);
+        RenderLayersOfZOrder(device, page, type);
     }
-    const uint32_t annotBits = IQVApiRender::kContentAnnots | IQVApiRender::kContentForms |
-                               IQVApiRender::kContentWatermarks;
-    if (contents_ & annotBits) {
-        RenderAnnots(device, sources_.pageAnnots, 2, kFilterPageAnnots, true, page);
-        RenderFormObjects(device);
+}
+
+void PageRenderer::RenderAnnotationPasses(ICA_Device* device,
+                                          const std::vector<RenderAnnot>* annots,
+                                          int32_t filterType, bool ownPage, COFD_Page* sealPage,
+                                          uint32_t sealPageID) {
+    COFD_Page* page = page_->GetOFDPage();
+    const uint32_t annotationContents = IQVApiRender::kContentAnnots | IQVApiRender::kContentForms |
+                                        IQVApiRender::kContentWatermarks;
+    if (contents_ & annotationContents) {
+        if (annots) RenderAnnots(device, *annots, 2, filterType, ownPage, page);
+        // Form fields belong to the page itself, never to its template pages.
+        if (ownPage) RenderFormObjects(device);
     }
-    if (contents_ & IQVApiRender::kContentSeals) RenderSealAnnots(device, page, page_->PageID());
-    if (contents_ & IQVApiRender::kContentRectMasks)
-        RenderAnnots(device, sources_.pageAnnots, 8, kFilterPageAnnots, true, page);
+    if (contents_ & IQVApiRender::kContentSeals) RenderSealAnnots(device, sealPage, sealPageID);
+    if ((contents_ & IQVApiRender::kContentRectMasks) && annots)
+        RenderAnnots(device, *annots, 8, filterType, ownPage, page);
 }
 
 void PageRenderer::RenderTemplatePages(ICA_Device* device, const std::string& zOrder) {
@@ -126,17 +138,11 @@ void PageRenderer::RenderTemplatePages(ICA_Device* device, const std::string& zO
             continue;
         COFD_Page* tpl = resources->TemplatePage(id);
         if (!tpl) continue;
-        for (int type = OFD_LAYER_BACKGROUND; type <= OFD_LAYER_FOREGROUND; ++type)
-            RenderLayersOfZOrder(device, tpl, type);
-        const uint32_t annotBits = IQVApiRender::kContentAnnots | IQVApiRender::kContentForms |
-                                   IQVApiRender::kContentWatermarks;
+        RenderLayers(device, tpl, false);
         auto annots = sources_.templateAnnots.find(id);
-        if ((contents_ & annotBits) && annots != sources_.templateAnnots.end())
-            RenderAnnots(device, annots->second, 2, kFilterTemplateAnnots, false, page);
-        if (contents_ & IQVApiRender::kContentSeals) RenderSealAnnots(device, tpl, id);
-        if ((contents_ & IQVApiRender::kContentRectMasks) &&
-            annots != sources_.templateAnnots.end())
-            RenderAnnots(device, annots->second, 8, kFilterTemplateAnnots, false, page);
+        RenderAnnotationPasses(device,
+                               annots != sources_.templateAnnots.end() ? &annots->second : nullptr,
+                               kFilterTemplateAnnots, false, tpl, id);
     }
 }
 

@@ -98,6 +98,15 @@ public:
 
 private:
     void ReadOptions(const QVJson& options);
+    // The page's layers by z-order, each after the template pages of that z-order when
+    // withTemplates is set.
+    void RenderLayers(ICA_Device* device, COFD_Page* page, bool withTemplates);
+    // The passes over the annotations of the page (ownPage, with its run-time visibility and
+    // its form fields) or of one of its template pages, in order: annotations, watermarks
+    // and form fields; the seals registered for sealPage; rectangle masks.
+    void RenderAnnotationPasses(ICA_Device* device, const std::vector<RenderAnnot>* annots,
+                                int32_t filterType, bool ownPage, COFD_Page* sealPage,
+                                uint32_t sealPageID);
     void RenderTemplatePages(ICA_Device* device, const std::string& zOrder);
     void RenderLayersOfZOrder(ICA_Device* device, COFD_Page* page, int layerType);
     void RenderPageBlock(COFD_ProgressiveRender& render, ICA_Device* device,

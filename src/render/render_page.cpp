@@ -58,9 +58,10 @@ void Reorder(CCA_Dib& dib, ByteOrder order) {
     }
 }
 
-// The page's display box: its crop box, else its application box, else its physical box.
+// What the page shows, which the drawing is clipped to: its application box, else its
+// physical box.
 CCA_GRect DisplayBox(OFDPage* page) {
-    return page->CropBox();
+    return page->GetOFDPage()->GetDisplayBox();
 }
 
 // Draws the page onto the device with the passes; the device keeps what was drawn.
@@ -86,8 +87,8 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
             ctx->ReportErrorF(QVError::kInvalidArgument, "Invalid %s(%s)", "DIBFormat", dibFormat);
         return nullptr;
     }
-    // The bitmap shows the display box (crop, else application, else physical box), as the
-    // display matrix maps it. Single precision in this order, rounded up.
+    // The bitmap is the page's size (its crop box, else its physical box), as the display
+    // matrix maps it. Single precision in this order, rounded up.
     const CCA_GSize shown = page->CroppedSize();
     const float w = shown.width, h = shown.height;
     const float fw = std::ceil(w * scale * static_cast<float>(dpi) / 25.4f);
@@ -105,7 +106,7 @@ CCA_Dib* RenderPage(IQVApiContext* ctx, OFDPage* page, int dpi, float scale, int
     if (r == 90 || r == 270 || r == -90 || r == -270) std::swap(widthPx, heightPx);
 
     CCA_Matrix display = page->DisplayMatrix(0, 0, widthPx, heightPx, rotate);
-    // The display box in device pixels: the whole bitmap, by the display matrix's own turn.
+    // The display box in device pixels, by the display matrix's own turn.
     CCA_GRect box = display.TransformRect(DisplayBox(page));
     CCA_Rect rect(0, 0, widthPx, heightPx);
     if (useClip && clip) {

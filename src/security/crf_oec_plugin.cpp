@@ -142,10 +142,7 @@ void CRF_OECPlugin::Unload() {
     if (fd_ < 0) return;
     // A module dlclose left in place keeps the descriptor's name: the descriptor stays open so
     // that no later file is opened under it.
-    if (OecModuleStillResident(fd_))
-        OecKeepDescriptorForProcess(fd_);
-    else
-        close(fd_);
+    OecReleaseDescriptor(fd_);
     fd_ = -1;
 }
 

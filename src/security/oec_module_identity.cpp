@@ -86,3 +86,10 @@ void OecKeepDescriptorForProcess(int fd) {
     std::lock_guard hold(lock);
     kept.push_back(fd);
 }
+
+void OecReleaseDescriptor(int fd) {
+    if (OecModuleStillResident(fd))
+        OecKeepDescriptorForProcess(fd);
+    else
+        close(fd);
+}

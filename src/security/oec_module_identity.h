@@ -23,3 +23,7 @@ bool OecModuleStillResident(int fd);
 // Keeps the descriptor open for the rest of the process, so that no other file is ever opened
 // under the name a resident module is known by.
 void OecKeepDescriptorForProcess(int fd);
+
+// What follows the dlclose of a module loaded through fd: the descriptor is closed, or kept
+// for the process when the module stays resident under its name.
+void OecReleaseDescriptor(int fd);

@@ -116,3 +116,23 @@ OecPluginRegistry* ProcessOecPluginRegistry() {
     static OecPluginRegistry* own = new OecPluginRegistry;
     return own;
 }
+
+std::string OecSearchSummary(OecPluginRegistry* registry) {
+    if (!registry) return "no crypto plug-in registry";
+    std::lock_guard hold(registry->mutex);
+    std::string text;
+    if (registry->base_dir.IsEmpty())
+        text = "no crypto plug-in: the OecDir setting names no folder";
+    else
+        text = "no crypto plug-in in \"" + registry->base_dir.str() + "\" (OecDir)";
+    if (registry->allow_oec_home && !registry->vain_home.IsEmpty())
+        text += " or \"" + registry->vain_home.str() + "\" (OEC_HOME)";
+    for (const OecPluginRegistry::Candidate& candidate : registry->candidates)
+        if (candidate.status != OecLoadStatus::kLoaded)
+            text +=
+                "; " + candidate.path.str() + " refused: " + OecLoadStatusText(candidate.status);
+    text +=
+        "; point OecDir (QUIRE_OECDIR with the default context) at a folder of plug-in "
+        "folders, each holding " OEC_LIBRARY_NAME;
+    return text;
+}

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/base/ca_string.h"
@@ -54,3 +55,7 @@ CRF_OECPlugin* FindOECPluginByProviderName(OecPluginRegistry* registry, const CC
 
 // The registry the host hands out, or the library's own for the process when it hands none.
 OecPluginRegistry* ProcessOecPluginRegistry();
+
+// For a failure that wants a plug-in the registry has not got: where its last search looked,
+// why each library found there was refused, and how to point it elsewhere.
+std::string OecSearchSummary(OecPluginRegistry* registry);

@@ -150,10 +150,11 @@ public:
     // package is refused. The document's unsaved changes are encrypted with
     // it. All or nothing: on failure the package is as it was. seed_out receives the random
     // key (Base64) that opens an authority-server or SM package. 0 or a failure code
-    // (reported to the context).
+    // (reported to the context); reported, when not null, receives the QVError code of that
+    // report (0 on success), so that a caller answers in one family.
     static int Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecType type,
-                       IG_SecMode mode, std::shared_ptr<const QVJson> options,
-                       CCA_String& seed_out);
+                       IG_SecMode mode, std::shared_ptr<const QVJson> options, CCA_String& seed_out,
+                       QVErrorCode* reported = nullptr);
     // Writes the document's and the encryption list's changes into the model package, not to
     // storage (which the caller saves to when it chooses). 0, or kNoDocument, or
     // ProtectorResult::kWriteFailed when a change could not be written.

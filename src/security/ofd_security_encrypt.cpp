@@ -1,8 +1,6 @@
 // Encrypting an opened document's package: the request is checked, the secret built, the
 // permissions applied to the new entry's extended data, and the document protector encrypts
 // the package through the crypto plug-in.
-#include <json/json.h>
-
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_encrypt_list.h"
 #include "platform/ofd/ofd_package.h"
@@ -11,6 +9,7 @@
 #include "src/process/process_state.h"
 #include "src/security/certificate_files.h"
 #include "src/security/document_protector.h"
+#include "src/security/oec_plugin_registry.h"
 #include "src/security/ofd_security.h"
 #include "src/security/secret_session.h"
 #include "src/security/secret_wipe.h"
@@ -73,14 +72,10 @@ int OFD_Security::VerifyParam(IG_SecType type, IG_SecMode mode,
     if (type == IG_SecType_SMBusiness) {
         param.block_data = o.GetString("MBlockData");
         if (param.block_data.IsEmpty()) return SecResult::kNoBlockData;
-        Json::Value value;
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        const char* text = param.block_data.c_str();
-        std::string errors;
-        if (!reader->parse(text, text + param.block_data.GetLength(), &value, &errors) ||
-            !(value.isObject() || value.isArray()) || value.empty())
-            return SecResult::kBadBlockData;
+        // The host's text: read with the checked parser, whose depth limit and refusals are
+        // answers here, never exceptions.
+        const QVSharedPtr<QVJson> value = QVJsonFactory::ParseJsonString(param.block_data.view());
+        if (!value || value->Size() == 0) return SecResult::kBadBlockData;
     }
     return 0;
 }
@@ -97,20 +92,26 @@ int OFD_Security::FlushToPackage(OFDDocument* document) {
 
 int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecType type,
                           IG_SecMode mode, std::shared_ptr<const QVJson> options,
-                          CCA_String& seed_out) {
+                          CCA_String& seed_out, QVErrorCode* reported) {
     TraceEntry("quire::OFD_Security::Encrypt");
     seed_out = CCA_String();
+    if (reported) *reported = QVError::kSuccess;
     auto report = [&](QVErrorCode code, const char* text) {
+        if (reported) *reported = code;
         if (context) context->ReportError(code, text);
     };
     OFD_Security* security =
         document && document->GetOFDPackage() ? document->GetOFDPackage()->GetSecurity() : nullptr;
     if (!document) {
-        report(0x200000a, "Document not opened, encryption failed");
+        report(QVError::kNullHandleOrStreamLoad, "Document not opened, encryption failed");
         return SecResult::kNoDocument;
     }
     if (!security || !security->GetProtector()) {
-        report(0x200001f, "Lack of a valid encryption module");
+        // Without a plug-in the package opened with no security object: say where none was.
+        const std::string why = GetOecPlugin() ? std::string("Lack of a valid encryption module")
+                                               : "Lack of a valid encryption module: " +
+                                                     OecSearchSummary(ProcessOecPluginRegistry());
+        report(QVError::kNoEncryptionModule, why.c_str());
         return SecResult::kNoSecurity;
     }
     // Block encryption cannot be opened again: it is refused rather than written. A random
@@ -121,7 +122,7 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
     if ((type != IG_SecType_TakeAway && !random_key_type) ||
         NormalizeSecMode(mode) == IG_SecMode_None ||
         random_key_type != (mode == IG_SecMode_RandomKey)) {
-        report(0x2000002, "This kind of encryption is not supported");
+        report(QVError::kInvalidArgument, "This kind of encryption is not supported");
         return SecResult::kNotAllowed;
     }
     // An authority-server package takes the SM entry beside its own, or a new random key for
@@ -133,12 +134,13 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
     const bool outer_layer = current == IG_SecType_TakeAway && type == IG_SecType_TakeAway &&
                              !security->GetSecSeedIsEncrypt();
     if (current != IG_SecType_None && !online && !rekey && !outer_layer) {
-        report(0x2000005, "The document is already encrypted");
+        report(QVError::kUnsupportedDocument, "The document is already encrypted");
         return SecResult::kNotAllowed;
     }
     SecretSession session(context ? context->GetSecretKeyProvider() : nullptr);
     if (!session.Begin()) {
-        report(0x2000014, "The secret-key provider refused its session; nothing was encrypted");
+        report(QVError::kCancelled,
+               "The secret-key provider refused its session; nothing was encrypted");
         return SecResult::kSessionRefused;
     }
     const int r = online ? EncryptOnlineServer(security, document, type, mode, options)
@@ -146,7 +148,7 @@ int OFD_Security::Encrypt(IQVApiContext* context, OFDDocument* document, IG_SecT
     if (r != 0) {
         const bool bad_request = r == SecResult::kNoPassword || r == SecResult::kNoCertificate ||
                                  r == SecResult::kNoBlockData || r == SecResult::kBadBlockData;
-        report(bad_request ? 0x2000002 : 0x200000e, FailureText(r));
+        report(bad_request ? QVError::kInvalidArgument : QVError::kLoadFailed, FailureText(r));
         return r;
     }
     seed_out = security->GetRandKey();

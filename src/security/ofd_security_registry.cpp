@@ -2,6 +2,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "src/security/oec_plugin_registry.h"
 #include "src/security/ofd_security.h"
 
 namespace quire {
@@ -21,7 +22,9 @@ SecurityRegistry& Registry() {
 
 OFD_Security* OFD_Security::CreateSecurity(IQVApiContext* context, COFD_Package* package) {
     if (!GetOecPlugin()) {
-        if (context) context->ReportErrorF(0x100000e, "OFD_Security::GetOecPlugin failed");
+        if (context)
+            context->ReportErrorF(QVError::kNoCryptoPlugin, "OFD_Security::GetOecPlugin failed: %s",
+                                  OecSearchSummary(ProcessOecPluginRegistry()).c_str());
         return nullptr;
     }
     if (!context) return nullptr;

@@ -3,8 +3,6 @@
 // back before anything in the package changes, so a failure at any step leaves the package as
 // it was, and a plain part leaves the package only once its encrypted form is there and known
 // to open. Held entries go in together, so a two-pass encryption is never half done.
-#include <json/json.h>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "platform/ofd/ofd_encrypt_list.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
+#include "platform/utility/qv_json.h"
 #include "src/process/process_state.h"
 #include "src/security/certificate_files.h"
 #include "src/security/document_protector_impl.h"
@@ -46,17 +45,12 @@ const char* ModeName(uint32_t entry_type) {
 
 // The "_status" integer of the block data's "_curMBData" object, when it has one.
 std::optional<int> SMStatusOf(const std::string& block_data) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (block_data.empty() ||
-        !reader->parse(block_data.data(), block_data.data() + block_data.size(), &value, &errors) ||
-        !value.isObject())
-        return std::nullopt;
-    const Json::Value& current = value["_curMBData"];
-    if (!current.isObject() || !current["_status"].isInt()) return std::nullopt;
-    return current["_status"].asInt();
+    if (block_data.empty()) return std::nullopt;
+    const QVSharedPtr<QVJson> value = QVJsonFactory::ParseJsonString(block_data);
+    const QVSharedPtr<const QVJson> current = value ? value->GetObject("_curMBData") : nullptr;
+    const QVSharedPtr<const QVJson> status = current ? current->GetMember("_status") : nullptr;
+    if (!status || !status->Value().isInt()) return std::nullopt;
+    return status->Value().asInt();
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 
 #include "platform/base/ca_font_mapper.h"
 #include "platform/base/ca_path.h"
-#include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_font_data.h"
-#include "src/textpage/ofd_text_font.h"
 
 namespace quire {
 namespace {
@@ -42,44 +40,18 @@ CCA_Rect GlyphBox(const ICA_Font& font, uint32_t glyph) {
 }  // namespace
 
 CCA_Matrix QuarterTurnMatrix(int angle) {
-    switch (angle % 360) {
-        case 90:
-            return CCA_Matrix(0, 1, -1, 0, 0, 0);
-        case 180:
-            return CCA_Matrix(-1, 0, 0, -1, 0, 0);
-        case 270:
-            return CCA_Matrix(0, -1, 1, 0, 0, 0);
-        default:
-            return CCA_Matrix();
-    }
+    return OFD_QuarterTurn(angle);
 }
 
 namespace {
 
-// The content-space matrix of a glyph in em units, without the character's position.
-CCA_Matrix GlyphMatrix(const COFD_TextObject& text) {
-    const float s = text.GetSize();
-    CCA_Matrix g = CCA_Matrix::Scaling(text.GetHScale(), 1);
-    g.Concat(CCA_Matrix::Scaling(s, -s));
-    g.Concat(QuarterTurnMatrix(text.GetCharDirection()));
-    return g;
-}
-
-// font may be null; embedded says whether the glyph lists' indexes are the font's own.
-CCA_GRect GlyphRect(const COFD_TextObject& text, const COFD_GlyphRecord& code, const ICA_Font* font,
-                    bool embedded) {
-    const CCA_Matrix g = GlyphMatrix(text);
+CCA_GRect GlyphRect(const COFD_TextObject& text, const COFD_GlyphRecord& code,
+                    const COFD_TextFaces* faces) {
     // Every fallback below is a box in font units, so that one transform places them all.
     CCA_Rect box;
-    if (font) {
-        uint32_t glyph = 0;
-        // Glyph lists name glyphs of the embedded file; a stand-in face numbers its own.
-        if ((code.glyphIndex & OFD_kGlyphFromTransform) && embedded)
-            glyph = code.glyphIndex & ~OFD_kGlyphFromTransform;
-        else
-            glyph = font->GlyphIndexFromCharCode(code.charCode);
-        if (glyph != 0) box = GlyphBox(*font, glyph);
-    }
+    const COFD_FaceGlyph drawn = OFD_ChooseFace(faces, code);
+    const ICA_Font* font = drawn.font;
+    if (font && drawn.glyph != 0) box = GlyphBox(*font, drawn.glyph);
     if (box.IsEmpty()) {
         font = CCA_FontMapper::Get().GetDefaultFont();
         const uint32_t glyph = font ? font->GlyphIndexFromCharCode(code.charCode) : 0;
@@ -99,8 +71,7 @@ CCA_GRect GlyphRect(const COFD_TextObject& text, const COFD_GlyphRecord& code, c
     }
 
     CCA_Matrix m = CCA_Matrix::Scaling(0.001f, 0.001f);
-    m.Concat(g);
-    m.Translate(code.x, code.y);
+    m.Concat(OFD_GlyphToContent(text, code));
     m.Concat(text.GetCTM());
     m.Translate(text.GetBoundary().left, text.GetBoundary().top);
     CCA_GRect r =
@@ -121,22 +92,12 @@ CCA_GRect GlyphRect(const COFD_TextObject& text, const COFD_GlyphRecord& code, c
 
 CCA_GRect GetCharGlyphRect(const COFD_TextObject* text, const COFD_GlyphRecord& code) {
     if (!text) return CCA_GRect();
-    COFD_Document* document = text->GetDocument();
-    const CCA_Font* font = document && text->GetFontID() != 0
-                               ? document->GetFontData()->GetFont(text->GetFontID())
-                               : nullptr;
-    return GlyphRect(*text, code, font, true);
+    return GlyphRect(*text, code, OFD_TextFacesOf(*text));
 }
 
 CCA_GRect GetCharGlyphRect(const COFD_TextObject& text, const COFD_GlyphRecord& code,
-                           const OFDTextFont& font) {
-    return GlyphRect(text, code, font.font.get(), font.embedded);
-}
-
-CCA_Matrix GlyphToContentMatrix(const COFD_TextObject* text, const COFD_GlyphRecord& code) {
-    CCA_Matrix m = GlyphMatrix(*text);
-    m.Translate(code.x, code.y);
-    return m;
+                           const COFD_TextFaces* faces) {
+    return GlyphRect(text, code, faces);
 }
 
 }  // namespace quire

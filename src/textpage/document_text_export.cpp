@@ -11,15 +11,22 @@
 
 namespace quire {
 
-bool ExportDocumentText(IG_Document* document, int first, int last, bool html, CCA_WString& out) {
+QVErrorCode ExportDocumentText(IQVApiContext* context, IG_Document* document, int first, int last,
+                               bool html, CCA_WString& out) {
     TraceEntry("quire::ExportDocumentText");
     out.Empty();
-    if (!document || first < 0 || last < first || last >= document->PageCount()) {
-        if (g_ApiContext)
-            g_ApiContext->ReportErrorF(QVError::kInvalidArgument,
-                                       "ExportDocumentText: pages %d to %d are not in the document",
-                                       first + 1, last + 1);
-        return false;
+    if (!document) {
+        if (context)
+            context->ReportError(QVError::kNullHandleOrStreamLoad,
+                                 "ExportDocumentText: no document");
+        return QVError::kNullHandleOrStreamLoad;
+    }
+    if (first < 0 || last < first || last >= document->PageCount()) {
+        if (context)
+            context->ReportErrorF(QVError::kInvalidArgument,
+                                  "ExportDocumentText: pages %d to %d are not in the document",
+                                  first + 1, last + 1);
+        return QVError::kInvalidArgument;
     }
     if (html) out += kHtmlHead;
     bool complete = true;
@@ -28,9 +35,9 @@ bool ExportDocumentText(IG_Document* document, int first, int last, bool html, C
         auto* page = static_cast<CPB_TextPage*>(GetIGTextPageNoOptions(i, document));
         if (!page) {
             // One bad page costs its own text only: the others are still read.
-            if (g_ApiContext)
-                g_ApiContext->ReportErrorF(QVError::kLoadFailed,
-                                           "ExportDocumentText: page %d cannot be loaded", i + 1);
+            if (context)
+                context->ReportErrorF(QVError::kLoadFailed,
+                                      "ExportDocumentText: page %d cannot be loaded", i + 1);
             if (!wasLoaded) document->ClosePage(i);
             if (!html) out += u'\f';
             complete = false;
@@ -50,7 +57,7 @@ bool ExportDocumentText(IG_Document* document, int first, int last, bool html, C
         if (!wasLoaded) document->ClosePage(i);
     }
     if (html) out += kHtmlTail;
-    return complete;
+    return complete ? QVError::kSuccess : QVError::kLoadFailed;
 }
 
 }  // namespace quire

@@ -11,6 +11,7 @@
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_common_data.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_layer.h"
 #include "platform/ofd/ofd_page.h"
 #include "src/textpage/char_glyph_rect.h"
@@ -122,9 +123,12 @@ TPPathData* OFDCharacterProvider::GetPath(int index) {
 }
 
 void OFDCharacterProvider::BuildMaskRects(COFD_Page& page) {
+    // What the picture shows: the crop box (else the page box) within the display box.
     CCA_GRect crop = page.GetCropBox();
     CCA_GRect box = page.GetPhysicalBox();
     if (crop.IsEmpty()) crop = box;
+    const CCA_GRect display = page.GetDisplayBox();
+    if (crop.Intersects(display)) crop.Intersect(display);
     float h = box.bottom - box.top;
     if (h < 1.0f) {
         box = crop;
@@ -196,48 +200,35 @@ void OFDCharacterProvider::AddTextChars(const COFD_TextObject& text, bool fromTe
     base.readDirection = std::abs(text.GetReadDirection());
     base.rotation = IsQuarterTurn(text.GetCTM()) ? 90 : 0;
     base.source = fromTemplate ? nullptr : const_cast<COFD_TextObject*>(&text);
-    const CCA_GRect& boundary = text.GetBoundary();
+    // The pen position on the page: the content space through the CTM, from the boundary's
+    // corner.
+    CCA_Matrix toPage = text.GetCTM();
+    toPage.Translate(text.GetBoundary().left, text.GetBoundary().top);
+    // Advances along the line are known for upright text only.
+    const CCA_Matrix& ctm = text.GetCTM();
+    const bool upright = ctm.b == 0 && ctm.c == 0 && ctm.a > 0 && ctm.d > 0 &&
+                         text.GetReadDirection() == 0 && text.GetCharDirection() == 0;
+    const float advanceScale = upright ? OFD_GlyphShape(text).a * ctm.a / 1000.0f : 0.0f;
 
-    float lastX = 0, lastY = 0;
-    std::u32string codes;
-    for (const COFD_TextCode& code : text.GetTextCodeArray()) {
-        codes.clear();
-        CA_UTF16ToUTF32(code.text.view(), codes);
-        COFD_TextCode placed;
-        placed.x = code.x ? code.x : lastX;
-        placed.y = code.y ? code.y : lastY;
-        placed.deltaX = code.deltaX;
-        placed.deltaY = code.deltaY;
-        placed.text = code.text;
-        const std::vector<float> xs = placed.XPositions();
-        const std::vector<float> ys = placed.YPositions();
-        const size_t n = std::min({codes.size(), xs.size(), ys.size()});
-        const std::vector<const COFD_CGTransform*> cover = OFD_TransformCover(code, n);
-        for (size_t i = 0; i < n; ++i) {
-            COFD_GlyphRecord glyph{static_cast<uint32_t>(codes[i]), 0, xs[i], ys[i]};
-            if (const COFD_CGTransform* t = cover[i]) {
-                const size_t usable =
-                    std::min(t->glyphs.size(), static_cast<size_t>(std::max(t->glyphCount, 1)));
-                const size_t k = std::min(i - static_cast<size_t>(t->codePosition), usable - 1);
-                glyph.glyphIndex = t->glyphs[k] | OFD_kGlyphFromTransform;
+    for (const COFD_GlyphRecord& glyph : text.GetCharRecords()) {
+        TPCharacterData c = base;
+        c.code = glyph.charCode;
+        c.rect = GetCharGlyphRect(text, glyph, font.faces);
+        c.origin = toPage.Transform(CCA_GPoint(glyph.x, glyph.y));
+        if (advanceScale > 0) {
+            const COFD_FaceGlyph drawn = OFD_ChooseFace(font.faces, glyph);
+            if (drawn.font && drawn.glyph != 0)
+                c.advance =
+                    static_cast<float>(drawn.font->GetGlyphWidth(drawn.glyph)) * advanceScale;
+        }
+        bool masked = false;
+        for (const CCA_GRect& mask : masks_)
+            if (mask.Contains(c.rect)) {
+                masked = true;
+                break;
             }
-            TPCharacterData c = base;
-            c.code = glyph.charCode;
-            c.rect = GetCharGlyphRect(text, glyph, font);
-            c.origin = CCA_GPoint(boundary.left + glyph.x, boundary.top + glyph.y);
-            bool masked = false;
-            for (const CCA_GRect& mask : masks_)
-                if (mask.Contains(c.rect)) {
-                    masked = true;
-                    break;
-                }
-            if (masked || !pageBox_.Intersects(c.rect)) continue;
-            chars_.push_back(std::move(c));
-        }
-        if (n > 0) {
-            lastX = xs[n - 1];
-            lastY = ys[n - 1];
-        }
+        if (masked || !pageBox_.Intersects(c.rect)) continue;
+        chars_.push_back(std::move(c));
     }
 }
 

@@ -1,6 +1,5 @@
-// The fonts text objects draw with, as the glyph boxes of the text page measure them: the
-// package's embedded font file when there is one and it loads, else an installed family
-// found by the font's name (a stand-in when the family is not installed).
+// The fonts of text objects as the character records name them: the font resource's names
+// and Bold attribute, and the faces the document's font data draws it with.
 #pragma once
 
 #include <cstdint>
@@ -8,28 +7,27 @@
 #include <memory>
 #include <utility>
 
-#include "platform/base/ca_font.h"
 #include "platform/base/ca_string.h"
 
 class COFD_Document;
+class COFD_TextFaces;
 class COFD_TextObject;
 
 namespace quire {
 
 struct OFDTextFont {
-    std::unique_ptr<CCA_Font> font;  // null when no glyph data could be loaded
-    bool embedded = false;           // glyph indexes of the text's glyph lists apply
-    bool found = false;              // the document has the font resource
+    const COFD_TextFaces* faces = nullptr;  // null: the default face measures the text
+    bool found = false;                     // the document has the font resource
     CCA_WString fontName;
     CCA_WString familyName;
     bool bold = false;
 };
 
-// Loads each font of a document once and keeps it for the holder's life.
+// Reads each font of a document once and keeps it for the holder's life.
 class OFDTextFonts {
 public:
     // The font of the text object; never null. A font the document does not have gives an
-    // entry with found false and the installed default face.
+    // entry with found false, measured with the default face.
     const OFDTextFont& FontOf(const COFD_TextObject& text);
 
 private:

@@ -5,6 +5,7 @@
 
 #include "src/textpage/area_merge.h"
 #include "src/textpage/area_split.h"
+#include "src/textpage/baseline_runs.h"
 #include "src/textpage/cell_index.h"
 #include "src/textpage/header_footer.h"
 #include "src/textpage/layout_driver.h"
@@ -104,6 +105,7 @@ void BuildPageLayout(CPB_TextPage& page) {
     AssignCharsToTableCells(page, horizontals, page.buildCellRects);
     if (!SplitLinesLoop(page, horizontals)) return;
     SplitLinesByGapClasses(page, horizontals);
+    JoinRuns(page, horizontals);
     BuildHorizontalLines(page, areas, horizontals, page.buildCellRects, 0);
     SplitHeaderFooter(page, areas);
     SplitAreasByRules(page, areas, page.buildCellRects);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "src/textpage/tp_geometry.h"
 #include "src/textpage/vertical_passes.h"
 
 namespace quire {
@@ -32,7 +33,7 @@ int32_t BuildParagraphs(CPB_TextArea& area) {
         const bool overlap = line->rect.top <= prev.bottom;
         const bool notIndented = line->rect.left - area.rect.left <= 1.4f * cs || overlap;
         const bool prevFull = area.rect.right - prev.right <= 2.0f * cs || overlap;
-        if (!(notIndented && prevFull))
+        if (!(notIndented && prevFull) || FarBelow(line->rect, prev))
             area.paragraphs.push_back(std::make_unique<CPB_TextParagraph>());
         AddToParagraph(*area.paragraphs.back(), line);
     }

@@ -45,8 +45,7 @@ void OrderLinesInArea(CPB_TextArea& area, bool rightToLeft) {
         const CCA_GRect& r = line->rect;
         LineBand* row = nullptr;
         for (LineBand& candidate : rows) {
-            const CCA_GRect& g = candidate.rect;
-            if ((r.top >= g.top && r.top <= g.bottom) || (g.top >= r.top && g.top <= r.bottom)) {
+            if (InOneRow(r, candidate.rect)) {
                 row = &candidate;
                 break;
             }

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "src/textpage/run_gaps.h"
 #include "src/textpage/spacing.h"
 #include "src/textpage/tp_char_class.h"
+#include "src/textpage/tp_geometry.h"
 #include "src/textpage/tp_page.h"
 
 using namespace std::string_view_literals;
@@ -35,12 +37,19 @@ struct LineMeasures {
         : latinWidth(GetSpacingCharWidth(line)),
           charSize(line.GetCharSize()),
           charSpacing(line.GetCharSpacing()),
-          webMarker(HasWebMarker(line.text)) {}
+          webMarker(HasWebMarker(line.text)),
+          runGaps(RunGaps(line)) {}
     float latinWidth;
     float charSize;
     float charSpacing;
     bool webMarker;
+    std::vector<float> runGaps;
 };
+
+// Room inside a run narrower than this part of an em is the run's own spacing, not a word
+// gap: narrower than any face's word space, wider than what a stand-in face's other widths
+// leave.
+constexpr float kWordGapEms = 0.2f;
 
 // The synthetic spaces before character i (> 0) of the line; extraSet is a second set of
 // characters that cancel two spaces, like the CJK punctuation does.
@@ -51,11 +60,22 @@ int32_t SpacesBefore(const CPB_TextLine& line, const LineMeasures& m, size_t i,
     if (prev.rect.bottom - prev.rect.top == 0) return 0;
     const int32_t cls = ClassifyCodePoint(cur.code, -1);
     if (m.webMarker && cls == TP_CHAR_MONGOLIAN) return 0;
-    float gap =
-        line.direction == 0 ? cur.rect.left - prev.rect.right : cur.rect.top - prev.rect.bottom;
-    if (prev.code == '.') gap /= 2;
     const float width = cls == TP_CHAR_LATIN || cls == TP_CHAR_DIGIT ? m.latinWidth : m.charSize;
-    int32_t n = NeedSpaceBetweenMeasured(m.charSpacing, gap, width, cls);
+    int32_t n = 0;
+    if (const float room = m.runGaps[i]; !std::isnan(room)) {
+        // Neighbours in one run: the pen positions say what the file left between them. A
+        // word gap before a letter or digit is one space at least; ideographs have no words
+        // to keep apart, so their room is weighed as any other gap.
+        if (room > kWordGapEms * cur.fontSize) {
+            n = NeedSpaceBetweenMeasured(m.charSpacing, room, width, cls);
+            if (cls == TP_CHAR_LATIN || cls == TP_CHAR_DIGIT) n = std::max(n, 1);
+        }
+    } else {
+        float gap =
+            line.direction == 0 ? cur.rect.left - prev.rect.right : cur.rect.top - prev.rect.bottom;
+        if (prev.code == '.') gap /= 2;
+        n = NeedSpaceBetweenMeasured(m.charSpacing, gap, width, cls);
+    }
     const auto cancels = [&](uint32_t code) {
         return IsCodePointInSet(g_CjkPunctuation, code) ||
                (!extraSet.empty() && IsCodePointInSet(extraSet, code));
@@ -109,11 +129,6 @@ int32_t TruncatedCount(float distance, float unit) {
     return static_cast<int32_t>(std::clamp(n, 0.0, 1000.0));
 }
 
-bool OverlapsVertically(const CCA_GRect& l, const CCA_GRect& q) {
-    return (l.top >= q.top && l.top <= q.bottom) || (l.bottom >= q.top && l.bottom <= q.bottom) ||
-           (l.top <= q.top && l.bottom >= q.bottom);
-}
-
 // After these kinds the next line continues the paragraph; after the others one is due.
 bool InParagraph(uint32_t previous) {
     return previous == TP_SEL_PARAGRAPH_FULL || previous == TP_SEL_CONTINUATION_FULL ||
@@ -161,7 +176,7 @@ void SecondPass(std::vector<SelectedLine>& lines, const CCA_GRect& box, float w)
         }
         const SelectedLine& p = lines[i - 1];
         const CCA_GRect rp = p.line->rect;
-        if (rp.bottom <= r.top) {
+        if (!InOneRow(rp, r)) {
             if (IsParagraphKind(e.kind) && e.leftIndent > 3.5f * w)
                 block(true);
             else if (IsParagraphKind(e.kind) && e.leftIndent < w)
@@ -308,9 +323,10 @@ void SelectLinesInRects(std::vector<SelectedLine>& out, CPB_TextPage& page,
             SelectedLine e;
             e.leftIndent = line->rect.left - box.left;
             e.rightGap = box.right - line->rect.right;
+            // A line far below the one before it opens a paragraph, whatever its margins.
+            if (previousLine && FarBelow(line->rect, previousLine->rect)) previous = TP_SEL_START;
             e.kind = FirstPassKind(previous, e.leftIndent, e.rightGap, line->GetCharSize());
-            if (!InParagraph(previous) && previousLine &&
-                OverlapsVertically(line->rect, previousLine->rect))
+            if (!InParagraph(previous) && previousLine && InOneRow(line->rect, previousLine->rect))
                 e.kind = TP_SEL_SAME_ROW;
             previous = e.kind;
             previousLine = line.get();

@@ -69,6 +69,12 @@ bool CPB_TextSearcher::InSkip(char16_t c) const {
     return c == first || (first == 0x20 && c == 0x3000);
 }
 
+bool CPB_TextSearcher::Skips(const CPB_TextLine& line, const std::u16string& text, int at) const {
+    // A space the writer put in for a gap stands for no character of the page: a key goes
+    // over it as over a skipped character, so that a word set with wide spacing is found.
+    return InSkip(text[at]) || (text[at] == u' ' && line.insertedPositions.count(at) != 0);
+}
+
 int CPB_TextSearcher::MatchInLine(CPB_TextLine& line, SearchMatchState& state,
                                   std::vector<SearchResult>& out) {
     const std::u16string plain = line.GetFormattedText(false);
@@ -76,6 +82,7 @@ int CPB_TextSearcher::MatchInLine(CPB_TextLine& line, SearchMatchState& state,
     const std::u16string K = Fold(key_.view());
     const int n = static_cast<int>(T.size()), m = static_cast<int>(K.size());
     if (m == 0) return kScanDone;
+    const auto skip = [&](int at) { return Skips(line, T, at); };
     if (state.start > n) {
         CA_LogTrace("TextSearch scan start %d beyond the line's %d positions", state.start, n);
         return kScanBeyond;
@@ -100,10 +107,10 @@ int CPB_TextSearcher::MatchInLine(CPB_TextLine& line, SearchMatchState& state,
         } else {
             // A differing character that is not skipped ends the attempt, which is tried
             // again one position after its start.
-            if (!InSkip(T[i]) && open) i -= k, k = 0, open = false;
+            if (!skip(i) && open) i -= k, k = 0, open = false;
             int r = 0;
             while (true) {
-                if (!InSkip(T[i])) {
+                if (!skip(i)) {
                     if (open)
                         check = true;
                     else
@@ -120,7 +127,7 @@ int CPB_TextSearcher::MatchInLine(CPB_TextLine& line, SearchMatchState& state,
                     ++i, ++k, open = true, check = true;
                     break;
                 }
-                if (InSkip(T[i])) continue;
+                if (skip(i)) continue;
                 if (open) i -= r + k, k = 0, open = false;
             }
         }
@@ -145,6 +152,7 @@ int CPB_TextSearcher::ContinueMatchInLine(CPB_TextLine& line, SearchMatchState& 
     const int n = static_cast<int>(T.size()), m = static_cast<int>(K.size());
     const int p = state.matched;
     if (p < 1 || p >= m) return kFailed;
+    const auto skip = [&](int at) { return Skips(line, T, at); };
     int t = 0, j = 0, used = 0;
     while (j < m - p) {
         if (t >= n) {
@@ -152,7 +160,7 @@ int CPB_TextSearcher::ContinueMatchInLine(CPB_TextLine& line, SearchMatchState& 
             break;
         }
         while (T[t] != K[p + j]) {
-            if (!InSkip(T[t])) return kFailed;
+            if (!skip(t)) return kFailed;
             ++t, ++used;
             if (t >= n) return kFailed;
         }

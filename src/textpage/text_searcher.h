@@ -99,6 +99,9 @@ private:
     void CollectRange(int first, int last);
     void EndProgress();
     bool InSkip(char16_t c) const;
+    // Whether position at of the line's plain text is skipped: a skip character, or a space
+    // the line writer inserted.
+    bool Skips(const CPB_TextLine& line, const std::u16string& text, int at) const;
     std::u16string Fold(std::u16string_view text) const;
     // Ends the walk of a whole search when the monitor says so.
     bool StepMonitor(int page, const char* text);

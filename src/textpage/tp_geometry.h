@@ -2,6 +2,7 @@
 // strict less-than on one key; ties have no defined order.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,19 @@ struct TPKeyedGroup {
 
 // b lies inside a, edges included.
 bool RectContainsRect(const CCA_GRect& a, const CCA_GRect& b);
+
+// A line more than a line's height (the taller of the two) below the one before it: lines
+// this far apart never continue one paragraph.
+inline bool FarBelow(const CCA_GRect& line, const CCA_GRect& before) {
+    return line.top - before.bottom > std::max(line.bottom - line.top, before.bottom - before.top);
+}
+
+// Two lines stand in one row when their boxes share more than half of the lower one's
+// height: tightly set lines whose tall signs reach into the next row are rows of their own.
+inline bool InOneRow(const CCA_GRect& a, const CCA_GRect& b) {
+    const float shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return shared > 0.5f * std::min(a.bottom - a.top, b.bottom - b.top);
+}
 
 class CPB_TableInfo;
 // Moves every area wholly above the table (its bottom above the table's top) or wholly left

@@ -1,4 +1,3 @@
-#include <cstdarg>
 #include <memory>
 #include <string>
 
@@ -10,53 +9,17 @@
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "quire/render.h"
+#include "quire/search.h"
 #include "quire/text.h"
 #include "src/model/page.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace quire_fuzz {
-namespace {
-
-class QuietLogger : public Logger {
-public:
-    void Error(const char*, ...) override {}
-    void Warning(const char*, ...) override {}
-    void Info(const char*, ...) override {}
-    void Trace(const char*, ...) override {}
-    void LogV(int, const char*, va_list) override {}
-};
-
-// A host that keeps quiet and draws into the platform's image device.
-class QuietContext : public IQVApiContext {
-public:
-    Logger* GetLogger() override { return &logger_; }
-    void ReportError(QVErrorCode, const char*) override {}
-    void ReportErrorF(QVErrorCode, const char*, ...) override {}
-    QVMD5DigestFunc GetMD5DigestFunc() override { return nullptr; }
-    IWMFontMgr* CreateFontManager(const char*, const char*, int) override { return nullptr; }
-    void ReleaseFontManager(IWMFontMgr* manager) override { delete manager; }
-    CCA_String GetConfig(const char*) override { return {}; }
-    ICA_Device* CreateImageDevice(int32_t width, int32_t height, CA_DibFormat format,
-                                  uint32_t background) override {
-        return CCA_ImageDevice::Create(width, height, format, background).release();
-    }
-
-private:
-    QuietLogger logger_;
-};
-
-QuietContext& Context() {
-    static QuietContext context;
-    static const bool started = (QVInitQuire(&context), true);
-    (void)started;
-    return context;
-}
-
-}  // namespace
 
 int FuzzPageView(const uint8_t* data, size_t size) {
     SetHostLimits();
-    QuietContext& context = Context();
+    IQVApiContext& context = QuietHost();
     const std::vector<uint8_t> bytes = PackageWithPageContent(data, size);
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(bytes.data(), bytes.size(), 0));
     std::unique_ptr<quire::OFDPackage> package(
@@ -73,8 +36,14 @@ int FuzzPageView(const uint8_t* data, size_t size) {
         (void)bitmap;
     }
     CCA_WString text;
-    quire::ExportDocumentText(document, 1, 1, false, text);
-    quire::ExportDocumentText(document, 1, 1, true, text);
+    quire::ExportDocumentText(&context, document, 0, 0, false, text);
+    quire::ExportDocumentText(&context, document, 0, 0, true, text);
+    // A search of a key that spans a character and whatever follows it, spaces put in for
+    // gaps included.
+    IG_TextSearcher::SearchConfig config;
+    std::unique_ptr<IG_TextSearcher> searcher(
+        quire::CreateTextSearcher(&context, document, &config, nullptr));
+    if (searcher) searcher->SearchInDoc(u"0.", 0, 0, nullptr);
     return 0;
 }
 

@@ -35,10 +35,25 @@ int FuzzPageView(const uint8_t* data, size_t size);
 int FuzzPathData(const uint8_t* data, size_t size);
 // One picture of any format the codecs know, sniffed and decoded.
 int FuzzImage(const uint8_t* data, size_t size);
+// The image-to-page road: a picture (all but the last two bytes) made into a page of a new
+// document by the options the last two bytes pick, with a recognition result its first bytes
+// spell laid over it; the document saved and opened again.
+int FuzzImagePage(const uint8_t* data, size_t size);
 // The zip layer: every entry read, the archive copied into a new one and read again.
 int FuzzZip(const uint8_t* data, size_t size);
 // A signature's signed value: its seal picture read out, decoded and drawn into a small box.
 int FuzzSeal(const uint8_t* data, size_t size);
+// JSON text, read by the checked reader and handed as the options (or JSON value) of every
+// public call that takes one: open, create, render, text page, search, selection, protect,
+// page-object, appearance, security extension, layout and action JSON.
+int FuzzOptions(const uint8_t* data, size_t size);
+// A custom tag's file inside a fixed package with the objects it may refer to, opened
+// through the library: every tag listed, exported both ways, hit-tested and highlighted;
+// every item given its own data back and one added; the package saved and opened again
+// with the same tags and items.
+int FuzzCustomTags(const uint8_t* data, size_t size);
+// The fixed package of FuzzCustomTags with data as its first tag's file.
+std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size);
 // Protected segments: the segment elements of the document extension, a page's segments
 // part, its annotation file of marks and a Base64 copy's payload (the input's sections, split
 // at its first three zero bytes) inside a fixed package; every segment restored, marked,
@@ -56,7 +71,10 @@ inline constexpr Target kTargets[] = {
     {"fuzz_path_data", FuzzPathData},
     {"fuzz_zip", FuzzZip},
     {"fuzz_image", FuzzImage},
+    {"fuzz_image_page", FuzzImagePage},
     {"fuzz_seal", FuzzSeal},
+    {"fuzz_options", FuzzOptions},
+    {"fuzz_custom_tags", FuzzCustomTags},
     {"fuzz_segments", FuzzSegments},
 };
 

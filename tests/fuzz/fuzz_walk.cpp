@@ -9,6 +9,7 @@
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_attachments.h"
+#include "platform/ofd/ofd_custom_tags.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_extensions.h"
 #include "platform/ofd/ofd_page.h"
@@ -42,6 +43,8 @@ uint64_t WalkText(const COFD_TextObject& text) {
         sum += code.CharCount() + code.XPositions().size() + code.YPositions().size();
     sum += text.GetGlyphRecords(MapGlyph, nullptr).size();
     sum += text.GetGlyphRecords(nullptr, nullptr).size();
+    sum += text.GetCharRecords().size() + text.PlaceTextCodes().size();
+    sum += static_cast<uint64_t>(OFD_GlyphShape(text).a != 0);
     return sum;
 }
 
@@ -88,6 +91,19 @@ uint64_t WalkObject(const COFD_PageObject& object) {
         default:
             break;
     }
+    return sum;
+}
+
+uint64_t WalkTagItem(COFD_CustomTagItem& item) {
+    uint64_t sum = item.GetTagName().GetLength() + item.GetPrefix().size() +
+                   item.GetNamespaceURI().size() + item.GetNamespaces().size() +
+                   item.GetVersion().size() + item.GetOfficialLogo().GetLength() +
+                   item.GetOfficialType().GetLength() + item.GetObjectData().size();
+    for (const COFD_ObjectRef& ref : item.GetPageObjectRefs())
+        sum += ref.page_id + ref.object_ids.size();
+    // Nesting is bounded by the XML depth limit the file was read under.
+    for (int i = 0; i < item.GetSubCustomTagItemCount(); ++i)
+        sum += WalkTagItem(*item.GetSubCustomTagItem(i));
     return sum;
 }
 
@@ -174,6 +190,18 @@ uint64_t WalkDocument(COFD_Document& document, bool flush) {
     }
     if (COFD_Extensions* extensions = document.LoadExtensions())
         sum += extensions->Serialise().size();
+    // The custom tags: the list and every tag file, item by item.
+    if (COFD_CustomTags* tags = document.GetCustomTags()) {
+        for (int i = 0; i < tags->GetCount(); ++i) {
+            COFD_CustomTag* tag = tags->GetCustomTag(i);
+            sum += tag->GetType().size() + tag->GetFilePath().size();
+            if (COFD_CustomTagItem* root = tag->GetRootItem()) sum += WalkTagItem(*root);
+            sum += tag->SerialiseFile().size();
+            if (flush) tag->SetFileModified();
+        }
+        sum += tags->Serialise().size();
+        if (flush) tags->SetModified(1);
+    }
     // The signature list and each signature part, and what the seal pass would read.
     if (COFD_Signatures* signatures = document.GetSignatures()) {
         for (int i = 0; i < signatures->CountSignatures(); ++i) {

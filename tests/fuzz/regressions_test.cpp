@@ -11,7 +11,9 @@
 
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/support/paths.h"
+#include "tests/support/scan_images.h"
 #include "tests/support/ses_builder.h"
+#include "tests/support/tag_package.h"
 
 namespace {
 
@@ -63,6 +65,13 @@ TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
     const std::string seal = quire_test::ses::SignatureV4(quire_test::ses::Picture(
         "OFD", quire_test::ses::OfdSealPackage(quire_test::ses::RedSquarePage())));
     EXPECT_EQ(quire_fuzz::FuzzSeal(reinterpret_cast<const uint8_t*>(seal.data()), seal.size()), 0);
+    std::vector<uint8_t> picture = quire_test::PngFile(*quire_test::TestCard(64, 48), 100);
+    picture.push_back(0x21);  // the options: 300 DPI, turned a quarter
+    picture.push_back(0x03);
+    EXPECT_EQ(quire_fuzz::FuzzImagePage(picture.data(), picture.size()), 0);
+    const std::string tag = quire_test::kTagInvoice;
+    EXPECT_EQ(quire_fuzz::FuzzCustomTags(reinterpret_cast<const uint8_t*>(tag.data()), tag.size()),
+              0);
     const std::vector<uint8_t> segments =
         ReadFile(quire_test::SourcePath("tests/fuzz/seeds/fuzz_segments/marked-and-encrypted"));
     ASSERT_FALSE(segments.empty());
@@ -70,6 +79,16 @@ TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
     const std::string path = "M 0 0 L 5 5 C 1 2 3 4 5 6 A 2 2 0 1 0 8 8 Q 1 1 2 2 Z";
     EXPECT_EQ(quire_fuzz::FuzzPathData(reinterpret_cast<const uint8_t*>(path.data()), path.size()),
               0);
+    // Options of every kind, and block data nested far deeper than the reader's limit.
+    for (const std::string& options :
+         {std::string(R"({"RenderParams": [{"IsRender": true, "RenderType": 1, "ID": [12]}],)"
+                      R"( "IsMerge": true, "IsHtml": true, "Type": 4, "Mode": 18,)"
+                      R"( "MBlockData": "{\"u\": 1}", "ExtendData": {"Permission": {}},)"
+                      R"( "PageObjects": [], "LineSpace": 2})"),
+          R"({"MBlockData": ")" + std::string(1200, '[') + std::string(1200, ']') + R"("})"})
+        EXPECT_EQ(quire_fuzz::FuzzOptions(reinterpret_cast<const uint8_t*>(options.data()),
+                                          options.size()),
+                  0);
 }
 
 }  // namespace

@@ -1,62 +1,41 @@
-// The smallest host: its own API context, then open a package and count its pages. Built
-// against an installed tree through pkg-config, it proves the public headers are enough.
-#include <cstdarg>
+// The smallest host, built against an installed tree (through pkg-config and through
+// find_package): the library's default context, then a package opened, its first page drawn
+// into a PNG file and its text taken. Prints the page count.
+//
+//   example_host FILE.ofd OUT.png
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "quire/quire.h"
 
-namespace {
-
-class QuietLogger : public Logger {
-public:
-    void Error(const char*, ...) override {}
-    void Warning(const char*, ...) override {}
-    void Info(const char*, ...) override {}
-    void Trace(const char*, ...) override {}
-    void LogV(int, const char*, va_list) override {}
-};
-
-class ExampleContext : public IQVApiContext {
-public:
-    Logger* GetLogger() override { return &logger_; }
-    void ReportError(QVErrorCode code, const char* message) override {
-        std::fprintf(stderr, "error 0x%x: %s\n", code, message ? message : "");
-    }
-    void ReportErrorF(QVErrorCode code, const char* format, ...) override {
-        va_list args;
-        va_start(args, format);
-        std::fprintf(stderr, "error 0x%x: ", code);
-        std::vfprintf(stderr, format, args);
-        std::fprintf(stderr, "\n");
-        va_end(args);
-    }
-    QVMD5DigestFunc GetMD5DigestFunc() override { return nullptr; }
-    IWMFontMgr* CreateFontManager(const char*, const char*, int) override { return nullptr; }
-    void ReleaseFontManager(IWMFontMgr* manager) override { delete manager; }
-    CCA_String GetConfig(const char*) override { return {}; }
-    // This host counts pages and draws none.
-    ICA_Device* CreateImageDevice(int32_t, int32_t, CA_DibFormat, uint32_t) override {
-        return nullptr;
-    }
-
-private:
-    QuietLogger logger_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    ExampleContext context;
+    if (argc != 3) return 2;
+    quire::DefaultContext context;
     QVInitQuire(&context);
     int pages = -1;
     {
         std::unique_ptr<quire::OFDPackage> package(
             quire::OpenFromFile(&context, CA_UTF8ToWide(argv[1]), nullptr));
-        if (package && package->DocumentCount() > 0) {
-            IG_Document* document = package->LoadDocument(0, -1);
-            if (document) pages = document->PageCount();
+        IG_Document* document =
+            package && package->DocumentCount() > 0 ? package->LoadDocument(0, -1) : nullptr;
+        auto* page = document ? static_cast<quire::OFDPage*>(document->LoadPage(0)) : nullptr;
+        std::unique_ptr<CCA_Dib> bitmap(
+            page ? quire::RenderPage(&context, page, 96, 1.0f, 0, IQVApiRender::kContentAll,
+                                     IQVApiRender::kFlagNone, IQVApiRender::kModeScreen, "RGB24",
+                                     nullptr, false, nullptr)
+                 : nullptr);
+        std::vector<uint8_t> png;
+        CCA_WString text;
+        if (bitmap &&
+            CA_EncodePngRows(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(),
+                             bitmap->GetStride(), 3, 1, png) &&
+            quire::ExportDocumentText(&context, document, 0, 0, false, text) == QVError::kSuccess) {
+            if (FILE* out = std::fopen(argv[2], "wb")) {
+                if (std::fwrite(png.data(), 1, png.size(), out) == png.size())
+                    pages = document->PageCount();
+                if (std::fclose(out) != 0) pages = -1;
+            }
         }
     }
     QVUninitQuire();

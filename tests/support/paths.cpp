@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,15 @@ std::string CorpusDir() {
 std::string SchemaDir() {
     return QUIRE_SCHEMA_DIR;
 }
+std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    if (!HaveCorpus()) return files;
+    for (const auto& e : fs::directory_iterator(CorpusDir()))
+        if (e.path().extension() == ".ofd") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 bool HaveCorpus() {
     return fs::is_directory(CorpusDir());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quire_test {
 
@@ -14,6 +15,8 @@ std::string SamplePath(const std::string& name);      // a zipped sample, e.g. "
 std::string CorpusDir();                              // ../shared/corpus/ofdrw
 std::string SchemaDir();
 bool HaveCorpus();
+// The paths of the corpus's .ofd files, sorted; empty without the corpus.
+std::vector<std::string> CorpusFiles();
 // A fresh, empty directory for one test's outputs, removed at process exit.
 std::string TempDir();
 // The bytes written to a file of that name in `dir` (a fresh TempDir() when empty); its path.

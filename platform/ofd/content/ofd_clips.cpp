@@ -1,6 +1,7 @@
 #include "platform/ofd/content/ofd_clips.h"
 
 #include "platform/ofd/content/ofd_content_util.h"
+#include "platform/ofd/content/ofd_page_object.h"
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
 
@@ -114,8 +115,16 @@ void COFD_ClipRegion::Write(pugi::xml_node node, const CCA_Matrix* toRelative) c
 
 bool COFD_Clips::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
     relative_ = true;
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        // TransFlag false: the areas lie in the object's boundary space, not under its CTM.
+        bool through = true;
+        if (OFD_LocalName(a) == "TransFlag" && OFD_ParseBool(a.value(), through)) {
+            relative_ = through;
+            flagged_ = true;
+            continue;
+        }
         extras_.KeepAttribute(a, node);
+    }
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element && OFD_LocalName(c) == "Clip") {
             auto region = std::make_unique<COFD_ClipRegion>();
@@ -129,11 +138,27 @@ bool COFD_Clips::Load(const pugi::xml_node& node, COFD_ContentContext& ctx) {
 }
 
 void COFD_Clips::Write(pugi::xml_node node, const CCA_Matrix& objectCTM) const {
+    if (flagged_) SetBoolAttr(node, "TransFlag", relative_);
     extras_.WriteAttributes(node);
     CCA_Matrix inverse = objectCTM;
     // A singular CTM draws nothing anyway; the areas are then written as they are.
-    const bool convert = !relative_ && !objectCTM.IsIdentity() && inverse.Invert();
+    const bool convert = !flagged_ && !relative_ && !objectCTM.IsIdentity() && inverse.Invert();
     for (const auto& r : regions_)
         r->Write(OFD_AppendChild(node, "Clip"), convert ? &inverse : nullptr);
     extras_.WriteChildren(node);
+}
+
+CCA_Matrix OFD_ClipAreaSpace(const COFD_Clips& clips, const COFD_ClipArea& area,
+                             const CCA_Matrix& ownerCTM) {
+    CCA_Matrix m = area.GetCTM();
+    if (clips.IsRelativeToCTM()) m.Concat(ownerCTM);
+    return m;
+}
+
+CCA_Matrix OFD_ClipAreaMatrix(const COFD_Clips& clips, const COFD_ClipArea& area,
+                              const COFD_PageObject& areaObject, const CCA_Matrix& ownerCTM) {
+    CCA_Matrix m = areaObject.GetCTM();
+    m.Translate(areaObject.GetBoundary().left, areaObject.GetBoundary().top);
+    m.Concat(OFD_ClipAreaSpace(clips, area, ownerCTM));
+    return m;
 }

@@ -13,6 +13,7 @@
 #include "platform/ofd/content/ofd_content_context.h"
 #include "platform/ofd/content/ofd_xml_extras.h"
 
+class COFD_PageObject;
 class COFD_PathObject;
 class COFD_TextObject;
 
@@ -72,10 +73,11 @@ private:
     COFD_XmlExtras extras_;
 };
 
-// The clips read from a part are relative to the object's CTM: an area's own CTM is applied
-// first, then the object's. A clip set built in memory may instead hold areas in the
-// boundary's space (relative flag false); writing such a set converts each area's CTM by the
-// inverse of the object's CTM, so that the part always carries the relative form.
+// Clips are relative to the object's CTM unless the part says TransFlag="false": an area's
+// own CTM is applied first, then the object's. A set that is not relative holds its areas in
+// the boundary's space. A set read with a TransFlag is written back with it; one built in
+// memory without the flag is written in the relative form, each area's CTM converted by the
+// inverse of the object's CTM, since the schema has no such attribute.
 class COFD_Clips {
 public:
     COFD_Clips() = default;
@@ -99,6 +101,16 @@ public:
 
 private:
     bool relative_ = true;
+    bool flagged_ = false;  // the part gave a TransFlag
     std::vector<CA_ClonePtr<COFD_ClipRegion>> regions_;
     COFD_XmlExtras extras_;
 };
+
+// From the content space of a clip area's path or text object to the space of its owner's
+// Boundary: the object's own CTM and boundary corner, the area's CTM, then the owner's CTM
+// when the set goes through it.
+CCA_Matrix OFD_ClipAreaMatrix(const COFD_Clips& clips, const COFD_ClipArea& area,
+                              const COFD_PageObject& areaObject, const CCA_Matrix& ownerCTM);
+// The same without the area object's own part: the area's space to the owner's boundary space.
+CCA_Matrix OFD_ClipAreaSpace(const COFD_Clips& clips, const COFD_ClipArea& area,
+                             const CCA_Matrix& ownerCTM);

@@ -16,7 +16,9 @@ class COFD_PageObject;
 // Page content nests: a block in a block, a pattern cell in a colour in a block, a clip
 // whose area is a path with clips again. Nesting deeper than CA_Limit::ContentDepth is
 // reported and kept unparsed, as XML, so that a save writes it back.
-inline int OFD_DefaultMaxBlockDepth() { return static_cast<int>(CA_GetLimit(CA_Limit::ContentDepth)); }
+inline int OFD_DefaultMaxBlockDepth() {
+    return static_cast<int>(CA_GetLimit(CA_Limit::ContentDepth));
+}
 
 struct COFD_ContentProblem {
     std::string part;  // e.g. "Doc_0/Pages/Page_3/Content.xml"
@@ -51,6 +53,10 @@ struct COFD_ContentContext {
     size_t ReassignIDs(uint32_t& nextID);
 
     // Used by the parsers.
+    // Set while an object's attributes are read: how far its content origin (the corner its
+    // Boundary names) lies from the corner of the box once normalised, for a Boundary given
+    // with a negative width or height.
+    float originShiftX = 0, originShiftY = 0;
     void NoteID(COFD_PageObject* object, std::string_view text, bool required);
     bool EnterBlock();  // false (and a problem recorded) when too deep
     void LeaveBlock() { --depth_; }

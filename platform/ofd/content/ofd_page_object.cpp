@@ -75,11 +75,15 @@ bool COFD_PageObject::CommonAttribute(const pugi::xml_attribute& a, COFD_Content
                    std::all_of(v.begin(), v.end(),
                                [](float f) { return std::fabs(f) <= OFD_kMaxBoxExtent; })) {
             // Some writers give a negative width or height for a box drawn leftwards or
-            // upwards: the same rectangle, normalised.
+            // upwards: the same rectangle, normalised. The content is still measured from
+            // the corner the file names (a right-aligned amount at X="-15" in a box of width
+            // -15 starts at that box's left edge); Load moves it by the CTM to match.
             r = CCA_GRect(v[0], v[1], v[0] + v[2], v[1] + v[3]);
             r.Normalize();
             boundary_ = r;
             hasBoundary_ = true;
+            ctx.originShiftX = v[2] < 0 ? -v[2] : 0;
+            ctx.originShiftY = v[3] < 0 ? -v[3] : 0;
             ctx.Report("Boundary \"" + std::string(a.value()) +
                        "\" has a negative size; the box is normalised");
         } else {
@@ -179,6 +183,7 @@ bool COFD_PageObject::LoadColor(const pugi::xml_node& child, CA_ClonePtr<COFD_Co
 bool COFD_PageObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx, bool withID) {
     std::string_view idText;
     bool haveID = false;
+    ctx.originShiftX = ctx.originShiftY = 0;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         if (withID && !haveID && OFD_LocalName(a) == "ID") {
             idText = a.value();
@@ -208,6 +213,8 @@ bool COFD_PageObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx,
         ctx.Report(std::string(ElementName()) + " without a valid Boundary; an empty one is used");
         boundary_ = {};
     }
+    // Children (clip areas) read objects of their own, which use the context's fields.
+    const float originShiftX = ctx.originShiftX, originShiftY = ctx.originShiftY;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element) {
             const std::string_view n = OFD_LocalName(c);
@@ -229,8 +236,30 @@ bool COFD_PageObject::Load(const pugi::xml_node& node, COFD_ContentContext& ctx,
         }
         extras_.KeepChild(c);
     }
+    if ((originShiftX != 0 || originShiftY != 0) && kind_ != OFD_PAGEOBJ_BLOCK)
+        KeepContentOrigin(originShiftX, originShiftY);
     FinishLoad(node, ctx);
     return true;
+}
+
+void COFD_PageObject::KeepContentOrigin(float dx, float dy) {
+    // The boundary's space now starts at the normalised corner: what was drawn from the
+    // named corner moves by the distance between them, and so do clip areas given in that
+    // space rather than through the CTM.
+    ctm_.Translate(dx, dy);
+    hasCTM_ = true;
+    if (COFD_Clips* clips = GetClips(); clips && !clips->IsRelativeToCTM()) {
+        for (size_t i = 0; i < clips->GetClipCount(); ++i) {
+            COFD_ClipRegion* region = clips->GetClip(i);
+            for (size_t j = 0; region && j < region->GetAreaCount(); ++j) {
+                if (COFD_ClipArea* area = region->GetArea(j)) {
+                    CCA_Matrix m = area->GetCTM();
+                    m.Translate(dx, dy);
+                    area->SetCTM(m);
+                }
+            }
+        }
+    }
 }
 
 void COFD_PageObject::WriteColor(pugi::xml_node node, const char* name,

@@ -186,6 +186,9 @@ protected:
 
 private:
     friend class COFD_PageBlock;
+    // Moves the content by (dx, dy) in the boundary's space, through the CTM and the clip
+    // areas that do not go through it.
+    void KeepContentOrigin(float dx, float dy);
     // What few objects set, made on the first of them set: a page holds thousands of objects
     // that name only a box, a transform and their kind's attributes.
     struct SeldomFields {

@@ -28,7 +28,7 @@ std::vector<float> Positions(std::optional<float> start, const std::vector<float
     out.reserve(count);
     double v = start.value_or(0.0f);
     for (size_t i = 0; i < count; ++i) {
-        if (i > 0 && i - 1 < deltas.size()) v += deltas[i - 1];
+        if (i > 0 && !deltas.empty()) v += deltas[std::min(i - 1, deltas.size() - 1)];
         out.push_back(static_cast<float>(v));
     }
     return out;
@@ -102,6 +102,35 @@ std::string OFD_FormatDeltaList(const std::vector<float>& values, size_t maxCoun
         }
     }
     return s;
+}
+
+CCA_Matrix OFD_QuarterTurn(int angle) {
+    switch (angle % 360) {
+        case 90:
+            return CCA_Matrix(0, 1, -1, 0, 0, 0);
+        case 180:
+            return CCA_Matrix(-1, 0, 0, -1, 0, 0);
+        case 270:
+            return CCA_Matrix(0, -1, 1, 0, 0, 0);
+        default:
+            return CCA_Matrix();
+    }
+}
+
+CCA_Matrix OFD_GlyphShape(const COFD_TextObject& text) {
+    const float s = text.GetSize();
+    // A scale that is not above 0 would fold every glyph away: the default stands in.
+    const float h = text.GetHScale();
+    CCA_Matrix g = CCA_Matrix::Scaling(h > 0 && std::isfinite(h) ? h : 1.0f, 1);
+    g.Concat(CCA_Matrix::Scaling(s, -s));
+    g.Concat(OFD_QuarterTurn(text.GetCharDirection()));
+    return g;
+}
+
+CCA_Matrix OFD_GlyphToContent(const COFD_TextObject& text, const COFD_GlyphRecord& glyph) {
+    CCA_Matrix m = OFD_GlyphShape(text);
+    m.Translate(glyph.x, glyph.y);
+    return m;
 }
 
 size_t COFD_TextCode::CharCount() const {
@@ -190,25 +219,36 @@ std::vector<const COFD_CGTransform*> OFD_TransformCover(const COFD_TextCode& cod
     return cover;
 }
 
+std::vector<COFD_PlacedCode> COFD_TextObject::PlaceTextCodes() const {
+    std::vector<COFD_PlacedCode> out;
+    out.reserve(codes_.size());
+    float lastX = 0, lastY = 0;
+    for (const COFD_TextCode& code : codes_) {
+        COFD_PlacedCode placed;
+        placed.code = &code;
+        CA_UTF16ToUTF32(code.text.view(), placed.chars);
+        placed.xs = Positions(code.x ? code.x : lastX, code.deltaX, placed.chars.size());
+        placed.ys = Positions(code.y ? code.y : lastY, code.deltaY, placed.chars.size());
+        if (placed.chars.empty()) continue;
+        lastX = placed.xs.back();
+        lastY = placed.ys.back();
+        out.push_back(std::move(placed));
+    }
+    return out;
+}
+
 std::vector<COFD_GlyphRecord> COFD_TextObject::GetGlyphRecords(OFD_GlyphMapper mapper,
                                                                void* context) const {
     std::vector<COFD_GlyphRecord> out;
-    float lastX = 0, lastY = 0;
-    for (const COFD_TextCode& code : codes_) {
-        std::u32string chars;
-        CA_UTF16ToUTF32(code.text.view(), chars);
-        COFD_TextCode placed = code;
-        if (!placed.x) placed.x = lastX;
-        if (!placed.y) placed.y = lastY;
-        const std::vector<float> xs = placed.XPositions();
-        const std::vector<float> ys = placed.YPositions();
-        const size_t n = std::min({chars.size(), xs.size(), ys.size()});
-        const std::vector<const COFD_CGTransform*> cover = OFD_TransformCover(code, n);
+    for (const COFD_PlacedCode& placed : PlaceTextCodes()) {
+        const std::u32string& chars = placed.chars;
+        const size_t n = chars.size();
+        const std::vector<const COFD_CGTransform*> cover = OFD_TransformCover(*placed.code, n);
         for (size_t i = 0; i < n;) {
             const COFD_CGTransform* t = cover[i];
             if (!t || static_cast<size_t>(t->codePosition) != i) {
                 const uint32_t glyph = mapper ? mapper(context, chars[i]) : 0;
-                out.push_back({static_cast<uint32_t>(chars[i]), glyph, xs[i], ys[i]});
+                out.push_back({static_cast<uint32_t>(chars[i]), glyph, placed.xs[i], placed.ys[i]});
                 ++i;
                 continue;
             }
@@ -220,13 +260,30 @@ std::vector<COFD_GlyphRecord> COFD_TextObject::GetGlyphRecords(OFD_GlyphMapper m
             for (size_t k = 0; k < glyphs; ++k) {
                 const size_t at = std::min(i + k, last);
                 out.push_back({static_cast<uint32_t>(chars[at]),
-                               t->glyphs[k] | OFD_kGlyphFromTransform, xs[at], ys[at]});
+                               t->glyphs[k] | OFD_kGlyphFromTransform, placed.xs[at],
+                               placed.ys[at]});
             }
             i = last + 1;
         }
-        if (n > 0) {
-            lastX = xs[n - 1];
-            lastY = ys[n - 1];
+    }
+    return out;
+}
+
+std::vector<COFD_GlyphRecord> COFD_TextObject::GetCharRecords() const {
+    std::vector<COFD_GlyphRecord> out;
+    for (const COFD_PlacedCode& placed : PlaceTextCodes()) {
+        const size_t n = placed.chars.size();
+        const std::vector<const COFD_CGTransform*> cover = OFD_TransformCover(*placed.code, n);
+        for (size_t i = 0; i < n; ++i) {
+            COFD_GlyphRecord record{static_cast<uint32_t>(placed.chars[i]), 0, placed.xs[i],
+                                    placed.ys[i]};
+            if (const COFD_CGTransform* t = cover[i]) {
+                const size_t usable =
+                    std::min(t->glyphs.size(), static_cast<size_t>(std::max(t->glyphCount, 1)));
+                const size_t k = std::min(i - static_cast<size_t>(t->codePosition), usable - 1);
+                record.glyphIndex = t->glyphs[k] | OFD_kGlyphFromTransform;
+            }
+            out.push_back(record);
         }
     }
     return out;

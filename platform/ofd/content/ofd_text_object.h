@@ -21,7 +21,9 @@ struct COFD_CGTransform {
 };
 
 // One run of characters from (x, y), each next one moved by its delta. A delta list shorter
-// than the text leaves the rest at the font's advance (the renderer's business).
+// than the text repeats its last value for the remaining steps (producers write one value
+// for evenly spaced text); a list that is absent moves nothing along its axis, so a code that
+// gives only DeltaY stands in one column.
 struct COFD_TextCode {
     CCA_WString text;
     std::optional<float> x, y;          // a missing X or Y continues from the previous text code
@@ -36,8 +38,8 @@ struct COFD_TextCode {
     // more deltas than there are characters; the bound only stops a "g" count from
     // multiplying a small part into a huge one.
     size_t MaxDeltas() const { return 2 * CharCount() + 16; }
-    // Absolute positions, one per character: x, x + dx0, x + dx0 + dx1, ... (a missing
-    // delta counts as 0, a missing start as 0).
+    // Absolute positions, one per character: x, x + dx0, x + dx0 + dx1, ... (missing
+    // deltas repeat the last one given, an absent list counts as 0, a missing start as 0).
     std::vector<float> XPositions() const;
     std::vector<float> YPositions() const;
     // Sets x, y and the deltas from absolute positions (as many as there are characters).
@@ -48,6 +50,10 @@ struct COFD_TextCode {
 // listed wins); null where none does.
 std::vector<const COFD_CGTransform*> OFD_TransformCover(const COFD_TextCode& code, size_t n);
 
+// A quarter turn by the angle in degrees, taken as the remainder by 360 with the angle's
+// sign: 0, 90, 180 or 270; the identity for any other angle, a negative one included.
+CCA_Matrix OFD_QuarterTurn(int angle);
+
 // Delta lists with the "g N value" repetition form. Parsing expands the runs; at most
 // maxCount values are produced (a larger run is cut, and `truncated` set). Returns false on
 // garbage, NaN or infinity, a missing or non-positive count.
@@ -57,6 +63,13 @@ bool OFD_ParseDeltaList(std::string_view text, size_t maxCount, std::vector<floa
 // maxCount: a parse with that bound would cut it, so its values are written one by one.
 std::string OFD_FormatDeltaList(const std::vector<float>& values,
                                 size_t maxCount = static_cast<size_t>(-1));
+
+// The characters of one text code at their pen positions in the object's content space.
+struct COFD_PlacedCode {
+    const COFD_TextCode* code = nullptr;
+    std::u32string chars;
+    std::vector<float> xs, ys;  // as many as chars
+};
 
 // One drawn glyph, in the object's content space.
 struct COFD_GlyphRecord {
@@ -71,6 +84,14 @@ struct COFD_GlyphRecord {
 inline constexpr uint32_t OFD_kGlyphFromTransform = 0x80000000u;
 // The font's character map: the glyph of a character, 0 when the font has none.
 using OFD_GlyphMapper = uint32_t (*)(void* context, char32_t ch);
+
+class COFD_TextObject;
+// From a glyph's em units (1.0 = one em, y up) to the text object's content space, the pen
+// position left out: horizontal scale (1 for one that is not above 0), size and character
+// direction.
+CCA_Matrix OFD_GlyphShape(const COFD_TextObject& text);
+// The same, moved to the glyph's pen position.
+CCA_Matrix OFD_GlyphToContent(const COFD_TextObject& text, const COFD_GlyphRecord& glyph);
 
 class COFD_TextObject : public COFD_PageObject {
 public:
@@ -117,12 +138,21 @@ public:
     void SetTextCodeArray(std::vector<COFD_TextCode> codes) { codes_ = std::move(codes); }
     // All text codes' text, concatenated.
     CCA_WString GetText() const;
+    // Where every character stands: each text code's characters with their pen positions.
+    // This is the one placement the drawing, the glyph boxes, the text and the outlines of
+    // the object share. A text code without X (Y) continues at the previous code's last
+    // position; an empty code is left out.
+    std::vector<COFD_PlacedCode> PlaceTextCodes() const;
     // The glyphs in drawing order. Each character gets the glyph the mapper gives and its
     // position from the text code; the characters a CGTransform covers get its glyphs
     // instead (a glyph past the covered characters takes the last one's position and
     // character). A text code without X (Y) continues at the previous code's last position.
     // A null mapper gives glyph 0 to every mapped character.
     std::vector<COFD_GlyphRecord> GetGlyphRecords(OFD_GlyphMapper mapper, void* context) const;
+    // One record per character, in text order, at the placement's positions: the glyph of a
+    // CGTransform that covers the character (flagged; the transform's last glyph for the
+    // characters past its glyph list), else 0 for the font's character map.
+    std::vector<COFD_GlyphRecord> GetCharRecords() const;
 
     bool Load(const pugi::xml_node& node, COFD_ContentContext& ctx, bool withID = true) override;
 

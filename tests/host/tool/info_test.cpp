@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "quire/signatures.h"
 #include "tests/host/tool/tool_fixtures.h"
 #include "tests/src/model/fixtures.h"
+#include "tests/src/structure/custom_tag_fixture.h"
 #include "tests/support/paths.h"
 #include "tests/support/tool_run.h"
 
@@ -297,6 +299,52 @@ TEST(InfoTool, WrongUsageExitsTwo) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("usage: quire info"), std::string::npos) << run.err;
     }
+}
+
+// The value of each leaf of each tag, by its path.
+std::map<std::string, std::string> TagFields(const Json::Value& tag) {
+    std::map<std::string, std::string> out;
+    for (const Json::Value& field : tag["fields"])
+        out[field["path"].asString()] = field["value"].asString();
+    return out;
+}
+
+Json::Value InfoJson(const std::string& path) {
+    const ToolRun run = RunQuire({"info", "--json", path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Json::Value root;
+    std::istringstream in(run.out);
+    EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr)) << run.out;
+    return root;
+}
+
+TEST(InfoTool, JsonListsEachCustomTagWithTheValuesOfItsLeaves) {
+    const Json::Value root = InfoJson(quire_test::WriteTagPackage());
+    const Json::Value& tags = root["documents"][0]["customTags"];
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0]["type"].asString(), "invoice");
+    EXPECT_EQ(tags[1]["type"].asString(), "urn:header");
+    std::map<std::string, std::string> fields = TagFields(tags[0]);
+    EXPECT_EQ(fields["Invoice/Number"], "12345678");
+    EXPECT_EQ(fields["Invoice/Title"], "发票号码第二页");
+    EXPECT_EQ(fields["Invoice/Seller/Name"], "新名");
+    // An image's data is left out of the listing.
+    EXPECT_EQ(fields["Invoice/Seller/Stamp"], "发票号码");
+    EXPECT_EQ(tags[0]["fields"][0]["name"].asString(), "Number");
+}
+
+TEST(InfoTool, JsonReadsAnInvoicesFields) {
+    QUIRE_REQUIRE_CORPUS();
+    const Json::Value root = InfoJson(quire_test::CorpusDir() + "/converter-999.ofd");
+    const Json::Value& tags = root["documents"][0]["customTags"];
+    ASSERT_EQ(tags.size(), 1u);
+    std::map<std::string, std::string> fields = TagFields(tags[0]);
+    EXPECT_EQ(fields["eInvoice/InvoiceNo"], "12235358");
+    EXPECT_EQ(fields["eInvoice/IssueDate"], "2020年08月05日");
+    EXPECT_EQ(fields["eInvoice/TaxInclusiveTotalAmount"], "¥10600.00");
+    // A document without tags lists none.
+    const Json::Value plain = InfoJson(quire_test::CorpusDir() + "/reader-helloworld.ofd");
+    EXPECT_FALSE(plain["documents"][0].isMember("customTags"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -100,6 +101,33 @@ TEST_F(Protect, EitherCertificateHolderOpensTheCopy) {
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_EQ(Documents(info), expected);
     }
+}
+
+// Built beside the library, the plug-in needs no setting; pointed at a folder without one, the
+// failure says where the library looked and how to point elsewhere.
+TEST_F(Protect, TheToolFindsItsOwnPluginOrSaysWhereItLooked) {
+    unsetenv("QUIRE_OECDIR");
+    const std::string out = dir_ + "/found.ofd";
+    const ToolRun run =
+        RunQuire({"protect", source_, "-o", out, "--password-file", password_file_});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ToolRun info = RunQuire({"info", "--json", out, "--password-file", password_file_});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(Documents(info), PlainInfo());
+
+    const std::string empty = dir_ + "/no-plugins";
+    std::filesystem::create_directories(empty);
+    const std::string never = dir_ + "/never-found.ofd";
+    const ToolRun missing =
+        RunQuire({"protect", source_, "-o", never, "--password-file", password_file_},
+                 {"QUIRE_OECDIR=" + empty});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("error 0x200001f: Lack of a valid encryption module: no crypto "
+                               "plug-in in \"" +
+                               empty + "\" (OecDir); point OecDir (QUIRE_OECDIR"),
+              std::string::npos)
+        << missing.err;
+    EXPECT_FALSE(std::filesystem::exists(never));
 }
 
 TEST_F(Protect, WrongUsageAndFailuresWriteNothing) {

@@ -84,7 +84,8 @@ TEST(DibTest, CloneCutsToTheClipInsideTheBitmap) {
 TEST(DibTest, CreateFilledSetsEveryByteAndKeepsThePixelLimit) {
     std::unique_ptr<CCA_Dib> dib = CCA_Dib::CreateFilled(3, 2, CA_DIB_BGR24, 0xFF);
     ASSERT_NE(dib, nullptr);
-    for (int64_t i = 0; i < dib->GetBufferSize(); ++i) ASSERT_EQ(dib->GetBuffer()[i], 0xFF) << i;
+    for (int64_t i = 0; i < dib->GetBufferSize(); ++i)
+        ASSERT_EQ(dib->GetBuffer()[i], 0xFF) << i;
     EXPECT_EQ(dib->GetPixel(2, 1), 0xFFFFFFFFu);
     CA_ScopedLimit cap(CA_Limit::BitmapPixels, 5);
     EXPECT_EQ(CCA_Dib::CreateFilled(3, 2, CA_DIB_BGR24, 0xFF), nullptr);

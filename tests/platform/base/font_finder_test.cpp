@@ -103,6 +103,35 @@ TEST(FontFinder, NeverEmptyWhileFontsAreInstalled) {
     EXPECT_NE(unknown.GlyphIndexFromCharCode(0x4E2D), 0u);
 }
 
+TEST(FontFinder, AMissingSerifFaceTakesASerifStandIn) {
+    struct Case {
+        const char16_t* name;
+        int mode;
+        const char* family;  // a part of the stand-in's family name; null: not a serif face
+    } cases[] = {
+        {u"Some Book Serif", kCA_FontModeDefault, "Serif"},
+        {u"Palatino Roman", kCA_FontModeDefault, "Serif"},
+        {u"Book Antiqua", kCA_FontModeDefault, "Serif"},
+        {u"NoSuchBookFace", kCA_FontModeDefault | kCA_FontModeSerif, "Serif"},
+        // A Chinese name asked for as a serif face takes the Song face.
+        {u"某某书体", kCA_FontModeDefault | kCA_FontModeSerif, "UMing"},
+        {u"Some Sans Serif", kCA_FontModeDefault, nullptr},
+        {u"NoSuchBookFace", kCA_FontModeDefault, nullptr},
+        // What the name says wins over the request.
+        {u"黑体", kCA_FontModeDefault | kCA_FontModeSerif, "WenQuanYi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CCA_WString(c.name).ToUTF8().str() + " mode " + std::to_string(c.mode));
+        CCA_Font font;
+        ASSERT_TRUE(font.LoadFont(c.name, u"", c.mode, 400, false));
+        const std::string family = font.GetFamilyName().ToUTF8().str();
+        if (c.family)
+            EXPECT_NE(family.find(c.family), std::string::npos) << family;
+        else
+            EXPECT_EQ(family.find("Serif"), std::string::npos) << family;
+    }
+}
+
 TEST(FontFinder, SecondNameIsTriedWhenTheFirstIsMissing) {
     CCA_Font font;
     ASSERT_TRUE(

@@ -75,7 +75,7 @@ TEST(CreatePackage, ReadsBackWhatItWrote) {
         ASSERT_NE(page.LoadPage(&doc, doc.GetPage(i), -1), 0);
         ASSERT_NE(page.ParseContents(), 0);
         EXPECT_FLOAT_EQ(page.GetWidth(), 148);
-        EXPECT_FLOAT_EQ(page.GetCropBox().bottom, 200);
+        EXPECT_FLOAT_EQ(page.GetDisplayBox().bottom, 200);
         ASSERT_EQ(page.GetLayerCount(), 1);
         COFD_Layer* layer = page.GetLayer(0);
         ASSERT_EQ(layer->GetPageObjectCount(), 2);

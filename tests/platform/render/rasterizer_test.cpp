@@ -156,29 +156,34 @@ TEST(RasterizerTest, TextTurnsWithItsTransform) {
     EXPECT_NEAR(b.Height(), a.Width(), 2);
 }
 
-TEST(RasterizerTest, TextAdvancesByTheFontWhereDeltasEndAndByGlyphTransforms) {
+TEST(RasterizerTest, TextStepsByItsDeltasAndDrawsGlyphTransforms) {
     const CCA_Font* font = CCA_FontMapper::Get().GetDefaultFont();
     ASSERT_NE(font, nullptr) << "no default font";
     const uint32_t bar = font->GlyphIndexFromCharCode(U'一');
+    const CCA_Rect a = font->GetGlyphBBox(font->GlyphIndexFromCharCode(U'A'));
     struct Case {
         const char* what;
+        const char* text;
         std::vector<float> deltas;
         std::vector<COFD_CGTransform> transforms;
         float widthMm;  // of the ink, roughly
     };
     const Case cases[] = {
-        // Full-width glyphs of 10 mm: without deltas the second follows at the advance.
-        {"font advance", {}, {}, 20},
-        {"explicit delta", {2}, {}, 12},
-        // One glyph stands for both characters.
-        {"glyph transform", {}, {{0, 2, 1, {bar}}}, 10},
+        // Full-width glyphs of 10 mm. Without deltas the characters do not move.
+        {"no delta", "一一", {}, {}, 10},
+        {"explicit delta", "一一", {2}, {}, 12},
+        // A short list repeats its last value: the third bar starts 4 mm after the first.
+        {"repeated delta", "一一一", {2}, {}, 14},
+        // One glyph of the list stands for both characters; without the font file that
+        // numbers it (this text has no document), the first character is drawn instead.
+        {"glyph list without its file", "AB", {}, {{0, 2, 1, {bar}}}, (a.right - a.left) / 100.0f},
     };
     for (const Case& c : cases) {
         auto text = COFD_TextObject::Create(nullptr, false);
         text->SetBoundary(CCA_GRect::FromXYWH(5, 5, 40, 20));
         text->SetSize(10);
         COFD_TextCode code;
-        code.text = CA_UTF8ToWide(c.transforms.empty() ? "一一" : "AB");
+        code.text = CA_UTF8ToWide(c.text);
         code.x = 0;
         code.y = 10;
         code.deltaX = c.deltas;

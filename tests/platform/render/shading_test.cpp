@@ -201,6 +201,7 @@ TEST(ShadingTest, TextIsFilledWithTheShadingAcrossItsGlyphs) {
     code.text = CA_UTF8ToWide("一一");
     code.x = 0;
     code.y = 15;
+    code.deltaX = {20};
     text->SetTextCodeArray({code});
     auto s = RedToBlue(OFD_SHADING_AXIAL);
     s->startPoint = CCA_GPoint(0, 0);

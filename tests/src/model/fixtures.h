@@ -15,6 +15,7 @@
 #include "quire/open.h"
 #include "src/model/document.h"
 #include "src/model/package.h"
+#include "tests/support/entry_part.h"
 
 namespace quire_test {
 
@@ -45,14 +46,6 @@ inline std::string ReadFileBytes(const std::string& path) {
     }
     return out;
 }
-
-// A minimal entry part naming one document.
-inline const char* kEntryPart =
-    R"(<?xml version="1.0" encoding="UTF-8"?>
-<ofd:OFD xmlns:ofd="http://www.ofdspec.org/2016" Version="1.0" DocType="OFD">
-  <ofd:DocBody><ofd:DocInfo><ofd:DocID>0123456789abcdef0123456789abcdef</ofd:DocID></ofd:DocInfo>
-  <ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody>
-</ofd:OFD>)";
 
 // Initialises the library on a recording context for each test and closes it after.
 class LibraryTest : public ::testing::Test {

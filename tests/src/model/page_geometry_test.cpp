@@ -67,7 +67,10 @@ TEST_F(PageGeometryTest, DisplayMatrixMapsThePageIntoTheDeviceRectangle) {
 TEST_F(PageGeometryTest, DisplayMatrixShiftsByTheCropBox) {
     IG_Page* page = NewPage(200, 150);
     auto* model = static_cast<quire::OFDPage*>(page)->GetOFDPage();
-    model->SetPageArea(1, CCA_GRect(10, 20, 110, 70));  // the application box
+    // The application box says what the page shows, not what the picture holds.
+    model->SetPageArea(1, CCA_GRect(12, 22, 100, 60));
+    EXPECT_EQ(page->CropBox(), CCA_GRect(0, 0, 200, 150));
+    model->SetPageArea(4, CCA_GRect(10, 20, 110, 70));  // the crop box
     EXPECT_EQ(page->CropBox(), CCA_GRect(10, 20, 110, 70));
     EXPECT_EQ(page->CroppedSize(), CCA_GSize(100, 50));
     EXPECT_EQ(page->PageSize(), CCA_GSize(200, 150));

@@ -68,10 +68,6 @@ std::vector<SlotCase> Cases() {
     using D = quire::OFDDocument&;
     using P = IG_Page&;
     return {
-        {"quire::OFDDocument::GenerateOutlines", [](D d, P) { return !d.GenerateOutlines(); }},
-        {"quire::OFDDocument::CustomTagsCount", [](D d, P) { return d.CustomTagsCount() == 0; }},
-        {"quire::OFDDocument::HighLightRegions",
-         [](D d, P) { return d.HighLightRegions(nullptr).IsEmpty(); }},
         {"quire::OFDDocument::MergeDocument",
          [](D d, P) { return d.MergeDocument(&d, nullptr, nullptr) == QVError::kNotImplemented; }},
         {"quire::OFDDocument::OptimizeDocument",
@@ -81,13 +77,6 @@ std::vector<SlotCase> Cases() {
         // Through the interface bases: the base calls the library's protected slot.
         {"IG_Page::FormObjectsByPoint",
          [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},
-        // The page hands its custom-tag hit test to its document.
-        {"quire::OFDDocument::CustomTagByPoint",
-         [](D, P p) {
-             G_TreeNode* node = reinterpret_cast<G_TreeNode*>(&p);
-             G_PageObjInfo* info = reinterpret_cast<G_PageObjInfo*>(&p);
-             return !p.CustomTagByPoint(20, 20, node, info) && !node && !info;
-         }},
         {"quire::OFDPage::SelectTextObjectIDs",
          [](D, P p) {
              CCA_ArrayTemplate<unsigned int> ids;
@@ -96,8 +85,6 @@ std::vector<SlotCase> Cases() {
          }},
         {"quire::OFDPage::CreateTextEdit",
          [](D, P p) { return p.CreateTextEdit(CCA_GPoint(20, 20)) == nullptr; }},
-        {"quire::OFDPage::InsertTextPage",
-         [](D, P p) { return !p.InsertTextPage(nullptr, kBox, CCA_Matrix(), nullptr); }},
         {"quire::OFDPage::ReplaceAreaText",
          [](D, P p) {
              CCA_ObjArrayTemplate<CCA_GRect> areas;

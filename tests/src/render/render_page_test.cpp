@@ -197,16 +197,24 @@ TEST_F(RenderTest, PageThatDidNotLoadGivesNothingAndNoReport) {
 
 namespace {
 
-TEST_F(RenderTest, BitmapShowsTheApplicationBox) {
-    // The box starts at the red rectangle's corner: the rectangle fills the top-left.
-    page_->GetOFDPage()->SetPageArea(1, CCA_GRect(10, 10, 110, 60));
+TEST_F(RenderTest, TheBitmapIsThePageClippedToItsApplicationBox) {
+    // An application box inside the page: the whole page in its place, drawn only inside
+    // the box. The red rectangle covers 10..30 mm; the box starts at 20 mm.
+    page_->GetOFDPage()->SetPageArea(1, CCA_GRect(20, 20, 110, 60));
     auto dib = Render(96);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->GetWidth(), 794);
+    EXPECT_EQ(dib->GetHeight(), 1123);
+    EXPECT_EQ(At(*dib, 96, 15, 15), kWhite);
+    EXPECT_EQ(At(*dib, 96, 25, 25), kRed);
+    // A crop box gives the picture its size and origin; the application box still clips.
+    page_->GetOFDPage()->SetPageArea(4, CCA_GRect(10, 10, 110, 60));
+    dib = Render(96);
     ASSERT_NE(dib, nullptr);
     EXPECT_EQ(dib->GetWidth(), 378);   // 100 mm
     EXPECT_EQ(dib->GetHeight(), 189);  // 50 mm
-    EXPECT_EQ(dib->GetPixel(2, 2), kRed);
-    EXPECT_EQ(At(*dib, 96, 19, 19), kRed);
-    EXPECT_EQ(At(*dib, 96, 21, 21), kWhite);
+    EXPECT_EQ(At(*dib, 96, 5, 5), kWhite);
+    EXPECT_EQ(At(*dib, 96, 15, 15), kRed);
 }
 
 }  // namespace

@@ -263,4 +263,51 @@ TEST(OecLoader, APluginWithoutLoginLoadsAndItsWrapperReportsTheMissingEntry) {
     EXPECT_EQ(plugin->Crypto_Init(OEC_ALG_DECRYPT, &h), kOecMissingEntryPoint);
 }
 
+// A search that found no plug-in says where it looked, why what it found was refused, and
+// how to point elsewhere.
+TEST(OecLoader, AFailedSearchSaysWhereItLookedAndHowToPointElsewhere) {
+    PluginTree tree;
+    const std::string library = tree.Add("oec", QUIRE_OEC_PLUGIN);
+    chmod((tree.Root() + "/oec").c_str(), 0775);
+    OecPluginRegistry registry;
+    registry.base_dir = tree.Root();
+    ASSERT_TRUE(Names(registry).empty());
+    const std::string summary = OecSearchSummary(&registry);
+    EXPECT_NE(summary.find("in \"" + tree.Root() + "\" (OecDir)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(library + " refused: a folder above it is writable by others"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("point OecDir (QUIRE_OECDIR with the default context)"),
+              std::string::npos)
+        << summary;
+    OecPluginRegistry unset;
+    ASSERT_TRUE(Names(unset).empty());
+    EXPECT_EQ(OecSearchSummary(&unset).rfind("no crypto plug-in: the OecDir setting names no "
+                                             "folder; point OecDir",
+                                             0),
+              0u)
+        << OecSearchSummary(&unset);
+}
+
+// A library the dynamic loader keeps mapped after it is unloaded keeps the descriptor name it
+// was loaded under; the next plug-in, opened on the same descriptor number, must still be
+// the file that was checked, not the library still known by that name.
+TEST(OecLoader, ALibraryStillMappedUnderADescriptorNameIsNotHandedOutAgain) {
+    PluginTree first, second;
+    CRF_OECPlugin rix(CCA_String(first.Add("oec", QUIRE_OEC_TEST_PLUGIN_RIX)));
+    ASSERT_EQ(rix.LoadChecked(), OecLoadStatus::kLoaded);
+    ASSERT_EQ(rix.GetProviderName(), "RIX_OEC");
+    Dl_info info{};
+    ASSERT_NE(dladdr(dlsym(rix.GetModule(), "OEC_GetProviderInfo"), &info), 0);
+    const std::string name = info.dli_fname;
+    // Kept mapped for the process, as the loader does with a library of unique symbols.
+    ASSERT_NE(dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE), nullptr);
+    rix.Unload();
+    CRF_OECPlugin tolvar(CCA_String(second.Add("oec", QUIRE_OEC_PLUGIN)));
+    ASSERT_EQ(tolvar.LoadChecked(), OecLoadStatus::kLoaded);
+    EXPECT_EQ(tolvar.GetProviderName(), "Tolvar_OEC");
+    ASSERT_NE(dladdr(dlsym(tolvar.GetModule(), "OEC_GetProviderInfo"), &info), 0);
+    EXPECT_NE(info.dli_fname, name);
+}
+
 }  // namespace

@@ -19,7 +19,10 @@ TEST(SecurityRegistry, WithoutAPluginCreateReportsAndRegistersNothing) {
     const auto reports = context.Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, 0x100000eu);
-    EXPECT_EQ(reports[0].message, "OFD_Security::GetOecPlugin failed");
+    // The Part of the message a host may look for, then where the search looked.
+    EXPECT_EQ(reports[0].message.rfind("OFD_Security::GetOecPlugin failed: ", 0), 0u)
+        << reports[0].message;
+    EXPECT_NE(reports[0].message.find("point OecDir"), std::string::npos) << reports[0].message;
     EXPECT_EQ(quire::OFD_Security::GetSecurity(&context), nullptr);
     EXPECT_EQ(quire::SecurityRegistrySize(), 0);
 }

@@ -11,9 +11,10 @@ namespace {
 
 using tp_test::SearchDocument;
 
-std::string Export(IG_Document* document, int first, int last, bool html, bool& complete) {
+std::string Export(IQVApiContext& context, IG_Document* document, int first, int last, bool html,
+                   QVErrorCode& code) {
     CCA_WString text;
-    complete = quire::ExportDocumentText(document, first, last, html, text);
+    code = quire::ExportDocumentText(&context, document, first, last, html, text);
     return text.ToUTF8().str();
 }
 
@@ -21,32 +22,33 @@ TEST(DocumentTextExport, APageThatFailsLeavesItsPlaceAndTheOtherPagesAreRead) {
     SearchDocument doc(
         {{{20, 30, 4, u"first page"}}, {{20, 30, 4, u"lost page"}}, {{20, 30, 4, u"third page"}}},
         {1});
-    bool complete = false;
-    const std::string one = Export(doc.Document(), 0, 0, false, complete);
-    ASSERT_TRUE(complete);
-    const std::string three = Export(doc.Document(), 2, 2, false, complete);
-    ASSERT_TRUE(complete);
+    quire_host::RecordingContext context;
+    QVErrorCode code = QVError::kSuccess;
+    const std::string one = Export(context, doc.Document(), 0, 0, false, code);
+    ASSERT_EQ(code, QVError::kSuccess);
+    const std::string three = Export(context, doc.Document(), 2, 2, false, code);
+    ASSERT_EQ(code, QVError::kSuccess);
     ASSERT_NE(one.find("first page"), std::string::npos) << one;
-    doc.Context().Clear();
+    context.Clear();
 
-    EXPECT_EQ(Export(doc.Document(), 0, 2, false, complete), one + "\f" + three);
-    EXPECT_FALSE(complete);
-    ASSERT_EQ(doc.Context().Reports().size(), 1u);
-    EXPECT_EQ(doc.Context().Reports()[0].code, 0x200000eu);
-    EXPECT_EQ(doc.Context().Reports()[0].message, "ExportDocumentText: page 2 cannot be loaded");
+    EXPECT_EQ(Export(context, doc.Document(), 0, 2, false, code), one + "\f" + three);
+    EXPECT_EQ(code, QVError::kLoadFailed);
+    ASSERT_EQ(context.Reports().size(), 1u);
+    EXPECT_EQ(context.Reports()[0].code, 0x200000eu);
+    EXPECT_EQ(context.Reports()[0].message, "ExportDocumentText: page 2 cannot be loaded");
 
-    const std::string html = Export(doc.Document(), 0, 2, true, complete);
-    EXPECT_FALSE(complete);
+    const std::string html = Export(context, doc.Document(), 0, 2, true, code);
+    EXPECT_EQ(code, QVError::kLoadFailed);
     EXPECT_NE(html.find("first page"), std::string::npos) << html;
     EXPECT_NE(html.find("third page"), std::string::npos) << html;
     EXPECT_EQ(html.rfind("</body>"), html.size() - 7) << "one whole document";
 
     // A range outside the pages is refused with nothing written.
-    doc.Context().Clear();
-    EXPECT_EQ(Export(doc.Document(), 2, 5, false, complete), "");
-    EXPECT_FALSE(complete);
-    ASSERT_EQ(doc.Context().Reports().size(), 1u);
-    EXPECT_EQ(doc.Context().Reports()[0].code, 0x2000002u);
+    context.Clear();
+    EXPECT_EQ(Export(context, doc.Document(), 2, 5, false, code), "");
+    EXPECT_EQ(code, QVError::kInvalidArgument);
+    ASSERT_EQ(context.Reports().size(), 1u);
+    EXPECT_EQ(context.Reports()[0].code, 0x2000002u);
     EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
 }
 

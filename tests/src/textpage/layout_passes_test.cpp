@@ -255,6 +255,10 @@ TEST(Paragraphs, IndentAndShortLinesEndParagraphs) {
         {{{10, 0, 40, 4}, {30, 3, 40, 7}}, {2}},
         // An indented first line only opens the first paragraph.
         {{{16, 0, 40, 4}, {10, 6, 40, 10}}, {2}},
+        // More than a line's height of empty space between two lines ends the paragraph;
+        // exactly one line's height does not.
+        {{{10, 0, 40, 4}, {10, 6, 40, 10}, {10, 14.5f, 40, 18.5f}}, {2, 1}},
+        {{{10, 0, 40, 4}, {10, 6, 40, 10}, {10, 14, 40, 18}}, {3}},
     };
     for (const Case& c : cases) {
         CharStore store;

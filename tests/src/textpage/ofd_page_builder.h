@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -54,6 +55,12 @@ public:
         xml += ">" + Escape(utf8) + "</ofd:TextCode></ofd:TextObject>";
         objects_ += xml;
     }
+
+    // A page object written as it stands (its ID should not repeat one the builder gives:
+    // take one from 900 up).
+    void Object(const std::string& xml) { objects_ += xml; }
+    // More font resources, as Font elements (IDs from 2 up).
+    void Fonts(const std::string& xml) { fonts_ += xml; }
 
     // A stroked horizontal rule.
     void Rule(float x1, float x2, float y) {
@@ -121,7 +128,7 @@ private:
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document " + ns +
             "><ofd:CommonData><ofd:PageArea>" + area +
             "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes><ofd:MaxUnitID>" +
-            std::to_string(nextId_ + 10) +
+            std::to_string(std::max<uint32_t>(nextId_ + 10, 1000)) +
             "</ofd:MaxUnitID></ofd:CommonData><ofd:Pages><ofd:Page ID=\"2\" "
             "BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>" +
             (annots_.empty() ? "" : "<ofd:Annotations>Annotations.xml</ofd:Annotations>") +
@@ -138,7 +145,7 @@ private:
         parts["Doc_0/PublicRes.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res " + ns +
                                        " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font FontName=\"" +
                                        Escape(fontName_) + "\" FamilyName=\"" + Escape(fontName_) +
-                                       "\" ID=\"1\"/></ofd:Fonts></ofd:Res>";
+                                       "\" ID=\"1\"/>" + fonts_ + "</ofd:Fonts></ofd:Res>";
         parts["Doc_0/Pages/Page_0/Content.xml"] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page " + ns +
             "><ofd:Content><ofd:Layer ID=\"3\">" + objects_ +
@@ -163,6 +170,7 @@ private:
     std::string cropBox_;
     std::string fontName_ = "宋体";
     std::string annots_;
+    std::string fonts_;
     uint32_t nextId_ = 10;
 };
 

@@ -28,12 +28,14 @@ TEST(LineOrder, RowsTopToBottomEachLeftToRight) {
     CPB_TextArea area;
     area.AddLine(store.LineIn(u"c", {60, 20, 70, 25}));
     area.AddLine(store.LineIn(u"b", {40, 10, 50, 15}));
-    area.AddLine(store.LineIn(u"d", {10, 25, 20, 30}));  // touches row "c": same row
+    area.AddLine(store.LineIn(u"d", {10, 22, 20, 27}));  // shares 3 of 5 mm with "c": its row
     area.AddLine(store.LineIn(u"a", {10, 11, 20, 16}));
+    // Shares 1 mm with "d": a tightly set line below, a row of its own.
+    area.AddLine(store.LineIn(u"e", {30, 26, 40, 31}));
     area.rect = CCA_GRect(-5, -5, 500, 500);  // rebuilt from the lines
     OrderLinesInArea(area, false);
-    EXPECT_EQ(LineTexts(area), (std::vector<std::u16string>{u"a", u"b", u"d", u"c"}));
-    EXPECT_EQ(area.rect, CCA_GRect(10, 10, 70, 30));
+    EXPECT_EQ(LineTexts(area), (std::vector<std::u16string>{u"a", u"b", u"d", u"c", u"e"}));
+    EXPECT_EQ(area.rect, CCA_GRect(10, 10, 70, 31));
 
     CPB_TextArea empty;
     empty.rect = CCA_GRect(1, 2, 3, 4);

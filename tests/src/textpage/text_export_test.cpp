@@ -17,18 +17,36 @@ using tp_test::CharStore;
 using tp_test::SyntheticPage;
 using tp_test::Utf8;
 
-// A horizontal line of the code points with the given gaps before each later one.
-std::unique_ptr<CPB_TextLine> GappedLine(CharStore& store, std::u32string_view codes,
-                                         std::initializer_list<float> gaps, float height = 4) {
+// A horizontal line of the code points, each placed `steps` after the one before it
+// (`advance` past the list's end), its ink `ink` wide from 0.2 mm past its pen position and
+// `height` tall. With `pen`, the characters are one run of one object at size 4 whose face
+// advances `advance`; without, only their ink is known.
+std::unique_ptr<CPB_TextLine> PlacedLine(CharStore& store, std::u32string_view codes,
+                                         const std::vector<float>& steps, float advance, float ink,
+                                         float height, bool pen) {
     auto line = std::make_unique<CPB_TextLine>();
     float x = 10;
-    auto gap = gaps.begin();
     for (size_t i = 0; i < codes.size(); ++i) {
-        if (i > 0) x += gap == gaps.end() ? 0 : *gap++;
-        line->AddChar(store.Add(Char(codes[i], x, 10, x + 3, 10 + height)));
-        x += 3;
+        if (i > 0) x += i - 1 < steps.size() ? steps[i - 1] : advance;
+        TPCharacterData c = Char(codes[i], x + 0.2f, 10, x + 0.2f + ink, 10 + height);
+        if (pen) {
+            c.objectId = 7;
+            c.fontSize = 4;
+            c.origin = CCA_GPoint(x, 13);
+            c.advance = advance;
+        }
+        line->AddChar(store.Add(c));
     }
     return line;
+}
+
+// Characters 3 mm wide, known by their ink, with the given gaps before each later one.
+std::unique_ptr<CPB_TextLine> GappedLine(CharStore& store, std::u32string_view codes,
+                                         std::initializer_list<float> gaps, float height = 4) {
+    std::vector<float> steps;
+    for (float g : gaps)
+        steps.push_back(3 + g);
+    return PlacedLine(store, codes, steps, 3, 3, height, false);
 }
 
 TEST(LineWriter, SpacesFollowTheGapsBetweenCharacters) {
@@ -58,6 +76,46 @@ TEST(LineWriter, SpacesFollowTheGapsBetweenCharacters) {
     auto flat = GappedLine(store, U"ab", {10}, 0);
     EXPECT_EQ(std::u16string(flat->GetFormattedText(false)), u"ab")
         << "no space after a character of zero height";
+}
+
+// A run of one object on one baseline, as a stand-in face draws text set for another: the
+// ink keeps its width whatever the step.
+std::unique_ptr<CPB_TextLine> RunLine(CharStore& store, std::u32string_view codes,
+                                      std::initializer_list<float> steps, float advance = 2,
+                                      float ink = 1) {
+    return PlacedLine(store, codes, steps, advance, ink, 4, true);
+}
+
+TEST(LineWriter, TheRoomInARunIsJudgedFromThePenPositionsNotFromTheInk) {
+    struct Case {
+        const char* what;
+        std::u32string codes;
+        std::initializer_list<float> steps;
+        std::u16string expected;
+        float advance = 2, ink = 1;
+    } cases[] = {
+        // Each step 1 mm wider than the advance: the run's pitch, not word gaps.
+        {"an evenly spaced run", U"abcd", {3, 3, 3}, u"abcd"},
+        {"a run set tight", U"abcd", {2, 2, 2}, u"abcd"},
+        // One step stands out from the rest by more than a fifth of an em.
+        {"a word gap inside a run", U"abcdef", {2, 2, 3.5f, 2, 2}, u"abc def"},
+        {"a word gap in a run of three", U"abc", {2, 3.5f}, u"ab c"},
+        // Proportional steps around the advances: none stands out.
+        {"proportional steps", U"abcdef", {2.3f, 1.9f, 2.2f, 2.0f, 2.4f}, u"abcdef"},
+        // Ideographs have no words: room beyond a fifth of an em, short of their width.
+        {"ideographs spread for a label", U"中文字", {4, 5.5f}, u"中文字", 4, 3.6f},
+        {"ideographs two widths apart", U"中文字", {4, 12}, u"中文  字", 4, 3.6f},
+    };
+    for (const Case& c : cases) {
+        CharStore store;
+        auto line = RunLine(store, c.codes, c.steps, c.advance, c.ink);
+        EXPECT_EQ(std::u16string(line->GetFormattedText(false)), c.expected) << c.what;
+    }
+    // Characters of two objects are judged by their ink, as before.
+    CharStore store;
+    auto line = RunLine(store, U"ab", {3});
+    line->chars[1]->objectId = 8;
+    EXPECT_EQ(std::u16string(line->GetFormattedText(false)), u"a b");
 }
 
 TEST(LineWriter, PlainTextRecordsItsInsertedSpacesAndHtmlDoesNot) {

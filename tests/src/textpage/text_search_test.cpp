@@ -23,10 +23,12 @@ using tp_test::PageRuns;
 using tp_test::SearchDocument;
 using Result = IG_TextSearcher::SearchResult;
 
-std::unique_ptr<IG_TextSearcher> Searcher(IG_Document* document, bool caseSensitive = true) {
+std::unique_ptr<IG_TextSearcher> Searcher(IG_Document* document, bool caseSensitive = true,
+                                          IQVApiContext* context = nullptr) {
     IG_TextSearcher::SearchConfig config;
     config.caseSensitive = caseSensitive;
-    return std::unique_ptr<IG_TextSearcher>(quire::CreateTextSearcher(document, &config, nullptr));
+    return std::unique_ptr<IG_TextSearcher>(
+        quire::CreateTextSearcher(context, document, &config, nullptr));
 }
 
 std::u16string MatchText(const Result& r) {
@@ -210,12 +212,12 @@ TEST(TextSearch, LeavesPagesTheHostHoldsAndClosesTheOnesItLoaded) {
 TEST(TextSearch, NullConfigurationGivesNoLineText) {
     SearchDocument doc(ThreePages());
     std::unique_ptr<IG_TextSearcher> bare(
-        quire::CreateTextSearcher(doc.Document(), nullptr, nullptr));
+        quire::CreateTextSearcher(nullptr, doc.Document(), nullptr, nullptr));
     ASSERT_TRUE(bare->SearchInDoc(u"needle", 0, 0, nullptr));
     ASSERT_FALSE(bare->GetSearchResults()->empty());
     EXPECT_TRUE(bare->GetSearchResults()->front().content.IsEmpty());
     EXPECT_FALSE(bare->SearchInDoc(u"", 0, -1, nullptr));
-    EXPECT_EQ(quire::CreateTextSearcher(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(quire::CreateTextSearcher(nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST(TextSearch, RegularExpressionsOverCjkAndAstralCharacters) {
@@ -298,7 +300,8 @@ TEST(TextSearch, APageThatFailsEndsTheMatchOpenBeforeIt) {
                         {{20, 30, 4, u"dle lost"}},
                         {{20, 30, 4, u"dle and a needle"}}},
                        {1});
-    auto searcher = Searcher(doc.Document());
+    quire_host::RecordingContext context;
+    auto searcher = Searcher(doc.Document(), true, &context);
     ASSERT_TRUE(searcher->SearchInDoc(u"needle", 0, -1, nullptr));
     const auto& results = *searcher->GetSearchResults();
     ASSERT_EQ(results.size(), 1u);
@@ -306,13 +309,16 @@ TEST(TextSearch, APageThatFailsEndsTheMatchOpenBeforeIt) {
     EXPECT_TRUE(results[0].continuations.empty());
     EXPECT_TRUE(doc.Context().Logged("textpage null error,pageIndex:1"));
     EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
-    // The host learns which page the search went without, for the plain and the regex road.
+    // The host learns which page the search went without, for the plain and the regex road,
+    // from the context the searcher was made with.
     ASSERT_TRUE(searcher->RegularSearchInDoc(u"nee", 0, -1, nullptr));
     int reported = 0;
-    for (const auto& report : doc.Context().Reports())
+    for (const auto& report : context.Reports())
         if (report.code == 0x200000e && report.message == "TextSearch: page 2 cannot be loaded")
             ++reported;
     EXPECT_EQ(reported, 2);
+    for (const auto& report : doc.Context().Reports())
+        EXPECT_EQ(report.message.find("TextSearch"), std::string::npos) << report.message;
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST(TextCodes, PositionsCountCharactersNotCodeUnits) {
         "b");  // a, U+1F600, b
     EXPECT_EQ(code.CharCount(), 3u);
     code.x = 10;
-    code.deltaX = {2};  // shorter than the text: the rest step by 0
-    EXPECT_EQ(code.XPositions(), (std::vector<float>{10, 12, 12}));
+    code.deltaX = {2};  // shorter than the text: the last value repeats
+    EXPECT_EQ(code.XPositions(), (std::vector<float>{10, 12, 14}));
     EXPECT_EQ(code.YPositions(), (std::vector<float>{0, 0, 0}));
     code.SetPositions({1, 2, 4}, {3, 3, 3});
     EXPECT_EQ(code.x, 1);

@@ -60,6 +60,9 @@ struct Summary {
     std::multiset<std::string> objects;  // "PathObject#12"
     std::vector<std::string> textCodes;  // "X Y|text"
     int attributes = 0;
+    // Objects whose Boundary has a negative size and that have no CTM: the repair keeps
+    // their content where the file drew it through a CTM it adds.
+    int negativeBoxesWithoutCTM = 0;
 };
 
 void Summarise(pugi::xml_node root, Summary& s) {
@@ -69,6 +72,10 @@ void Summarise(pugi::xml_node root, Summary& s) {
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
             if (!OFD_IsNamespaceDeclaration(a)) s.attributes++;
         if (IsObject(local)) s.objects.insert(std::string(local) + "#" + n.attribute("ID").value());
+        std::vector<float> box;
+        if (OFD_ParseNumberList(n.attribute("Boundary").value(), box) && box.size() == 4 &&
+            (box[2] < 0 || box[3] < 0) && !n.attribute("CTM"))
+            s.negativeBoxesWithoutCTM++;
         if (local == "TextCode") {
             float x = 0, y = 0;
             OFD_ParseFloat(n.attribute("X").value(), x);
@@ -81,10 +88,7 @@ void Summarise(pugi::xml_node root, Summary& s) {
 
 TEST(ContentCorpus, EveryContentPartSurvivesARoundTrip) {
     QUIRE_REQUIRE_CORPUS();
-    std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(quire_test::CorpusDir()))
-        if (e.path().extension() == ".ofd") files.push_back(e.path().string());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = quire_test::CorpusFiles();
     ASSERT_FALSE(files.empty());
 
     int partCount = 0, objectCount = 0, textCodeCount = 0;
@@ -147,7 +151,7 @@ TEST(ContentCorpus, EveryContentPartSurvivesARoundTrip) {
                 EXPECT_EQ(n, 1) << "ID " << id << " repeats after repair";
             EXPECT_EQ(after.textCodes, before.textCodes);
             EXPECT_EQ(after.elements, before.elements);
-            EXPECT_EQ(after.attributes, before.attributes);
+            EXPECT_EQ(after.attributes, before.attributes + before.negativeBoxesWithoutCTM);
             objectCount += static_cast<int>(before.objects.size());
             textCodeCount += static_cast<int>(before.textCodes.size());
         }

@@ -124,7 +124,7 @@ TEST(PageBlock, EveryKindReadsItsAttributes) {
     ASSERT_EQ(codes.size(), 2u);
     EXPECT_EQ(codes[0].deltaX, (std::vector<float>{1.5f, 1.5f, 1.5f, 2}));
     EXPECT_EQ(codes[0].XPositions(), (std::vector<float>{1, 2.5f, 4, 5.5f, 7.5f}));
-    EXPECT_EQ(codes[0].YPositions(), (std::vector<float>{2, 2.5f, 3, 3, 3}));
+    EXPECT_EQ(codes[0].YPositions(), (std::vector<float>{2, 2.5f, 3, 3.5f, 4}));
     ASSERT_EQ(codes[0].transforms.size(), 1u);
     EXPECT_EQ(codes[0].transforms[0].codeCount, 2);
     EXPECT_EQ(codes[0].transforms[0].glyphs, std::vector<uint32_t>{42});
@@ -327,6 +327,56 @@ TEST(PageBlock, ClipsBuiltInBoundarySpaceAreWrittenRelativeToTheCTM) {
     EXPECT_STREQ(
         node.child("ofd:Clips").child("ofd:Clip").child("ofd:Area").attribute("CTM").value(),
         "0.5 0 0 0.5 0 0");
+}
+
+TEST(PageBlock, ClipsWithoutTheTransformAreReadAndWrittenBackAsTheyStand) {
+    COFD_ContentContext ctx;
+    auto block = LoadBlock(Layer(R"(
+<ofd:PathObject ID="21" Boundary="0 0 50 50" CTM="2 0 0 2 0 0"><ofd:Clips TransFlag="false">
+  <ofd:Clip><ofd:Area><ofd:Path Boundary="0 0 5 5"><ofd:AbbreviatedData>M 0 0 L 5 0 L 5 5 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>
+</ofd:Clips><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>
+<ofd:PathObject ID="22" Boundary="0 0 50 50"><ofd:Clips TransFlag="true">
+  <ofd:Clip><ofd:Area><ofd:Path Boundary="0 0 5 5"><ofd:AbbreviatedData>M 0 0 L 5 0 L 5 5 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>
+</ofd:Clips><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>)"),
+                           ctx);
+    ASSERT_EQ(block->GetPageObjectCount(), 2);
+    EXPECT_FALSE(block->GetPageObject(0)->GetClips()->IsRelativeToCTM());
+    EXPECT_TRUE(block->GetPageObject(1)->GetClips()->IsRelativeToCTM());
+    // As read: the flag and the area without a CTM of its own.
+    const std::string out = WriteBlock(*block);
+    EXPECT_NE(out.find("<ofd:Clips TransFlag=\"false\"><ofd:Clip><ofd:Area><ofd:Path"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<ofd:Clips TransFlag=\"true\">"), std::string::npos) << out;
+}
+
+TEST(PageBlock, ABoxOfNegativeSizeKeepsItsContentWhereTheFileDrawsIt) {
+    COFD_ContentContext ctx;
+    auto block = LoadBlock(Layer(R"(
+<ofd:PathObject ID="21" Boundary="52.406 25.753 -0.353 10"><ofd:AbbreviatedData>M -0.176 0 L -0.176 10</ofd:AbbreviatedData></ofd:PathObject>
+<ofd:TextObject ID="22" Boundary="100 50 -15 5" Font="3" Size="3" CTM="1 0 0 1 0 1"><ofd:Clips TransFlag="false">
+  <ofd:Clip><ofd:Area><ofd:Path Boundary="0 0 15 5"><ofd:AbbreviatedData>M -15 0 L 0 0 L 0 5 L -15 5 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>
+</ofd:Clips><ofd:TextCode X="-15" Y="3">12</ofd:TextCode></ofd:TextObject>)"),
+                           ctx);
+    ASSERT_EQ(block->GetPageObjectCount(), 2);
+    // The line drawn 0.176 mm left of the named corner stays there, inside the box.
+    const COFD_PageObject* line = block->GetPageObject(0);
+    EXPECT_NEAR(line->GetBoundary().left, 52.053f, 1e-4);
+    EXPECT_NEAR(line->GetBoundary().right, 52.406f, 1e-4);
+    CCA_GPoint start = line->GetCTM().Transform({-0.176f, 0});
+    EXPECT_NEAR(line->GetBoundary().left + start.x, 52.23f, 1e-4);
+    // The text starts at the box's left edge, after its own CTM; its clip moves with it.
+    const COFD_PageObject* text = block->GetPageObject(1);
+    EXPECT_EQ(text->GetBoundary(), CCA_GRect(85, 50, 100, 55));
+    start = text->GetCTM().Transform({-15, 3});
+    EXPECT_NEAR(text->GetBoundary().left + start.x, 85, 1e-4);
+    EXPECT_NEAR(text->GetBoundary().top + start.y, 54, 1e-4);
+    const COFD_ClipArea* area = text->GetClips()->GetClip(0)->GetArea(0);
+    EXPECT_NEAR(area->GetCTM().Transform({-15, 0}).x, 0, 1e-4);
+    // Written back as the same picture, in a form the schema takes.
+    const std::string out = WriteBlock(*block);
+    EXPECT_NE(out.find("Boundary=\"85 50 15 5\" CTM=\"1 0 0 1 15 1\""), std::string::npos) << out;
+    EXPECT_NE(out.find("0.353 10\" CTM=\"1 0 0 1 0.353 0\""), std::string::npos) << out;
 }
 
 TEST(PageBlock, ColourPackingAndDefaults) {

@@ -69,10 +69,10 @@ protected:
         return std::unique_ptr<quire::OFDPackage>(
             quire::OpenFromFile(&context_, CA_UTF8ToWide(path), Json(options)));
     }
-    int Protect(quire::OFDPackage& package, const std::string& options, const std::string& out,
-                CCA_String* rand_key = nullptr) {
+    QVErrorCode Protect(quire::OFDPackage& package, const std::string& options,
+                        const std::string& out, CCA_String* rand_key = nullptr) {
         CCA_String key;
-        const int r =
+        const QVErrorCode r =
             quire::ProtectToFile(&context_, &package, Json(options), CA_UTF8ToWide(out), key);
         if (rand_key) *rand_key = key;
         return r;
@@ -337,14 +337,26 @@ TEST_F(ProtectPackage, RefusedRequestsChangeNothing) {
     // The host's provider refuses its session: a failure, never a plain success.
     RefusingProvider refusing;
     context_.provider = &refusing;
-    EXPECT_EQ(Protect(*plain, R"({"Password": "p"})", out), quire::SecResult::kSessionRefused);
+    EXPECT_EQ(Protect(*plain, R"({"Password": "p"})", out), QVError::kCancelled);
     context_.provider = nullptr;
-    EXPECT_EQ(Protect(*plain, "{}", out), quire::SecResult::kNoPassword);
-    for (const char* options :
-         {R"({"Type": 2, "Password": "p"})", R"({"Type": 4, "Password": "p"})",
-          R"({"Type": 5, "Password": "p"})", R"({"Mode": 0, "Password": "p"})", R"({"Mode": 18})",
-          R"({"Type": 3, "Password": "p"})"})
-        EXPECT_EQ(Protect(*plain, options, out), quire::SecResult::kNotAllowed) << options;
+    // One family of answers, whatever stage refuses: the code returned is the code reported.
+    const std::string deep_block_data = R"({"Type": 4, "Mode": 18, "MBlockData": ")" +
+                                        std::string(1200, '[') + std::string(1200, ']') + R"("})";
+    for (const std::string& options :
+         {std::string("{}"), std::string(R"({"Type": 2, "Password": "p"})"),
+          std::string(R"({"Type": 4, "Password": "p"})"),
+          std::string(R"({"Type": 5, "Password": "p"})"),
+          std::string(R"({"Mode": 0, "Password": "p"})"), std::string(R"({"Mode": 18})"),
+          std::string(R"({"Type": 3, "Password": "p"})"),
+          std::string(R"({"Type": "3", "Mode": 18})"), std::string(R"({"Password": ["p"]})"),
+          std::string(R"({"Mode": 17, "Cert": [1]})"),
+          std::string(R"({"Type": 4, "Mode": 18, "MBlockData": "{\"u\": "})"), deep_block_data}) {
+        SCOPED_TRACE(options.substr(0, 60));
+        context_.Clear();
+        EXPECT_EQ(Protect(*plain, options, out), QVError::kInvalidArgument);
+        ASSERT_FALSE(context_.Reports().empty());
+        EXPECT_EQ(context_.Reports().back().code, QVError::kInvalidArgument);
+    }
     // Its own file is never the target.
     EXPECT_NE(Protect(*plain, R"({"Password": "p"})", source), 0);
     EXPECT_FALSE(std::filesystem::exists(out));
@@ -400,9 +412,9 @@ TEST_F(ProtectPackage, ATakeAwayPackageTakesAnOuterLayerAndNoThird) {
     // entry.
     const std::string again = quire_test::TempDir() + "/third.ofd";
     EXPECT_EQ(Protect(*reopened, R"({"Password": "third-pass"})", again),
-              quire::SecResult::kNotAllowed);
+              QVError::kUnsupportedDocument);
     EXPECT_EQ(Protect(*reopened, R"({"Type": 4, "Mode": 18, "MBlockData": "{\"u\": 1}"})", again),
-              quire::SecResult::kNotAllowed);
+              QVError::kUnsupportedDocument);
     EXPECT_FALSE(std::filesystem::exists(again));
     ExpectNoSecretLeaked({"inner-pass", "outer-pass"});
 }
@@ -490,7 +502,7 @@ TEST_F(ProtectPackage, AnAuthorityServerPackageTakesTheSMEntryBesideItsOwn) {
     EXPECT_EQ(quire_test::PackageContents(*reopened), expected);
     // One SM entry to a package.
     EXPECT_EQ(Protect(*reopened, SMRequest(), quire_test::TempDir() + "/sm-again.ofd"),
-              quire::SecResult::kNotAllowed);
+              QVError::kUnsupportedDocument);
 }
 
 // An opened authority-server package takes a new random key, all or nothing: the parts stay

@@ -43,7 +43,8 @@ protected:
     }
     std::string Text(int index) {
         CCA_WString text;
-        EXPECT_TRUE(quire::ExportDocumentText(document_, index, index, false, text));
+        EXPECT_EQ(quire::ExportDocumentText(&context_, document_, index, index, false, text),
+                  QVError::kSuccess);
         return CA_WideToUTF8(text).str();
     }
     std::vector<uint32_t> IDs(int index) {

@@ -1,5 +1,5 @@
-// Outlines and bookmarks of a document, and outlines generated from its text.
-#include "platform/api/ig_not_implemented.h"
+// Outlines and bookmarks of a document (outlines generated from its text are in
+// src/structure/outline_generation.cpp).
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_document.h"
 #include "src/model/change_tracking.h"
@@ -30,11 +30,6 @@ G_TreeNode* OFDDocument::Outlines() {
     if (!outline_root_ && document_ && document_->GetOutlines())
         outline_root_ = std::make_unique<OFDOutlineNode>(this, document_->GetOutlines());
     return outline_root_.get();
-}
-
-bool OFDDocument::GenerateOutlines() {
-    IG_NotImplemented("quire::OFDDocument::GenerateOutlines");
-    return false;
 }
 
 bool OFDDocument::CreateBookmarks() {

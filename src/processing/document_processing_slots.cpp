@@ -1,15 +1,10 @@
-// Pages made from images, and merging pages and documents.
-// Not built yet: every slot logs that and returns its empty result.
+// Merging pages and documents, and optimising a document: not built yet. Every slot logs that
+// and returns its empty result. Pages from images are in page_from_image.cpp.
 #include "src/model/document.h"
 
 #include "platform/api/ig_not_implemented.h"
 
 namespace quire {
-
-bool OFDDocument::InsertPageFromImage(ICA_StreamReader*, IG_OCRResult*, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDDocument::InsertPageFromImage");
-    return false;
-}
 
 bool OFDDocument::MergePage(IG_Page*, IG_Page*, const CCA_GRect&, QVSharedPtr<const QVJson>) {
     IG_NotImplemented("quire::OFDDocument::MergePage");

@@ -1,0 +1,512 @@
+// Reading zip archives: the directory checked once, entries read whole within the limits.
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/base/ca_convert.h"
+#include "platform/base/ca_limits.h"
+#include "platform/base/ca_log.h"
+#include "platform/base/ca_zip.h"
+#include "platform/base/ca_zip_problem.h"
+#include "platform/base/ca_zip_source.h"
+
+namespace {
+
+std::string FoldCase(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool IsValidUTF8(std::string_view text) {
+    bool ascii = true;
+    for (char c : text)
+        ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return true;  // nearly every name: no conversion needed to know
+    std::u16string ignored;
+    return CA_UTF8ToUTF16(text, ignored);
+}
+
+CA_ZipErrorCode CodeForLibzip(int code) {
+    switch (code) {
+        case ZIP_ER_NOZIP:
+        case ZIP_ER_INCONS:
+            return CA_ZipErrorCode::NotAZip;
+        case ZIP_ER_OPEN:
+        case ZIP_ER_NOENT:
+            return CA_ZipErrorCode::OpenFailed;
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+            return CA_ZipErrorCode::ReadFailed;
+        case ZIP_ER_CRC:
+        case ZIP_ER_ZLIB:
+        case ZIP_ER_EOF:
+            return CA_ZipErrorCode::Corrupt;
+        case ZIP_ER_COMPNOTSUPP:
+            return CA_ZipErrorCode::UnsupportedMethod;
+        case ZIP_ER_ENCRNOTSUPP:
+        case ZIP_ER_NOPASSWD:
+        case ZIP_ER_WRONGPASSWD:
+            return CA_ZipErrorCode::Encrypted;
+        default:
+            return CA_ZipErrorCode::Corrupt;
+    }
+}
+
+libdeflate_decompressor* Inflater() {
+    struct Holder {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Holder() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Holder holder;
+    return holder.d;
+}
+
+// Growable destinations for inflated bytes; Resize keeps what is already there.
+struct VectorSink {
+    std::vector<uint8_t>& v;
+    uint8_t* Resize(size_t n) {
+        v.resize(n);
+        return v.data();
+    }
+    void Clear() { std::vector<uint8_t>().swap(v); }
+};
+
+struct StringSink {
+    std::string& s;
+    uint8_t* Resize(size_t n) {
+        s.resize(n);
+        return reinterpret_cast<uint8_t*>(s.data());
+    }
+    void Clear() { std::string().swap(s); }
+};
+
+struct MallocSink {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    ~MallocSink() { CA_FreeMemory(data); }
+    uint8_t* Resize(size_t n) {
+        if (n > size || n == 0) {
+            auto* p = static_cast<uint8_t*>(CA_ReallocMemory(data, n));
+            if (!p) return nullptr;
+            data = p;
+        }
+        size = n;
+        return data;
+    }
+    void Clear() {
+        CA_FreeMemory(data);
+        data = nullptr;
+        size = 0;
+    }
+    uint8_t* Release() {
+        uint8_t* p = data;
+        data = nullptr;
+        size = 0;
+        return p;
+    }
+};
+
+// libzip's error record, released on every path.
+struct LibzipError {
+    zip_error_t e;
+    LibzipError() { zip_error_init(&e); }
+    ~LibzipError() { zip_error_fini(&e); }
+    LibzipError(const LibzipError&) = delete;
+    LibzipError& operator=(const LibzipError&) = delete;
+};
+
+// Opens a read-only archive over source, which the archive owns from then on; a source the
+// open refuses is freed. Null (with error set) when source is null or not a zip archive.
+zip_t* OpenOver(zip_source_t* source, zip_error_t* error) {
+    if (!source) return nullptr;
+    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, error);
+    if (!zip) zip_source_free(source);
+    return zip;
+}
+
+constexpr uint64_t kScratchLimit = 1 << 20;
+
+}  // namespace
+
+CCA_ZipArchive::~CCA_ZipArchive() {
+    if (zip_) zip_discard(zip_);
+}
+
+bool CCA_ZipArchive::Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,
+                          const std::string& what) const {
+    return CA_ReportZipFailure(CA_LogLevel::Warning, label_.view(), error, code, entry, what);
+}
+
+std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenFile(const char* path, CA_ZipError* error) {
+    std::unique_ptr<CCA_ZipArchive> archive(new CCA_ZipArchive);
+    archive->label_ = path ? path : "(no path)";
+    if (!path || !*path) {
+        archive->Fail(error, CA_ZipErrorCode::InvalidArgument, {}, "no file name");
+        return nullptr;
+    }
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::string why = fd < 0 ? std::strerror(errno) : "not a regular file";
+        if (fd >= 0) ::close(fd);
+        archive->Fail(error, CA_ZipErrorCode::OpenFailed, {}, "cannot open: " + why);
+        return nullptr;
+    }
+    archive->archive_size_ = static_cast<uint64_t>(st.st_size);
+    if (archive->archive_size_ < sizeof(kCA_EmptyZipArchive)) {
+        ::close(fd);
+        archive->Fail(error, CA_ZipErrorCode::NotAZip, {}, "too short to be a zip archive");
+        return nullptr;
+    }
+    LibzipError zerr;
+    // pread keeps reading a part at two system calls, with no seeks in between.
+    archive->zip_ =
+        OpenOver(CA_CreateZipSourceFromFd(fd, archive->archive_size_, &zerr.e), &zerr.e);
+    archive->path_ = path;
+    return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
+}
+
+std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenMemory(std::vector<uint8_t> data,
+                                                           CA_ZipError* error) {
+    std::unique_ptr<CCA_ZipArchive> archive(new CCA_ZipArchive);
+    archive->label_ = "(zip in memory)";
+    archive->memory_ = std::move(data);
+    archive->archive_size_ = archive->memory_.size();
+    if (archive->archive_size_ < sizeof(kCA_EmptyZipArchive)) {
+        archive->Fail(error, CA_ZipErrorCode::NotAZip, {}, "too short to be a zip archive");
+        return nullptr;
+    }
+    LibzipError zerr;
+    archive->zip_ = OpenOver(
+        zip_source_buffer_create(archive->memory_.data(), archive->memory_.size(), 0, &zerr.e),
+        &zerr.e);
+    return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
+}
+
+std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenStream(CA_ReaderPtr reader,
+                                                           CA_ZipError* error) {
+    std::unique_ptr<CCA_ZipArchive> archive(new CCA_ZipArchive);
+    archive->label_ = "(zip stream)";
+    if (!reader) {
+        archive->Fail(error, CA_ZipErrorCode::InvalidArgument, {}, "no stream");
+        return nullptr;
+    }
+    if (const CCA_String name = reader->GetFileName(); !name.IsEmpty()) archive->label_ = name;
+    const int64_t size = reader->GetSize();
+    if (size < static_cast<int64_t>(sizeof(kCA_EmptyZipArchive))) {
+        archive->Fail(error, CA_ZipErrorCode::NotAZip, {}, "too short to be a zip archive");
+        return nullptr;
+    }
+    archive->archive_size_ = static_cast<uint64_t>(size);
+    LibzipError zerr;
+    archive->zip_ = OpenOver(CA_CreateZipSourceFromReader(std::move(reader), &zerr.e), &zerr.e);
+    return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
+}
+
+std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::Finish(std::unique_ptr<CCA_ZipArchive> archive,
+                                                       int open_code, CA_ZipError* error) {
+    if (!archive->zip_) {
+        archive->Fail(error, CodeForLibzip(open_code), {},
+                      "not a readable zip archive: " + CA_LibzipErrorText(open_code));
+        return nullptr;
+    }
+    if (!archive->BuildDirectory(error)) return nullptr;
+    if (error) *error = CA_ZipError();
+    return archive;
+}
+
+bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
+    const zip_int64_t count = zip_get_num_entries(zip_, 0);
+    if (count < 0) return Fail(error, CA_ZipErrorCode::NotAZip, {}, "unreadable directory");
+    if (static_cast<uint64_t>(count) > CA_GetLimit(CA_Limit::ZipEntryCount))
+        return Fail(error, CA_ZipErrorCode::TooManyEntries, {},
+                    std::to_string(count) + " entries, more than the limit of " +
+                        std::to_string(CA_GetLimit(CA_Limit::ZipEntryCount)));
+    entries_.reserve(static_cast<size_t>(count));
+    by_name_.reserve(static_cast<size_t>(count));
+    std::string normal;
+    std::unordered_set<std::string> folder_names;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const zip_uint64_t index = static_cast<zip_uint64_t>(i);
+        const char* raw = zip_get_name(zip_, index, ZIP_FL_ENC_RAW);
+        if (!raw) continue;
+        std::string name = raw;
+        if (!IsValidUTF8(name)) {
+            std::string local;
+            if (CA_LocalToUTF8(name, local)) {
+                name = std::move(local);
+            } else if (const char* guessed = zip_get_name(zip_, index, ZIP_FL_ENC_GUESS)) {
+                name = guessed;
+            }
+        }
+        const bool is_dir = !name.empty() && (name.back() == '/' || name.back() == '\\');
+        if (!CA_NormalizeZipName(name, normal)) {
+            if (is_dir && (name == "/" || name == "./")) continue;
+            CA_LogWarning("%s: entry \"%s\" refused: absolute or climbing name", label_.c_str(),
+                          name.c_str());
+            refused_.emplace_back(name);
+            continue;
+        }
+        zip_stat_t st;
+        if (is_dir) {
+            if (folder_names.insert(normal).second) {
+                CA_ZipFolderInfo folder;
+                folder.entry.name = normal + "/";
+                folder.entry.zip_index = index;
+                if (zip_stat_index(zip_, index, ZIP_FL_UNCHANGED, &st) == 0) {
+                    folder.entry.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+                    folder.entry.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+                }
+                folder.before = static_cast<int>(entries_.size());
+                folders_.push_back(std::move(folder));
+            }
+            continue;
+        }
+        if (zip_stat_index(zip_, index, ZIP_FL_UNCHANGED, &st) != 0) {
+            CA_LogWarning("%s: entry \"%s\" has an unreadable header; skipped", label_.c_str(),
+                          name.c_str());
+            refused_.emplace_back(name);
+            continue;
+        }
+        if (by_name_.count(normal)) {
+            CA_LogWarning("%s: second entry named \"%s\" ignored", label_.c_str(), normal.c_str());
+            refused_.emplace_back(name);
+            continue;
+        }
+        CA_ZipEntryInfo info;
+        info.name = normal;
+        info.zip_index = index;
+        info.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        info.compressed_size = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        info.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+        info.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+        info.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+        info.encrypted =
+            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        const int slot = static_cast<int>(entries_.size());
+        by_name_.emplace(normal, slot);
+        by_folded_name_.emplace(FoldCase(normal), slot);  // the first of equal folds wins
+        entries_.push_back(std::move(info));
+    }
+    inflated_.assign(entries_.size(), 0);
+    return true;
+}
+
+int CCA_ZipArchive::FindEntry(std::string_view name) const {
+    while (!name.empty() && name.front() == '/')
+        name.remove_prefix(1);
+    auto exact = by_name_.find(std::string(name));
+    if (exact != by_name_.end()) return exact->second;
+    std::string normal;
+    if (!CA_NormalizeZipName(name, normal)) return -1;
+    exact = by_name_.find(normal);
+    if (exact != by_name_.end()) return exact->second;
+    auto folded = by_folded_name_.find(FoldCase(normal));
+    return folded == by_folded_name_.end() ? -1 : folded->second;
+}
+
+bool CCA_ZipArchive::Account(int index, uint64_t inflated, CA_ZipError* error) {
+    uint64_t& seen = inflated_[static_cast<size_t>(index)];
+    if (inflated <= seen) return true;
+    const uint64_t limit = CA_GetLimit(CA_Limit::ZipTotalSize);
+    if (inflated_total_ + (inflated - seen) > limit)
+        return Fail(error, CA_ZipErrorCode::TotalTooLarge,
+                    entries_[static_cast<size_t>(index)].name.view(),
+                    "the archive inflates beyond the limit of " + std::to_string(limit) + " bytes");
+    inflated_total_ += inflated - seen;
+    seen = inflated;
+    return true;
+}
+
+bool CCA_ZipArchive::ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>& raw,
+                             CA_ZipError* error) {
+    if (entry.compressed_size > archive_size_)
+        return Fail(error, CA_ZipErrorCode::Corrupt, entry.name.view(),
+                    "stored size is larger than the archive");
+    zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
+    if (!file) {
+        const int code = zip_error_code_zip(zip_get_error(zip_));
+        return Fail(error, CodeForLibzip(code), entry.name.view(),
+                    "cannot open: " + CA_LibzipErrorText(code));
+    }
+    raw.resize(static_cast<size_t>(entry.compressed_size));
+    uint64_t done = 0;
+    while (done < entry.compressed_size) {
+        const zip_int64_t n = zip_fread(file, raw.data() + done, entry.compressed_size - done);
+        if (n < 0) {
+            const std::string why = zip_file_strerror(file);
+            zip_fclose(file);
+            raw.clear();
+            return Fail(error, CA_ZipErrorCode::Corrupt, entry.name.view(), "cannot read: " + why);
+        }
+        if (n == 0) break;
+        done += static_cast<uint64_t>(n);
+    }
+    zip_fclose(file);
+    if (done != entry.compressed_size) {
+        raw.clear();
+        return Fail(error, CA_ZipErrorCode::Corrupt, entry.name.view(), "data is truncated");
+    }
+    return true;
+}
+
+template <class Sink>
+bool CCA_ZipArchive::ReadInto(int index, Sink& sink, CA_ZipError* error) {
+    if (index < 0 || index >= GetEntryCount())
+        return Fail(error, CA_ZipErrorCode::InvalidArgument, {},
+                    "no entry at index " + std::to_string(index));
+    std::lock_guard<std::mutex> lock(mutex_);
+    const CA_ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
+    const std::string_view name = entry.name.view();
+    if (entry.encrypted) return Fail(error, CA_ZipErrorCode::Encrypted, name, "entry is encrypted");
+
+    const uint64_t cap = CA_GetLimit(CA_Limit::ZipEntrySize);
+    const uint64_t ratio = CA_GetLimit(CA_Limit::ZipRatio);
+    const uint64_t floor = CA_GetLimit(CA_Limit::ZipRatioFloor);
+    const uint64_t packed = std::max<uint64_t>(1, std::min(entry.compressed_size, archive_size_));
+    auto too_large = [&](uint64_t n) {
+        return Fail(error, CA_ZipErrorCode::TooLarge, name,
+                    "inflates to more than the limit of " + std::to_string(cap) + " bytes" +
+                        (n ? " (its header says " + std::to_string(n) + ")" : std::string()));
+    };
+    auto bomb = [&] {
+        return Fail(error, CA_ZipErrorCode::Bomb, name,
+                    "inflates more than " + std::to_string(ratio) + " times its stored size");
+    };
+    if (entry.size > cap) return too_large(entry.size);
+    if (entry.size > floor && entry.size / packed > ratio) return bomb();
+    if (!Account(index, entry.size, error)) return false;
+
+    if (entry.method == ZIP_CM_STORE || entry.method == ZIP_CM_DEFLATE) {
+        // The directory's sizes bound the work: the data must inflate to exactly the size it
+        // claims, and its CRC must match, or the entry is refused.
+        // Small entries reuse one scratch buffer per thread; big ones get their own.
+        thread_local std::vector<uint8_t> scratch_raw;
+        std::vector<uint8_t> own_raw;
+        std::vector<uint8_t>& raw = entry.compressed_size <= kScratchLimit ? scratch_raw : own_raw;
+        if (!ReadRaw(entry, raw, error)) return false;
+        const size_t size = static_cast<size_t>(entry.size);
+        uint8_t* out = sink.Resize(size);
+        if (!out && size) return Fail(error, CA_ZipErrorCode::TooLarge, name, "out of memory");
+        if (entry.method == ZIP_CM_STORE) {
+            if (raw.size() != size) {
+                sink.Clear();
+                return Fail(error, CA_ZipErrorCode::Corrupt, name,
+                            "stored and inflated sizes differ");
+            }
+            if (size) std::memcpy(out, raw.data(), size);
+        } else {
+            uint8_t scratch = 0;
+            const libdeflate_result r = libdeflate_deflate_decompress(
+                Inflater(), raw.data(), raw.size(), size ? out : &scratch, size, nullptr);
+            if (r != LIBDEFLATE_SUCCESS) {
+                sink.Clear();
+                return Fail(error, CA_ZipErrorCode::Corrupt, name,
+                            r == LIBDEFLATE_INSUFFICIENT_SPACE
+                                ? "inflates to more than the size its header states"
+                            : r == LIBDEFLATE_SHORT_OUTPUT
+                                ? "inflates to less than the size its header states"
+                                : "damaged compressed data");
+            }
+        }
+        if (libdeflate_crc32(0, size ? out : nullptr, size) != entry.crc) {
+            sink.Clear();
+            return Fail(error, CA_ZipErrorCode::Corrupt, name, "CRC mismatch");
+        }
+        return true;
+    }
+
+    // Other methods go through libzip, with the limits applied to what actually comes out.
+    zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, 0);
+    if (!file) {
+        const int code = zip_error_code_zip(zip_get_error(zip_));
+        return Fail(error, CodeForLibzip(code), name, "cannot open: " + CA_LibzipErrorText(code));
+    }
+    constexpr uint64_t kChunk = 256 * 1024;
+    uint64_t have = 0;
+    bool ok = true;
+    while (ok) {
+        const uint64_t room = std::min<uint64_t>(kChunk, cap + 1 - have);
+        uint8_t* out = sink.Resize(static_cast<size_t>(have + room));
+        if (!out) {
+            ok = Fail(error, CA_ZipErrorCode::TooLarge, name, "out of memory");
+            break;
+        }
+        const zip_int64_t n = zip_fread(file, out + have, room);
+        if (n < 0) {
+            ok = Fail(error, CA_ZipErrorCode::Corrupt, name,
+                      std::string("cannot inflate: ") + zip_file_strerror(file));
+            break;
+        }
+        if (n == 0) break;
+        have += static_cast<uint64_t>(n);
+        if (have > cap)
+            ok = too_large(0);
+        else if (have > floor && have / packed > ratio)
+            ok = bomb();
+        else if (have > entry.size)
+            ok = Account(index, have, error);
+    }
+    zip_fclose(file);
+    if (ok && have != entry.size)
+        ok = Fail(error, CA_ZipErrorCode::Corrupt, name, "inflated size differs from its header");
+    if (!ok) {
+        sink.Clear();
+        return false;
+    }
+    sink.Resize(static_cast<size_t>(have));
+    return true;
+}
+
+template <class Sink, class Out>
+bool CCA_ZipArchive::ReadWhole(int index, Out& out, CA_ZipError* error) {
+    // A reused buffer is only overwritten, not cleared and zero-filled again for every entry.
+    Sink sink{out};
+    if (!ReadInto(index, sink, error)) {
+        out.clear();
+        return false;
+    }
+    if (error) *error = CA_ZipError();
+    return true;
+}
+
+bool CCA_ZipArchive::ReadEntry(int index, std::vector<uint8_t>& out, CA_ZipError* error) {
+    return ReadWhole<VectorSink>(index, out, error);
+}
+
+bool CCA_ZipArchive::ReadEntry(int index, std::string& out, CA_ZipError* error) {
+    return ReadWhole<StringSink>(index, out, error);
+}
+
+bool CCA_ZipArchive::ReadEntry(std::string_view name, std::vector<uint8_t>& out,
+                               CA_ZipError* error) {
+    const int index = FindEntry(name);
+    if (index < 0) {
+        out.clear();
+        return Fail(error, CA_ZipErrorCode::NotFound, name, "no such entry");
+    }
+    return ReadEntry(index, out, error);
+}
+
+ICA_StreamReader* CCA_ZipArchive::CreateEntryReader(std::string_view name, CA_ZipError* error) {
+    const int index = FindEntry(name);
+    if (index < 0) {
+        Fail(error, CA_ZipErrorCode::NotFound, name, "no such entry");
+        return nullptr;
+    }
+    MallocSink sink;
+    if (!ReadInto(index, sink, error)) return nullptr;
+    const int64_t size = static_cast<int64_t>(sink.size);
+    if (!sink.data) sink.Resize(1);  // a valid pointer for an empty entry
+    if (error) *error = CA_ZipError();
+    return ICA_StreamReader::CreateMemoryStreamReader(sink.Release(), size, 1);
+}
