@@ -33,7 +33,9 @@ public:
     virtual bool SetOrder(OrderType order) = 0;
     virtual bool SetDisplay(bool show) = 0;
     // Lays text runs out in the box and inserts one text object per run into the layer,
-    // appending each to created.
+    // appending each to created (the options as IG_Page::AddText takes them). "RunTime" is
+    // true when absent: such text is shown but never saved. EditParagraphText writes the
+    // paragraph data's characters anew in the same way.
     virtual bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
                          CC_TextParagraphData& paragraph,
                          CCA_ArrayTemplate<IG_PageObject*>& created,

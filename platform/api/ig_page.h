@@ -98,11 +98,28 @@ public:
     virtual uint32_t PageID() const = 0;
 
     // Text selection and editing on the page.
+    //
+    // Cuts every text object of every layer whose characters' glyph boxes lie inside rect so
+    // that those characters make objects of their own, and appends their IDs. Text inside
+    // page blocks is not cut (logged).
     virtual void SelectTextObjectIDs(const CCA_GRect& rect,
                                      CCA_ArrayTemplate<unsigned int>& ids) = 0;
+    // Lays the units out in box and writes them as text objects into the layer of the option
+    // "LayerIndex" (default 0); the other options are the layout's ("LineSpace", "CharSpace",
+    // "Indent", "HorizontalAlign", "VerticalAlign", "LayoutRule", "AdaptiveRule",
+    // "ReadDirection", "CutEnglishWord", "LayoutType") and "RunTime". "RunTime" is true when
+    // absent: the text is then shown and found but never saved; give "RunTime": false for
+    // text that is to be kept. paragraph receives the placed characters, one run per line.
+    // False, with nothing written, for options of the wrong form or a layer that is not there.
     virtual bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
                          CC_TextParagraphData& paragraph, QVSharedPtr<const QVJson> options) = 0;
+    // The paragraph of the page's text under the point (empty when none holds it); the next
+    // EditParagraphText replaces its objects.
     virtual void ParagraphFromPoint(const CCA_GPoint& point, CC_TextParagraphData& paragraph) = 0;
+    // Removes the paragraph the last ParagraphFromPoint found (or, without one, the paragraph
+    // under the middle of the paragraph data's first run, else of box) and writes the
+    // paragraph data as new text into box, with AddText's options. Options of the wrong form
+    // or a missing layer give false before anything is removed.
     virtual bool EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
                                    QVSharedPtr<const QVJson> options) = 0;
     virtual IG_TextEdit* CreateTextEdit(const CCA_GPoint& point) = 0;
@@ -121,6 +138,11 @@ public:
                                  const CCA_GRect& pageRect, const CCA_Matrix& matrix,
                                  QVSharedPtr<const QVJson> options) = 0;
     virtual bool CropProtectedContent(const CCA_GRect& rect, QVSharedPtr<const QVJson> options) = 0;
+    // Rewrites the characters inside the areas (SelectTextObjectIDs): each becomes an
+    // asterisk, or withText spreads text over them in order. This masks what the page shows
+    // and its text reads; it is not redaction: the characters' positions, the font files,
+    // and every other copy of the text (custom tags, annotations, metadata, attachments, an
+    // earlier version) stay in the document.
     virtual void ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>& areas, bool withText,
                                  const CCA_WString& text) = 0;
 

@@ -26,8 +26,9 @@ public:
     bool SetOrder(OrderType order) override;
     // A view setting: nothing is marked modified.
     bool SetDisplay(bool show) override;
-    // Laying text out into the layer is not built yet (layer_text_slots.cpp): these log and
-    // return false.
+    // Laying text out into the layer through the layout bridge, defined with the
+    // text-editing subsystem (src/textedit/layer_text_slots.cpp). False, with nothing
+    // written, for options of the wrong form or a layer without a model layer.
     bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
                  CC_TextParagraphData& paragraph, CCA_ArrayTemplate<IG_PageObject*>& created,
                  QVSharedPtr<const QVJson> options) override;

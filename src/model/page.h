@@ -52,8 +52,9 @@ public:
     CCA_GRect CropBox() const override;
     uint32_t PageID() const override;
 
-    // Text selection and editing on the page: not built yet (page_text_slots.cpp). These log
-    // and return their empty result.
+    // Text editing on the page, defined with the text-editing subsystem
+    // (src/textedit/page_text_slots.cpp; the interface says what each does). The text box
+    // is not built yet: CreateTextEdit logs that and returns null.
     void SelectTextObjectIDs(const CCA_GRect& rect, CCA_ArrayTemplate<unsigned int>& ids) override;
     bool AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
                  CC_TextParagraphData& paragraph, QVSharedPtr<const QVJson> options) override;
@@ -62,6 +63,12 @@ public:
                            QVSharedPtr<const QVJson> options) override;
     IG_TextEdit* CreateTextEdit(const CCA_GPoint& point) override;
     IG_TextEdit* CreateTextEdit(const CCA_GRect& box) override;
+    // Cuts the text object, which stands at index in the layer, so that the first run of
+    // characters whose glyph boxes lie inside rect makes an object of its own, and returns
+    // its ID (0 when none is covered). Pieces stand in text order; index ends on the last.
+    // (src/textedit/split_text_object.cpp)
+    uint32_t SplitTextObj(const CCA_GRect& rect, IG_Layer* layer, IG_TextObject* object,
+                          int& index);
 
     // Page millimetres into the device rectangle (x, y, width, height), turned by rotate
     // degrees on top of the page's own rotation; identity when not loaded.
@@ -77,7 +84,7 @@ public:
                          QVSharedPtr<const QVJson> options) override;
     // Needs the document protector: not built yet (page_security_slots.cpp).
     bool CropProtectedContent(const CCA_GRect& rect, QVSharedPtr<const QVJson> options) override;
-    // Not built yet (page_text_slots.cpp).
+    // Masks or replaces the text inside the areas (src/textedit/page_text_slots.cpp).
     void ReplaceAreaText(const CCA_ObjArrayTemplate<CCA_GRect>& areas, bool withText,
                          const CCA_WString& text) override;
 
@@ -122,8 +129,18 @@ protected:
     virtual bool _InsertOCRResultFontSize(IG_OCRResult* result, const CCA_GRect& imageRect,
                                           const CCA_GRect& pageRect, const CCA_Matrix& matrix,
                                           QVSharedPtr<const QVJson> options);
+    // Rewriting the text of the objects of these IDs (src/textedit/replace_text.cpp):
+    // every character masked with an asterisk, or the text spread over them in order.
+    void ReplaceString(const CCA_ArrayTemplate<uint32_t>& ids);
+    void ReplaceString(const CCA_ArrayTemplate<uint32_t>& ids, const CCA_WString& text);
+    // Gives the object a font of the same name without an embedded file (an installed face
+    // of that name, or "SimSun" for a font that is not embedded), which can draw any text.
+    void AddNewFont(IG_TextObject*& object);
 
 private:
+    // Page text editing (src/textedit/page_text_slots.cpp); callers hold textEditLock_.
+    void FindParagraph(const CCA_GPoint& point, CC_TextParagraphData& paragraph);
+    void ReparseTextPage();
     AnnotPage* LinkAnnotPage(int position, COFD_AnnotationPage* page);
     // Files the wrapper's annotation at index; on success the page owns the wrapper (moved out
     // of annot), on failure annot is left as it was and null comes back.
@@ -137,6 +154,12 @@ private:
     bool loaded_;
     std::mutex textPageLock_;
     std::unique_ptr<IG_TextPage> textPage_;
+    // What the last paragraph lookup found and the editing operations wrote. Objects are
+    // kept by ID: a wrapper may be gone by the time the next edit comes.
+    std::mutex textEditLock_;
+    bool paragraphFound_ = false;
+    std::vector<uint32_t> paragraphObjectIDs_;
+    std::vector<uint32_t> writtenObjectIDs_;
     int annot_count_ = 0;
     AnnotPage* first_annot_page_ = nullptr;
     AnnotPage* last_annot_page_ = nullptr;

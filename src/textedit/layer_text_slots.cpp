@@ -1,22 +1,33 @@
-// Laying text out into a layer.
-// Not built yet: every slot logs that and returns its empty result.
+// Laying text out into a layer: the layer's two text operations over the layout bridge.
+#include "platform/api/g_values.h"
+#include "src/model/change_tracking.h"
 #include "src/model/layer.h"
-
-#include "platform/api/ig_not_implemented.h"
+#include "src/process/process_state.h"
+#include "src/textedit/layout_bridge.h"
 
 namespace quire {
 
-bool OFDLayer::AddText(const CCA_GRect&, const CCA_ObjArrayTemplate<G_TextUnit>&,
-                       CC_TextParagraphData&, CCA_ArrayTemplate<IG_PageObject*>&,
-                       QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDLayer::AddText");
-    return false;
+bool OFDLayer::AddText(const CCA_GRect& box, const CCA_ObjArrayTemplate<G_TextUnit>& units,
+                       CC_TextParagraphData& paragraph, CCA_ArrayTemplate<IG_PageObject*>& created,
+                       QVSharedPtr<const QVJson> options) {
+    TraceEntry("quire::OFDLayer::AddText");
+    if (!layer_) return false;
+    return LayoutTextUnits(units, box, paragraph, created, Appearance(), CCA_GPoint(0, 0),
+                           std::move(options));
 }
 
-bool OFDLayer::EditParagraphText(const CCA_GRect&, CC_TextParagraphData&,
-                                 CCA_ArrayTemplate<IG_PageObject*>&, QVSharedPtr<const QVJson>) {
-    IG_NotImplemented("quire::OFDLayer::EditParagraphText");
-    return false;
+bool OFDLayer::EditParagraphText(const CCA_GRect& box, CC_TextParagraphData& paragraph,
+                                 CCA_ArrayTemplate<IG_PageObject*>& created,
+                                 QVSharedPtr<const QVJson> options) {
+    TraceEntry("quire::OFDLayer::EditParagraphText");
+    if (!layer_) return false;
+    CCA_ObjArrayTemplate<G_TextUnit> units;
+    ParagraphDataToTextUnits(paragraph, units);
+    if (!LayoutTextUnits(std::move(units), box, paragraph, created, Appearance(), CCA_GPoint(0, 0),
+                         std::move(options)))
+        return false;
+    MarkLayerModified(this);
+    return true;
 }
 
 }  // namespace quire

@@ -6,12 +6,14 @@
 #include "platform/base/ca_dib.h"
 #include "platform/base/ca_stream.h"
 #include "platform/render/ca_device.h"
+#include "platform/utility/qv_json.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
 #include "quire/render.h"
 #include "quire/search.h"
 #include "quire/text.h"
 #include "src/model/page.h"
+#include "src/textedit/layout_bridge.h"
 #include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_targets.h"
 
@@ -44,6 +46,20 @@ int FuzzPageView(const uint8_t* data, size_t size) {
     std::unique_ptr<IG_TextSearcher> searcher(
         quire::CreateTextSearcher(&context, document, &config, nullptr));
     if (searcher) searcher->SearchInDoc(u"0.", 0, 0, nullptr);
+    if (page && page->LoadSuccessed()) {
+        // The page's text edited as a host would: a paragraph found and written anew, text
+        // cut out at rectangles, masked and replaced, and the page written back.
+        CC_TextParagraphData paragraph;
+        page->ParagraphFromPoint(CCA_GPoint(page->Width() / 2, page->Height() / 3), paragraph);
+        page->EditParagraphText(CCA_GRect(10, 10, 120, 60), paragraph,
+                                QVJsonFactory::ParseJsonString(R"({"RunTime": false})"));
+        CCA_ObjArrayTemplate<CCA_GRect> areas;
+        areas.Add(CCA_GRect(0, 0, page->Width() / 2, page->Height() / 2));
+        page->ReplaceAreaText(areas, false, CCA_WString());
+        areas.Add(CCA_GRect(page->Width() / 4, page->Height() / 4, page->Width(), page->Height()));
+        page->ReplaceAreaText(areas, true, CCA_WString(u"替换的文字 text"));
+        page->FlushToPackage();
+    }
     return 0;
 }
 

@@ -159,8 +159,9 @@ void COFD_TextCode::SetPositions(const std::vector<float>& xs, const std::vector
     y = ys.empty() ? std::optional<float>() : ys[0];
     deltaX = deltas(xs);
     deltaY = deltas(ys);
-    // Steps of zero on the other axis say nothing: drop a delta list that is all zeros.
-    if (std::all_of(deltaX.begin(), deltaX.end(), [](float v) { return v == 0; })) deltaX.clear();
+    // Vertical steps of zero say nothing: drop a DeltaY that is all zeros. A DeltaX of zeros
+    // stays: without it the characters would move on by their advances, and a column laid
+    // out character under character would slant across the page.
     if (std::all_of(deltaY.begin(), deltaY.end(), [](float v) { return v == 0; })) deltaY.clear();
 }
 

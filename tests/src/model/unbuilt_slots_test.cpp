@@ -77,21 +77,8 @@ std::vector<SlotCase> Cases() {
         // Through the interface bases: the base calls the library's protected slot.
         {"IG_Page::FormObjectsByPoint",
          [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},
-        {"quire::OFDPage::SelectTextObjectIDs",
-         [](D, P p) {
-             CCA_ArrayTemplate<unsigned int> ids;
-             p.SelectTextObjectIDs(kBox, ids);
-             return ids.IsEmpty();
-         }},
         {"quire::OFDPage::CreateTextEdit",
          [](D, P p) { return p.CreateTextEdit(CCA_GPoint(20, 20)) == nullptr; }},
-        {"quire::OFDPage::ReplaceAreaText",
-         [](D, P p) {
-             CCA_ObjArrayTemplate<CCA_GRect> areas;
-             areas.Add(kBox);
-             p.ReplaceAreaText(areas, true, u"x");
-             return !p.IsModified();
-         }},
     };
 }
 
