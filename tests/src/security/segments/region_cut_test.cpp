@@ -18,6 +18,7 @@
 #include "quire/render.h"
 #include "quire/text.h"
 #include "src/security/region_cut.h"
+#include "src/textedit/text_object_split.h"
 #include "tests/src/security/segments/segment_fixture.h"
 
 namespace {
@@ -152,6 +153,13 @@ TEST_F(RegionCutTest, WhatARegionMeetsIsCutOrRefusedWhole) {
          11,
          {},
          "composite object 30 meets the region"},
+        {"text without glyph data",
+         add(R"(<ofd:TextObject ID="35" Boundary="20 31 100 4" Font="99" Size="3">)"
+             R"(<ofd:TextCode X="0" Y="3">Hidden under no font</ofd:TextCode></ofd:TextObject>)"),
+         kRegionA,
+         11,
+         {},
+         "text object 35 meets the region, and the document has no glyph data"},
         {"an image with a substitute",
          add(R"(<ofd:ImageObject ID="32" Boundary="30 20 10 10" ResourceID="4" Substitution="33"/>)"),
          kRegionA,
@@ -323,6 +331,81 @@ TEST_F(RegionCutTest, AnImageWhoseResourceOthersShareGetsItsOwnCopy) {
     EXPECT_EQ(square->GetPixel(0, 0), SquarePixel(0, 0)) << "the other page's picture is whole";
     EXPECT_EQ(DifferencesOutside(*otherBefore, *Render(1), {}), 0);
     EXPECT_EQ(PictureOf(*Image(13))->GetPixel(0, 0), 0xFFFFFFFFu);
+}
+
+// The texts of a block's text objects, in order, each followed by '|'.
+std::string Texts(const COFD_PageBlock& block) {
+    std::string out;
+    for (int i = 0; i < block.GetPageObjectCount(); ++i)
+        if (auto* t = dynamic_cast<const COFD_TextObject*>(block.GetPageObject(i)))
+            out += CA_WideToUTF8(t->GetText()).str() + "|";
+    return out;
+}
+
+// Characters go when the points a third and two thirds along their glyph boxes lie in the
+// region, every run of them, each a piece of the payload; the rest stay where they were
+// drawn. The region's edges are put between characters by their measured boxes.
+TEST_F(RegionCutTest, TextObjectsLoseEveryRunOfCharactersInTheRegion) {
+    // Object 30 holds two lines, "ABCD" over "EFGH".
+    const std::string twoLines =
+        R"(<ofd:TextObject ID="30" Boundary="20 60 60 20" Font="3" Size="5">)"
+        R"(<ofd:TextCode X="0" Y="6" DeltaX="g 3 3.5">ABCD</ofd:TextCode>)"
+        R"(<ofd:TextCode X="0" Y="16" DeltaX="g 3 3.5">EFGH</ofd:TextCode></ofd:TextObject>)";
+    struct Case {
+        const char* name;
+        uint32_t id;
+        size_t first, end;  // the characters whose left and right the region's edges take
+        bool halfOfEnd;     // the right edge halfway along character end instead
+        const char* kept;   // the layer's texts after the cut
+        const char* cut;    // the payload's
+    };
+    const Case cases[] = {
+        {"the start", 11, 0, 6, false, "-NAME|Public text|ABCDEFGH|", "SECRET|"},
+        {"the middle", 11, 3, 9, false, "SEC|ME|Public text|ABCDEFGH|", "RET-NA|"},
+        {"the end", 11, 7, 11, false, "SECRET-|Public text|ABCDEFGH|", "NAME|"},
+        {"a glyph only half inside stays", 11, 0, 6, true, "-NAME|Public text|ABCDEFGH|",
+         "SECRET|"},
+        {"a run on each line", 30, 1, 3, false, "SECRET-NAME|Public text|A|DE|H|", "BC|FG|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts parts = FixtureParts();
+        std::string& page = parts["Doc_0/Pages/Page_0/Content.xml"];
+        page.insert(page.find("</ofd:Layer>"), twoLines);
+        OpenPackage(WritePackage(parts));
+        auto* text = dynamic_cast<COFD_TextObject*>(ModelPage(0)->GetPageObjectByID(c.id));
+        ASSERT_NE(text, nullptr);
+        std::vector<quire::TextObjectChar> chars;
+        ASSERT_TRUE(quire::TextObjectChars(*text, chars));
+        // Between the two-thirds point of one character and the third of the next.
+        const auto third = [&](size_t k, float part) {
+            const CCA_GRect& b = chars[k].box;
+            return b.left + part * (b.right - b.left);
+        };
+        const auto edge = [&](size_t k) {
+            return k == 0 ? third(0, 0) - 1 : (third(k - 1, 2.f / 3) + third(k, 1.f / 3)) / 2;
+        };
+        const float right = c.halfOfEnd             ? third(c.end, 0.5f)
+                            : c.end == chars.size() ? third(c.end - 1, 1) + 1
+                                                    : edge(c.end);
+        const float top = chars[0].box.top - 1, bottom = chars.back().box.bottom + 1;
+        const CCA_GRect region(edge(c.first), top, right, bottom);
+        const std::unique_ptr<CCA_Dib> before = Render(0);
+
+        RegionCut cut(*ModelPage(0), true);
+        ASSERT_TRUE(cut.Cut(region));
+        EXPECT_EQ(cut.TouchedIDs(), std::vector<uint32_t>{c.id});
+        ASSERT_EQ(cut.Payload().size(), 1u);
+        EXPECT_EQ(Texts(*cut.Payload()[0]->GetAppearance()), c.cut);
+        cut.Apply();
+        EXPECT_EQ(Texts(*ModelPage(0)->GetLayer(0)), c.kept);
+        EXPECT_NE(ModelPage(0)->GetPageObjectByID(c.id), nullptr) << "the object keeps its ID";
+        // What stays is drawn as before: only the region's pixels change.
+        EXPECT_EQ(DifferencesOutside(*before, *Render(0), {region}), 0);
+        // The pieces are the page's for good: saved and read again, they hold the same.
+        OpenPackage(SaveAs());
+        EXPECT_EQ(Texts(*ModelPage(0)->GetLayer(0)), c.kept);
+    }
 }
 
 TEST_F(RegionCutTest, ThePageSlotCutsAndItsLayersAndTextFollow) {

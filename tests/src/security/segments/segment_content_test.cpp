@@ -126,6 +126,29 @@ TEST_F(SegmentContentTest, EncryptsForTwoUsersAndRestoresForEachOnlyWithTheirKey
     EXPECT_EQ(Holders(resaved, "SECRET-NAME"), std::vector<std::string>{});
 }
 
+// A region across a text object: the characters inside are encrypted and leave the page,
+// the rest stay; restored, they come back as their own piece.
+TEST_F(SegmentContentTest, PartOfATextObjectIsEncryptedAndRestored) {
+    OpenPackage(WritePackage(FixtureParts()));
+    // From the left of "SECRET-NAME" to between its "T" and its "-", above the rule.
+    const CCA_GRect region(15, 15, 40.9f, 29);
+    const CoverStyle style = Style(u"alice", "k-alice-1", kOec);
+    Marked m = Mark(region, style);
+    ASSERT_EQ(Encrypt(m, style), 0);
+    auto* kept = dynamic_cast<COFD_TextObject*>(ModelPage(0)->GetPageObjectByID(11));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetText(), u"-NAME");
+
+    const std::string saved = SaveAs();
+    EXPECT_EQ(Holders(saved, ">SECRET<"), std::vector<std::string>{});
+    EXPECT_EQ(Holders(saved, ">-NAME<"),
+              std::vector<std::string>{"Doc_0/Pages/Page_0/Content.xml"});
+    SegmentImpl* s = Reopened(saved);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->RestoreContent(0, style), 0);
+    EXPECT_EQ(Restored(), "SECRET|");
+}
+
 TEST_F(SegmentContentTest, WhatTheEncryptionWritesValidates) {
     QUIRE_REQUIRE_SCHEMA_CHECK();
     OpenPackage(WritePackage(FixtureParts()));
