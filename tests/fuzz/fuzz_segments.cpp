@@ -62,8 +62,10 @@ std::vector<uint8_t> Package(const std::vector<std::string>& s) {
         R"(</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias></ofd:Res>)";
     const std::string page =
         std::string("<ofd:Page ") + kNs +
-        R"(><ofd:Content><ofd:Layer ID="5"><ofd:TextObject ID="6" Boundary="20 20 60 8" Font="3" )"
-        R"(Size="5"><ofd:TextCode X="0" Y="6">SECRET</ofd:TextCode></ofd:TextObject>)"
+        R"(><ofd:Content><ofd:Layer ID="5"><ofd:TextObject ID="6" Boundary="20 20 60 18" Font="3" )"
+        R"(Size="5"><ofd:CGTransform CodePosition="2" CodeCount="2" GlyphCount="1"><ofd:Glyphs>)"
+        R"(9</ofd:Glyphs></ofd:CGTransform><ofd:TextCode X="0" Y="6">SECRET</ofd:TextCode>)"
+        R"(<ofd:TextCode X="0" Y="14" DeltaX="g 5 4">NAME-2</ofd:TextCode></ofd:TextObject>)"
         R"(<ofd:PathObject ID="7" Boundary="10 30 150 1"><ofd:AbbreviatedData>M 0 0 L 150 0)"
         R"(</ofd:AbbreviatedData></ofd:PathObject><ofd:ImageObject ID="8" CTM="20 0 0 20 0 0" )"
         R"(Boundary="30 40 20 20" ResourceID="4"/></ofd:Layer></ofd:Content></ofd:Page>)";
