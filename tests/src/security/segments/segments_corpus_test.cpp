@@ -137,6 +137,37 @@ TEST_F(InvoiceSegmentTest, CutEncryptedSavedAndRestoredPixelForPixel) {
     EXPECT_EQ(Differences(*original, *Render(), {}), 0);
 }
 
+// A region across the tax number takes its last six characters only, in the invoice's own
+// glyph placement: the rest of the number stays as drawn, and the cut characters come back
+// pixel for pixel.
+TEST_F(InvoiceSegmentTest, TheEndOfTheTaxNumberIsCutAndRestored) {
+    QUIRE_REQUIRE_CORPUS();
+    // The number's characters stand 2.54 mm apart from x = 36; the seventh from its end starts
+    // at 66.48.
+    const CCA_GRect region(65.9f, 108.5f, 90, 113.3f);
+    OpenPackage(Invoice());
+    const std::unique_ptr<CCA_Dib> original = Render();
+    ASSERT_FALSE(BlankIn(*original, region));
+    const CoverStyle style = Style(u"alice", "invoice-key-a", kOec);
+    COFD_Annotation* mark = protector_->AddProtectedContent(ModelPage(0), region, style, true);
+    auto* s = static_cast<SegmentImpl*>(protector_->AddSegment(ModelPage(0), mark));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->EncryptMarkedContent(ModelPage(0), mark, style, 1), 0);
+    const std::unique_ptr<CCA_Dib> cut = Render();
+    EXPECT_TRUE(BlankIn(*cut, region));
+    EXPECT_EQ(Differences(*original, *cut, {region}), 0);
+
+    const std::string saved = SaveAs();
+    const std::string page = "Doc_0/Pages/Page_0/Content.xml";
+    const auto entries = segment_test::Entries(saved);
+    EXPECT_NE(entries.at(page).find(">915001025636<"), std::string::npos);
+    EXPECT_EQ(entries.at(page).find("38729E"), std::string::npos);
+    s = Reopened(saved);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->RestoreContent(1, style), 0);
+    EXPECT_EQ(Differences(*original, *Render(), {}), 0);
+}
+
 // Each step of the plug-in the encryption takes, failing, leaves the page and the package as
 // they were marked: nothing cut, nothing stored.
 TEST_F(InvoiceSegmentTest, AFailureAtAnyPluginStepLeavesThePackageAsItWas) {
