@@ -168,7 +168,7 @@ int DocumentProtectorImpl::CropProtectedContent(std::vector<uint32_t>& ids, COFD
     if (!page || rect.IsEmpty()) return ProtectorResult::kOK;
     RememberPage(page);
     RegionCut cut(*page, false, [this](uint32_t id) { return GetOFDPage(id); });
-    if (!cut.Cut(rect)) return SegmentResult::kLeftVisible;
+    if (!cut.CropPageContent(rect)) return SegmentResult::kLeftVisible;
     cut.Apply();
     ids.insert(ids.end(), cut.TouchedIDs().begin(), cut.TouchedIDs().end());
     return ProtectorResult::kOK;

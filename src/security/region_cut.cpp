@@ -74,7 +74,7 @@ RegionCut::RegionCut(COFD_Page& page, bool keepCut, PageLookup pages)
 
 RegionCut::~RegionCut() = default;
 
-bool RegionCut::Cut(const CCA_GRect& given) {
+bool RegionCut::CropPageContent(const CCA_GRect& given) {
     if (failed_) return false;
     CCA_GRect region = given;
     region.Normalize();
@@ -89,7 +89,7 @@ bool RegionCut::Cut(const CCA_GRect& given) {
     }
     current_ = nullptr;
     CheckAnnotations(region);
-    if (keep_ && !cut_.empty()) AddPayload(std::move(cut_), std::string());
+    if (keep_ && !cut_.empty()) AddEncContentAnnot(std::move(cut_), std::string());
     cut_.clear();
     if (!left_visible_.empty()) failed_ = true;
     return !failed_;
@@ -119,7 +119,7 @@ void RegionCut::CutBlock(COFD_PageBlock& block, const CCA_GRect& region) {
                     Touch(o->GetID());
                     TakeWhole(block, i);
                 } else {
-                    CutText(block, i, *static_cast<COFD_TextObject*>(o), region);
+                    CreateTextObjectsForRegion(block, i, *static_cast<COFD_TextObject*>(o), region);
                 }
                 break;
             case OFD_PAGEOBJ_PATH:
@@ -132,7 +132,7 @@ void RegionCut::CutBlock(COFD_PageBlock& block, const CCA_GRect& region) {
                 }
                 break;
             case OFD_PAGEOBJ_IMAGE:
-                CutImage(block, i, *static_cast<COFD_ImageObject*>(o), region, inside);
+                CropImageObject(block, i, *static_cast<COFD_ImageObject*>(o), region, inside);
                 break;
             default:
                 // Their content lies in a resource the page shares: it cannot be taken off
@@ -196,8 +196,8 @@ void RegionCut::LeaveVisible(std::string what) {
     left_visible_.push_back(std::move(what));
 }
 
-void RegionCut::AddPayload(std::vector<std::unique_ptr<COFD_PageObject>> objects,
-                           const std::string& imageBase64) {
+void RegionCut::AddEncContentAnnot(std::vector<std::unique_ptr<COFD_PageObject>> objects,
+                                   const std::string& imageBase64) {
     auto annot = std::make_unique<COFD_Annotation>(document_, OFD_ANNOT_HIGHLIGHT, false);
     annot->SetID(++next_annot_id_);
     annot->SetSubtype("MarkEncContent");

@@ -45,7 +45,7 @@ public:
     // Cuts the region (page millimetres) out of the copy. A region without area cuts nothing.
     // False when the region meets what cannot be cut (LeftVisible says what) or an image
     // that cannot be re-encoded: the cut must then be dropped.
-    bool Cut(const CCA_GRect& region);
+    bool CropPageContent(const CCA_GRect& region);
     // The IDs of the objects changed, in the order met.
     const std::vector<uint32_t>& TouchedIDs() const { return touched_; }
     const std::vector<std::string>& LeftVisible() const { return left_visible_; }
@@ -82,17 +82,20 @@ private:
     void CutBlock(COFD_PageBlock& block, const CCA_GRect& region);
     // Each returns false when the object cannot be cut; index is the object's place in the
     // block and moves past what the object left there.
-    bool CutText(COFD_PageBlock& block, int& index, COFD_TextObject& text, const CCA_GRect& region);
-    bool CutImage(COFD_PageBlock& block, int& index, COFD_ImageObject& image,
-                  const CCA_GRect& region, bool inside);
+    bool CreateTextObjectsForRegion(COFD_PageBlock& block, int& index, COFD_TextObject& text,
+                                    const CCA_GRect& region);
+    bool CropImageObject(COFD_PageBlock& block, int& index, COFD_ImageObject& image,
+                         const CCA_GRect& region, bool inside);
     bool ClipAway(COFD_PageObject& object, const CCA_GRect& region);
     void TakeWhole(COFD_PageBlock& block, int& index);
     void CheckAnnotations(const CCA_GRect& region);
     void Touch(uint32_t id);
     void LeaveVisible(std::string what);
     uint32_t NewID() { return ++next_id_; }
-    void AddPayload(std::vector<std::unique_ptr<COFD_PageObject>> objects,
-                    const std::string& imageBase64);
+    // A payload annotation holding the objects; with imageBase64, a cut image's, which keeps
+    // the picture in its parameter "ImageBase64".
+    void AddEncContentAnnot(std::vector<std::unique_ptr<COFD_PageObject>> objects,
+                            const std::string& imageBase64);
     ImageEdit* EditOf(const COFD_ImageObject& image);
     void ApplyImages();
 

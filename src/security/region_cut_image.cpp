@@ -45,8 +45,8 @@ RegionCut::ImageEdit* RegionCut::EditOf(const COFD_ImageObject& image) {
     return nullptr;
 }
 
-bool RegionCut::CutImage(COFD_PageBlock& block, int& index, COFD_ImageObject& image,
-                         const CCA_GRect& region, bool inside) {
+bool RegionCut::CropImageObject(COFD_PageBlock& block, int& index, COFD_ImageObject& image,
+                                const CCA_GRect& region, bool inside) {
     const std::string name = "image object " + std::to_string(image.GetID());
     const uint32_t resourceID = image.GetResourceID();
     if (image.GetSubstitution() != 0 && image.GetSubstitution() != resourceID) {
@@ -157,7 +157,7 @@ bool RegionCut::CutImage(COFD_PageBlock& block, int& index, COFD_ImageObject& im
         shown->SetBlendMode(CA_BLEND_MULTIPLY);
         std::vector<std::unique_ptr<COFD_PageObject>> objects;
         objects.push_back(std::move(shown));
-        AddPayload(std::move(objects), CA_Base64Encode(png.data(), png.size()).str());
+        AddEncContentAnnot(std::move(objects), CA_Base64Encode(png.data(), png.size()).str());
     }
     if (inside) {
         // The whole image goes; its resource goes too when nothing else draws it.

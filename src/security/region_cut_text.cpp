@@ -63,8 +63,8 @@ std::vector<Range> Ranges(const std::vector<TextObjectChar>& chars, const CCA_GR
 
 }  // namespace
 
-bool RegionCut::CutText(COFD_PageBlock& block, int& index, COFD_TextObject& text,
-                        const CCA_GRect& region) {
+bool RegionCut::CreateTextObjectsForRegion(COFD_PageBlock& block, int& index, COFD_TextObject& text,
+                                           const CCA_GRect& region) {
     std::vector<TextObjectChar> chars;
     if (!quire::TextObjectChars(text, chars)) {
         LeaveVisible("text object " + std::to_string(text.GetID()) +

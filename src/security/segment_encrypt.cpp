@@ -125,7 +125,7 @@ int SegmentImpl::EncryptPage(SegmentPageRecord& record, const CoverStyle& style,
 
     RegionCut cut(*page, encrypt, [this](uint32_t id) { return protector_->GetOFDPage(id); });
     for (const CCA_GRect& rect : rects)
-        if (!cut.Cut(rect)) return SegmentResult::kLeftVisible;
+        if (!cut.CropPageContent(rect)) return SegmentResult::kLeftVisible;
     if (!encrypt) {
         cut.Apply();
         return SegmentResult::kOK;

@@ -254,7 +254,7 @@ TEST_F(RegionCutTest, AnImageLosesExactlyThePixelsInsideTheRegion) {
                         std::string("CTM=\"") + c.ctm + "\"");
         OpenPackage(WritePackage(parts));
         RegionCut cut(*ModelPage(0), true);
-        ASSERT_TRUE(cut.Cut(c.region));
+        ASSERT_TRUE(cut.CropPageContent(c.region));
         EXPECT_EQ(cut.TouchedIDs(), std::vector<uint32_t>{13});
         ASSERT_EQ(cut.Payload().size(), 1u);
         const COFD_Annotation& kept = *cut.Payload()[0];
@@ -393,7 +393,7 @@ TEST_F(RegionCutTest, TextObjectsLoseEveryRunOfCharactersInTheRegion) {
         const std::unique_ptr<CCA_Dib> before = Render(0);
 
         RegionCut cut(*ModelPage(0), true);
-        ASSERT_TRUE(cut.Cut(region));
+        ASSERT_TRUE(cut.CropPageContent(region));
         EXPECT_EQ(cut.TouchedIDs(), std::vector<uint32_t>{c.id});
         ASSERT_EQ(cut.Payload().size(), 1u);
         EXPECT_EQ(Texts(*cut.Payload()[0]->GetAppearance()), c.cut);
