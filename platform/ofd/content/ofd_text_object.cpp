@@ -160,8 +160,8 @@ void COFD_TextCode::SetPositions(const std::vector<float>& xs, const std::vector
     deltaX = deltas(xs);
     deltaY = deltas(ys);
     // Vertical steps of zero say nothing: drop a DeltaY that is all zeros. A DeltaX of zeros
-    // stays: without it the characters would move on by their advances, and a column laid
-    // out character under character would slant across the page.
+    // stays: readers that move on by the glyphs' advances where DeltaX is absent would slant
+    // a column laid out character under character across the page.
     if (std::all_of(deltaY.begin(), deltaY.end(), [](float v) { return v == 0; })) deltaY.clear();
 }
 
