@@ -4,18 +4,19 @@
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
-# fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags or fuzz_segments. The
-# seeds are made afresh from ../shared/corpus (when it is there) on every run; what the fuzzer finds worth
-# keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and out-of-memory
-# inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's: non-zero only
-# on a finding (or a failed build).
+# fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags, fuzz_segments or
+# fuzz_forms. The
+# seeds are made afresh from ../shared/corpus (when it is there; fuzz_forms from samples/forms)
+# on every run; what the fuzzer finds worth keeping grows in build/fuzz/corpus/TARGET, and
+# crashes, leaks, timeouts and out-of-memory inputs land in build/fuzz/artifacts/TARGET/. The
+# exit status is libFuzzer's: non-zero only on a finding (or a failed build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 TARGET SECONDS [libFuzzer flags...]" >&2; exit 2; }
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_segments) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_segments|fuzz_forms) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -85,6 +86,11 @@ if [ "$target" = fuzz_options ]; then  # the options of each call, and JSON of e
   printf '%s' '{"RenderParams": [{"IsRender": true, "RenderType": 1, "ID": [12, 13]}, {"RenderType": 0, "ID": []}], "IgnoreIDs": [2]}' > "$seeds/render.json"
   printf '%s' '{"Type": 4, "Mode": 18, "Password": "p", "MBlockData": "{"_curMBData": {"_status": 3}}", "ExtendData": {"Permission": {"Printable": false, "PrintCopies": 2, "StartDate": "2024-01-01"}, "Watermark": [{"Type": "text", "Parameter": [{"Name": "content", "Type": "string", "Value": "x"}]}], "Parameter": {"a": "b"}}}' > "$seeds/protect.json"
   printf '%s' '{"PageObjects": [{"Type": 1, "Boundary": {"Left": 0, "Top": 0, "Right": 10, "Bottom": 10}, "CTM": {"A": 1, "B": 0, "C": 0, "D": 1, "E": 0, "F": 0}, "LineWidth": 0.5, "FillColor": {"ColorValue": 255, "Alpha": 255}}], "LineSpace": 1.5, "HorizontalAlign": 1, "AdaptiveRule": {"MaxRow": 2}, "Event": 2, "URI": "https://example.org", "TextCodeArray": [{"X": 0, "Y": 5, "Text": "a"}]}' > "$seeds/objects.json"
+fi
+if [ "$target" = fuzz_forms ]; then  # the corpus holds no forms: our own sample's parts
+  forms=$root/samples/forms/Doc_0/Forms
+  cp "$forms/Form_0.xml" "$seeds/form-file.xml"
+  { cat "$forms/Forms.xml"; printf '\0'; cat "$forms/Form_0.xml"; } > "$seeds/forms-part-and-file"
 fi
 
 cd "$build"

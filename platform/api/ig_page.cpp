@@ -1,7 +1,10 @@
 #include "platform/api/ig_page.h"
 
+#include <cmath>
+
+#include "platform/api/ig_document.h"
+#include "platform/api/ig_form.h"
 #include "platform/api/ig_layer.h"
-#include "platform/api/ig_not_implemented.h"
 #include "platform/api/ig_page_object.h"
 
 IG_Page::IG_Page(IG_Document* document, int pageIndex)
@@ -95,14 +98,33 @@ CCA_ArrayTemplate<IG_Annot*> IG_Page::AnnotsByRect(const CCA_GRect& rect) {
     return hits;
 }
 
-CCA_ArrayTemplate<IG_FormObject*> IG_Page::FormObjectsByPoint(float, float, float, float) {
-    IG_NotImplemented("IG_Page::FormObjectsByPoint");
-    return {};
+CCA_ArrayTemplate<IG_FormObject*> IG_Page::FormObjectsByPoint(float x, float y, float tolerance,
+                                                              float scale) {
+    CCA_ArrayTemplate<IG_FormObject*> hits;
+    if (!document_) return hits;
+    CCA_ArrayTemplate<IG_FormObject*> fields;
+    document_->FormObjects(fields, PageID());
+    const float t = std::isfinite(tolerance) && tolerance > 0 && std::isfinite(scale) && scale > 0
+                        ? tolerance / scale
+                        : 0.0f;
+    const CCA_GPoint point(x, y);
+    for (IG_FormObject* field : fields) {
+        CCA_GRect near = field->Boundary();
+        near.Normalize();
+        near.Inflate(t, t);
+        if (field->IsPointOn(point, nullptr) || near.Contains(point)) hits.Add(field);
+    }
+    return hits;
 }
 
-CCA_ArrayTemplate<IG_FormObject*> IG_Page::FormObjectsByRect(const CCA_GRect&) {
-    IG_NotImplemented("IG_Page::FormObjectsByRect");
-    return {};
+CCA_ArrayTemplate<IG_FormObject*> IG_Page::FormObjectsByRect(const CCA_GRect& rect) {
+    CCA_ArrayTemplate<IG_FormObject*> hits;
+    if (!document_) return hits;
+    CCA_ArrayTemplate<IG_FormObject*> fields;
+    document_->FormObjects(fields, PageID());
+    for (IG_FormObject* field : fields)
+        if (field->Boundary().Intersects(rect)) hits.Add(field);
+    return hits;
 }
 
 CCA_ArrayTemplate<IG_PageObject*> IG_Page::PageObjectsByPoint(float x, float y, float tolerance,

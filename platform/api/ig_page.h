@@ -69,9 +69,11 @@ public:
                                                        float scale);
     // The annotations whose boundary meets the rectangle.
     virtual CCA_ArrayTemplate<IG_Annot*> AnnotsByRect(const CCA_GRect& rect);
-    // Forms are not built yet: these log and return an empty list.
+    // The document's fields on this page whose Boundary holds (x, y) or lies within
+    // tolerance / scale millimetres of it, in form order.
     virtual CCA_ArrayTemplate<IG_FormObject*> FormObjectsByPoint(float x, float y, float tolerance,
                                                                  float scale);
+    // The document's fields on this page whose Boundary meets the rectangle.
     virtual CCA_ArrayTemplate<IG_FormObject*> FormObjectsByRect(const CCA_GRect& rect);
     // The page objects of every layer hit at (x, y), layer by layer in drawing order.
     virtual CCA_ArrayTemplate<IG_PageObject*> PageObjectsByPoint(float x, float y, float tolerance,

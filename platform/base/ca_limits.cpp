@@ -25,6 +25,7 @@ constexpr std::array<uint64_t, kCount> kDefaults = {
     16ull << 20,  // SvgBytes
     100000,       // AnnotEntries
     64ull << 20,  // TagImageBytes
+    100000,       // FormEntries
 };
 
 constexpr std::array<const char*, kCount> kNames = {
@@ -33,7 +34,7 @@ constexpr std::array<const char*, kCount> kNames = {
     "image pixels",       "bitmap pixels",     "content depth",
     "JSON array size",    "regex match limit", "regex depth limit",
     "shading parts",      "composite units",   "SVG bytes",
-    "annotation entries", "tag image bytes",
+    "annotation entries", "tag image bytes",   "form entries",
 };
 
 struct Settings {

@@ -29,6 +29,8 @@ enum class CA_Limit : int {
     SvgBytes,          // bytes of one SVG file an SVG object draws (16 MiB)
     AnnotEntries,   // annotations one annotation file, or pages one annotation list, holds (100000)
     TagImageBytes,  // Base64 bytes one image of a custom-tag export may take (64 MiB)
+    FormEntries,    // forms, data lists or styles one forms part, fields one form, or options
+                    // one data list holds (100000)
     Count
 };
 

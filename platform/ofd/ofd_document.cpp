@@ -50,6 +50,7 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     runtime_annotations_.reset();
     annotation_list_read_ = false;
     extensions_ = COFD_LocElement();
+    forms_ = COFD_LocElement();
     kept_ = COFD_KeptNodes();
     outlines_.reset();
     bookmarks_.reset();
@@ -195,6 +196,8 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
             attachments_.Read(c);
         } else if (OFD_NameIs(c, "Extensions")) {
             extensions_.Read(c);
+        } else if (OFD_NameIs(c, "Forms") && !forms_.present) {
+            forms_.Read(c);
         } else {
             kept_.KeepChild(c);
         }
@@ -654,6 +657,7 @@ std::string COFD_Document::SerialiseRoot() const {
     custom_tags_.Write(root, "CustomTags");
     attachments_.Write(root, "Attachments");
     extensions_.Write(root, "Extensions");
+    forms_.Write(root, "Forms");
     kept_.WriteOtherChildren(root,
                              {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"});
     return OFD_SavePart(doc);

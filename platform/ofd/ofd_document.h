@@ -155,6 +155,9 @@ public:
     const std::string& GetCustomTagsLoc() const { return custom_tags_.loc; }
     const std::string& GetAttachmentsLoc() const { return attachments_.loc; }
     const std::string& GetExtensionsLoc() const { return extensions_.loc; }
+    // The forms part, which the standard's vocabulary has no element for: a "Forms" element
+    // after "Extensions" names it (docs/forms.md). Read by the forms subsystem, never made.
+    const std::string& GetFormsLoc() const { return forms_.loc; }
     void SetAnnotationsLoc(std::string loc);
     void SetCustomTagsLoc(std::string loc);
     void SetAttachmentsLoc(std::string loc);
@@ -229,7 +232,7 @@ private:
     COFD_CommonData common_;
     std::vector<std::unique_ptr<COFD_PageNode>> pages_;
     mutable std::unordered_map<uint32_t, size_t> page_index_;
-    COFD_LocElement annotations_, custom_tags_, attachments_, extensions_;
+    COFD_LocElement annotations_, custom_tags_, attachments_, extensions_, forms_;
     COFD_KeptNodes kept_;
     std::unique_ptr<COFD_Outlines> outlines_;
     std::unique_ptr<COFD_Bookmarks> bookmarks_;

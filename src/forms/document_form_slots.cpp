@@ -1,28 +1,53 @@
-// The forms of a document and the form objects of its pages.
-// Not built yet: every slot logs that and returns its empty result.
+// The document's forms slots: the forms part read once, on first use, and written back with
+// the document.
+#include "platform/base/ca_log.h"
+#include "src/forms/doc_forms.h"
+#include "src/forms/forms_model.h"
 #include "src/model/document.h"
-
-#include "platform/api/ig_not_implemented.h"
+#include "src/process/process_state.h"
 
 namespace quire {
 
+void OFDDocument::DocFormsDeleter::operator()(OFDDocForms* forms) const {
+    delete forms;
+}
+
 bool OFDDocument::LoadForms() {
-    IG_NotImplemented("quire::OFDDocument::LoadForms");
-    return false;
+    TraceEntry("quire::OFDDocument::LoadForms");
+    if (forms_loaded_) return true;
+    // A part that could not be read has said so once; reading it again on every count (a
+    // render asks for each page) would only repeat that.
+    if (forms_tried_ || !document_) return false;
+    forms_tried_ = true;
+    std::unique_ptr<OFDDocForms, DocFormsDeleter> forms(new OFDDocForms(this));
+    COFD_DocumentForms* model = forms->GetOFDDocForms();
+    if (!model || model->Load() == 0) return false;
+    forms_ = std::move(forms);
+    forms_loaded_ = true;
+    forms_->MakeFormObjMap();
+    return true;
 }
 
 int OFDDocument::FormCount() {
-    IG_NotImplemented("quire::OFDDocument::FormCount");
-    return 0;
+    return LoadForms() ? forms_->FormCount() : 0;
 }
 
-IG_Form* OFDDocument::Form(int) {
-    IG_NotImplemented("quire::OFDDocument::Form");
-    return nullptr;
+IG_Form* OFDDocument::Form(int index) {
+    if (!LoadForms() || index < 0 || index >= forms_->FormCount()) return nullptr;
+    return forms_->Form(index);
 }
 
-void OFDDocument::FormObjects(CCA_ArrayTemplate<IG_FormObject*>&, uint32_t) {
-    IG_NotImplemented("quire::OFDDocument::FormObjects");
+void OFDDocument::FormObjects(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID) {
+    if (LoadForms()) forms_->GetFormObjectsByPage(objects, pageID);
+}
+
+bool OFDDocument::FormsModified() const {
+    const COFD_DocumentForms* model = forms_ ? forms_->GetOFDDocForms() : nullptr;
+    return model && model->IsModified();
+}
+
+bool OFDDocument::FlushForms() {
+    return !forms_loaded_ || forms_->FlushToPackage();
 }
 
 }  // namespace quire

@@ -9,6 +9,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "src/model/annot.h"
 #include "src/model/appearance.h"
+#include "src/model/block_geometry.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
 #include "src/model/page.h"
@@ -19,25 +20,6 @@
 namespace quire {
 
 namespace {
-
-// The union of the block's objects' Boundaries; empty for a block without objects.
-CCA_GRect ContentUnion(const COFD_PageBlock* block) {
-    CCA_GRect u;
-    bool any = false;
-    for (int i = 0; i < block->GetPageObjectCount(); ++i) {
-        const CCA_GRect& b = block->GetPageObject(i)->GetBoundary();
-        if (!any) {
-            u = b;
-            any = true;
-        } else {
-            u.left = std::min(u.left, b.left);
-            u.top = std::min(u.top, b.top);
-            u.right = std::max(u.right, b.right);
-            u.bottom = std::max(u.bottom, b.bottom);
-        }
-    }
-    return u;
-}
 
 bool EqualsNoCase(const CCA_String& a, const char* b) {
     return a.CompareNoCase(b) == 0;
@@ -86,22 +68,8 @@ void OFDAnnot::Translate(float dx, float dy) {
 void OFDAnnot::ScaleAbout(const CCA_Matrix& m, bool useWhere, G_OperateLocationType where) {
     COFD_PageBlock* block = annot_ ? annot_->GetAppearance() : nullptr;
     if (!block) return;
-    const CCA_GRect b = annot_->GetBoundary();
-    const CCA_GRect u = ContentUnion(block);
-    const CCA_GPoint p = OperateOrigin(u, useWhere ? where : G_OperateLocation_Center);
-    for (int i = 0; i < block->GetPageObjectCount(); ++i)
-        TransformPageObject(block->GetPageObject(i), m, p);
-    const CCA_GRect n = ContentUnion(block);
-    CCA_GRect moved = n;
-    moved.Offset(b.left, b.top);
-    annot_->SetBoundary(moved);
-    // The content starts again at the annotation's origin.
-    for (int i = 0; i < block->GetPageObjectCount(); ++i) {
-        COFD_PageObject* object = block->GetPageObject(i);
-        CCA_GRect ob = object->GetBoundary();
-        ob.Offset(-n.left, -n.top);
-        object->SetBoundary(ob);
-    }
+    annot_->SetBoundary(TransformBlockContent(block, annot_->GetBoundary(), m,
+                                              useWhere ? where : G_OperateLocation_Center));
     if (appearance_) MarkAppearanceModified(appearance_.get());
     Changed();
 }

@@ -67,8 +67,8 @@ void MarkLayerModified(OFDLayer* layer) {
 
 void MarkAppearanceModified(OFDAppearance* appearance) {
     if (!appearance) return;
-    if (appearance->GetOFDFormObject()) {
-        // Forms keep flags of their own, set by their wrappers.
+    if (COFD_FormObject* field = appearance->GetOFDFormObject()) {
+        MarkFormAppearanceModified(field);
     } else if (COFD_Annotation* annot = appearance->GetOFDAnnotation()) {
         COFD_AnnotationPage* file = annot->GetAnnotationPage();
         if (file && !file->IsRuntime()) file->SetModified(1);

@@ -9,6 +9,7 @@
 class IG_PageObject;
 class COFD_AnnotationPage;
 class COFD_Annotations;
+class COFD_FormObject;
 class COFD_CustomTagItem;
 
 namespace quire {
@@ -36,10 +37,13 @@ void MarkAnnotListModified(OFDPage* page, COFD_Annotations* list);
 void MarkAnnotModified(OFDAnnot* annot);
 // The layer's appearance, as MarkAppearanceModified.
 void MarkLayerModified(OFDLayer* layer);
-// By the appearance's owner, first match wins: a form object or an annotation (whose parts
-// are their own lists' business), the page's content, or the page object whose pattern cell
-// the appearance is; then the appearance's document and package.
+// By the appearance's owner, first match wins: a form object (its form file), an annotation
+// (the annotation file that holds it), the page's content, or the page object whose pattern
+// cell the appearance is; then the appearance's document and package.
 void MarkAppearanceModified(OFDAppearance* appearance);
+// The form file that holds the form object, when one does: the forms subsystem's part of
+// MarkAppearanceModified (src/forms/form_change_tracking.cpp).
+void MarkFormAppearanceModified(COFD_FormObject* object);
 
 // Nothing for a run-time object; otherwise its appearance, as MarkAppearanceModified.
 void MarkPageObjectModified(IG_PageObject* object);

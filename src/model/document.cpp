@@ -61,6 +61,7 @@ OFDDocument::~OFDDocument() {
     stampery_.reset();
     outline_root_.reset();
     bookmark_root_.reset();
+    forms_.reset();
     if (document_) document_->ClearImageRenderCaches(0);
     document_.reset();
 }
@@ -105,7 +106,8 @@ void OFDDocument::SetMaxImageCacheSize(uint16_t size) {
 }
 
 bool OFDDocument::IsModified() const {
-    return (package_ && package_->IsModified()) || (document_ && document_->IsModified() != 0);
+    return (package_ && package_->IsModified()) || (document_ && document_->IsModified() != 0) ||
+           FormsModified();
 }
 
 void OFDDocument::SetWMFontMgr(IWMFontMgr* manager) {
@@ -199,12 +201,14 @@ bool OFDDocument::_MovePage(int from, int to) {
 
 bool OFDDocument::WriteIntoPackage() {
     if (!document_) return false;
+    // The forms go first: new field IDs can make "Document.xml" need writing.
+    const bool forms = FlushForms();
     if (!document_->FlushToPackage()) {
         CA_LogError("OFDDocument::FlushToPackage: the document could not be written");
         return false;
     }
     document_->SetModified(0);
-    return true;
+    return forms;
 }
 
 bool OFDDocument::_FlushToPackage() {

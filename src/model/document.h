@@ -23,6 +23,7 @@ class Stampery;
 
 namespace quire {
 
+class OFDDocForms;
 class OFDPackage;
 
 // The custom-tag nodes that refer to objects of one page, in the order of the tags and,
@@ -168,11 +169,16 @@ public:
         QVSharedPtr<const QVJson> options) override;
     CCA_WString SelectedTextBetweenPoints(const G_SelectPoint& from, const G_SelectPoint& to,
                                           QVSharedPtr<const QVJson> options) override;
-    // form
+    // form (src/forms). LoadForms reads the forms part the document names, once: false when
+    // it names none or the part cannot be read (recorded as a problem; not read again). The
+    // other three load the forms first; FormObjects appends the fields of that page.
     bool LoadForms() override;
     int FormCount() override;
     IG_Form* Form(int index) override;
     void FormObjects(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID) override;
+    // The forms wrapper; null until LoadForms succeeds.
+    OFDDocForms* DocForms() const { return forms_.get(); }
+    bool IsFormsLoaded() const { return forms_loaded_; }
     // signature
     int SignatureCount() override;
     // Registers the stamps of a signature of this document's list, once: a second call for
@@ -205,8 +211,8 @@ public:
     const COFD_Document* GetOFDDocument() const { return document_.get(); }
     OFDPackage* GetOFDPackage() const { return package_; }
     void SetWMFontMgr(IWMFontMgr* manager);
-    // Writes the model document's own parts into the model package (not to storage) when it
-    // has changes; false when that fails.
+    // Writes the forms and the model document's own parts into the model package (not to
+    // storage) when they have changes; false when that fails.
     bool WriteIntoPackage();
 
 protected:
@@ -242,6 +248,14 @@ public:
     static constexpr int kAllPermissions = 511;
 
 private:
+    // Writes the forms that changed into the model package; true when nothing failed.
+    bool FlushForms();
+    // The forms hold a change no save has stored yet.
+    bool FormsModified() const;
+    struct DocFormsDeleter {
+        void operator()(OFDDocForms* forms) const;  // src/forms
+    };
+
     std::unique_ptr<COFD_Document> document_;
     OFDPackage* package_;
     // The outline and bookmark trees, built on first use; they point into document_.
@@ -260,6 +274,10 @@ private:
     std::map<uint32_t, std::vector<OFDSignatureStamp>> signature_stamps_;
     std::unordered_set<const COFD_Signature*> registered_signatures_;
     std::unique_ptr<stampery::Stampery> stampery_;
+    // The forms point into document_ and go before it.
+    std::unique_ptr<OFDDocForms, DocFormsDeleter> forms_;
+    bool forms_loaded_ = false;
+    bool forms_tried_ = false;  // a forms part that could not be read is not read again
 };
 
 }  // namespace quire

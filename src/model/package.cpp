@@ -58,9 +58,11 @@ void OFDPackage::CloseDocument(int documentIndex) {
 bool OFDPackage::FlushToPackage() {
     TraceEntry("quire::OFDPackage::FlushToPackage");
     if (!package_) return false;
-    bool ok = WriteDocumentsIntoPackage();
-    if (!package_->FlushToPackage()) ok = false;
-    return ok;
+    const bool written = WriteDocumentsIntoPackage();
+    const bool flushed = package_->FlushToPackage();
+    // A change that could not be stored is still to be saved.
+    if (!written) package_->SetModified(1);
+    return written && flushed;
 }
 
 bool OFDPackage::WriteDocumentsIntoPackage() {

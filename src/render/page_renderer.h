@@ -58,8 +58,7 @@ struct RenderFormField {
     COFD_PageBlock* appearance = nullptr;
 };
 
-// Where the annotation, form and seal passes find their sources. The form and signature
-// models do not fill theirs yet.
+// Where the annotation, form and seal passes find their sources.
 struct RenderSources {
     std::vector<RenderAnnot> pageAnnots;
     std::map<uint32_t, std::vector<RenderAnnot>> templateAnnots;  // by template page ID
@@ -68,6 +67,8 @@ struct RenderSources {
 
 // The page's annotations and those of its template pages (render_annot_sources.cpp).
 void FillAnnotSources(OFDPage* page, RenderSources& sources);
+// The fields of the page's document on this page (render_form_sources.cpp).
+void FillFormSources(OFDPage* page, RenderSources& sources);
 
 // The device factory given to every rasteriser: an image device of the process's context.
 ICA_Device* CreateRenderDevice(int width, int height, CA_DibFormat format, uint32_t background,

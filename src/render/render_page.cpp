@@ -69,6 +69,7 @@ void RunPasses(OFDPage* page, ICA_Device* device, const CCA_Matrix& matrix, uint
                uint32_t flags, uint32_t mode, QVSharedPtr<const QVJson> options) {
     PageRenderer renderer(page, &matrix, contents, flags, mode);
     FillAnnotSources(page, renderer.Sources());
+    FillFormSources(page, renderer.Sources());
     renderer.RenderWithParams(device, std::move(options));
 }
 

@@ -17,38 +17,11 @@
 #include "src/textpage/char_glyph_rect.h"
 #include "src/textpage/ofd_text_font.h"
 #include "src/textpage/rect_mask_annots.h"
+#include "src/textpage/text_object_records.h"
 #include "src/textpage/tp_log.h"
 
 namespace quire::ofdtextpage {
 namespace {
-
-// A colour as the records keep it (ARGB; grey and CMYK values turned into RGB), and whether
-// it shows (alpha above 0). A filled or stroked object that names no colour draws in opaque
-// black, as the format says.
-struct RecordColor {
-    uint32_t argb = 0;
-    bool shows = false;
-};
-
-RecordColor ColorOf(const COFD_Color* color) {
-    if (!color) return {0xFF000000u, true};
-    const uint32_t alpha = color->GetAlpha();
-    const uint32_t packed = color->GetColor();
-    uint32_t rgb = packed & 0xFFFFFFu;
-    if (color->GetValue().size() == 1) {
-        rgb = (packed & 0xFFu) * 0x010101u;  // a grey level
-    } else if (color->GetValue().size() == 4) {
-        const uint32_t k = 255 - (packed & 0xFFu);
-        auto channel = [k](uint32_t ink) { return (255 - ink) * k / 255; };
-        rgb = channel(packed >> 24) << 16 | channel((packed >> 16) & 0xFFu) << 8 |
-              channel((packed >> 8) & 0xFFu);
-    }
-    return {(alpha << 24) | rgb, alpha != 0};
-}
-
-bool IsQuarterTurn(const CCA_Matrix& m) {
-    return m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0;
-}
 
 // One figure of four straight, axis-parallel sides (the fifth point closing it, or the
 // close mark doing so).
@@ -171,56 +144,13 @@ void OFDCharacterProvider::CollectBlockObjects(const COFD_PageBlock& block, bool
 
 void OFDCharacterProvider::AddTextChars(const COFD_TextObject& text, bool fromTemplate,
                                         OFDTextFonts& fonts) {
-    TPCharacterData base;
-    base.objectId = static_cast<int32_t>(text.GetID());
-    base.isFill = text.IsFill();
-    base.isStroke = text.IsStroke();
-    base.isItalic = text.IsItalic();
-    base.weight = text.GetWeight();
-    base.lineWidth = text.GetLineWidth();
-    base.hScale = text.GetHScale();
-    base.matrix = text.GetCTM();
-    base.fontSize = text.GetCTM().TransformDistance(text.GetSize());
-    bool shows = false;
-    if (base.isFill) {
-        const RecordColor fill = ColorOf(text.GetFillColor());
-        base.fillColor = fill.argb;
-        shows = shows || fill.shows;
-    }
-    if (base.isStroke) {
-        const RecordColor stroke = ColorOf(text.GetStrokeColor());
-        base.strokeColor = stroke.argb;
-        shows = shows || stroke.shows;
-    }
-    base.renderKind = !text.IsVisible() ? 1 : shows ? 0 : 2;
-    const OFDTextFont& font = fonts.FontOf(text);
-    base.isBold = font.bold;
-    base.fontName = font.fontName;
-    base.familyName = font.familyName;
-    base.readDirection = std::abs(text.GetReadDirection());
-    base.rotation = IsQuarterTurn(text.GetCTM()) ? 90 : 0;
-    base.source = fromTemplate ? nullptr : const_cast<COFD_TextObject*>(&text);
-    // The pen position on the page: the content space through the CTM, from the boundary's
-    // corner.
-    CCA_Matrix toPage = text.GetCTM();
-    toPage.Translate(text.GetBoundary().left, text.GetBoundary().top);
-    // Advances along the line are known for upright text only.
-    const CCA_Matrix& ctm = text.GetCTM();
-    const bool upright = ctm.b == 0 && ctm.c == 0 && ctm.a > 0 && ctm.d > 0 &&
-                         text.GetReadDirection() == 0 && text.GetCharDirection() == 0;
-    const float advanceScale = upright ? OFD_GlyphShape(text).a * ctm.a / 1000.0f : 0.0f;
-
-    for (const COFD_GlyphRecord& glyph : text.GetCharRecords()) {
-        TPCharacterData c = base;
-        c.code = glyph.charCode;
-        c.rect = GetCharGlyphRect(text, glyph, font.faces);
-        c.origin = toPage.Transform(CCA_GPoint(glyph.x, glyph.y));
-        if (advanceScale > 0) {
-            const COFD_FaceGlyph drawn = OFD_ChooseFace(font.faces, glyph);
-            if (drawn.font && drawn.glyph != 0)
-                c.advance =
-                    static_cast<float>(drawn.font->GetGlyphWidth(drawn.glyph)) * advanceScale;
-        }
+    const size_t first = chars_.size();
+    AppendTextObjectRecords(text, fonts.FontOf(text), chars_);
+    // Template objects die with this provider: their records name no source.
+    size_t kept = first;
+    for (size_t i = first; i < chars_.size(); ++i) {
+        TPCharacterData& c = chars_[i];
+        if (fromTemplate) c.source = nullptr;
         bool masked = false;
         for (const CCA_GRect& mask : masks_)
             if (mask.Contains(c.rect)) {
@@ -228,16 +158,18 @@ void OFDCharacterProvider::AddTextChars(const COFD_TextObject& text, bool fromTe
                 break;
             }
         if (masked || !pageBox_.Intersects(c.rect)) continue;
-        chars_.push_back(std::move(c));
+        if (kept != i) chars_[kept] = std::move(c);
+        ++kept;
     }
+    chars_.resize(kept);
 }
 
 void OFDCharacterProvider::AddPath(const COFD_PathObject& object) {
     TPPathData path;
     path.isStroke = object.IsStroke();
     path.isFill = object.IsFill();
-    if (path.isStroke) path.strokeColor = ColorOf(object.GetStrokeColor()).argb;
-    if (path.isFill) path.fillColor = ColorOf(object.GetFillColor()).argb;
+    if (path.isStroke) path.strokeColor = RecordColorOf(object.GetStrokeColor()).argb;
+    if (path.isFill) path.fillColor = RecordColorOf(object.GetFillColor()).argb;
     path.lineWidth = object.GetLineWidth();
     CCA_Path outline = object.GetPath();
     outline.Transform(object.GetCTM());

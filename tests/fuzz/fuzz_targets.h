@@ -59,6 +59,13 @@ std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size);
 // at its first three zero bytes) inside a fixed package; every segment restored, marked,
 // encrypted and removed, and what is written read back.
 int FuzzSegments(const uint8_t* data, size_t size);
+// A document's forms inside a fixed package: the input is the form file, or the forms part,
+// a NUL byte and the form file. Opened through the library, every form and field is read,
+// hit and drawn; fields are added, changed and removed; the package is saved and opened
+// again with the same forms and as many fields in each.
+int FuzzForms(const uint8_t* data, size_t size);
+// The fixed package of FuzzForms with the input's parts in place.
+std::vector<uint8_t> PackageWithForms(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;
@@ -76,6 +83,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_options", FuzzOptions},
     {"fuzz_custom_tags", FuzzCustomTags},
     {"fuzz_segments", FuzzSegments},
+    {"fuzz_forms", FuzzForms},
 };
 
 }  // namespace quire_fuzz

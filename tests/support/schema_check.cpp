@@ -52,11 +52,24 @@ std::string ValidatePart(const std::string& name, const std::string& xml, const 
     std::ofstream(file, std::ios::binary) << xml;
     const std::string log = file + ".log";
     // No shell: the paths go to xmllint as they are.
-    if (Run({"xmllint", "--noout", "--schema", SchemaDir() + "/" + xsd, file}, log) == 0) return {};
+    const std::string schema = !xsd.empty() && xsd[0] == '/' ? xsd : SchemaDir() + "/" + xsd;
+    if (Run({"xmllint", "--noout", "--schema", schema, file}, log) == 0) return {};
     std::ifstream in(log, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return name + ": " + text.str();
+}
+
+std::string OwnSchemaPath(const std::string& file) {
+    const std::string dir = TempDir() + "/own-schemas";
+    std::filesystem::create_directories(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(SchemaDir()))
+        if (entry.path().extension() == ".xsd")
+            std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy_file(SourcePath("docs/" + file), dir + "/" + file,
+                               std::filesystem::copy_options::overwrite_existing);
+    return dir + "/" + file;
 }
 
 }  // namespace quire_test

@@ -72,11 +72,6 @@ std::vector<SlotCase> Cases() {
          [](D d, P) { return d.MergeDocument(&d, nullptr, nullptr) == QVError::kNotImplemented; }},
         {"quire::OFDDocument::OptimizeDocument",
          [](D d, P) { return d.OptimizeDocument(nullptr, nullptr) == QVError::kNotImplemented; }},
-        {"quire::OFDDocument::LoadForms", [](D d, P) { return !d.LoadForms(); }},
-        {"quire::OFDDocument::Form", [](D d, P) { return d.Form(0) == nullptr; }},
-        // Through the interface bases: the base calls the library's protected slot.
-        {"IG_Page::FormObjectsByPoint",
-         [](D, P p) { return p.FormObjectsByPoint(20, 20, 2, 1).IsEmpty(); }},
         {"quire::OFDPage::CreateTextEdit",
          [](D, P p) { return p.CreateTextEdit(CCA_GPoint(20, 20)) == nullptr; }},
     };
