@@ -5,11 +5,11 @@
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
 # fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags, fuzz_segments or
-# fuzz_forms. The
-# seeds are made afresh from ../shared/corpus (when it is there; fuzz_forms from samples/forms)
-# on every run; what the fuzzer finds worth keeping grows in build/fuzz/corpus/TARGET, and
-# crashes, leaks, timeouts and out-of-memory inputs land in build/fuzz/artifacts/TARGET/. The
-# exit status is libFuzzer's: non-zero only on a finding (or a failed build).
+# fuzz_forms. The seeds are made afresh from ../shared/corpus (when it is there; fuzz_forms
+# from samples/forms, fuzz_segments from tests/fuzz/seeds) on every run; what the fuzzer
+# finds worth keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and
+# out-of-memory inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's:
+# non-zero only on a finding (or a failed build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 TARGET SECONDS [libFuzzer flags...]" >&2; exit 2; }
