@@ -4,11 +4,12 @@
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer flags...]
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
-# fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags, fuzz_forms or
-# fuzz_merge. The seeds are made afresh from ../shared/corpus (when it is there; fuzz_forms
-# from samples/forms) on every run; what the fuzzer finds worth keeping grows in build/fuzz/corpus/TARGET, and
-# crashes, leaks, timeouts and out-of-memory inputs land in build/fuzz/artifacts/TARGET/. The
-# exit status is libFuzzer's: non-zero only on a finding (or a failed build).
+# fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags, fuzz_segments,
+# fuzz_forms or fuzz_merge. The seeds are made afresh from ../shared/corpus (when it is there;
+# fuzz_forms from samples/forms, fuzz_segments from tests/fuzz/seeds) on every run; what the
+# fuzzer finds worth keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and
+# out-of-memory inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's:
+# non-zero only on a finding (or a failed build).
 # QUIRE_JOBS and QUIRE_LOAD cap the build's parallel jobs and load average on a shared machine,
 # as for scripts/test.sh.
 set -euo pipefail
@@ -17,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_forms|fuzz_merge) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_segments|fuzz_forms|fuzz_merge) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -82,6 +83,9 @@ fi
 # The reproducers kept for the target seed it too, so that mutations start from past faults.
 if [ -d "$root/tests/fuzz/regressions/$target" ]; then
   cp "$root/tests/fuzz/regressions/$target/"* "$seeds/" 2>/dev/null || true
+fi
+if [ "$target" = fuzz_segments ]; then  # no file of the corpus holds segments
+  cp "$root"/tests/fuzz/seeds/fuzz_segments/* "$seeds"/
 fi
 
 if [ "$target" = fuzz_options ]; then  # the options of each call, and JSON of each kind

@@ -31,6 +31,32 @@ void COFD_Extension::SetProperty(const CCA_WString& name, const CCA_WString& val
     properties_.push_back({name, value, {}, false});
 }
 
+int COFD_Extension::GetDataCount() const {
+    int n = 0;
+    for (pugi::xml_node d = data_.Children().first_child(); d; d = d.next_sibling())
+        ++n;
+    return n;
+}
+
+pugi::xml_node COFD_Extension::GetData(int index) const {
+    if (index < 0) return {};
+    pugi::xml_node d = data_.Children().first_child();
+    for (; d && index > 0; --index)
+        d = d.next_sibling();
+    return d;
+}
+
+pugi::xml_node COFD_Extension::AddData() {
+    pugi::xml_document empty;
+    data_.KeepChild(empty.append_child("ofd:Data"));
+    return data_.Children().last_child();
+}
+
+bool COFD_Extension::RemoveData(const pugi::xml_node& data) {
+    pugi::xml_node store = data_.Children();
+    return data && data.parent() == store && store.remove_child(data);
+}
+
 void COFD_Extension::Read(const pugi::xml_node& node) {
     for (const pugi::xml_attribute& a : node.attributes()) {
         const std::string_view n = OFD_LocalName(a);
@@ -52,6 +78,8 @@ void COFD_Extension::Read(const pugi::xml_node& node) {
                 p.has_type = true;
             }
             properties_.push_back(std::move(p));
+        } else if (OFD_NameIs(c, "Data")) {
+            data_.KeepChild(c);
         } else {
             kept_.KeepChild(c);
         }
@@ -68,6 +96,7 @@ void COFD_Extension::Write(pugi::xml_node parent) const {
         pe.append_attribute("Name") = CA_WideToUTF8(p.name).c_str();
         if (p.has_type) pe.append_attribute("Type") = p.type.c_str();
     }
+    data_.WriteAllChildren(e);
     kept_.WriteAllChildren(e);
 }
 

@@ -28,6 +28,15 @@ public:
     uint32_t GetRefID() const { return ref_id_; }
     void SetRefID(uint32_t id) { ref_id_ = id; }
 
+    // The extension's "Data" elements: the application's own XML, changed in place through
+    // the nodes handed out (which stay valid until the element is removed).
+    int GetDataCount() const;
+    // An empty node for an index out of range.
+    pugi::xml_node GetData(int index) const;
+    // Appends an empty "Data" element.
+    pugi::xml_node AddData();
+    bool RemoveData(const pugi::xml_node& data);
+
     void Read(const pugi::xml_node& node);
     void Write(pugi::xml_node parent) const;
 
@@ -41,7 +50,8 @@ private:
     std::string app_name_;
     uint32_t ref_id_ = 0;
     std::vector<Property> properties_;
-    COFD_KeptNodes kept_;  // the other attributes; Data and ExtendData entries
+    COFD_KeptNodes data_;  // the Data elements, in order
+    COFD_KeptNodes kept_;  // the other attributes; ExtendData entries
 };
 
 class COFD_Extensions {

@@ -177,6 +177,7 @@ void COFD_Package::ClosePackage() {
     encrypt_list_.reset();
     encrypt_list_read_ = false;
     decrypted_.clear();
+    runtime_parts_.clear();
     error_codes_.clear();
     problems_.clear();
 }
@@ -391,7 +392,7 @@ std::string COFD_Package::ResolveLocation(COFD_Document* document,
 
 bool COFD_Package::Exists(const std::string& full_path) const {
     const std::string key = OFD_FoldCase(full_path);
-    if (pending_.count(key) || decrypted_.count(key)) return true;
+    if (pending_.count(key) || decrypted_.count(key) || runtime_parts_.count(key)) return true;
     if (removed_.count(key)) return false;
     return archive_ && archive_->Find(full_path) >= 0;
 }
@@ -404,6 +405,7 @@ bool COFD_Package::HasStream(COFD_Document* document, std::string_view location)
 const std::string* COFD_Package::HeldPart(const std::string& key) const {
     if (auto it = pending_.find(key); it != pending_.end()) return &it->second.data;
     if (auto plain = decrypted_.find(key); plain != decrypted_.end()) return &plain->second;
+    if (auto shown = runtime_parts_.find(key); shown != runtime_parts_.end()) return &shown->second;
     return nullptr;
 }
 
@@ -434,7 +436,7 @@ bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool
 bool COFD_Package::ReadXMLPart(const std::string& full_path, std::string& out, bool record) {
     const uint64_t limit = CA_GetLimit(CA_Limit::XMLPartSize);
     const std::string key = OFD_FoldCase(full_path);
-    const bool held = pending_.count(key) || decrypted_.count(key) || removed_.count(key);
+    const bool held = HeldPart(key) || removed_.count(key);
     const int entry = held || !archive_ ? -1 : archive_->Find(full_path);
     const uint64_t declared = entry >= 0 ? archive_->Zip().GetEntry(entry).size : 0;
     if (declared <= limit) {
@@ -741,6 +743,10 @@ void COFD_Package::KeepPartDecrypted(const std::string& full_path, std::string p
     removed_.insert(key);
     decrypted_[key] = std::move(plain);
     modified_ = true;
+}
+
+void COFD_Package::SetRuntimePart(const std::string& full_path, std::string data) {
+    runtime_parts_[OFD_FoldCase(full_path)] = std::move(data);
 }
 
 int COFD_Package::LoadEncryptedStreams() {

@@ -194,6 +194,9 @@ public:
     // memory but is never written again, and later flushes refuse changed plain parts as
     // they do for a decrypted package.
     void KeepPartDecrypted(const std::string& full_path, std::string plain);
+    // A part for this session only (content shown after it was decrypted, say): readable like
+    // any other, never listed and never written, so that no flush puts it in a file.
+    void SetRuntimePart(const std::string& full_path, std::string data);
 
     int GetReadOnly() const { return read_only_; }
     void SetReadOnly(int read_only) { read_only_ = read_only; }
@@ -242,6 +245,8 @@ private:
     bool encrypt_list_read_ = false;
     // Plain parts of encrypted entries, by folded full path: readable, never flushed.
     std::map<std::string, std::string> decrypted_;
+    // Parts of this session only, by folded full path: readable, never listed nor flushed.
+    std::map<std::string, std::string> runtime_parts_;
 };
 
 // Reads a part that lists items (attachments, custom tags): each child element named item

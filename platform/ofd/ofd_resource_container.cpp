@@ -46,7 +46,8 @@ CCA_String COFD_ResourceContainer::MD5Digest(const uint8_t* data, int length) {
 COFD_Resource::COFD_Resource(OFD_ResourceKind kind, COFD_Res* owner) : kind_(kind), owner_(owner) {}
 
 void COFD_Resource::Touch() {
-    if (owner_) owner_->MarkChanged();
+    // A run-time entry is never written: changing it changes nothing a save must write.
+    if (owner_ && !runtime_) owner_->MarkChanged();
 }
 
 void COFD_Resource::SetID(uint32_t id) {
@@ -199,22 +200,28 @@ COFD_Resource* COFD_Res::FindByID(uint32_t id) const {
     return it == by_id_.end() ? nullptr : it->second;
 }
 
-COFD_Resource* COFD_Res::AddResource(OFD_ResourceKind kind, const std::string& element_name) {
+COFD_Resource* COFD_Res::AddResource(OFD_ResourceKind kind, const std::string& element_name,
+                                     bool runtime) {
     Load();
     auto r = std::make_unique<COFD_Resource>(kind, this);
     pugi::xml_document tmp;
     OFD_AppendElement(tmp, element_name);
     r->Load(tmp.document_element());
-    r->SetID(document_ ? document_->MakeIDForNextIndirectObject() : GetCount() + 1);
+    r->SetRuntime(runtime);
+    if (!document_)
+        r->SetID(GetCount() + 1);
+    else
+        r->SetID(runtime ? document_->MakeIDForRunTimeObject()
+                         : document_->MakeIDForNextIndirectObject());
     COFD_Resource* raw = r.get();
     by_id_[raw->GetID()] = raw;
     items_.push_back(std::move(r));
-    modified_ = true;
+    if (!runtime) modified_ = true;
     return raw;
 }
 
-std::string COFD_Res::AddMediaFile(const std::string& bytes, bool image,
-                                   std::string_view extension) {
+std::string COFD_Res::AddMediaFile(const std::string& bytes, bool image, std::string_view extension,
+                                   bool runtime) {
     COFD_Package* package = document_ ? document_->GetPackage() : nullptr;
     if (!package) return {};
     Load();
@@ -223,7 +230,10 @@ std::string COFD_Res::AddMediaFile(const std::string& bytes, bool image,
         std::string name = (image ? "Image_" : "Media_") + std::to_string(next_media_++);
         if (!extension.empty()) name += "." + std::string(extension);
         if (package->HasStream(nullptr, "/" + dir + name)) continue;
-        package->SetPartData(dir + name, bytes, 8);
+        if (runtime)
+            package->SetRuntimePart(dir + name, bytes);
+        else
+            package->SetPartData(dir + name, bytes, 8);
         return name;
     }
 }
@@ -248,7 +258,7 @@ std::string COFD_Res::Serialise() const {
     for (const KindInfo& k : kKinds) {
         pugi::xml_node list;
         for (const auto& r : items_) {
-            if (r->GetKind() != k.kind) continue;
+            if (r->GetKind() != k.kind || r->IsRuntime()) continue;
             if (!list) list = OFD_AppendElement(root, k.list);
             r->Write(list);
         }

@@ -85,13 +85,17 @@ public:
     int GetCount() const { return static_cast<int>(items_.size()); }
     COFD_Resource* GetResource(int index) const;
     COFD_Resource* FindByID(uint32_t id) const;
-    // Adds an entry of that kind with a fresh ID from the document.
-    COFD_Resource* AddResource(OFD_ResourceKind kind, const std::string& element_name);
+    // Adds an entry of that kind with a fresh ID from the document. A run-time entry is for
+    // this session only: it marks nothing changed and no save writes it.
+    COFD_Resource* AddResource(OFD_ResourceKind kind, const std::string& element_name,
+                               bool runtime = false);
     bool RemoveResource(uint32_t id);
     // Stores bytes as a new media file in the part's BaseLoc folder ("Image_<n>.<extension>"
     // for images, "Media_<n>" without an extension) and returns its location relative to
-    // that folder, as a MediaFile names it; empty when the part has no package.
-    std::string AddMediaFile(const std::string& bytes, bool image, std::string_view extension);
+    // that folder, as a MediaFile names it; empty when the part has no package. A run-time
+    // file is readable in this session and never written (COFD_Package::SetRuntimePart).
+    std::string AddMediaFile(const std::string& bytes, bool image, std::string_view extension,
+                             bool runtime = false);
 
     int IsModified() const { return modified_ ? 1 : 0; }
     void SetModified(int modified) { modified_ = modified != 0; }

@@ -12,12 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/ca_geometry.h"
 #include "platform/base/ca_string.h"
+#include "src/security/cover_style.h"
 
+class COFD_Annotation;
 class COFD_Document;
 class COFD_ExtendedData;
 class COFD_Package;
+class COFD_Page;
 class CRF_OECPlugin;
+class IDocumentSegment;
 
 namespace ProtectorResult {
 constexpr int kOK = 0;
@@ -134,6 +139,48 @@ public:
     virtual void HoldEncryption() = 0;
     virtual void CommitEncryption() = 0;
     virtual void DiscardEncryption() = 0;
+
+    // Protected segments of the document the protector was made over (CreateDocumentProtector;
+    // a protector over a bare package has none). Pages are the model pages of that document;
+    // the protector remembers every page it is handed, for the segments' later calls.
+    //
+    // Whether a segment has a record of the page.
+    virtual bool HasSegments(COFD_Page* page) = 0;
+    // Whether an annotation of the page names a segment ("SegmentID").
+    virtual bool HasSegmentIDs(COFD_Page* page) = 0;
+    virtual int CountSegments() = 0;
+    // 0; 1 for an index out of range (out null).
+    virtual int GetSegmentByIndex(int index, IDocumentSegment*& out) = 0;
+    // 0; 8 when no segment has that ID (out null).
+    virtual int GetSegmentByID(uint32_t id, IDocumentSegment*& out) = 0;
+    virtual IDocumentSegment* GetSegment(uint32_t id) = 0;
+    // The segment of a "MarkContent" highlight annotation: the one its "SegmentID" names, else
+    // a new one that adopts it. Null for another kind of annotation.
+    virtual IDocumentSegment* AddSegment(COFD_Page* page, COFD_Annotation* annotation) = 0;
+    // A "MarkContent" highlight annotation over the rectangles (page millimetres), one cover
+    // rectangle each in the style's colours, with the style's users and group. With addToPage
+    // it goes into the page's annotation file of marks (made when missing) and the document
+    // owns it; without, the caller does. Null for no page or no non-empty rectangle.
+    virtual COFD_Annotation* AddProtectedContent(COFD_Page* page,
+                                                 const std::vector<CCA_GRect>& rects,
+                                                 CoverStyle style, bool addToPage) = 0;
+    virtual COFD_Annotation* AddProtectedContent(COFD_Page* page, const CCA_GRect& rect,
+                                                 CoverStyle style, bool addToPage) = 0;
+    // Takes everything inside the rectangle (page millimetres) off the page: objects inside
+    // it, the covered characters of text objects, the covered pixels of images (painted
+    // white), and what paths show there (clipped away). ids gets the IDs of the objects
+    // changed, in the order met; none for no page or an empty rectangle. All or nothing:
+    // when the rectangle meets what cannot be cut (composite, SVG and video objects,
+    // annotations inside it, unreadable images), nothing changes, the log names it and the
+    // result is 11 (SegmentResult::kLeftVisible). 0 otherwise.
+    virtual int CropProtectedContent(std::vector<uint32_t>& ids, COFD_Page* page,
+                                     const CCA_GRect& rect) = 0;
+    // A segment changed since it was last written into the document.
+    virtual bool IsModified() = 0;
+    virtual COFD_Document* GetDocument() = 0;
+    // Writes every changed segment into the document extension and every changed segments
+    // part into the package, for the next save. 0, or 10 when the document cannot take them.
+    virtual int FlushToDocument() = 0;
 };
 
 // The cover encryption a type names: 0 "BASE64", 1 "OEC"; null for any other type, which is
@@ -142,4 +189,7 @@ const char* CoverEncryptionName(uint32_t type);
 
 // Null for a null package; the caller releases it with ReleaseDocumentProtector.
 IDocumentProtector* OpenDocumentProtector(COFD_Package* package, void* logger, int type);
+// The protector of a document and its package, with the document's protected segments; null
+// for a null document. The caller releases it with ReleaseDocumentProtector.
+IDocumentProtector* CreateDocumentProtector(COFD_Document* document, void* logger, int type);
 void ReleaseDocumentProtector(IDocumentProtector* protector);

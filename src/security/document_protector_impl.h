@@ -4,15 +4,21 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/ca_stream.h"
 #include "src/security/crf_oec_plugin.h"
 #include "src/security/document_protector.h"
 
+class COFD_AnnotationPage;
 class COFD_Encrypt;
 class COFD_EncryptList;
+class COFD_Extension;
+class PageProtectorData;
+class SegmentImpl;
 
 // The entry types of the encryption list the protector tells apart.
 namespace ModelType {
@@ -23,6 +29,8 @@ constexpr int kSM = 3;
 class DocumentProtectorImpl : public IDocumentProtector {
 public:
     explicit DocumentProtectorImpl(COFD_Package* package);
+    // Over a document and its package, with the document's protected segments.
+    explicit DocumentProtectorImpl(COFD_Document* document);
     ~DocumentProtectorImpl() override;
     DocumentProtectorImpl(const DocumentProtectorImpl&) = delete;
     DocumentProtectorImpl& operator=(const DocumentProtectorImpl&) = delete;
@@ -62,6 +70,47 @@ public:
     void CommitEncryption() override;
     void DiscardEncryption() override;
 
+    bool HasSegments(COFD_Page* page) override;
+    bool HasSegmentIDs(COFD_Page* page) override;
+    int CountSegments() override;
+    int GetSegmentByIndex(int index, IDocumentSegment*& out) override;
+    int GetSegmentByID(uint32_t id, IDocumentSegment*& out) override;
+    IDocumentSegment* GetSegment(uint32_t id) override;
+    IDocumentSegment* AddSegment(COFD_Page* page, COFD_Annotation* annotation) override;
+    COFD_Annotation* AddProtectedContent(COFD_Page* page, const std::vector<CCA_GRect>& rects,
+                                         CoverStyle style, bool addToPage) override;
+    COFD_Annotation* AddProtectedContent(COFD_Page* page, const CCA_GRect& rect, CoverStyle style,
+                                         bool addToPage) override;
+    int CropProtectedContent(std::vector<uint32_t>& ids, COFD_Page* page,
+                             const CCA_GRect& rect) override;
+    bool IsModified() override;
+    COFD_Document* GetDocument() override { return document_; }
+    int FlushToDocument() override;
+
+    // What the segments ask of their protector.
+    //
+    // The page of that ID among those the protector was handed; null for any other.
+    COFD_Page* GetOFDPage(uint32_t pageID);
+    std::map<uint32_t, COFD_Page*>& GetOFDPageMap() { return pages_; }
+    void RememberPage(COFD_Page* page);
+    // The segments data of the page held by the protector, or null.
+    PageProtectorData* GetPageProtectorData(uint32_t pageID);
+    // The segments part at encLoc, held or read; null when there is none to read, or when it
+    // holds another page's copies.
+    PageProtectorData* LoadPageProtectorData(uint32_t pageID, const CCA_String& encLoc);
+    // The data that takes the page's new copies: the one held, else the part a record of the
+    // page names, else a new one at a free name derived from the annotation file of its marks
+    // (no two pages share one). Null when none can be had.
+    PageProtectorData* PageDataForEncryption(uint32_t pageID, const std::string& markLoc);
+    // The annotation file of a page's marks: the one at markLoc, or with markLoc empty the
+    // first that holds a "MarkContent" annotation; null when none.
+    COFD_AnnotationPage* FindMarkAnnotPage(uint32_t pageID, const CCA_String& markLoc);
+    // The annotation file a page's new marks go into, made when missing (created then says
+    // so); null without a document.
+    COFD_AnnotationPage* MarkAnnotPage(uint32_t pageID, bool* created = nullptr);
+    // A new free ID for a segment of the document: the highest in use + 1.
+    uint32_t NextSegmentID();
+
     // Content of protected segments, by cover encryption type: 0 Base64 (no secret), 1
     // through the plug-in under key, which gives the seed (Base64) to open it again. Any
     // other type is refused (1): an unknown type never passes for encryption. 0 or a
@@ -74,6 +123,12 @@ public:
                                    const CCA_String& password, uint32_t type);
 
 private:
+    // Reads the segments of the document extension "DocumentProtectorSegment", once.
+    void ParseSegments();
+    // The extension holding the segments; made when missing and make is set.
+    COFD_Extension* SegmentExtension(bool make);
+    bool PathTakenByAnotherPage(uint32_t pageID, const std::string& path);
+
     COFD_EncryptList* List();
     COFD_Encrypt* Entry(int index);
     bool IsEnvelope();
@@ -175,4 +230,11 @@ private:
     std::string encrypt_ext_;      // serialised extended data for the next Encrypt
     bool holding_ = false;
     std::vector<std::unique_ptr<StagedEntry>> staged_;
+
+    COFD_Document* document_ = nullptr;  // not owned
+    bool segments_parsed_ = false;
+    std::vector<std::unique_ptr<SegmentImpl>> segments_;
+    std::map<uint32_t, COFD_Page*> pages_;  // not owned
+    // The segments parts read or made, by folded full path; each holds one page's copies.
+    std::map<std::string, std::unique_ptr<PageProtectorData>> page_data_;
 };

@@ -5,7 +5,9 @@
 #include "platform/ofd/ofd_encrypt_list.h"
 #include "platform/ofd/ofd_package.h"
 #include "src/security/document_protector_impl.h"
+#include "src/security/page_protector_data.h"
 #include "src/security/secret_wipe.h"
+#include "src/security/segment_impl.h"
 
 namespace {
 
@@ -15,11 +17,14 @@ int ProtectorTypeOfModel(int model_type) {
 
 }  // namespace
 
-IDocumentProtector* OpenDocumentProtector(COFD_Package* package, void* logger, int type) {
-    (void)logger;  // the library's own log is the only one
-    (void)type;    // the SM entry is found in the list itself
-    if (!package) return nullptr;
-    return new DocumentProtectorImpl(package);
+// The library's own log is the only one, and the SM entry is found in the list itself: the
+// logger and the type are not needed.
+IDocumentProtector* OpenDocumentProtector(COFD_Package* package, void*, int) {
+    return package ? new DocumentProtectorImpl(package) : nullptr;
+}
+
+IDocumentProtector* CreateDocumentProtector(COFD_Document* document, void*, int) {
+    return document ? new DocumentProtectorImpl(document) : nullptr;
 }
 
 void ReleaseDocumentProtector(IDocumentProtector* protector) {

@@ -19,4 +19,14 @@ bool BusinessKeySalt(CCA_String& out) {
     return true;
 }
 
+CCA_String SegmentDefaultKey(const CCA_WString& user) {
+    const CCA_String secret =
+        g_ApiContext ? g_ApiContext->GetConfig("SegmentDefaultKey") : CCA_String();
+    if (secret.IsEmpty() || user.IsEmpty()) return {};
+    CA_LogWarning(
+        "a protected segment's user without a key of its own takes the key made from the "
+        "SegmentDefaultKey setting");
+    return secret + "/" + user.ToUTF8();
+}
+
 }  // namespace quire

@@ -14,4 +14,10 @@ bool BusinessKeySalt(CCA_String& out);
 
 inline constexpr const char* kDefaultBusinessKeySalt = "6b3f0a9d52c84e17b0e6d1f29a7c435e";
 
+// The key of a protected segment's copy for a user given none: made from the
+// "SegmentDefaultKey" configuration value and the user's name, with a warning, when the host
+// sets that value; empty (no key: an encrypted copy is then refused) when it does not. There
+// is no built-in key: one in the library would open every such copy anywhere.
+CCA_String SegmentDefaultKey(const CCA_WString& user);
+
 }  // namespace quire

@@ -57,6 +57,11 @@ int FuzzOptions(const uint8_t* data, size_t size);
 int FuzzCustomTags(const uint8_t* data, size_t size);
 // The fixed package of FuzzCustomTags with data as its first tag's file.
 std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size);
+// Protected segments: the segment elements of the document extension, a page's segments
+// part, its annotation file of marks and a Base64 copy's payload (the input's sections, split
+// at its first three zero bytes) inside a fixed package; every segment restored, marked,
+// encrypted and removed, and what is written read back.
+int FuzzSegments(const uint8_t* data, size_t size);
 // A document's forms inside a fixed package: the input is the form file, or the forms part,
 // a NUL byte and the form file. Opened through the library, every form and field is read,
 // hit and drawn; fields are added, changed and removed; the package is saved and opened
@@ -84,6 +89,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_seal", FuzzSeal},
     {"fuzz_options", FuzzOptions},
     {"fuzz_custom_tags", FuzzCustomTags},
+    {"fuzz_segments", FuzzSegments},
     {"fuzz_forms", FuzzForms},
     {"fuzz_merge", FuzzMerge},
 };

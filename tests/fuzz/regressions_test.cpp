@@ -55,6 +55,10 @@ TEST_F(FuzzRegressions, TheHarnessesRunOverValidInput) {
     const std::string tag = quire_test::kTagInvoice;
     EXPECT_EQ(quire_fuzz::FuzzCustomTags(reinterpret_cast<const uint8_t*>(tag.data()), tag.size()),
               0);
+    const std::vector<uint8_t> segments = quire_fuzz::ReadKept(
+        quire_test::SourcePath("tests/fuzz/seeds/fuzz_segments/marked-and-encrypted"));
+    ASSERT_FALSE(segments.empty());
+    EXPECT_EQ(quire_fuzz::FuzzSegments(segments.data(), segments.size()), 0);
     const std::string path = "M 0 0 L 5 5 C 1 2 3 4 5 6 A 2 2 0 1 0 8 8 Q 1 1 2 2 Z";
     EXPECT_EQ(quire_fuzz::FuzzPathData(reinterpret_cast<const uint8_t*>(path.data()), path.size()),
               0);

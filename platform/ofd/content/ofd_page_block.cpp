@@ -65,6 +65,17 @@ COFD_PageObject* COFD_PageBlock::FindPageObjectByID(uint32_t id) const {
     return nullptr;
 }
 
+void COFD_PageBlock::ReplaceObjects(COFD_PageBlock& other) {
+    if (&other == this) return;
+    objects_ = std::move(other.objects_);
+    other.objects_.clear();
+    for (const auto& o : objects_) {
+        o->parent_.block = this;
+        if (o->GetType() == OFD_PAGEOBJ_BLOCK)
+            SetPage(static_cast<COFD_PageBlock*>(o.get()), page_);
+    }
+}
+
 COFD_PageObject* COFD_PageBlock::Insert(int index, std::unique_ptr<COFD_PageObject> object) {
     if (!object) return nullptr;
     object->parent_.block = this;

@@ -43,6 +43,9 @@ public:
     // Removes the object and hands it to the caller; null when out of range.
     std::unique_ptr<COFD_PageObject> TakePageObject(int index);
     void RemoveAllPageObjects() { objects_.clear(); }
+    // Drops this block's objects and takes every object of other in their place, in order;
+    // other is left empty.
+    void ReplaceObjects(COFD_PageBlock& other);
 
     // The page this block is drawn on (see COFD_PageObject::SetPage); may be null.
     COFD_Page* GetPage() const { return page_; }

@@ -70,8 +70,6 @@ std::vector<SlotCase> Cases() {
     return {
         {"quire::OFDDocument::OptimizeDocument",
          [](D d, P) { return d.OptimizeDocument(nullptr, nullptr) == QVError::kNotImplemented; }},
-        {"quire::OFDPage::CropProtectedContent",
-         [](D, P p) { return !p.CropProtectedContent(kBox, nullptr) && !p.IsModified(); }},
     };
 }
 
