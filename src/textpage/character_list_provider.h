@@ -13,7 +13,7 @@ class CharacterListProvider : public IG_CharacterProvider {
 public:
     CharacterListProvider() = default;
     CharacterListProvider(std::vector<TPCharacterData> chars, float width, float height)
-        : chars_(std::move(chars)), width_(width), height_(height) {}
+        : width_(width), height_(height), chars_(std::move(chars)) {}
 
     int GetCharCount() override { return static_cast<int>(chars_.size()); }
     TPCharacterData* GetChar(int index) override {
