@@ -139,8 +139,9 @@ TEST_F(MergeCorpusTest, PairsMergedEachWayKeepEveryPageAsItWas) {
             const std::vector<quire::SignatureInfo> before = quire::DocumentSignatures(to);
             for (const quire::SignatureInfo& s : quire::DocumentSignatures(merged))
                 if (std::none_of(before.begin(), before.end(),
-                                 [&](const auto& b) { return b.id == s.id && !b.copied; }))
+                                 [&](const auto& b) { return b.id == s.id && !b.copied; })) {
                     EXPECT_TRUE(s.copied) << s.id.c_str();
+                }
             for (int i = 0; i < added; ++i) {
                 SCOPED_TRACE(testing::Message() << "source page " << i + 1);
                 EXPECT_EQ(PageText(merged, kept + i), PageText(from, i));

@@ -202,7 +202,9 @@ TEST_F(RegionCutTest, WhatARegionMeetsIsCutOrRefusedWhole) {
         std::vector<uint32_t> ids;
         EXPECT_EQ(protector_->CropProtectedContent(ids, ModelPage(0), c.region), c.result);
         EXPECT_EQ(ids, c.ids);
-        if (c.ids.empty()) EXPECT_EQ(PageXml(0), before) << "the page changed";
+        if (c.ids.empty()) {
+            EXPECT_EQ(PageXml(0), before) << "the page changed";
+        }
         if (c.logged) {
             EXPECT_TRUE(context_.Logged(c.logged));
             EXPECT_EQ(ModelPage(0)->IsModified(), 0);
