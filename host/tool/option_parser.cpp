@@ -8,7 +8,8 @@
 namespace quire_tool {
 namespace {
 
-// getopt_long hands back this plus the spec's index for an option without a short name.
+// getopt_long hands back this plus the option's place in the table for an option without a
+// short name.
 constexpr int kLongOnly = 0x1000;
 
 std::string NameOf(const OptionSpec& spec) {
