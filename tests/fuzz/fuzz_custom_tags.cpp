@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_stream.h"
-#include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
@@ -94,15 +94,9 @@ std::vector<uint8_t> Saved(quire::OFDPackage& package, quire::OFDDocument& docum
 }  // namespace
 
 std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size) {
-    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForMemory();
-    for (const auto& [name, bytes] : quire_test::TagPackageParts()) {
-        if (name == quire_test::kTagFilePart)
-            zip->AddEntry(name, data, size, CA_ZipMethod::Store);
-        else
-            zip->AddEntry(name, bytes.data(), bytes.size(), CA_ZipMethod::Store);
-    }
-    if (!zip->Commit()) std::abort();
-    return zip->TakeBuffer();
+    std::map<std::string, std::string> parts = quire_test::TagPackageParts();
+    parts[quire_test::kTagFilePart].assign(reinterpret_cast<const char*>(data), size);
+    return StoredArchive(parts);
 }
 
 int FuzzCustomTags(const uint8_t* data, size_t size) {

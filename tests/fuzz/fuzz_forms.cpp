@@ -12,7 +12,6 @@
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_dib.h"
 #include "platform/base/ca_stream.h"
-#include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
@@ -154,11 +153,7 @@ std::vector<uint8_t> PackageWithForms(const uint8_t* data, size_t size) {
     } else {
         parts[quire_test::kFormFileName] = std::string(input);
     }
-    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForMemory();
-    for (const auto& [name, part] : parts)
-        zip->AddEntry(name, part.data(), part.size(), CA_ZipMethod::Store);
-    if (!zip->Commit()) std::abort();
-    return zip->TakeBuffer();
+    return StoredArchive(parts);
 }
 
 int FuzzForms(const uint8_t* data, size_t size) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "platform/base/ca_zip.h"
 #include "platform/host/api_context.h"
 
 class COFD_Package;
@@ -17,5 +20,16 @@ IQVApiContext& QuietHost();
 // Every part of the model package as it would now save it, in a new archive in memory; aborts
 // when the archive cannot be written.
 std::vector<uint8_t> ArchiveOfParts(COFD_Package& package);
+
+// The parts, (name, bytes) pairs, stored uncompressed in a new archive in memory, in their
+// order; aborts when the archive cannot be written.
+template <typename Parts>
+std::vector<uint8_t> StoredArchive(const Parts& parts) {
+    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForMemory();
+    for (const auto& [name, bytes] : parts)
+        zip->AddEntry(name, bytes.data(), bytes.size(), CA_ZipMethod::Store);
+    if (!zip->Commit()) std::abort();
+    return zip->TakeBuffer();
+}
 
 }  // namespace quire_fuzz

@@ -6,7 +6,6 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_stream.h"
-#include "platform/base/ca_zip.h"
 #include "platform/host/task_monitor.h"
 #include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_package.h"
@@ -28,11 +27,7 @@ std::unique_ptr<quire::OFDPackage> Open(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> FixedTarget() {
-    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForMemory();
-    for (const auto& [name, bytes] : quire_test::MergeTargetParts())
-        zip->AddEntry(name, bytes.data(), bytes.size(), CA_ZipMethod::Store);
-    if (!zip->Commit()) std::abort();
-    return zip->TakeBuffer();
+    return StoredArchive(quire_test::MergeTargetParts());
 }
 
 // Cancels at the nth question.

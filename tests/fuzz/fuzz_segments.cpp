@@ -10,7 +10,6 @@
 
 #include "platform/base/ca_base64.h"
 #include "platform/base/ca_stream.h"
-#include "platform/base/ca_zip.h"
 #include "platform/ofd/ofd_annotations.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
@@ -19,6 +18,7 @@
 #include "src/security/document_protector_impl.h"
 #include "src/security/page_protector_data.h"
 #include "src/security/segment_impl.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/fuzz/fuzz_walk.h"
 
@@ -97,11 +97,7 @@ std::vector<uint8_t> Package(const std::vector<std::string>& s) {
         {"Doc_0/Annots/Payload_Segments.xml", payload},
         {"Doc_0/Extensions.xml", extensions},
     };
-    std::unique_ptr<CCA_ZipWriter> zip = CCA_ZipWriter::CreateForMemory();
-    for (const auto& [name, bytes] : parts)
-        zip->AddEntry(name, bytes.data(), bytes.size(), CA_ZipMethod::Store);
-    if (!zip->Commit()) std::abort();
-    return zip->TakeBuffer();
+    return StoredArchive(parts);
 }
 
 CoverStyle StyleFor(const SegmentPageRecord& record, uint32_t mode) {
