@@ -145,7 +145,7 @@ struct Band {
     int32_t end = 0;
     bool indexed = false;
     std::vector<uint32_t> palette;
-    std::unique_ptr<uint8_t[]> packed;
+    Scratch* packed = nullptr;  // the caller's, kept for its next image
     size_t packedSize = 0;
     uint32_t adler = 0;
     bool ok = false;
@@ -179,12 +179,12 @@ bool DeflateBand(const uint8_t* data, size_t size, int level, bool last, Band& b
         return false;
     // The bound leaves out the marker of a sync flush (an empty stored block).
     const size_t bound = deflateBound(&zs, static_cast<uLong>(size)) + 16;
-    band.packed.reset(new (std::nothrow) uint8_t[bound]);
-    bool ok = band.packed != nullptr;
+    uint8_t* packed = band.packed->Get(bound);
+    bool ok = packed != nullptr;
     if (ok) {
         zs.next_in = const_cast<Bytef*>(data);
         zs.avail_in = static_cast<uInt>(size);
-        zs.next_out = band.packed.get();
+        zs.next_out = packed;
         zs.avail_out = static_cast<uInt>(bound);
         const int status = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
         ok = zs.avail_in == 0 && (last ? status == Z_STREAM_END : status == Z_OK);
@@ -234,15 +234,20 @@ bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
                  int level, size_t rowBytes, size_t bandCount, std::vector<uint8_t>& out) {
     const size_t filteredSize = (rowBytes + 1) * static_cast<size_t>(height);
     const size_t indexedRow = static_cast<size_t>(width) + 1;
-    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[filteredSize]);
+    // Buffers stay with the calling thread: the next page of a worker is as large.
+    thread_local Scratch rowScratch;
+    thread_local std::vector<Scratch> packedScratch;
+    uint8_t* const rows = rowScratch.Get(filteredSize);
     std::vector<Band> bands;
     try {
         bands.resize(bandCount);
+        if (packedScratch.size() < bandCount) packedScratch.resize(bandCount);
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (!rows) return false;
     for (size_t i = 0; i < bandCount; ++i) {
+        bands[i].packed = &packedScratch[i];
         bands[i].begin = static_cast<int32_t>(static_cast<int64_t>(height) * i / bandCount);
         bands[i].end = static_cast<int32_t>(static_cast<int64_t>(height) * (i + 1) / bandCount);
     }
@@ -251,9 +256,8 @@ bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
     if (channels == 3) {
         RunBands(bandCount, [&](size_t i) {
             Band& b = bands[i];
-            b.indexed =
-                IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride,
-                             rows.get() + static_cast<size_t>(b.begin) * indexedRow, b.palette);
+            b.indexed = IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride,
+                                     rows + static_cast<size_t>(b.begin) * indexedRow, b.palette);
         });
     }
     std::vector<uint32_t> palette;
@@ -278,7 +282,7 @@ bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
     const size_t rowSize = indexed ? indexedRow : rowBytes + 1;
     RunBands(bandCount, [&](size_t i) {
         Band& b = bands[i];
-        uint8_t* first = rows.get() + static_cast<size_t>(b.begin) * rowSize;
+        uint8_t* first = rows + static_cast<size_t>(b.begin) * rowSize;
         const size_t size = static_cast<size_t>(b.end - b.begin) * rowSize;
         if (indexed) {
             const std::vector<uint8_t>& remap = remaps[i];
@@ -287,14 +291,14 @@ bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
                 same = same && remap[k] == k;
             if (!same) {
                 for (int32_t y = b.begin; y < b.end; ++y) {
-                    uint8_t* row = rows.get() + static_cast<size_t>(y) * rowSize;
+                    uint8_t* row = rows + static_cast<size_t>(y) * rowSize;
                     for (int32_t x = 1; x <= width; ++x)
                         row[x] = remap[row[x]];
                 }
             }
         } else {
             for (int32_t y = b.begin; y < b.end; ++y) {
-                uint8_t* dst = rows.get() + static_cast<size_t>(y) * rowSize;
+                uint8_t* dst = rows + static_cast<size_t>(y) * rowSize;
                 dst[0] = 0;
                 std::memcpy(dst + 1, pixels + static_cast<int64_t>(y) * stride, rowBytes);
             }
@@ -308,7 +312,7 @@ bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
     uLong adler = adler32(0, nullptr, 0);
     for (const Band& b : bands) {
         if (!b.ok) return false;
-        pieces.emplace_back(b.packed.get(), b.packedSize);
+        pieces.emplace_back(b.packed->data.get(), b.packedSize);
         adler = adler32_combine(
             adler, b.adler, static_cast<z_off_t>(static_cast<size_t>(b.end - b.begin) * rowSize));
     }
