@@ -187,7 +187,9 @@ bool DeflateBand(const uint8_t* data, size_t size, int level, bool last, Band& b
         zs.next_out = packed;
         zs.avail_out = static_cast<uInt>(bound);
         const int status = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
-        ok = zs.avail_in == 0 && (last ? status == Z_STREAM_END : status == Z_OK);
+        // A flush that filled the buffer to the last byte may have more to write.
+        ok = zs.avail_in == 0 &&
+             (last ? status == Z_STREAM_END : status == Z_OK && zs.avail_out > 0);
         band.packedSize = bound - zs.avail_out;
     }
     deflateEnd(&zs);
