@@ -72,10 +72,12 @@ double EncodeMs(const std::string& path, int dpi, int first, int last) {
     return ms;
 }
 
+const std::filesystem::path kOutputDir =
+    std::filesystem::temp_directory_path() / "render_command_bench";
+
 std::string OutputPrefix() {
-    const auto dir = std::filesystem::temp_directory_path() / "render_command_bench";
-    std::filesystem::create_directories(dir);
-    return (dir / "page").string();
+    std::filesystem::create_directories(kOutputDir);
+    return (kOutputDir / "page").string();
 }
 
 // Runs `quire render FILE -o ... -r DPI` over pages [first, last] (from 0) of the file, or
@@ -91,13 +93,17 @@ void RenderCase(benchmark::State& state, const std::string& path, int dpi, int p
         run = Median({"render", path, "-o", OutputPrefix(), "-r", std::to_string(dpi), "-l",
                       std::to_string(pages)},
                      runs);
+    std::error_code ignored;
+    std::filesystem::remove_all(kOutputDir, ignored);
     if (run.ms < 0 || start < 0 || encode < 0) return state.SkipWithError("quire render failed");
     state.counters["ms"] = run.ms;
     state.counters["ms_per_page"] = run.ms / pages;
     state.counters["peak_MiB"] = run.peakMiB;
     state.counters["start_ms"] = start;
     state.counters["png_1thread_ms"] = encode;
-    state.counters["floor_ms"] = start + encode;
+    // One page: start-up and its whole PNG; more pages spread their PNGs over the CPUs.
+    state.counters["floor_ms"] =
+        start + (pages == 1 ? encode : encode / std::min(CA_UsableCpuCount(), pages));
     state.counters["cpus"] = CA_UsableCpuCount();
 }
 
