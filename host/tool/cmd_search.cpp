@@ -13,7 +13,7 @@
 #include "host/tool/input_package.h"
 #include "host/tool/shown_text.h"
 #include "host/tool/tool_json.h"
-#include "platform/base/ca_limits.h"
+#include "quire/quire.h"
 #include "quire/search.h"
 
 namespace quire_tool {
