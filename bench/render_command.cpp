@@ -25,13 +25,16 @@
 
 namespace {
 
-using bench_tool::Median;
-using bench_tool::Process;
+using bench_tool::MedianRun;
+using bench_tool::Run;
 
 const std::string kInvoice = std::string(QUIRE_CORPUS_DIR) + "/ofdrw/converter-999.ofd";
 
 double StartMs() {
-    static const double start = Median({"version"}, 21).ms;
+    static const double start = [] {
+        const Run run = MedianRun({"version"}, 21);
+        return run.ok ? run.ms : -1;
+    }();
     return start;
 }
 
@@ -88,17 +91,17 @@ void RenderCase(benchmark::State& state, const std::string& path, int dpi, int p
     const double start = StartMs();
     const double encode =
         alike ? EncodeMs(path, dpi, 0, 0) * pages : EncodeMs(path, dpi, 0, pages - 1);
-    Process run;
+    Run run;
     for (auto _ : state)
-        run = Median({"render", path, "-o", OutputPrefix(), "-r", std::to_string(dpi), "-l",
-                      std::to_string(pages)},
-                     runs);
+        run = MedianRun({"render", path, "-o", OutputPrefix(), "-r", std::to_string(dpi), "-l",
+                         std::to_string(pages)},
+                        runs);
     std::error_code ignored;
     std::filesystem::remove_all(kOutputDir, ignored);
-    if (run.ms < 0 || start < 0 || encode < 0) return state.SkipWithError("quire render failed");
+    if (!run.ok || start < 0 || encode < 0) return state.SkipWithError("quire render failed");
     state.counters["ms"] = run.ms;
     state.counters["ms_per_page"] = run.ms / pages;
-    state.counters["peak_MiB"] = run.peakMiB;
+    state.counters["peak_MiB"] = static_cast<double>(run.peakKiB) / 1024.0;
     state.counters["start_ms"] = start;
     state.counters["png_1thread_ms"] = encode;
     // One page: start-up and its whole PNG; more pages spread their PNGs over the CPUs.

@@ -14,7 +14,8 @@ namespace {
 
 // The median wall time of a few runs of a command, in milliseconds; -1 when one failed.
 double MedianRun(const std::vector<std::string>& args, int runs = 21) {
-    return bench_tool::Median(args, runs).ms;
+    const bench_tool::Run run = bench_tool::MedianRun(args, runs);
+    return run.ok ? run.ms : -1;
 }
 
 double StartMs() {

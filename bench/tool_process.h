@@ -1,4 +1,5 @@
-// Runs of the quire tool as whole processes, for the benchmarks of whole commands.
+// One run of the quire tool as its own process, output thrown away: whether it succeeded,
+// its wall time and its peak memory.
 #pragma once
 
 #include <fcntl.h>
@@ -15,47 +16,47 @@ extern char** environ;
 
 namespace bench_tool {
 
-struct Process {
-    double ms = -1;      // wall time; -1 when it failed
-    double peakMiB = 0;  // its largest resident set
+struct Run {
+    bool ok = false;  // exit status 0
+    double ms = 0;
+    long peakKiB = 0;
 };
 
-// One run of the tool, its output thrown away; failed unless it exits 0.
-inline Process Spawn(std::vector<std::string> args) {
-    args.insert(args.begin(), QUIRE_TOOL);
+inline Run RunTool(std::vector<std::string> args) {
+    std::string tool = QUIRE_TOOL;
+    args.insert(args.begin(), tool);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    Process run;
-    const auto began = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const bool spawned = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&quiet);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
-    if (!spawned || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return run;
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) return run;
     run.ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.peakKiB = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
-// The run of median time among a few: one whole process is too short for one reading.
-inline Process Median(const std::vector<std::string>& args, int runs) {
-    std::vector<Process> all;
+// The run of median time among a few, one whole process being too short for one reading; the
+// first failed run, if any.
+inline Run MedianRun(const std::vector<std::string>& args, int runs) {
+    std::vector<Run> all;
     for (int i = 0; i < runs; ++i) {
-        all.push_back(Spawn(args));
-        if (all.back().ms < 0) return all.back();
+        all.push_back(RunTool(args));
+        if (!all.back().ok) return all.back();
     }
-    std::sort(all.begin(), all.end(),
-              [](const Process& a, const Process& b) { return a.ms < b.ms; });
+    std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.ms < b.ms; });
     return all[all.size() / 2];
 }
 
