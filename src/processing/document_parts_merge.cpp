@@ -208,17 +208,14 @@ bool MergeDocumentParts(OFDMerger& merger, IG_Document* source, bool overwrite) 
         bool (*run)(OFDMerger&, IG_Document*, bool);
     };
     const Part parts[] = {
-        {options.mergeMetadata, &MergeMetadata},
-        {options.mergeForms, nullptr},  // the forms model is not part of the library yet
-        {options.mergeSignatures, &MergeSignatures},
-        {options.mergeOutlines, &MergeOutlines},
-        {options.mergeAttachments, &MergeAttachments},
-        {options.mergeBookmarks, &MergeBookmarks},
+        {options.mergeMetadata, &MergeMetadata},       {options.mergeForms, &MergeForms},
+        {options.mergeSignatures, &MergeSignatures},   {options.mergeOutlines, &MergeOutlines},
+        {options.mergeAttachments, &MergeAttachments}, {options.mergeBookmarks, &MergeBookmarks},
         {options.mergeCustomTags, &MergeCustomTags},
     };
     bool result = true;
     for (const Part& part : parts) {
-        if (part.on && part.run && result) result = part.run(merger, source, overwrite);
+        if (part.on && result) result = part.run(merger, source, overwrite);
         if (merger.GetErrorCode() == QVError::kCancelled) return false;
         if (!merger.NextMergeStep()) return false;
     }
