@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -143,12 +144,18 @@ bool MergeAttachments(OFDMerger& merger, IG_Document* source, bool) {
             target->RemoveAttachment(target->GetCount() - 1);
     });
     const std::string folder = model->GetRootDir() + "Attachs/";
+    std::set<uint32_t> taken;
     const int count = list->GetCount();
     for (int i = 0; i < count; ++i) {
         if (!merger.ItemStep(i, kText, count)) return false;
         const COFD_Attachment* attachment = list->GetAttachment(i);
         COFD_Attachment* made = target->AddAttachment();
         if (!made) break;
+        // Actions copied before it already name this ID; a second attachment of the same
+        // source ID keeps an ID of its own.
+        if (const uint32_t reserved = merger.ReservedAttachmentID(attachment->GetID());
+            reserved && taken.insert(reserved).second)
+            made->SetID(reserved);
         made->SetName(attachment->GetName());
         made->SetFormat(attachment->GetFormat());
         made->SetDate(attachment->GetCreationDate());

@@ -17,6 +17,7 @@
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_annotations.h"
+#include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_custom_tag_item.h"
 #include "platform/ofd/ofd_custom_tags.h"
 #include "platform/ofd/ofd_document.h"
@@ -98,12 +99,21 @@ private:
             problems_.push_back(where + " names page " + std::to_string(id) +
                                 ", which the document does not hold");
     }
+    void Attachment(const CCA_String& id, const std::string& where) {
+        COFD_Attachments* list = document_->GetAttachments(false);
+        if (list) list->Load();
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (std::to_string(list->GetAttachment(i)->GetID()) == id.view()) return;
+        problems_.push_back(where + " names attachment " + std::string(id.view()) +
+                            ", which the document does not hold");
+    }
     void Actions(const COFD_Actions* actions, const std::string& where) {
         for (size_t i = 0; actions && i < actions->GetActionCount(); ++i) {
             const COFD_Action* a = actions->GetAction(i);
             if (a->kind == OFD_ACTION_GOTO && a->dest) Page(a->dest->pageID, where + " Goto");
             if (a->kind == OFD_ACTION_SOUND || a->kind == OFD_ACTION_MOVIE)
                 Resource(a->resourceID, where + " action");
+            if (a->kind == OFD_ACTION_GOTOA) Attachment(a->attachID, where + " GotoA");
         }
     }
     void Color(const COFD_Color* color, const std::string& where) {
