@@ -3,12 +3,15 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 
+#include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
 
 namespace {
@@ -53,6 +56,70 @@ QVSharedPtr<const QVJson> Share(const Json::Value* v) {
 
 QVJson::QVJson() : value_(Json::objectValue) {}
 
+QVJson::QVJson(WrittenText written) : text_(std::move(written.text_)) {
+    unread_.store(!text_.empty(), std::memory_order_relaxed);
+}
+
+QVJson::QVJson(const QVJson& other) : text_(other.text_) {
+    const bool unread = other.unread_.load(std::memory_order_acquire);
+    if (!unread) value_ = other.value_;
+    unread_.store(unread, std::memory_order_relaxed);
+}
+
+QVJson::QVJson(QVJson&& other) noexcept
+    : value_(std::move(other.value_)), text_(std::move(other.text_)) {
+    unread_.store(other.unread_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.value_ = Json::Value();
+    other.text_.clear();
+    other.unread_.store(false, std::memory_order_relaxed);
+}
+
+QVJson& QVJson::operator=(const QVJson& other) {
+    if (this != &other) *this = QVJson(other);
+    return *this;
+}
+
+QVJson& QVJson::operator=(QVJson&& other) noexcept {
+    if (this == &other) return *this;
+    value_.swap(other.value_);
+    text_.swap(other.text_);
+    const bool unread = other.unread_.load(std::memory_order_relaxed);
+    other.unread_.store(unread_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    unread_.store(unread, std::memory_order_relaxed);
+    return *this;
+}
+
+// Threads may read one value at once, so the first to need the tree reads it under a lock.
+const Json::Value& QVJson::ReadTree() const {
+    static std::mutex reading;
+    const std::lock_guard<std::mutex> lock(reading);
+    if (!unread_.load(std::memory_order_relaxed)) return value_;
+    Json::CharReaderBuilder builder;
+    // Our own writers nest objects through pattern cells no deeper than the content allows.
+    const uint64_t cells = std::min<uint64_t>(CA_GetLimit(CA_Limit::ContentDepth), 1u << 16);
+    builder["stackLimit"] = static_cast<int>(8 * cells + 64);
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    bool ok = false;
+    try {
+        ok = reader->parse(text_.data(), text_.data() + text_.size(), &value_, &errors);
+    } catch (const std::exception& e) {
+        errors = e.what();
+    }
+    if (!ok) {
+        CA_LogError("QVJson: the written text does not read back: %s", errors.c_str());
+        value_ = Json::Value();
+    }
+    unread_.store(false, std::memory_order_release);
+    return value_;
+}
+
+Json::Value& QVJson::ChangeableTree() {
+    Tree();
+    text_.clear();
+    return value_;
+}
+
 QVJson QVJson::MakeDouble(double d) {
     return std::isfinite(d) ? QVJson(Json::Value(d)) : QVJson(Json::Value(Json::nullValue));
 }
@@ -69,17 +136,19 @@ QVJson QVJson::MakeString(std::string_view s) {
 }
 
 const Json::Value* QVJson::Find(std::string_view key) const {
-    if (!value_.isObject()) return nullptr;
+    const Json::Value& tree = Tree();
+    if (!tree.isObject()) return nullptr;
     static const char kNothing = '\0';
     const char* begin = key.empty() ? &kNothing : key.data();
-    return value_.find(begin, begin + key.size());
+    return tree.find(begin, begin + key.size());
 }
 
 bool QVJson::Set(std::string_view key, Json::Value value) {
-    if (!value_.isObject() && !value_.isNull()) return false;
+    Json::Value& tree = ChangeableTree();
+    if (!tree.isObject() && !tree.isNull()) return false;
     static const char kNothing = '\0';
     const char* begin = key.empty() ? &kNothing : key.data();
-    value_.demand(begin, begin + key.size())->swap(value);
+    tree.demand(begin, begin + key.size())->swap(value);
     return true;
 }
 
@@ -121,8 +190,9 @@ bool QVJson::GetBool(std::string_view key, bool fallback) const {
 
 std::vector<CCA_String> QVJson::Keys() const {
     std::vector<CCA_String> keys;
-    if (!value_.isObject()) return keys;
-    for (auto it = value_.begin(); it != value_.end(); ++it) {
+    const Json::Value& tree = Tree();
+    if (!tree.isObject()) return keys;
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
         const char* end = nullptr;
         const char* begin = it.memberName(&end);
         keys.emplace_back(begin, static_cast<size_t>(end - begin));
@@ -131,48 +201,52 @@ std::vector<CCA_String> QVJson::Keys() const {
 }
 
 bool QVJson::RemoveKey(std::string_view key) {
-    if (!value_.isObject()) return false;
+    if (!Tree().isObject()) return false;
+    Json::Value& tree = ChangeableTree();
     static const char kNothing = '\0';
     const char* begin = key.empty() ? &kNothing : key.data();
-    return value_.removeMember(begin, begin + key.size(), nullptr);
+    return tree.removeMember(begin, begin + key.size(), nullptr);
 }
 
 int QVJson::Size() const {
-    return value_.isArray() || value_.isObject() ? static_cast<int>(value_.size()) : 0;
+    const Json::Value& tree = Tree();
+    return tree.isArray() || tree.isObject() ? static_cast<int>(tree.size()) : 0;
 }
 
 QVSharedPtr<const QVJson> QVJson::At(int index) const {
-    if (!value_.isArray() || index < 0 || static_cast<Json::ArrayIndex>(index) >= value_.size())
+    const Json::Value& tree = Tree();
+    if (!tree.isArray() || index < 0 || static_cast<Json::ArrayIndex>(index) >= tree.size())
         return nullptr;
-    return Share(&value_[static_cast<Json::ArrayIndex>(index)]);
+    return Share(&tree[static_cast<Json::ArrayIndex>(index)]);
 }
 
 bool QVJson::Append(const QVJson& value) {
-    if (!value_.isArray() && !value_.isNull()) return false;
-    value_.append(value.value_);
+    if (!Tree().isArray() && !Tree().isNull()) return false;
+    ChangeableTree().append(value.Tree());
     return true;
 }
 
 int QVJson::AsInt(int fallback) const {
-    return ToInt(&value_, fallback);
+    return ToInt(&Tree(), fallback);
 }
 uint32_t QVJson::AsUInt(uint32_t fallback) const {
-    return ToUInt(&value_, fallback);
+    return ToUInt(&Tree(), fallback);
 }
 double QVJson::AsDouble(double fallback) const {
-    return ToDouble(&value_, fallback);
+    return ToDouble(&Tree(), fallback);
 }
 float QVJson::AsFloat(float fallback) const {
-    return ToFloat(&value_, fallback);
+    return ToFloat(&Tree(), fallback);
 }
 CCA_String QVJson::AsString(const CCA_String& fallback) const {
-    return ::ToString(&value_, fallback);
+    return ::ToString(&Tree(), fallback);
 }
 bool QVJson::AsBool(bool fallback) const {
-    return ToBool(&value_, fallback);
+    return ToBool(&Tree(), fallback);
 }
 
 CCA_String QVJson::ToString() const {
+    if (!text_.empty()) return CCA_String(text_);
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
