@@ -4,6 +4,8 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -47,6 +49,164 @@ CCA_String ToString(const Json::Value* v, const CCA_String& fallback) {
 bool ToBool(const Json::Value* v, bool fallback) {
     return v && v->isBool() ? v->asBool() : fallback;
 }
+
+// The tree of text QVJsonWriter wrote, read faster than jsoncpp's general reader can (which
+// reads every number through a stream): the writer's text is compact, its escapes are the
+// few it writes, its numbers the forms it writes. Values come out as jsoncpp's reader makes
+// them. False for anything else, which jsoncpp's reader then reads.
+class WrittenTextReader {
+public:
+    explicit WrittenTextReader(std::string_view text) : at_(text.data()), end_(at_ + text.size()) {}
+
+    bool Read(Json::Value& out, int depth) {
+        if (at_ == end_ || depth > QVJsonFactory::kMaxDepth * 64) return false;
+        switch (*at_) {
+            case '{': {
+                ++at_;
+                out = Json::Value(Json::objectValue);
+                if (Take('}')) return true;
+                do {
+                    std::string key;
+                    if (!String(key) || !Take(':')) return false;
+                    if (!Read(out[key], depth + 1)) return false;
+                } while (Take(','));
+                return Take('}');
+            }
+            case '[': {
+                ++at_;
+                out = Json::Value(Json::arrayValue);
+                if (Take(']')) return true;
+                do {
+                    if (!Read(out.append(Json::Value()), depth + 1)) return false;
+                } while (Take(','));
+                return Take(']');
+            }
+            case '"': {
+                std::string text;
+                if (!String(text)) return false;
+                out = Json::Value(text.data(), text.data() + text.size());
+                return true;
+            }
+            case 't':
+                return Word("true", Json::Value(true), out);
+            case 'f':
+                return Word("false", Json::Value(false), out);
+            case 'n':
+                return Word("null", Json::Value(), out);
+            default:
+                return Number(out);
+        }
+    }
+    bool AtEnd() const { return at_ == end_; }
+
+private:
+    bool Take(char c) {
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
+    bool Word(std::string_view word, Json::Value value, Json::Value& out) {
+        if (static_cast<size_t>(end_ - at_) < word.size() ||
+            std::string_view(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        out = std::move(value);
+        return true;
+    }
+    bool String(std::string& out) {
+        if (!Take('"')) return false;
+        for (;;) {
+            const char* plain = at_;
+            while (at_ != end_ && *at_ != '"' && *at_ != '\\')
+                ++at_;
+            out.append(plain, at_);
+            if (at_ == end_) return false;
+            if (*at_++ == '"') return true;
+            if (at_ == end_) return false;
+            switch (*at_++) {
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    // The writer escapes only control characters: \u00XX.
+                    unsigned code = 0;
+                    if (end_ - at_ < 4 || at_[0] != '0' || at_[1] != '0') return false;
+                    const auto done = std::from_chars(at_ + 2, at_ + 4, code, 16);
+                    if (done.ptr != at_ + 4) return false;
+                    out += static_cast<char>(code);
+                    at_ += 4;
+                    break;
+                }
+                default:
+                    return false;
+            }
+        }
+    }
+    bool Number(Json::Value& out) {
+        const char* begin = at_;
+        bool real = false;
+        while (at_ != end_ && (std::isdigit(static_cast<unsigned char>(*at_)) || *at_ == '-' ||
+                               *at_ == '+' || *at_ == '.' || *at_ == 'e' || *at_ == 'E')) {
+            real = real || *at_ == '.' || *at_ == 'e' || *at_ == 'E';
+            ++at_;
+        }
+        if (at_ == begin) return false;
+        if (!real) {
+            if (*begin == '-') {
+                int64_t n = 0;
+                if (std::from_chars(begin, at_, n).ptr == at_) {
+                    out = Json::Value(static_cast<Json::Int64>(n));
+                    return true;
+                }
+            } else {
+                uint64_t n = 0;
+                if (std::from_chars(begin, at_, n).ptr == at_) {
+                    if (n <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+                        out = Json::Value(static_cast<Json::Int64>(n));
+                    else
+                        out = Json::Value(static_cast<Json::UInt64>(n));
+                    return true;
+                }
+            }
+            return false;  // past 64 bits: jsoncpp reads it as a real
+        }
+        double d = 0;
+        const auto done = std::from_chars(begin, at_, d);
+        if (done.ptr != at_) return false;
+        if (done.ec == std::errc::result_out_of_range) {
+            // The writer's 1e+9999 and -1e+9999 stand for the infinities.
+            const bool huge =
+                std::string_view(begin, at_ - begin).find("e+") != std::string_view::npos;
+            d = huge ? std::numeric_limits<double>::infinity() : 0.0;
+            if (*begin == '-') d = -d;
+        } else if (done.ec != std::errc()) {
+            return false;
+        }
+        out = Json::Value(d);
+        return true;
+    }
+
+    const char* at_;
+    const char* end_;
+};
 
 QVSharedPtr<const QVJson> Share(const Json::Value* v) {
     return v ? std::make_shared<const QVJson>(*v) : nullptr;
@@ -94,17 +254,21 @@ const Json::Value& QVJson::ReadTree() const {
     static std::mutex reading;
     const std::lock_guard<std::mutex> lock(reading);
     if (!unread_.load(std::memory_order_relaxed)) return value_;
-    Json::CharReaderBuilder builder;
-    // Our own writers nest objects through pattern cells no deeper than the content allows.
-    const uint64_t cells = std::min<uint64_t>(CA_GetLimit(CA_Limit::ContentDepth), 1u << 16);
-    builder["stackLimit"] = static_cast<int>(8 * cells + 64);
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    WrittenTextReader fast(text_);
+    bool ok = fast.Read(value_, 0) && fast.AtEnd();
     std::string errors;
-    bool ok = false;
-    try {
-        ok = reader->parse(text_.data(), text_.data() + text_.size(), &value_, &errors);
-    } catch (const std::exception& e) {
-        errors = e.what();
+    if (!ok) {
+        Json::CharReaderBuilder builder;
+        // Our own writers nest objects through pattern cells no deeper than the content allows.
+        const uint64_t cells = std::min<uint64_t>(CA_GetLimit(CA_Limit::ContentDepth), 1u << 16);
+        builder["stackLimit"] = static_cast<int>(8 * cells + 64);
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        try {
+            value_ = Json::Value();
+            ok = reader->parse(text_.data(), text_.data() + text_.size(), &value_, &errors);
+        } catch (const std::exception& e) {
+            errors = e.what();
+        }
     }
     if (!ok) {
         CA_LogError("QVJson: the written text does not read back: %s", errors.c_str());

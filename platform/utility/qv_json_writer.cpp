@@ -1,6 +1,7 @@
 #include "platform/utility/qv_json_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -9,22 +10,75 @@
 
 namespace {
 
-bool NeedsEscape(unsigned char c) {
-    return c < 0x20 || c == '"' || c == '\\';
+// jsoncpp orders member names as bytes, a shorter prefix first. Names are short and mostly
+// differ in their first bytes, which a call to memcmp would cost more than.
+bool Before(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
 }
+
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (int c = 0; c < 0x20; ++c)
+        escaped[c] = true;
+    escaped['"'] = escaped['\\'] = true;
+    return escaped;
+}();
 
 constexpr int kPrecision = 17;  // significant digits, as jsoncpp asks of printf
 
+constexpr uint64_t kPowers[20] = {1ull,
+                                  10ull,
+                                  100ull,
+                                  1000ull,
+                                  10000ull,
+                                  100000ull,
+                                  1000000ull,
+                                  10000000ull,
+                                  100000000ull,
+                                  1000000000ull,
+                                  10000000000ull,
+                                  100000000000ull,
+                                  1000000000000ull,
+                                  10000000000000ull,
+                                  100000000000000ull,
+                                  1000000000000000ull,
+                                  10000000000000000ull,
+                                  100000000000000000ull,
+                                  1000000000000000000ull,
+                                  10000000000000000000ull};
+
+// Eight decimal digits of n < 10^8, leading zeros included, in pairs that do not wait on each
+// other.
+void EightDigits(uint32_t n, char* out) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const uint32_t high = n / 10000;
+    const uint32_t low = n % 10000;
+    std::memcpy(out, kPairs + 2 * (high / 100), 2);
+    std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
+    std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
+    std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+}
+
 // printf's %.17g of d, without the locale, for the numbers that are cheap to expand exactly:
-// d = m / 2^k with m and k small enough that the digits come from 64-bit integers (every
-// float of the sizes page content uses). The length written into out (at least 40 bytes),
-// or 0 when d is not such a number.
-size_t SignificantDigits(double d, char* out) {
+// d = m / 2^k with m and k small enough that the digits come from 64- and 128-bit integers
+// (every float of the sizes page content uses). The length written into out (at least 40
+// bytes), or 0 when d is not such a number; real tells whether the text shows a point or an
+// exponent.
+size_t SignificantDigits(double d, char* out, bool& real) {
     char* at = out;
     if (std::signbit(d)) *at++ = '-';
     d = std::fabs(d);
     // A whole number below 10^15 has fewer digits than the precision: all of them, no exponent.
     if (d < 1e15 && d == std::trunc(d)) {
+        real = false;
         return static_cast<size_t>(std::to_chars(at, out + 40, static_cast<uint64_t>(d)).ptr - out);
     }
     uint64_t bits;
@@ -36,58 +90,51 @@ size_t SignificantDigits(double d, char* out) {
     const int zeros = std::countr_zero(m);
     m >>= zeros;
     k -= zeros;
-    // The fraction's digits come from f * 10 < 2^64; the whole part must have no more digits
-    // than the precision.
+    // The fraction times 10 stays below 2^64; the whole part has no more digits than the
+    // precision.
     if (k <= 0 || k > 60) return 0;
     const uint64_t whole = m >> k;
-    if (whole >= 100000000000000000ull) return 0;
+    if (whole >= kPowers[kPrecision]) return 0;
     const uint64_t mask = (uint64_t{1} << k) - 1;
     uint64_t f = m & mask;
 
-    char sig[kPrecision + 1];  // significant digits, one spare for a carry
-    int count = 0;
+    // value: the first kPrecision significant digits as an integer, then the digit after
+    // them and whether anything non-zero follows that.
     int exponent;  // of the first significant digit
+    int fraction;  // digits of the fraction in value
     if (whole) {
-        count = static_cast<int>(std::to_chars(sig, sig + sizeof sig, whole).ptr - sig);
-        exponent = count - 1;
+        exponent = static_cast<int>(std::upper_bound(kPowers, kPowers + 20, whole) - kPowers) - 1;
+        fraction = kPrecision - 1 - exponent;
     } else {
         exponent = -1;
-        for (;;) {
+        while (f * 10 < (uint64_t{1} << k)) {
             f *= 10;
-            const auto digit = static_cast<char>(f >> k);
-            f &= mask;
-            if (digit) {
-                sig[count++] = static_cast<char>('0' + digit);
-                break;
-            }
             --exponent;
         }
+        fraction = kPrecision;
     }
-    while (count < kPrecision && f) {
-        f *= 10;
-        sig[count++] = static_cast<char>('0' + (f >> k));
-        f &= mask;
-    }
-    if (count == kPrecision && f) {
-        // Round to nearest, a tie to even, as printf does with the exact value.
-        f *= 10;
-        const auto next = static_cast<int>(f >> k);
-        const bool beyond = (f & mask) != 0;
-        if (next > 5 || (next == 5 && (beyond || ((sig[count - 1] - '0') & 1)))) {
-            int i = count - 1;
-            while (i >= 0 && sig[i] == '9')
-                sig[i--] = '0';
-            if (i >= 0) {
-                ++sig[i];
-            } else {
-                sig[0] = '1';  // 99...9 became 100...0
-                ++exponent;
-            }
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(f) * kPowers[fraction + 1];
+    const auto digits = static_cast<uint64_t>(scaled >> k);  // fraction + 1 digits
+    const bool beyond = (static_cast<uint64_t>(scaled) & mask) != 0;
+    uint64_t value = whole * kPowers[fraction] + digits / 10;
+    const uint64_t next = digits % 10;
+    // Round to nearest, a tie to even, as printf does with the exact value.
+    if (next > 5 || (next == 5 && (beyond || (value & 1)))) {
+        if (++value == kPowers[kPrecision]) {
+            value = kPowers[kPrecision - 1];
+            ++exponent;
         }
     }
+    char sig[kPrecision];  // value is 10^16 or more: kPrecision digits
+    sig[0] = static_cast<char>('0' + value / kPowers[16]);
+    const uint64_t rest = value % kPowers[16];
+    EightDigits(static_cast<uint32_t>(rest / kPowers[8]), sig + 1);
+    EightDigits(static_cast<uint32_t>(rest % kPowers[8]), sig + 9);
+    int count = kPrecision;
     while (count > 1 && sig[count - 1] == '0')
         --count;
 
+    real = true;
     if (exponent < -4 || exponent >= kPrecision) {
         *at++ = sig[0];
         if (count > 1) {
@@ -103,7 +150,8 @@ size_t SignificantDigits(double d, char* out) {
         const int before = exponent + 1;  // digits before the point
         for (int i = 0; i < before; ++i)
             *at++ = i < count ? sig[i] : '0';
-        if (count > before) {
+        real = count > before;
+        if (real) {
             *at++ = '.';
             at = std::copy(sig + before, sig + count, at);
         }
@@ -128,8 +176,8 @@ void QVJsonWriter::BeforeValue() {
 }
 
 QVJsonWriter& QVJsonWriter::BeginObject() {
-    // Most values written are page objects of a few hundred bytes.
-    if (levels_.empty() && text_.capacity() < 1024) text_.reserve(1024);
+    // Room for most page objects, so that the text seldom moves as it grows.
+    if (levels_.empty() && text_.capacity() < 2048) text_.reserve(2048);
     BeforeValue();
     text_ += '{';
     levels_.push_back({true, true, members_.size(), true});
@@ -165,8 +213,7 @@ QVJsonWriter& QVJsonWriter::Key(std::string_view key) {
     Level& level = levels_.back();
     if (!level.empty) {
         text_ += ',';
-        // jsoncpp orders member names as bytes, a shorter prefix first: string_view's order.
-        if (level.sorted && !(members_.back().key < key)) level.sorted = false;
+        if (level.sorted && !Before(members_.back().key, key)) level.sorted = false;
     }
     level.empty = false;
     members_.push_back({key, text_.size()});
@@ -184,7 +231,7 @@ void QVJsonWriter::SortMembers(const Level& level) {
     for (size_t i = 0; i < count; ++i)
         order[i] = first + i;
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return members_[a].key < members_[b].key; });
+                     [&](size_t a, size_t b) { return Before(members_[a].key, members_[b].key); });
     const size_t begin = members_[first].begin;
     scratch_.clear();
     for (size_t i : order) {
@@ -195,7 +242,8 @@ void QVJsonWriter::SortMembers(const Level& level) {
     text_.replace(begin, scratch_.size(), scratch_);
 }
 
-QVJsonWriter& QVJsonWriter::Int(int64_t n) {
+template <typename Integer>
+QVJsonWriter& QVJsonWriter::Decimal(Integer n) {
     BeforeValue();
     char digits[24];
     const auto done = std::to_chars(digits, digits + sizeof digits, n);
@@ -203,12 +251,12 @@ QVJsonWriter& QVJsonWriter::Int(int64_t n) {
     return *this;
 }
 
+QVJsonWriter& QVJsonWriter::Int(int64_t n) {
+    return Decimal(n);
+}
+
 QVJsonWriter& QVJsonWriter::UInt(uint64_t n) {
-    BeforeValue();
-    char digits[24];
-    const auto done = std::to_chars(digits, digits + sizeof digits, n);
-    text_.append(digits, done.ptr);
-    return *this;
+    return Decimal(n);
 }
 
 QVJsonWriter& QVJsonWriter::Double(double d) {
@@ -218,16 +266,16 @@ QVJsonWriter& QVJsonWriter::Double(double d) {
         return *this;
     }
     char digits[40];
-    size_t length = SignificantDigits(d, digits);
+    bool real = false;
+    size_t length = SignificantDigits(d, digits, real);
     if (length == 0) {
         const auto done =
             std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 17);
         length = static_cast<size_t>(done.ptr - digits);
+        real = std::string_view(digits, length).find_first_of(".e") != std::string_view::npos;
     }
     text_.append(digits, length);
-    // jsoncpp marks a whole number as a real.
-    if (std::string_view(digits, length).find_first_of(".e") == std::string_view::npos)
-        text_.append(".0", 2);
+    if (!real) text_.append(".0", 2);  // jsoncpp marks a whole number as a real
     return *this;
 }
 
@@ -264,7 +312,7 @@ void QVJsonWriter::Quoted(std::string_view s) {
     size_t plain = 0;  // start of the run not yet copied
     for (size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (!NeedsEscape(c)) continue;
+        if (!kEscaped[c]) continue;
         text_.append(s, plain, i - plain);
         plain = i + 1;
         switch (c) {
@@ -304,5 +352,6 @@ QVSharedPtr<QVJson> QVJsonWriter::TakeJson() {
     members_.clear();
     std::string text = std::move(text_);
     text_.clear();
+    if (text.capacity() > 2 * text.size() + 256) text.shrink_to_fit();  // a value kept long
     return std::make_shared<QVJson>(QVJson::WrittenText(std::move(text)));
 }

@@ -62,6 +62,8 @@ private:
     };
 
     void BeforeValue();
+    template <typename Integer>
+    QVJsonWriter& Decimal(Integer n);
     void Quoted(std::string_view s);
     void SortMembers(const Level& level);
 
@@ -70,4 +72,3 @@ private:
     std::vector<Member> members_;
     std::string scratch_;
 };
-

@@ -60,6 +60,14 @@ TEST(JsonWriter, NumbersAreWrittenAsTheTreeWritesThem) {
         const std::string actual = Written(d);
         if (actual != expected && shown++ < 20)
             ADD_FAILURE() << std::hexfloat << d << ": " << actual << " against " << expected;
+        // Read back, the tree holds the same number (NaN, which is written as null, aside).
+        if (std::isnan(d)) continue;
+        QVJsonWriter out;
+        out.BeginArray().Double(d).EndArray();
+        const QVSharedPtr<QVJson> json = out.TakeJson();
+        const Json::Value& read = json->Value()[0];
+        if (!(read.isDouble() && read.asDouble() == d) && shown++ < 20)
+            ADD_FAILURE() << std::hexfloat << d << " reads back as " << read;
     }
     for (double d :
          {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
