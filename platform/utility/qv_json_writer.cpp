@@ -167,14 +167,6 @@ size_t SignificantDigits(double d, char* out, bool& real) {
 
 }  // namespace
 
-void QVJsonWriter::BeforeValue() {
-    if (levels_.empty()) return;
-    Level& level = levels_.back();
-    if (level.object) return;  // Key wrote the separator
-    if (!level.empty) text_ += ',';
-    level.empty = false;
-}
-
 QVJsonWriter& QVJsonWriter::BeginObject() {
     // Room for most page objects, so that the text seldom moves as it grows.
     if (levels_.empty() && text_.capacity() < 2048) text_.reserve(2048);

@@ -31,6 +31,10 @@ public:
     QVJsonWriter& EndArray();
     // The name of the member whose value comes next.
     QVJsonWriter& Key(std::string_view key);
+    template <size_t N>
+    QVJsonWriter& Key(const char (&literal)[N]) {
+        return Key(std::string_view(literal, N - 1));
+    }
 
     QVJsonWriter& Int(int64_t n);
     QVJsonWriter& UInt(uint64_t n);
@@ -61,7 +65,13 @@ private:
         bool sorted;
     };
 
-    void BeforeValue();
+    void BeforeValue() {
+        if (levels_.empty()) return;
+        Level& level = levels_.back();
+        if (level.object) return;  // Key wrote the separator
+        if (!level.empty) text_ += ',';
+        level.empty = false;
+    }
     template <typename Integer>
     QVJsonWriter& Decimal(Integer n);
     void Quoted(std::string_view s);
