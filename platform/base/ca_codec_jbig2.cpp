@@ -142,9 +142,10 @@ std::unique_ptr<CCA_Dib> ReduceByBytes(const Jbig2Image& page, CA_DibFormat form
     const uint8_t lastMask = static_cast<uint8_t>(0xFF00u >> (page.width - (bytes - 1) * 8));
     const uint32_t lastW = page.width - (w - 1) * Factor;
     std::vector<uint64_t> sums(bytes);
-    std::array<uint8_t, Factor * Factor + 1> fullGrey;
+    // The pixel of a whole block by its count of black bits.
+    std::array<uint32_t, Factor * Factor + 1> whole;
     for (uint32_t black = 0; black <= Factor * Factor; ++black)
-        fullGrey[black] = Grey(black, Factor * Factor);
+        whole[black] = 0xFF000000u | Grey(black, Factor * Factor) * 0x010101u;
     for (uint32_t oy = 0; oy < h; ++oy) {
         const uint32_t y0 = oy * Factor, y1 = std::min(page.height, y0 + Factor);
         std::fill(sums.begin(), sums.end(), uint64_t(0));
@@ -156,14 +157,21 @@ std::unique_ptr<CCA_Dib> ReduceByBytes(const Jbig2Image& page, CA_DibFormat form
         }
         const uint32_t rows = y1 - y0;
         auto* out = reinterpret_cast<uint32_t*>(dib->GetScanline(static_cast<int32_t>(oy)));
-        for (uint32_t b = 0, ox = 0; b < bytes; ++b) {
-            const uint64_t sum = sums[b];
-            for (uint32_t lane = 0; lane < kLanes && ox < w; ++lane, ++ox) {
-                const uint32_t black = static_cast<uint32_t>(sum >> (8 * lane)) & 0xFF;
-                const uint32_t n = rows * (ox + 1 == w ? lastW : Factor);
-                const uint32_t v = n == Factor * Factor ? fullGrey[black] : Grey(black, n);
-                out[ox] = 0xFF000000u | v * 0x010101u;
+        // Whole blocks by the table; those of the last byte and the last rows, which the width
+        // and height may cut short, one by one.
+        uint32_t ox = 0;
+        if (rows == Factor) {
+            for (uint32_t b = 0; b + 1 < bytes; ++b, ox += kLanes) {
+                const uint64_t sum = sums[b];
+                for (uint32_t lane = 0; lane < kLanes; ++lane)
+                    out[ox + lane] = whole[(sum >> (8 * lane)) & 0xFF];
             }
+        }
+        for (; ox < w; ++ox) {
+            const uint32_t black =
+                static_cast<uint32_t>(sums[ox / kLanes] >> (8 * (ox % kLanes))) & 0xFF;
+            const uint32_t n = rows * (ox + 1 == w ? lastW : Factor);
+            out[ox] = 0xFF000000u | Grey(black, n) * 0x010101u;
         }
     }
     return dib;

@@ -2,9 +2,15 @@
 #include <libdeflate.h>
 #include <tiffio.h>
 
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ca_codec.h"
@@ -189,6 +195,73 @@ TEST(CodecTest, JpegDecodesAtTheLeastScaleThatCoversTheTarget) {
     ASSERT_TRUE(fromPng);
     EXPECT_EQ(fromPng->GetWidth(), 64);
     EXPECT_FALSE(reduced);
+}
+
+// A CMYK JPEG as print workflows write it: every pixel's ink given, stored inverted under an
+// Adobe marker (libjpeg writes one for CMYK).
+std::vector<uint8_t> CmykJpeg(int w, int h) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < w; ++x) {
+            row[x * 4 + 0] = static_cast<uint8_t>(x * 255 / (w - 1));
+            row[x * 4 + 1] = static_cast<uint8_t>(cinfo.next_scanline * 255 / (h - 1));
+            row[x * 4 + 2] = 0x40;
+            row[x * 4 + 3] = x < w / 2 ? 0xFF : 0xC0;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+TEST(CodecTest, JpegWritesTheAskedOpaqueLayoutWithTheSamePixels) {
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(CA_EncodeImage(Picture(CA_DIB_BGR24, 64, 48, false).get(), CA_IMAGE_JPG, rgb));
+    for (const auto& [name, jpg] : {std::pair{"YCbCr", rgb}, std::pair{"CMYK", CmykJpeg(64, 48)}})
+        for (int32_t target : {0, 16}) {
+            SCOPED_TRACE(std::string(name) + ", target " + std::to_string(target));
+            auto plain = Load(jpg);
+            ASSERT_TRUE(plain);
+            plain->SetTargetSize(target, target);
+            std::unique_ptr<CCA_Dib> want(plain->Decode(0, 0, 0));
+            ASSERT_TRUE(want);
+            EXPECT_EQ(want->GetFormat(), CA_DIB_BGR24);
+            for (const CA_DibFormat format : {CA_DIB_BGRX32, CA_DIB_BGRA32}) {
+                auto decoder = Load(jpg);
+                decoder->SetTargetSize(target, target);
+                std::unique_ptr<CCA_Dib> got(decoder->Decode(0, format, 0));
+                ASSERT_TRUE(got);
+                EXPECT_EQ(got->GetFormat(), format);
+                ASSERT_EQ(got->GetWidth(), want->GetWidth());
+                ASSERT_EQ(got->GetHeight(), want->GetHeight());
+                int wrong = 0;
+                for (int y = 0; y < got->GetHeight(); ++y)
+                    for (int x = 0; x < got->GetWidth(); ++x) {
+                        const uint8_t* g = got->GetScanline(y) + x * 4;
+                        const uint8_t* w = want->GetScanline(y) + x * 3;
+                        wrong += g[0] != w[0] || g[1] != w[1] || g[2] != w[2] || g[3] != 0xFF;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
 }
 
 // A BMP file assembled field by field.
