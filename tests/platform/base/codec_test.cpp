@@ -2,11 +2,6 @@
 #include <libdeflate.h>
 #include <tiffio.h>
 
-#include <cstdio>
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -16,6 +11,7 @@
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_limits.h"
 #include "tests/support/paths.h"
+#include "tests/support/scan_images.h"
 
 namespace {
 
@@ -197,39 +193,19 @@ TEST(CodecTest, JpegDecodesAtTheLeastScaleThatCoversTheTarget) {
     EXPECT_FALSE(reduced);
 }
 
-// A CMYK JPEG as print workflows write it: every pixel's ink given, stored inverted under an
-// Adobe marker (libjpeg writes one for CMYK).
+// A CMYK JPEG: cyan across, magenta down, a little yellow, the right half lighter in black.
 std::vector<uint8_t> CmykJpeg(int w, int h) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
-    while (cinfo.next_scanline < cinfo.image_height) {
+    std::vector<uint8_t> samples(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            row[x * 4 + 0] = static_cast<uint8_t>(x * 255 / (w - 1));
-            row[x * 4 + 1] = static_cast<uint8_t>(cinfo.next_scanline * 255 / (h - 1));
-            row[x * 4 + 2] = 0x40;
-            row[x * 4 + 3] = x < w / 2 ? 0xFF : 0xC0;
+            uint8_t* p = &samples[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (h - 1));
+            p[2] = 0x40;
+            p[3] = x < w / 2 ? 0xFF : 0xC0;
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    return quire_test::JpegOfSamples(samples.data(), w, h, static_cast<size_t>(w) * 4, 4, JCS_CMYK,
+                                     0, 95);
 }
 
 TEST(CodecTest, JpegWritesTheAskedOpaqueLayoutWithTheSamePixels) {
