@@ -92,18 +92,22 @@ void BM_SearchRepeated(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchRepeated)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Another key on a searcher that has searched the whole document once: only the matching is
-// left to do while the kept text pages hold the document (KeptTextPageBytes); held against
-// 100 ms for 1,000 pages.
+// Another key, plain or regular, on a searcher that has searched the whole document once:
+// only the matching is left to do while the text it kept holds the document
+// (KeptTextPageBytes); held against 100 ms for 1,000 pages.
 void BM_SearchSecondKey(benchmark::State& state) {
     Opened opened(bench_pages::SearchDocument(static_cast<int>(state.range(0))));
     if (!opened.document) return state.SkipWithError("cannot open the generated document");
     auto searcher = opened.Search();
-    bool plain = true;
+    const bool regular = state.range(1) != 0;
+    bool first = true;
     for (auto _ : state) {
         // Two keys in turn, so that no result is ever cached from the last round.
-        searcher->SearchInDoc(plain ? u"SEARCHKE" : u"EARCHKEY", 0, -1, nullptr);
-        plain = !plain;
+        if (regular)
+            searcher->RegularSearchInDoc(first ? u"SEARCH[A-Z]+" : u"S[A-Z]+KEY", 0, -1, nullptr);
+        else
+            searcher->SearchInDoc(first ? u"SEARCHKE" : u"EARCHKEY", 0, -1, nullptr);
+        first = !first;
         benchmark::DoNotOptimize(searcher->GetSearchResults()->size());
     }
     state.counters["matches"] = static_cast<double>(searcher->GetSearchResults()->size());
@@ -112,6 +116,10 @@ void BM_SearchSecondKey(benchmark::State& state) {
     state.counters["kept_mib"] =
         static_cast<double>(CA_GetLimit(CA_Limit::KeptTextPageBytes) >> 20);
 }
-BENCHMARK(BM_SearchSecondKey)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchSecondKey)
+    ->ArgNames({"pages", "regular"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

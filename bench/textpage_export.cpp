@@ -2,21 +2,15 @@
 // 2,000 characters (target: under 2 ms a page for either form, after the analysis), and the
 // whole `quire text` of converter-ano.ofd, process start included (target: under 50 ms).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/textpage_pages.h"
+#include "bench/tool_process.h"
 #include "src/textpage/ofd_text_page.h"
 #include "src/textpage/tp_page.h"
-
-extern char** environ;
 
 namespace {
 
@@ -50,23 +44,9 @@ void BM_QuireTextOfConverterAno(benchmark::State& state) {
         state.SkipWithError("corpus file missing");
         return;
     }
-    const std::string tool = QUIRE_TOOL;
-    for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>("text"),
-                        const_cast<char*>(bench_pages::kFile.c_str()), nullptr};
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
-            state.SkipWithError("quire text failed");
-            return;
-        }
-    }
+    for (auto _ : state)
+        if (!bench_tool::RunTool({"text", bench_pages::kFile}).ok)
+            return state.SkipWithError("quire text failed");
 }
 BENCHMARK(BM_QuireTextOfConverterAno)->Unit(benchmark::kMillisecond)->UseRealTime();
 

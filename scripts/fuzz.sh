@@ -94,6 +94,9 @@ if [ "$target" = fuzz_options ]; then  # the options of each call, and JSON of e
   printf '%s' '{"Type": 4, "Mode": 18, "Password": "p", "MBlockData": "{"_curMBData": {"_status": 3}}", "ExtendData": {"Permission": {"Printable": false, "PrintCopies": 2, "StartDate": "2024-01-01"}, "Watermark": [{"Type": "text", "Parameter": [{"Name": "content", "Type": "string", "Value": "x"}]}], "Parameter": {"a": "b"}}}' > "$seeds/protect.json"
   printf '%s' '{"PageObjects": [{"Type": 1, "Boundary": {"Left": 0, "Top": 0, "Right": 10, "Bottom": 10}, "CTM": {"A": 1, "B": 0, "C": 0, "D": 1, "E": 0, "F": 0}, "LineWidth": 0.5, "FillColor": {"ColorValue": 255, "Alpha": 255}}], "LineSpace": 1.5, "HorizontalAlign": 1, "AdaptiveRule": {"MaxRow": 2}, "Event": 2, "URI": "https://example.org", "TextCodeArray": [{"X": 0, "Y": 5, "Text": "a"}]}' > "$seeds/objects.json"
 fi
+if [ "$target" = fuzz_merge ]; then  # the corpus holds no forms: our own sample, zipped
+  (cd "$root/samples/forms" && zip -qrX "$seeds/sample-forms.ofd" .)
+fi
 if [ "$target" = fuzz_forms ]; then  # the corpus holds no forms: our own sample's parts
   forms=$root/samples/forms/Doc_0/Forms
   cp "$forms/Form_0.xml" "$seeds/form-file.xml"

@@ -13,6 +13,7 @@
 #include "host/tool/input_package.h"
 #include "host/tool/shown_text.h"
 #include "host/tool/tool_json.h"
+#include "quire/quire.h"
 #include "quire/search.h"
 
 namespace quire_tool {
@@ -104,6 +105,9 @@ int RunSearch(const Command& command, const ParsedArgs& args) {
         [&](ToolContext& context, IG_Document* document) {
             IG_TextSearcher::SearchConfig config;
             config.caseSensitive = !args.Has(kIgnoreCase);
+            // One key and done: no page is kept for a next one, each goes once searched
+            // (one byte holds no page; 0 would mean the default).
+            CA_ScopedLimit keepNone(CA_Limit::KeptTextPageBytes, 1);
             std::unique_ptr<IG_TextSearcher> searcher(
                 quire::CreateTextSearcher(&context, document, &config, nullptr));
             const bool ok =

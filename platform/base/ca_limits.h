@@ -37,7 +37,7 @@ enum class CA_Limit : int {
     PageChars,      // characters the text codes of one page's content may hold together (2^22)
     TextPageChars,  // characters one text page takes from its page and templates (2^20)
     RenderBudget,   // bytes the page bitmaps of renders that share a budget hold together (2 GiB)
-    KeptTextPageBytes,  // text page bytes a searcher keeps for its next key (256 MiB)
+    KeptTextPageBytes,  // bytes of page text a searcher keeps for its next key (256 MiB)
     Count
 };
 

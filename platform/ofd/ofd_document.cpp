@@ -469,6 +469,7 @@ COFD_Document::PartsState COFD_Document::GetPartsState() const {
     state.attachments = attachments_.loc;
     state.custom_tags = custom_tags_.loc;
     state.extensions = extensions_.loc;
+    state.forms = forms_.loc;
     state.signatures = entry_ ? entry_->GetSignatures() : std::string();
     auto& common = const_cast<COFD_CommonData&>(common_);  // its lists have no const reader
     state.public_res = common.PublicRes().size();
@@ -506,6 +507,11 @@ void COFD_Document::RestorePartsState(const PartsState& state) {
         extensions_read_ = extensions_modified_ = false;
         SetExtensionsLoc(state.extensions);
     }
+    if (forms_.loc != state.forms) {
+        drop(forms_.loc, root_dir_);
+        forms_.Set(state.forms);
+        SetModified(1);
+    }
     if (entry_ && entry_->GetSignatures() != state.signatures) {
         drop(entry_->GetSignatures(), "");
         signatures_.reset();
@@ -522,6 +528,12 @@ void COFD_Document::RestorePartsState(const PartsState& state) {
     };
     forget(common_.PublicRes(), state.public_res);
     forget(common_.DocumentRes(), state.document_res);
+}
+
+void COFD_Document::MakeFormsLoc() {
+    forms_.Set(FreeLoc("Forms/Forms.xml",
+                       [](int n) { return "Forms_" + std::to_string(n) + "/Forms.xml"; }));
+    SetModified(1);
 }
 
 COFD_Extensions* COFD_Document::CreateExtensions() {

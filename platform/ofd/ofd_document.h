@@ -158,8 +158,11 @@ public:
     const std::string& GetAttachmentsLoc() const { return attachments_.loc; }
     const std::string& GetExtensionsLoc() const { return extensions_.loc; }
     // The forms part, which the standard's vocabulary has no element for: a "Forms" element
-    // after "Extensions" names it (docs/forms.md). Read by the forms subsystem, never made.
+    // after "Extensions" names it (docs/forms.md). Read and written by the forms subsystem.
     const std::string& GetFormsLoc() const { return forms_.loc; }
+    // Names a forms part at a location of the document's folder that holds nothing yet
+    // ("Forms/Forms.xml", else "Forms_1/Forms.xml", ...), in place of the one named before.
+    void MakeFormsLoc();
     void SetAnnotationsLoc(std::string loc);
     void SetCustomTagsLoc(std::string loc);
     void SetAttachmentsLoc(std::string loc);
@@ -191,12 +194,13 @@ public:
     // Where the document's optional parts are at a moment, so that the parts made after it
     // can be forgotten again (a merge that is cancelled).
     struct PartsState {
-        std::string annotations, attachments, custom_tags, extensions, signatures;
+        std::string annotations, attachments, custom_tags, extensions, forms, signatures;
         size_t public_res = 0, document_res = 0;
     };
     PartsState GetPartsState() const;
     // Forgets every part named since the state was taken (annotation, attachment, custom-tag,
-    // signature and extension lists, resource parts); the document names what it did then.
+    // signature, extension and forms lists, resource parts); the document names what it did
+    // then. The forms model itself lives outside the document: its owner takes it back.
     void RestorePartsState(const PartsState& state);
 
     int IsModified() const { return modified_ ? 1 : 0; }

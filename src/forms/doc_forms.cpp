@@ -57,6 +57,28 @@ IG_Form* OFDDocForms::Form(int index) {
     return form_wrappers_[static_cast<size_t>(index)].get();
 }
 
+COFD_Form* OFDDocForms::AddForm() {
+    if (!forms_) return nullptr;
+    std::scoped_lock hold(forms_list_lock_);
+    FormCount();  // the wrappers of the forms there are, before the new one joins them
+    COFD_Form* form = forms_->AddForm();
+    if (form) form_wrappers_.push_back(std::make_unique<OFDForm>(document_, this, form));
+    return form;
+}
+
+void OFDDocForms::TrimTo(int forms, int dataLists, int styles) {
+    if (!forms_) return;
+    std::scoped_lock map(page_map_lock_);
+    {
+        std::scoped_lock hold(forms_list_lock_);
+        page_map_.clear();
+        while (forms >= 0 && form_wrappers_.size() > static_cast<size_t>(forms))
+            form_wrappers_.pop_back();
+        forms_->TrimTo(forms, dataLists, styles);
+    }
+    MakeFormObjMap();
+}
+
 void OFDDocForms::GetFormObjectsByPage(CCA_ArrayTemplate<IG_FormObject*>& objects,
                                        uint32_t pageID) {
     std::scoped_lock hold(page_map_lock_);

@@ -38,6 +38,13 @@ public:
     // Null outside 0..count-1.
     virtual IG_Form* Form(int index);
 
+    // A new form without fields (COFD_DocumentForms::AddForm) with its wrapper; null when
+    // the model cannot take one. The caller fills it, then rebuilds the page map.
+    COFD_Form* AddForm();
+    // Takes out the forms, data lists and styles past those counts, with the wrappers of
+    // those forms and their fields, and rebuilds the page map.
+    void TrimTo(int forms, int dataLists, int styles);
+
     // Appends the fields of that page, in form order.
     void GetFormObjectsByPage(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID);
     // Rebuilds the page map from every form's fields.

@@ -1,6 +1,7 @@
 // The document's forms slots: the forms part read once, on first use, and written back with
 // the document.
 #include "platform/base/ca_log.h"
+#include "platform/ofd/ofd_document.h"
 #include "src/forms/doc_forms.h"
 #include "src/forms/forms_model.h"
 #include "src/model/document.h"
@@ -28,6 +29,28 @@ bool OFDDocument::LoadForms() {
     return true;
 }
 
+OFDDocForms* OFDDocument::CreateForms() {
+    if (LoadForms()) return forms_.get();
+    if (!document_ || !document_->GetPackage() || !document_->GetFormsLoc().empty()) {
+        CA_LogWarning("the document names a forms part that cannot be read; it is kept as it is");
+        return nullptr;
+    }
+    document_->MakeFormsLoc();
+    std::unique_ptr<OFDDocForms, DocFormsDeleter> forms(new OFDDocForms(this));
+    COFD_DocumentForms* model = forms->GetOFDDocForms();
+    if (!model || model->GetLocation().empty()) return nullptr;
+    model->MarkNew();
+    forms_ = std::move(forms);
+    forms_loaded_ = forms_tried_ = created_forms_ = true;
+    return forms_.get();
+}
+
+void OFDDocument::ForgetCreatedForms() {
+    if (!created_forms_) return;
+    forms_.reset();
+    forms_loaded_ = forms_tried_ = created_forms_ = false;
+}
+
 int OFDDocument::FormCount() {
     return LoadForms() ? forms_->FormCount() : 0;
 }
@@ -47,7 +70,10 @@ bool OFDDocument::FormsModified() const {
 }
 
 bool OFDDocument::FlushForms() {
-    return !forms_loaded_ || forms_->FlushToPackage();
+    if (!forms_loaded_) return true;
+    if (!forms_->FlushToPackage()) return false;
+    created_forms_ = false;
+    return true;
 }
 
 }  // namespace quire

@@ -1,8 +1,11 @@
 #include "src/forms/forms_model.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_loc.h"
+#include "platform/ofd/ofd_package.h"
 
 namespace {
 
@@ -242,6 +245,48 @@ COFD_Form* COFD_DocumentForms::FindFormOf(const COFD_FormObject* object) const {
     for (const auto& form : forms_)
         if (form->IndexOf(object) >= 0) return form.get();
     return nullptr;
+}
+
+void COFD_DocumentForms::MarkNew() {
+    loaded_ = true;
+    modified_ = true;
+    root_name_ = "Forms";
+}
+
+COFD_Form* COFD_DocumentForms::AddForm() {
+    if (!loaded_ || location_.empty() || !document_ || !document_->GetPackage()) return nullptr;
+    const uint32_t id = document_->MakeIDForNextIndirectObject();
+    if (id == 0) return nullptr;
+    // Saving a form writes its file anew: the name must belong to nothing else.
+    std::set<std::string> taken = {OFD_FoldCase(location_)};
+    for (const auto& form : forms_)
+        if (!form->GetLocation().empty()) taken.insert(OFD_FoldCase(form->GetLocation()));
+    const std::string dir = OFD_PartDir(location_);
+    std::string baseLoc, path;
+    for (size_t n = forms_.size();; ++n) {
+        baseLoc = "Form_" + std::to_string(n) + ".xml";
+        path = dir + baseLoc;
+        if (!taken.count(OFD_FoldCase(path)) &&
+            !document_->GetPackage()->HasStream(nullptr, "/" + path))
+            break;
+    }
+    auto form = std::make_unique<COFD_Form>(this, id, path, baseLoc);
+    form->has_content_ = true;
+    form->modified_ = true;
+    form->root_name_ = "Form";
+    forms_.push_back(std::move(form));
+    modified_ = true;
+    return forms_.back().get();
+}
+
+void COFD_DocumentForms::TrimTo(int forms, int dataLists, int styles) {
+    auto trim = [](auto& list, int keep) {
+        while (keep >= 0 && list.size() > static_cast<size_t>(keep))
+            list.pop_back();
+    };
+    trim(forms_, forms);
+    trim(data_lists_, dataLists);
+    trim(styles_, styles);
 }
 
 COFD_FormDataList* COFD_DocumentForms::GetDataListAt(int index) const {

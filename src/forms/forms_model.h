@@ -156,6 +156,7 @@ public:
     void SetModified(bool modified) { modified_ = modified; }
 
 private:
+    friend class COFD_DocumentForms;
     friend class COFD_FormsReader;
     friend class COFD_FormsWriter;
     COFD_DocumentForms* owner_;
@@ -282,15 +283,29 @@ public:
     COFD_Document* GetDocument() const { return document_; }
     const std::string& GetLocation() const { return location_; }
 
+    // Makes this the model of a forms part the document did not have: loaded, empty, and
+    // written (with the form files added to it) on the next save.
+    void MarkNew();
+
     // The forms part or any form changed.
     bool IsModified() const;
     void SetModified(bool modified) { modified_ = modified; }
+    // The forms part itself changed (its lists, not a form's fields).
+    bool IsPartModified() const { return modified_; }
 
     int GetFormCount() const { return static_cast<int>(forms_.size()); }
     // Null outside 0..count-1.
     COFD_Form* GetForm(int index) const;
     // The form whose file holds the object; null when none does.
     COFD_Form* FindFormOf(const COFD_FormObject* object) const;
+    // Appends a new form without fields, with a new object ID of the document and a form
+    // file of its own beside the forms part, at a name no form and no part of the package
+    // uses; marks the forms part modified. Null while the model is not loaded, without a
+    // location, or when the document has no ID left.
+    COFD_Form* AddForm();
+    // Takes out the forms, data lists and styles past those counts, the last added first
+    // (what a merge added, when it is taken back); what holds them is not marked.
+    void TrimTo(int forms, int dataLists, int styles);
 
     int GetDataListCount() const { return static_cast<int>(data_lists_.size()); }
     COFD_FormDataList* GetDataListAt(int index) const;

@@ -178,6 +178,12 @@ public:
     void FormObjects(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID) override;
     // The forms wrapper; null until LoadForms succeeds.
     OFDDocForms* DocForms() const { return forms_.get(); }
+    // The forms, with a new, empty forms part named in the root part when the document names
+    // none. Null when the part it names cannot be read: that part is kept as it is.
+    OFDDocForms* CreateForms();
+    // Forgets forms that CreateForms made and no save stored, so that the document is as it
+    // was before (a merge taken back; the root part's name of the part is put back apart).
+    void ForgetCreatedForms();
     bool IsFormsLoaded() const { return forms_loaded_; }
     // signature
     int SignatureCount() override;
@@ -284,7 +290,8 @@ private:
     // The forms point into document_ and go before it.
     std::unique_ptr<OFDDocForms, DocFormsDeleter> forms_;
     bool forms_loaded_ = false;
-    bool forms_tried_ = false;  // a forms part that could not be read is not read again
+    bool forms_tried_ = false;    // a forms part that could not be read is not read again
+    bool created_forms_ = false;  // made by CreateForms; cleared by a save that stores them
 };
 
 }  // namespace quire

@@ -1,5 +1,6 @@
 // The page call-back of a document's searcher: a private text page per page, taken so that
 // the pages the host holds are left as they are.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,7 +18,6 @@
 #include "src/textpage/ofd_text_page.h"
 #include "src/textpage/parallel_text_pages.h"
 #include "src/textpage/text_searcher.h"
-#include "src/textpage/tp_page.h"
 
 namespace quire {
 namespace {
@@ -51,13 +51,6 @@ public:
         if (pageIndex < 0 || pageIndex >= document_->PageCount()) return nullptr;
         // A page the host holds is the host's: it is never closed here.
         const bool held = document_->CachedPage(pageIndex) != nullptr;
-        DropKeptIfChanged();
-        if (auto kept = kept_.find(pageIndex); kept != kept_.end() && !held) {
-            keptBytes_ -= kept->second.bytes;
-            pages_.push_back(std::move(kept->second));
-            kept_.erase(kept);
-            return pages_.back().page.get();
-        }
         if (!held && ahead_ && ahead_->Covers(pageIndex)) {
             if (ParallelTextPages::Built built = ahead_->Take(pageIndex); built.page)
                 return Hand(pageIndex, std::move(built.page), true);
@@ -84,19 +77,30 @@ public:
         return Hand(pageIndex, std::move(text), !held);
     }
 
-    // The pages handed out are kept for the next key while the document is unchanged and
-    // the setting allows; the call-back's end frees them all.
-    void ReleaseTextPages(int pageIndex) override {
-        const uint64_t budget = pageIndex == -100 ? 0 : CA_GetLimit(CA_Limit::KeptTextPageBytes);
+    // A page the host holds is searched as the host has it now, never from what was kept.
+    std::shared_ptr<const SearchPageText> KeptPageText(int pageIndex) override {
         DropKeptIfChanged();
-        for (Handed& handed : pages_) {
-            if (!handed.page || !handed.keepable || kept_.count(handed.index) ||
-                keptBytes_ + handed.bytes > budget || document_->IsModified())
-                continue;
-            keptBytes_ += handed.bytes;
-            const int index = handed.index;
-            kept_.emplace(index, std::move(handed));
-        }
+        auto kept = kept_.find(pageIndex);
+        if (kept == kept_.end() || document_->CachedPage(pageIndex) != nullptr) return nullptr;
+        return kept->second;
+    }
+
+    // The searchable text of a page read from the file is kept for the next key while the
+    // document is unchanged and the setting allows.
+    void KeepPageText(int pageIndex, std::shared_ptr<const SearchPageText> text) override {
+        DropKeptIfChanged();
+        const auto handed = std::find_if(pages_.begin(), pages_.end(),
+                                         [&](const Handed& h) { return h.index == pageIndex; });
+        if (!text || handed == pages_.end() || !handed->keepable || kept_.count(pageIndex) ||
+            document_->IsModified() ||
+            keptBytes_ + text->bytes > CA_GetLimit(CA_Limit::KeptTextPageBytes))
+            return;
+        keptBytes_ += text->bytes;
+        kept_.emplace(pageIndex, std::move(text));
+    }
+
+    // The pages handed out go at once; the call-back's end frees what was kept too.
+    void ReleaseTextPages(int pageIndex) override {
         pages_.clear();
         if (pageIndex == -100) {
             ahead_.reset();
@@ -114,14 +118,12 @@ private:
         int index = -1;
         std::unique_ptr<IG_TextPage> page;
         bool keepable = false;  // made from the file, not from a page the host holds
-        uint64_t bytes = 0;
     };
 
     IG_TextPage* Hand(int index, std::unique_ptr<IG_TextPage> page, bool keepable) {
         Handed handed;
         handed.index = index;
         handed.keepable = keepable && page;
-        handed.bytes = page ? ApproximateBytes(*page) : 0;
         handed.page = std::move(page);
         pages_.push_back(std::move(handed));
         return pages_.back().page.get();
@@ -134,14 +136,8 @@ private:
         keptBytes_ = 0;
     }
 
-    static uint64_t ApproximateBytes(IG_TextPage& page) {
-        // The characters, and about as much again in the lines, areas and texts over them.
-        const auto& text = static_cast<CPB_TextPage&>(page);
-        return 4096 + 2 * text.chars.capacity() * sizeof(TPCharacterData);
-    }
-
     std::vector<Handed> pages_;
-    std::map<int, Handed> kept_;
+    std::map<int, std::shared_ptr<const SearchPageText>> kept_;
     uint64_t keptBytes_ = 0;
     // Pages built ahead during a whole search; destroyed before the pages it read from.
     std::unique_ptr<ParallelTextPages> ahead_;

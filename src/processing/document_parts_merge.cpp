@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -143,12 +144,18 @@ bool MergeAttachments(OFDMerger& merger, IG_Document* source, bool) {
             target->RemoveAttachment(target->GetCount() - 1);
     });
     const std::string folder = model->GetRootDir() + "Attachs/";
+    std::set<uint32_t> taken;
     const int count = list->GetCount();
     for (int i = 0; i < count; ++i) {
         if (!merger.ItemStep(i, kText, count)) return false;
         const COFD_Attachment* attachment = list->GetAttachment(i);
         COFD_Attachment* made = target->AddAttachment();
         if (!made) break;
+        // Actions copied before it already name this ID; a second attachment of the same
+        // source ID keeps an ID of its own.
+        if (const uint32_t reserved = merger.ReservedAttachmentID(attachment->GetID());
+            reserved && taken.insert(reserved).second)
+            made->SetID(reserved);
         made->SetName(attachment->GetName());
         made->SetFormat(attachment->GetFormat());
         made->SetDate(attachment->GetCreationDate());
@@ -208,17 +215,14 @@ bool MergeDocumentParts(OFDMerger& merger, IG_Document* source, bool overwrite) 
         bool (*run)(OFDMerger&, IG_Document*, bool);
     };
     const Part parts[] = {
-        {options.mergeMetadata, &MergeMetadata},
-        {options.mergeForms, nullptr},  // the forms model is not part of the library yet
-        {options.mergeSignatures, &MergeSignatures},
-        {options.mergeOutlines, &MergeOutlines},
-        {options.mergeAttachments, &MergeAttachments},
-        {options.mergeBookmarks, &MergeBookmarks},
+        {options.mergeMetadata, &MergeMetadata},       {options.mergeForms, &MergeForms},
+        {options.mergeSignatures, &MergeSignatures},   {options.mergeOutlines, &MergeOutlines},
+        {options.mergeAttachments, &MergeAttachments}, {options.mergeBookmarks, &MergeBookmarks},
         {options.mergeCustomTags, &MergeCustomTags},
     };
     bool result = true;
     for (const Part& part : parts) {
-        if (part.on && part.run && result) result = part.run(merger, source, overwrite);
+        if (part.on && result) result = part.run(merger, source, overwrite);
         if (merger.GetErrorCode() == QVError::kCancelled) return false;
         if (!merger.NextMergeStep()) return false;
     }

@@ -9,6 +9,8 @@ namespace quire {
 
 class OFDMerger;
 
+// Fields of the merged pages, with the styles and data lists they name, in new forms.
+bool MergeForms(OFDMerger& merger, IG_Document* source, bool overwrite);
 // Signatures over at least one merged page, kept as the source signed them.
 bool MergeSignatures(OFDMerger& merger, IG_Document* source, bool overwrite);
 // Custom tags, their references moved to the merged pages and objects.

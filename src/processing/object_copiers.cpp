@@ -8,6 +8,7 @@
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_number.h"
 #include "platform/ofd/ofd_page.h"
 #include "src/processing/ofd_merger.h"
 
@@ -60,6 +61,13 @@ void CopyActions(OFDMerger& merger, COFD_Document* from, COFD_Actions* actions) 
             // Goto to a page left behind would name no page, so it goes.
             action->dest->pageID = merger.MappedPageID(action->dest->pageID);
             if (action->dest->pageID == 0) continue;
+        } else if (action->kind == OFD_ACTION_GOTOA && !sameDocument) {
+            // An attachment of another document: valid only when it comes along.
+            uint32_t id = 0;
+            const uint32_t copied =
+                OFD_ParseUInt(action->attachID.view(), id) ? merger.AttachmentID(from, id) : 0;
+            if (copied == 0) continue;
+            action->attachID = CCA_String(std::to_string(copied).c_str());
         } else if (action->kind == OFD_ACTION_SOUND || action->kind == OFD_ACTION_MOVIE) {
             action->resourceID = merger.CopyResource(from, action->resourceID);
         }

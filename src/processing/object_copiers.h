@@ -18,8 +18,9 @@ namespace quire {
 class OFDMerger;
 
 // Actions of the source document already copied into the target: a Goto names the copy of
-// its page, and is dropped when that page was not copied along; sounds and movies name the
-// copies of their media.
+// its page, and is dropped when that page was not copied along; a GotoA names the copy of its
+// attachment, and is dropped when the attachment does not come along; sounds and movies name
+// the copies of their media.
 void CopyActions(OFDMerger& merger, COFD_Document* source, COFD_Actions* actions);
 // Gives an object already copied into the target a new ID, then copies its common parts.
 void CopyObjectWithNewID(OFDMerger& merger, COFD_Page* target, COFD_Page* source,

@@ -8,6 +8,7 @@
 #include "platform/base/ca_log.h"
 #include "platform/host/task_monitor.h"
 #include "platform/ofd/content/ofd_xml_extras.h"
+#include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
@@ -86,6 +87,25 @@ uint32_t OFDMerger::MappedPageID(uint32_t sourcePage) const {
 uint32_t OFDMerger::MappedTemplateID(uint32_t sourceTemplate) const {
     auto found = templates_.find(sourceTemplate);
     return found == templates_.end() ? 0 : found->second;
+}
+
+uint32_t OFDMerger::AttachmentID(COFD_Document* source, uint32_t sourceAttachment) {
+    if (!source || !target_ || !options_.mergeAttachments) return 0;
+    if (source == target_) return sourceAttachment;
+    if (auto found = attachments_.find(sourceAttachment); found != attachments_.end())
+        return found->second;
+    COFD_Attachments* list = source->GetAttachments(false);
+    if (!list) return 0;
+    list->Load();
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (list->GetAttachment(i)->GetID() == sourceAttachment)
+            return attachments_[sourceAttachment] = target_->MakeIDForNextIndirectObject();
+    return 0;
+}
+
+uint32_t OFDMerger::ReservedAttachmentID(uint32_t sourceAttachment) const {
+    auto found = attachments_.find(sourceAttachment);
+    return found == attachments_.end() ? 0 : found->second;
 }
 
 void OFDMerger::Step(int step, const char* text, int total) {
@@ -172,6 +192,7 @@ int OFDMerger::InsertDocument(IG_Document* source, int position, const std::vect
     ids_.clear();
     page_map_.clear();
     templates_.clear();
+    attachments_.clear();
     if (list.empty() || target_document_->PageCount() < 0) {
         error_ = QVError::kInvalidArgument;
         return 0;

@@ -51,6 +51,12 @@ public:
     // and templates are kept apart from objects: real files give a page and an object one ID.
     uint32_t MappedPageID(uint32_t sourcePage) const;
     uint32_t MappedTemplateID(uint32_t sourceTemplate) const;
+    // The ID the copy of a source attachment takes in the target, reserved when first asked
+    // for, so that actions copied before the attachments name their copies. 0 when the merge
+    // copies no attachments or the source holds none of that ID.
+    uint32_t AttachmentID(COFD_Document* source, uint32_t sourceAttachment);
+    // The ID reserved for the copy of that source attachment; 0 when none was.
+    uint32_t ReservedAttachmentID(uint32_t sourceAttachment) const;
     void MapTemplateID(uint32_t source, uint32_t target) { templates_[source] = target; }
 
     // The target's ID for the resource `id` of the source document: the same ID when both
@@ -120,6 +126,7 @@ private:
     std::unordered_map<std::string, TargetFile> files_;
     std::map<uint32_t, std::vector<uint32_t>> page_map_;
     std::unordered_map<uint32_t, uint32_t> templates_;
+    std::unordered_map<uint32_t, uint32_t> attachments_;
     QVErrorCode error_ = QVError::kSuccess;
     int step_ = 0;
     int step_total_ = 10;

@@ -23,7 +23,7 @@ bool AllPageNumberChars(const CPB_TextLine& line) {
     const int n = line.GetCharCount();
     if (n < 1) return false;
     for (int i = 0; i < n; ++i)
-        if (!IsCodePointInSet(g_PageNumberChars, line.GetChar(i)->code)) return false;
+        if (!IsInClassSet(TP_SET_PAGE_NUMBER, line.GetChar(i)->code)) return false;
     return true;
 }
 

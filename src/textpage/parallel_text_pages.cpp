@@ -12,6 +12,22 @@
 #include "src/textpage/ofd_text_page.h"
 
 namespace quire {
+namespace {
+
+// Each worker opens the file again, and its package and document hold the whole document's
+// entry directory and page list: about 1.2 KiB a page. Workers are held to what fits in
+// kWorkerCopyBytes together, so a long document costs a few copies of its page list, not
+// one per CPU; two stay, since one worker beside the reader gains nothing.
+constexpr uint64_t kWorkerCopyBytes = 64ull << 20;
+constexpr uint64_t kWorkerCopyBytesPerPage = 1200;
+
+int WorkersForPages(int cpus, int pageCount) {
+    const uint64_t each = (1ull << 20) + kWorkerCopyBytesPerPage * static_cast<uint64_t>(pageCount);
+    const uint64_t fit = kWorkerCopyBytes / each;
+    return static_cast<int>(std::clamp<uint64_t>(fit, 2, static_cast<uint64_t>(cpus)));
+}
+
+}  // namespace
 
 std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* document,
                                                             const TextpageParseParam* param,
@@ -36,7 +52,7 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
     std::unique_ptr<ParallelTextPages> pages(new ParallelTextPages(
         package->GetFilePath().ToUTF8().str(), document->DocumentIndex(), std::move(ids), param,
         first, last, std::move(finish), std::move(skip)));
-    const int workers = std::min(cpus, last - first + 1);
+    const int workers = std::min(WorkersForPages(cpus, model->GetPageCount()), last - first + 1);
     pages->window_ = 2 * workers;
     pages->working_ = workers;
     for (int i = 0; i < workers; ++i)

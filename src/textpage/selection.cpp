@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 
+#include "src/textpage/line_positions.h"
 #include "src/textpage/text_export.h"
 #include "src/textpage/tp_geometry.h"
 #include "src/textpage/tp_page.h"
@@ -185,36 +186,10 @@ void CPB_TextPage::GetSelectRectsToPoint(const CCA_GPoint& point, std::vector<CC
 }
 
 bool LineRangeRect(const CPB_TextLine& line, int from, int to, CCA_GRect& out) {
-    const std::set<int32_t>& positions = line.insertedPositions;
-    const int count = line.GetCharCount();
-    const int64_t total = static_cast<int64_t>(count) + static_cast<int64_t>(positions.size());
-    const int lo = std::min(from, to);
-    const int hi = std::max(from, to);
-    if (count == 0 || lo < 0 || hi >= total) return false;
-    int a = lo - static_cast<int>(std::distance(positions.begin(), positions.lower_bound(lo)));
-    int b = hi - static_cast<int>(std::distance(positions.begin(), positions.upper_bound(hi)));
-    const bool mapped = !positions.empty() && (a != lo || b != hi);
-    if (!mapped) {
-        a = lo;
-        b = hi;
-    }
-    a = std::clamp(a, 0, count - 1);
-    const auto box = [&](int i) {
-        CCA_GRect r = line.chars[static_cast<size_t>(i)]->rect;
-        r.Normalize();
-        return r;
-    };
-    CCA_GRect r = box(a);
-    for (int i = a + 1; i <= std::min(b, count - 1); ++i)
-        r.Union(box(i));
-    if (mapped) {
-        // A range that begins or ends on a synthetic space covers the space.
-        const float spacing = line.GetCharSpacing();
-        if (positions.count(from) && a >= 1) r.left = box(a - 1).right + spacing;
-        if (positions.count(to) && b + 1 >= 0 && b < count - 1) r.right = box(b + 1).left - spacing;
-    }
-    out = r;
-    return true;
+    return PositionRangeRect(
+        line.GetCharCount(), line.insertedPositions, from, to,
+        [&line](int i) { return line.chars[static_cast<size_t>(i)]->rect; },
+        [&line] { return line.GetCharSpacing(); }, out);
 }
 
 void CPB_TextPage::GetTextRangeRects(const TextRangeQuery& q, int mode,

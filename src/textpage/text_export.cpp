@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "src/textpage/line_positions.h"
 #include "src/textpage/run_gaps.h"
 #include "src/textpage/spacing.h"
 #include "src/textpage/tp_char_class.h"
@@ -77,7 +78,7 @@ int32_t SpacesBefore(const CPB_TextLine& line, const LineMeasures& m, size_t i,
         n = NeedSpaceBetweenMeasured(m.charSpacing, gap, width, cls);
     }
     const auto cancels = [&](uint32_t code) {
-        return IsCodePointInSet(g_CjkPunctuation, code) ||
+        return IsInClassSet(TP_SET_CJK_PUNCT, code) ||
                (!extraSet.empty() && IsCodePointInSet(extraSet, code));
     };
     if (cancels(prev.code) || cancels(cur.code)) n -= 2;
@@ -422,16 +423,8 @@ void LineCharsWithSpaces(const CPB_TextLine& line, std::vector<TPCharacterData>&
 }
 
 bool ClampCharRange(const CPB_TextLine& line, int32_t& start, int32_t& end) {
-    const auto& positions = line.insertedPositions;
-    const int64_t total =
-        static_cast<int64_t>(line.chars.size()) + static_cast<int64_t>(positions.size());
-    const int32_t lo = std::min(start, end);
-    const int32_t hi = std::max(start, end);
-    if (lo < 0 || hi >= total) return false;
-    if (positions.empty()) return true;
-    start = lo - static_cast<int32_t>(std::distance(positions.begin(), positions.lower_bound(lo)));
-    end = hi - static_cast<int32_t>(std::distance(positions.begin(), positions.upper_bound(hi)));
-    return true;
+    return ClampPositionRange(static_cast<int64_t>(line.chars.size()), line.insertedPositions,
+                              start, end);
 }
 
 }  // namespace quire

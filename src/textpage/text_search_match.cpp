@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/ca_log.h"
-#include "src/textpage/ig_text_page.h"
-#include "src/textpage/selection.h"
-#include "src/textpage/text_export.h"
+#include "src/textpage/line_positions.h"
 #include "src/textpage/text_searcher.h"
 #include "src/textpage/tp_area.h"
 
@@ -15,7 +13,7 @@ namespace {
 enum ScanCode { kScanBeyond = 1, kScanOpen = 2, kScanDone = 3 };
 enum ContinueCode { kCompleted = 0, kFailed = 1, kStillOpen = 2 };
 
-IG_TextSearcher::SearchResultRect BoxOf(const CPB_TextLine& line, int from, int to,
+IG_TextSearcher::SearchResultRect BoxOf(const SearchLineText& line, int from, int to,
                                         std::u16string_view text) {
     IG_TextSearcher::SearchResultRect box;
     CCA_GRect r;
@@ -35,8 +33,8 @@ bool IsWordChar(uint32_t code) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
 }
 
-float Gap(const TPCharacterData* left, const TPCharacterData* right) {
-    return right->rect.left - left->rect.right;
+float Gap(const CCA_GRect& left, const CCA_GRect& right) {
+    return right.left - left.right;
 }
 
 // Gap between two areas along one axis: how far apart they are, 0 when they overlap.
@@ -48,8 +46,8 @@ float Separation(float aLow, float aHigh, float bLow, float bHigh) {
 
 }  // namespace
 
-std::u16string CPB_TextSearcher::Fold(std::u16string_view text) const {
-    std::u16string out(text);
+void CPB_TextSearcher::Fold(std::u16string_view text, std::u16string& out) const {
+    out.assign(text);
     for (char16_t& c : out) {
         if (!config_.SBCSensitive) {
             if (c == 0x3000)
@@ -59,7 +57,6 @@ std::u16string CPB_TextSearcher::Fold(std::u16string_view text) const {
         }
         if (!config_.caseSensitive && c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
     }
-    return out;
 }
 
 bool CPB_TextSearcher::InSkip(char16_t c) const {
@@ -69,17 +66,19 @@ bool CPB_TextSearcher::InSkip(char16_t c) const {
     return c == first || (first == 0x20 && c == 0x3000);
 }
 
-bool CPB_TextSearcher::Skips(const CPB_TextLine& line, const std::u16string& text, int at) const {
+bool CPB_TextSearcher::Skips(const SearchLineText& line, const std::u16string& text, int at) const {
     // A space the writer put in for a gap stands for no character of the page: a key goes
     // over it as over a skipped character, so that a word set with wide spacing is found.
     return InSkip(text[at]) || (text[at] == u' ' && line.insertedPositions.count(at) != 0);
 }
 
-int CPB_TextSearcher::MatchInLine(CPB_TextLine& line, SearchMatchState& state,
+int CPB_TextSearcher::MatchInLine(const SearchLineText& line, SearchMatchState& state,
                                   std::vector<SearchResult>& out) {
-    const std::u16string plain = line.GetFormattedText(false);
-    const std::u16string T = Fold(plain);
-    const std::u16string K = Fold(key_.view());
+    const std::u16string& plain = line.plain;
+    Fold(plain, foldedLine_);
+    Fold(key_.view(), foldedKey_);
+    const std::u16string& T = foldedLine_;
+    const std::u16string& K = foldedKey_;
     const int n = static_cast<int>(T.size()), m = static_cast<int>(K.size());
     if (m == 0) return kScanDone;
     const auto skip = [&](int at) { return Skips(line, T, at); };
@@ -144,11 +143,13 @@ int CPB_TextSearcher::MatchInLine(CPB_TextLine& line, SearchMatchState& state,
     return kScanDone;
 }
 
-int CPB_TextSearcher::ContinueMatchInLine(CPB_TextLine& line, SearchMatchState& state,
+int CPB_TextSearcher::ContinueMatchInLine(const SearchLineText& line, SearchMatchState& state,
                                           SearchResult& open) {
-    const std::u16string plain = line.GetFormattedText(false);
-    const std::u16string T = Fold(plain);
-    const std::u16string K = Fold(key_.view());
+    const std::u16string& plain = line.plain;
+    Fold(plain, foldedLine_);
+    Fold(key_.view(), foldedKey_);
+    const std::u16string& T = foldedLine_;
+    const std::u16string& K = foldedKey_;
     const int n = static_cast<int>(T.size()), m = static_cast<int>(K.size());
     const int p = state.matched;
     if (p < 1 || p >= m) return kFailed;
@@ -183,19 +184,20 @@ int CPB_TextSearcher::ContinueMatchInLine(CPB_TextLine& line, SearchMatchState& 
     return kStillOpen;
 }
 
-bool CPB_TextSearcher::IsWholeWordMatch(const CPB_TextLine& line,
+bool CPB_TextSearcher::IsWholeWordMatch(const SearchLineText& line,
                                         const SearchMatchState& state) const {
-    const float cs = line.GetCharSize(), sp = line.GetCharSpacing();
+    const float cs = line.charSize, sp = line.charSpacing;
     int32_t a = state.matchStart, b = state.matchEnd;
-    ClampCharRange(line, a, b);
     const int count = line.GetCharCount();
+    ClampPositionRange(count, line.insertedPositions, a, b);
     if (a < 0 || b >= count || a > b) return false;
-    auto c = [&](int x) { return line.GetChar(x); };
-    if (a > 0 && count > 1 && IsWordChar(c(a - 1)->code)) {
+    auto c = [&](int x) { return line.boxes[static_cast<size_t>(x)]; };
+    auto code = [&](int x) { return line.codes[static_cast<size_t>(x)]; };
+    if (a > 0 && count > 1 && IsWordChar(code(a - 1))) {
         const float g = Gap(c(a - 1), c(a));
         if (g < cs && g < 2.0 * sp) return false;
     }
-    if (b < count - 1 && count > 1 && IsWordChar(c(b + 1)->code)) {
+    if (b < count - 1 && count > 1 && IsWordChar(code(b + 1))) {
         const float g = Gap(c(b), c(b + 1));
         if (g < cs && g < 2.0 * sp) return false;
     }
@@ -211,7 +213,7 @@ bool CPB_TextSearcher::IsWholeWordMatch(const CPB_TextLine& line,
     return true;
 }
 
-int CPB_TextSearcher::SearchInPage(IG_TextPage* page, int pageIndex) {
+int CPB_TextSearcher::SearchInPage(const SearchPageText& page, int pageIndex) {
     if (key_.IsEmpty()) {
         pages_.try_emplace(pageIndex);
         return kScanDone;
@@ -221,8 +223,8 @@ int CPB_TextSearcher::SearchInPage(IG_TextPage* page, int pageIndex) {
     SearchMatchState state;
     SearchResult open;
     std::vector<SearchResult> found;
-    CPB_TextArea* previous = nullptr;
-    auto scan = [&](CPB_TextLine& line) {
+    const SearchAreaText* previous = nullptr;
+    auto scan = [&](const SearchLineText& line) {
         std::vector<SearchResult> list;
         code = MatchInLine(line, state, list);
         const size_t keep = code == kScanOpen ? list.size() - 1 : list.size();
@@ -235,38 +237,34 @@ int CPB_TextSearcher::SearchInPage(IG_TextPage* page, int pageIndex) {
             open.pageIndex = pageIndex;
         }
     };
-    for (int a = 0; a < page->GetAreaCount(); ++a) {
-        CPB_TextArea* area = page->GetArea(a);
-        if (!area) continue;
-        const CCA_GRect r = area->GetRect();
+    for (const SearchAreaText& area : page.areas) {
+        const CCA_GRect r = area.rect;
         bool continues = previous != nullptr;
         if (previous) {
-            const CCA_GRect q = previous->GetRect();
+            const CCA_GRect q = previous->rect;
             const float h = Separation(r.left, r.right, q.left, q.right);
             const float v = Separation(r.top, r.bottom, q.top, q.bottom);
-            if (h > 0.6f * r.Width() || v > 3.0f * GetAreaLineGap(previous)) continues = false;
+            if (h > 0.6f * r.Width() || v > 3.0f * previous->lineGap) continues = false;
         }
-        if (code == kScanOpen && (area->GetKind() == TP_AREA_TABLE_CELL || !continues))
+        if (code == kScanOpen && (area.kind == TP_AREA_TABLE_CELL || !continues))
             code = kCompleted, state = SearchMatchState{};
-        previous = area;
-        for (int l = 0; l < area->GetLineCount(); ++l) {
-            CPB_TextLine* line = area->GetLine(l);
-            if (!line) continue;
+        previous = &area;
+        for (const SearchLineText& line : area.lines) {
             if (config_.skipFooterHeader &&
-                (line->kind == TP_LINE_HEADER || line->kind == TP_LINE_FOOTER))
+                (line.kind == TP_LINE_HEADER || line.kind == TP_LINE_FOOTER))
                 continue;
             if (code != kScanOpen) {
                 state.start = 0;
-                scan(*line);
+                scan(line);
                 continue;
             }
-            const int c = ContinueMatchInLine(*line, state, open);
+            const int c = ContinueMatchInLine(line, state, open);
             if (c == kStillOpen) continue;
             if (c == kCompleted) found.push_back(std::move(open));
             if (c == kFailed) state.start = 0;
             open = SearchResult{};
             state.matched = 0;
-            scan(*line);
+            scan(line);
         }
     }
     if (code == kScanOpen) {
@@ -280,17 +278,15 @@ int CPB_TextSearcher::SearchInPage(IG_TextPage* page, int pageIndex) {
     return code == kScanOpen ? kScanOpen : kScanDone;
 }
 
-int CPB_TextSearcher::ContinueMatchOnNextPage(IG_TextPage* page, int previousPage) {
+int CPB_TextSearcher::ContinueMatchOnNextPage(const SearchPageText& page, int previousPage) {
     hasPending_ = false;
-    CPB_TextLine* first = nullptr;
-    for (int a = 0; a < page->GetAreaCount() && !first; ++a) {
-        CPB_TextArea* area = page->GetArea(a);
-        if (!area) continue;
-        for (int l = 0; l < area->GetLineCount() && !first; ++l) {
-            CPB_TextLine* line = area->GetLine(l);
-            if (line && (!config_.skipFooterHeader || line->kind == TP_LINE_BODY)) first = line;
-        }
-    }
+    const SearchLineText* first = nullptr;
+    for (size_t a = 0; a < page.areas.size() && !first; ++a)
+        for (const SearchLineText& line : page.areas[a].lines)
+            if (!config_.skipFooterHeader || line.kind == TP_LINE_BODY) {
+                first = &line;
+                break;
+            }
     if (!first) return kScanDone;
     SearchResult part;
     if (ContinueMatchInLine(*first, pendingState_, part) != kCompleted) return kScanDone;

@@ -6,7 +6,6 @@
 #include "platform/base/ca_log.h"
 #include "platform/host/api_context.h"
 #include "src/process/process_state.h"
-#include "src/textpage/ig_text_page.h"
 #include "src/textpage/text_searcher.h"
 #include "src/textpage/tp_area.h"
 
@@ -14,32 +13,31 @@ namespace quire {
 namespace {
 
 // One result per match: a box per line the characters s..e (area positions) touch.
-void OrderSelectResult(size_t s, size_t e, CPB_TextArea& area, bool context,
+void OrderSelectResult(size_t s, size_t e, const SearchAreaText& area, bool context,
                        std::vector<IG_TextSearcher::SearchResult>& out) {
     IG_TextSearcher::SearchResult result;
     size_t q = 0;
-    for (int l = 0; l < area.GetLineCount() && q <= e; ++l) {
-        const CPB_TextLine* line = area.GetLine(l);
-        if (!line) continue;
+    for (size_t l = 0; l < area.lines.size() && q <= e; ++l) {
+        const SearchLineText& line = area.lines[l];
         bool any = false;
         CCA_GRect box;
         std::u32string text;
-        for (int c = 0; c < line->GetCharCount(); ++c, ++q) {
+        for (int c = 0; c < line.GetCharCount(); ++c, ++q) {
             if (q < s || q > e) continue;
-            const TPCharacterData* ch = line->GetChar(c);
+            const CCA_GRect& rect = line.boxes[static_cast<size_t>(c)];
             if (!any) {
-                box = ch->rect;
+                box = rect;
             } else {
-                box.left = std::min(box.left, ch->rect.left);
-                box.top = std::min(box.top, ch->rect.top);
-                box.right = std::max(box.right, ch->rect.right);
-                box.bottom = std::max(box.bottom, ch->rect.bottom);
+                box.left = std::min(box.left, rect.left);
+                box.top = std::min(box.top, rect.top);
+                box.right = std::max(box.right, rect.right);
+                box.bottom = std::max(box.bottom, rect.bottom);
             }
-            text += static_cast<char32_t>(ch->code);
+            text += static_cast<char32_t>(line.codes[static_cast<size_t>(c)]);
             any = true;
         }
         if (!any) continue;
-        if (context) result.content += std::u16string_view(line->GetText());
+        if (context) result.content += std::u16string_view(line.text);
         IG_TextSearcher::SearchResultRect r;
         r.left = box.left;
         r.top = box.top;
@@ -62,21 +60,18 @@ void ReportRegexFailure(const char* what, const std::string& why) {
 
 }  // namespace
 
-bool CPB_TextSearcher::SearchInPageRegular(IG_TextPage* page, int pageIndex) {
+bool CPB_TextSearcher::SearchInPageRegular(const SearchPageText& page, int pageIndex) {
     if (pages_.count(pageIndex)) return true;
     std::vector<SearchResult> found;
     std::u32string text;
-    for (int a = 0; a < page->GetAreaCount(); ++a) {
-        CPB_TextArea* area = page->GetArea(a);
-        if (!area) continue;
-        const uint32_t kind = area->GetKind();
-        if (config_.skipFooterHeader && (kind == TP_AREA_HEADER || kind == TP_AREA_FOOTER))
+    for (const SearchAreaText& area : page.areas) {
+        if (config_.skipFooterHeader &&
+            (area.kind == TP_AREA_HEADER || area.kind == TP_AREA_FOOTER))
             continue;
         text.clear();
-        for (int l = 0; l < area->GetLineCount(); ++l)
-            if (const CPB_TextLine* line = area->GetLine(l))
-                for (int c = 0; c < line->GetCharCount(); ++c)
-                    text += static_cast<char32_t>(line->GetChar(c)->code);
+        for (const SearchLineText& line : area.lines)
+            for (const uint32_t code : line.codes)
+                text += static_cast<char32_t>(code);
         if (text.empty()) continue;
         regex_->Reset(text);
         size_t start = 0, end = 0;
@@ -84,7 +79,7 @@ bool CPB_TextSearcher::SearchInPageRegular(IG_TextPage* page, int pageIndex) {
         while ((step = regex_->Next(start, end)) == CCA_Regex::Step::Found) {
             CA_LogTrace("TextSearch::RegularExpressionMatching page:%d,start:%d,end:%d. ",
                         pageIndex, static_cast<int>(start), static_cast<int>(end) - 1);
-            if (end > start) OrderSelectResult(start, end - 1, *area, config_.context, found);
+            if (end > start) OrderSelectResult(start, end - 1, area, config_.context, found);
         }
         if (step == CCA_Regex::Step::Failed) {
             regexError_ = regex_->error() + " on page " + std::to_string(pageIndex + 1);
@@ -103,17 +98,16 @@ bool CPB_TextSearcher::SearchInPageRegular(IG_TextPage* page, int pageIndex) {
 bool CPB_TextSearcher::RegularSearchInDocBetweenPages(int first, int last) {
     for (int p = first; p <= last; ++p) {
         if (pages_.count(p)) continue;
-        IG_TextPage* tp = pages_cb_->GetTextPage(p);
-        if (!tp) {
+        const SearchPageText* text = PageText(p);
+        if (!text) {
             CA_LogError(
                 "TextSearch  RegularSearchInDocBetweenPages textpage null error,pageIndex:%d", p);
-            pages_cb_->ReleaseTextPages(p);
+            ReleasePages(p);
             continue;
         }
-        if (!tp->IsParsed()) tp->Parse(nullptr);
-        const bool ok = SearchInPageRegular(tp, p);
+        const bool ok = SearchInPageRegular(*text, p);
         const bool goOn = ok && StepMonitor(p, "Regular Expression TextSearch in Doc. ");
-        pages_cb_->ReleaseTextPages(p);
+        ReleasePages(p);
         if (!ok) return false;
         if (!goOn) break;
     }

@@ -83,29 +83,27 @@ bool CPB_TextSearcher::FindStep(SearchResult* out, bool forward) {
             progress_ = 0;
         }
         const int page = current_;
-        IG_TextPage* tp = pages_cb_->GetTextPage(page);
-        if (!tp) {
+        const SearchPageText* text = PageText(page);
+        if (!text) {
             CA_LogError("textsearch GetTextPage error PageIndex :%d .", page);
             EndProgress();
-            pages_cb_->ReleaseTextPages(page);
+            ReleasePages(page);
             return false;
         }
-        if (!tp->IsParsed()) tp->Parse(nullptr);
-        if (SearchInPage(tp, page) == 2 && page + 1 < pageCount_) {
-            IG_TextPage* next = pages_cb_->GetTextPage(page + 1);
+        if (SearchInPage(*text, page) == 2 && page + 1 < pageCount_) {
+            const SearchPageText* next = PageText(page + 1);
             if (!next) {
                 CA_LogError("textsearch GetTextPage error PageIndex :%d .", page + 1);
                 hasPending_ = false;
                 EndProgress();
-                pages_cb_->ReleaseTextPages(page + 1);
+                ReleasePages(page + 1);
                 return false;
             }
-            if (!next->IsParsed()) next->Parse(nullptr);
-            ContinueMatchOnNextPage(next, page);
-            pages_cb_->ReleaseTextPages(page + 1);
+            ContinueMatchOnNextPage(*next, page);
+            ReleasePages(page + 1);
         }
         hasPending_ = false;
-        pages_cb_->ReleaseTextPages(page);
+        ReleasePages(page);
         if (monitor_->IsCanceled()) {
             CA_LogTrace("TextSearch step search canceled at page %d", page);
             EndProgress();

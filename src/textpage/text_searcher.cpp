@@ -4,7 +4,6 @@
 
 #include "platform/base/ca_log.h"
 #include "src/process/process_state.h"
-#include "src/textpage/ig_text_page.h"
 
 namespace quire {
 namespace {
@@ -70,6 +69,23 @@ void CPB_TextSearcher::ClearCache() {
     if (!pages_.empty()) CA_LogTrace("TextSearch clear last search result.");
     pages_.clear();
     hasPending_ = false;
+}
+
+const SearchPageText* CPB_TextSearcher::PageText(int pageIndex) {
+    std::shared_ptr<const SearchPageText> text = pages_cb_->KeptPageText(pageIndex);
+    if (!text) {
+        IG_TextPage* page = pages_cb_->GetTextPage(pageIndex);
+        if (!page) return nullptr;
+        text = std::make_shared<const SearchPageText>(MakeSearchPageText(*page));
+        pages_cb_->KeepPageText(pageIndex, text);
+    }
+    handed_.push_back(std::move(text));
+    return handed_.back().get();
+}
+
+void CPB_TextSearcher::ReleasePages(int pageIndex) {
+    handed_.clear();
+    pages_cb_->ReleaseTextPages(pageIndex);
 }
 
 void CPB_TextSearcher::WholeWordCheck() {
@@ -164,19 +180,18 @@ bool CPB_TextSearcher::SearchPagesInOrder(int first, int last) {
     for (int p = first; p <= last; ++p) {
         // A cached page needs its text only to complete a match left open before it.
         if (pages_.count(p) && !hasPending_) continue;
-        IG_TextPage* tp = pages_cb_->GetTextPage(p);
-        if (!tp) {
+        const SearchPageText* text = PageText(p);
+        if (!text) {
             CA_LogError("TextSearch  SearchInDocBetweenPages textpage null error,pageIndex:%d", p);
             // A match open on the page before cannot go on across a page that is missing.
             hasPending_ = false;
-            pages_cb_->ReleaseTextPages(p);
+            ReleasePages(p);
             continue;
         }
-        if (!tp->IsParsed()) tp->Parse(nullptr);
-        if (hasPending_) ContinueMatchOnNextPage(tp, p - 1);
-        SearchInPage(tp, p);
+        if (hasPending_) ContinueMatchOnNextPage(*text, p - 1);
+        SearchInPage(*text, p);
         const bool goOn = StepMonitor(p, " ");
-        pages_cb_->ReleaseTextPages(p);
+        ReleasePages(p);
         if (!goOn) {
             hasPending_ = false;
             return !pages_.empty();
@@ -185,12 +200,8 @@ bool CPB_TextSearcher::SearchPagesInOrder(int first, int last) {
     // A match still open at the range's end completes on the following page when there is
     // one, and is filed under the range's last page.
     if (hasPending_ && last + 1 < pageCount_) {
-        IG_TextPage* next = pages_cb_->GetTextPage(last + 1);
-        if (next) {
-            if (!next->IsParsed()) next->Parse(nullptr);
-            ContinueMatchOnNextPage(next, last);
-        }
-        pages_cb_->ReleaseTextPages(last + 1);
+        if (const SearchPageText* next = PageText(last + 1)) ContinueMatchOnNextPage(*next, last);
+        ReleasePages(last + 1);
     }
     hasPending_ = false;
     for (const auto& [page, results] : pages_)

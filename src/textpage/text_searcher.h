@@ -8,14 +8,12 @@
 
 #include "platform/api/ig_text_searcher.h"
 #include "platform/regex/ca_regex.h"
+#include "src/textpage/search_page_text.h"
 #include "src/textpage/tp_task_monitor.h"
 
 class IG_TextPage;
 
 namespace quire {
-
-class CPB_TextLine;
-class CPB_TextPage;
 
 // Where the searcher gets its pages. Release of any page frees every text page handed out
 // so far; -100 ends the call-back's own state.
@@ -27,6 +25,14 @@ public:
     // The pages a whole search is about to ask for, in order, so that they can be made ready
     // ahead; an empty range (last < first) says the search is over.
     virtual void ReadAhead(int /*first*/, int /*last*/) {}
+    // The searchable text of the page kept from an earlier key, or null when there is none
+    // (the page is then asked for).
+    virtual std::shared_ptr<const SearchPageText> KeptPageText(int /*pageIndex*/) {
+        return nullptr;
+    }
+    // Offers the searchable text made of the page last handed out, for later keys; the
+    // call-back keeps it while it may.
+    virtual void KeepPageText(int /*pageIndex*/, std::shared_ptr<const SearchPageText> /*text*/) {}
 };
 
 class IG_TextSearchCallBack {
@@ -77,14 +83,16 @@ public:
 
     // One page's plain search; 2 when a match is open at its end (held as the pending
     // match), else 3.
-    int SearchInPage(IG_TextPage* page, int pageIndex);
+    int SearchInPage(const SearchPageText& page, int pageIndex);
     // Completes the pending match on the next page's first line: 0 done, else 3.
-    int ContinueMatchOnNextPage(IG_TextPage* page, int previousPage);
-    int MatchInLine(CPB_TextLine& line, SearchMatchState& state, std::vector<SearchResult>& out);
-    int ContinueMatchInLine(CPB_TextLine& line, SearchMatchState& state, SearchResult& open);
-    bool IsWholeWordMatch(const CPB_TextLine& line, const SearchMatchState& state) const;
+    int ContinueMatchOnNextPage(const SearchPageText& page, int previousPage);
+    int MatchInLine(const SearchLineText& line, SearchMatchState& state,
+                    std::vector<SearchResult>& out);
+    int ContinueMatchInLine(const SearchLineText& line, SearchMatchState& state,
+                            SearchResult& open);
+    bool IsWholeWordMatch(const SearchLineText& line, const SearchMatchState& state) const;
     // The page's regular-expression search; false when the pattern failed on it.
-    bool SearchInPageRegular(IG_TextPage* page, int pageIndex);
+    bool SearchInPageRegular(const SearchPageText& page, int pageIndex);
 
     // Cached results per page; for tests and the whole-search drivers.
     const std::map<int, std::vector<SearchResult>>& PageResults() const { return pages_; }
@@ -101,14 +109,19 @@ private:
     void ApplyCacheRules(const char16_t* key, const SearchConfig* config, CacheKind kind);
     void WholeWordCheck();
     void ClearCache();
+    // The page's searchable text, kept or made of the page the call-back hands out; null
+    // when there is no page. Valid until ReleasePages.
+    const SearchPageText* PageText(int pageIndex);
+    void ReleasePages(int pageIndex);
     void FileResults(int pageIndex, std::vector<SearchResult>&& results);
     void CollectRange(int first, int last);
     void EndProgress();
     bool InSkip(char16_t c) const;
     // Whether position at of the line's plain text is skipped: a skip character, or a space
     // the line writer inserted.
-    bool Skips(const CPB_TextLine& line, const std::u16string& text, int at) const;
-    std::u16string Fold(std::u16string_view text) const;
+    bool Skips(const SearchLineText& line, const std::u16string& text, int at) const;
+    // Into out, which keeps its storage from line to line.
+    void Fold(std::u16string_view text, std::u16string& out) const;
     // Ends the walk of a whole search when the monitor says so.
     bool StepMonitor(int page, const char* text);
 
@@ -131,6 +144,8 @@ private:
 
     int pageCount_ = 0;
     std::unique_ptr<IG_SearchCallBack> pages_cb_;
+    std::vector<std::shared_ptr<const SearchPageText>> handed_;  // until ReleasePages
+    std::u16string foldedKey_, foldedLine_;                      // during a plain search
     std::unique_ptr<IG_TextSearchCallBack> ownCallBack_;
     std::unique_ptr<IG_TPTaskMonitor> ownMonitor_;
     IG_TextSearchCallBack* callBack_ = nullptr;

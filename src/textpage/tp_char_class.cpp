@@ -1,6 +1,7 @@
 #include "src/textpage/tp_char_class.h"
 
 #include <array>
+#include <utility>
 
 namespace quire {
 namespace {
@@ -43,6 +44,10 @@ constexpr std::array<char16_t, 9> kCommaOpenChars = {0x002C, 0xFF0C, 0x3001, 0x0
 constexpr std::array<char16_t, 5> kOpeningChars = {0x0022, 0x0028, 0x005B, 0x003C, 0x201C};
 
 constexpr std::u16string_view kLatinSentence{kLatinSentenceText, std::size(kLatinSentenceText) - 1};
+constexpr std::u16string_view kDigitPageChars = u"_\u2014-1234567890/";
+constexpr std::u16string_view kSeparatorChars = u":;\u300A\u300B<>\uFF08\uFF09()[]\uFF1B\uFF1A*+=";
+constexpr std::u16string_view kPageNumberChars =
+    u"_\u2014-1234567890/\u7B2C\u5171\u9875\u7801\uFF1A";
 
 // The UTF-16 form of a code point: a pair above U+FFFF, U+FFFD beyond U+10FFFF, any other
 // value (a lone surrogate too) as one unit. Returns the number of units written.
@@ -64,10 +69,10 @@ size_t EncodeUtf16(uint32_t code, char16_t (&units)[2]) {
 
 const std::u16string_view g_CjkPunctuation = View(kCjkPunctuation);
 const std::u16string_view g_LatinSentenceChars = kLatinSentence;
-const std::u16string_view g_DigitPageChars = u"_\u2014-1234567890/";
+const std::u16string_view g_DigitPageChars = kDigitPageChars;
 const std::u16string_view g_BreakPunctuation = View(kBreakPunctuation);
-const std::u16string_view g_SeparatorChars = u":;\u300A\u300B<>\uFF08\uFF09()[]\uFF1B\uFF1A*+=";
-const std::u16string_view g_PageNumberChars = u"_\u2014-1234567890/\u7B2C\u5171\u9875\u7801\uFF1A";
+const std::u16string_view g_SeparatorChars = kSeparatorChars;
+const std::u16string_view g_PageNumberChars = kPageNumberChars;
 const std::u16string_view g_QuoteStopChars = View(kQuoteStopChars);
 const std::u16string_view g_NarrowChars = u"i1!";
 const std::u16string_view g_TextPunctuation = View(kTextPunctuation);
@@ -131,6 +136,8 @@ int32_t ClassifyCodePoint(uint32_t code, int mode) {
 }
 
 bool IsCodePointInSet(std::u16string_view set, uint32_t code) {
+    if (code < 0xD800 || (code > 0xDFFF && code <= 0xFFFF))
+        return set.find(static_cast<char16_t>(code)) != std::u16string_view::npos;
     char16_t units[2];
     return set.find(std::u16string_view(units, EncodeUtf16(code, units))) !=
            std::u16string_view::npos;
@@ -138,40 +145,25 @@ bool IsCodePointInSet(std::u16string_view set, uint32_t code) {
 
 namespace {
 
-std::u16string_view StringOf(TPClassSet set) {
-    switch (set) {
-        case TP_SET_PUNCT:
-            return g_TextPunctuation;
-        case TP_SET_BREAK:
-            return g_BreakPunctuation;
-        case TP_SET_SEPARATOR:
-            return g_SeparatorChars;
-        case TP_SET_QUOTE_STOP:
-            return g_QuoteStopChars;
-        case TP_SET_LATIN:
-            return g_LatinSentenceChars;
-        case TP_SET_DIGIT_PAGE:
-            return g_DigitPageChars;
-        case TP_SET_PAGE_NUMBER:
-            return g_PageNumberChars;
-        default:
-            return g_CjkPunctuation;
-    }
+constexpr std::array<uint8_t, 0x10000> MakeClassSetTable() {
+    const std::pair<TPClassSet, std::u16string_view> sets[] = {
+        {TP_SET_PUNCT, View(kTextPunctuation)}, {TP_SET_BREAK, View(kBreakPunctuation)},
+        {TP_SET_SEPARATOR, kSeparatorChars},    {TP_SET_QUOTE_STOP, View(kQuoteStopChars)},
+        {TP_SET_LATIN, kLatinSentence},         {TP_SET_DIGIT_PAGE, kDigitPageChars},
+        {TP_SET_PAGE_NUMBER, kPageNumberChars}, {TP_SET_CJK_PUNCT, View(kCjkPunctuation)}};
+    std::array<uint8_t, 0x10000> table{};
+    for (const auto& [bit, units] : sets)
+        for (const char16_t unit : units) {
+            // A surrogate in a set would stand for characters the table cannot hold.
+            if (unit >= 0xD800 && unit <= 0xDFFF) throw "surrogate in a class set";
+            table[unit] |= static_cast<uint8_t>(bit);
+        }
+    return table;
 }
 
 }  // namespace
 
-bool IsInClassSet(TPClassSet set, uint32_t code) {
-    static const std::array<uint8_t, 0x10000> table = [] {
-        std::array<uint8_t, 0x10000> t{};
-        for (unsigned b = 1; b <= 128; b <<= 1)
-            for (char16_t unit : StringOf(static_cast<TPClassSet>(b)))
-                t[unit] |= static_cast<uint8_t>(b);
-        return t;
-    }();
-    if (code <= 0xFFFF && (code < 0xD800 || code > 0xDFFF)) return (table[code] & set) != 0;
-    return IsCodePointInSet(StringOf(set), code);
-}
+constinit const std::array<uint8_t, 0x10000> g_ClassSetTable = MakeClassSetTable();
 
 bool IsCharInSet(const CCA_WString& set, const TPCharacterData& c) {
     return IsCodePointInSet(set.view(), c.code);

@@ -2,6 +2,7 @@
 // against, and the UTF-16 / UTF-32 conversions of the text page library.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -55,9 +56,14 @@ enum TPClassSet : uint8_t {
     TP_SET_PAGE_NUMBER = 64,  // g_PageNumberChars
     TP_SET_CJK_PUNCT = 128,   // g_CjkPunctuation
 };
-// IsCodePointInSet for the string of one set bit, the basic plane looked up in a table made
-// once from the strings.
-bool IsInClassSet(TPClassSet set, uint32_t code);
+// For each unit of the basic plane, the bits of the class strings that hold it; made when
+// the library is built.
+extern const std::array<uint8_t, 0x10000> g_ClassSetTable;
+// IsCodePointInSet for the string of one set bit. No string holds a surrogate, so a
+// character beyond the basic plane (or a lone surrogate) is in none.
+inline bool IsInClassSet(TPClassSet set, uint32_t code) {
+    return code <= 0xFFFF && (g_ClassSetTable[code] & set) != 0;
+}
 
 // True when the UTF-16 form of the code point (one unit or a surrogate pair) occurs in set.
 bool IsCodePointInSet(std::u16string_view set, uint32_t code);

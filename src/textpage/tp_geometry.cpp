@@ -46,6 +46,30 @@ uint64_t OrderKey(float value, uint32_t position) {
     return (static_cast<uint64_t>(order) << 32) | position;
 }
 
+// From this many characters on (a whole page's, in the first passes) a radix sort beats
+// comparisons.
+constexpr size_t kRadixFrom = 256;
+
+// Sorts keys made by OrderKey from positions 0..n-1 in order. Positions are unique and
+// ascending, so a stable sort on the order bits alone gives what sorting the whole keys
+// gives: four stable passes of one byte each, from the lowest.
+void RadixSortByOrder(std::vector<uint64_t>& keys) {
+    thread_local std::vector<uint64_t> scratch;
+    scratch.resize(keys.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        size_t count[257] = {};
+        for (const uint64_t k : keys)
+            ++count[((k >> shift) & 0xFF) + 1];
+        // All keys share this byte: the pass would leave them as they are.
+        if (count[((keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;
+        for (size_t b = 1; b < 257; ++b)
+            count[b] += count[b - 1];
+        for (const uint64_t k : keys)
+            scratch[count[(k >> shift) & 0xFF]++] = k;
+        keys.swap(scratch);
+    }
+}
+
 }  // namespace
 
 void SortCharsByEdge(std::vector<TPCharacterData*>& chars, TPEdge edge) {
@@ -60,7 +84,10 @@ void SortCharsByEdge(std::vector<TPCharacterData*>& chars, TPEdge edge) {
         keys[i] = OrderKey(edge == TPEdge::Left ? r.left : r.top, static_cast<uint32_t>(i));
     }
     if (std::is_sorted(keys.begin(), keys.end())) return;
-    std::sort(keys.begin(), keys.end());
+    if (n < kRadixFrom)
+        std::sort(keys.begin(), keys.end());
+    else
+        RadixSortByOrder(keys);
     sorted.resize(n);
     for (size_t i = 0; i < n; ++i)
         sorted[i] = chars[static_cast<uint32_t>(keys[i])];

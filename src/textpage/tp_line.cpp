@@ -46,7 +46,7 @@ float CPB_TextLine::GetCharSize() const {
     float sum = 0;
     int counted = 0;
     for (size_t i = 1; i < n; ++i) {
-        if (IsCodePointInSet(g_TextPunctuation, chars[i]->code)) continue;
+        if (IsInClassSet(TP_SET_PUNCT, chars[i]->code)) continue;
         sum += chars[i]->rect.right - chars[i]->rect.left;
         ++counted;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/api/ig_document.h"
+#include "platform/api/ig_form.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_stream.h"
 #include "platform/host/task_monitor.h"
@@ -62,7 +63,8 @@ int FuzzMerge(const uint8_t* data, size_t size) {
     const int before = to->PageCount();
     CancellingMonitor monitor(static_cast<int>(size % 37) + 1);
     const QVErrorCode cancelled = to->MergeDocument(from, nullptr, &monitor);
-    if (cancelled == QVError::kCancelled && to->PageCount() != before) std::abort();
+    if (cancelled == QVError::kCancelled && (to->PageCount() != before || to->FormCount() != 0))
+        std::abort();
 
     // A merge adds pages only: never fewer than the target had.
     int count = to->PageCount();
@@ -79,14 +81,21 @@ int FuzzMerge(const uint8_t* data, size_t size) {
     IG_Page* second = from->LoadPage(0);
     if (first && second) to->MergePage(first, second, CCA_GRect(10, 10, 60, 80), nullptr);
 
-    // What was written opens again with every page.
+    // What was written opens again with every page, and with the fields merged, each on a
+    // page of the document.
     const int expected = to->PageCount();
+    const int forms = to->FormCount();
     const std::vector<uint8_t> saved = Saved(*target);
     to = nullptr;
     target.reset();
     std::unique_ptr<quire::OFDPackage> again = Open(saved);
     IG_Document* reread = again ? again->LoadDocument(0, -1) : nullptr;
-    if (!reread || reread->PageCount() != expected) std::abort();
+    if (!reread || reread->PageCount() != expected || reread->FormCount() != forms) std::abort();
+    for (int f = 0; f < forms; ++f) {
+        IG_Form* form = reread->Form(f);
+        for (int i = 0; form && i < form->FormObjectCount(); ++i)
+            if (reread->PageIndex(form->FormObject(i)->PageID()) < 0) std::abort();
+    }
     for (int i = 0; i < reread->PageCount(); ++i)
         if (IG_Page* page = reread->LoadPage(i)) page->ParseContent();
     return 0;

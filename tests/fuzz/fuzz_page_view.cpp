@@ -88,7 +88,14 @@ int ViewPackage(const std::vector<uint8_t>& bytes) {
     IG_TextSearcher::SearchConfig config;
     std::unique_ptr<IG_TextSearcher> searcher(
         quire::CreateTextSearcher(&context, document, &config, nullptr));
-    if (searcher) searcher->SearchInDoc(u"0.", 0, 0, nullptr);
+    if (searcher) {
+        searcher->SearchInDoc(u"0.", 0, 0, nullptr);
+        // Later keys on the same searcher: a pattern, and a whole word with its lines.
+        searcher->RegularSearchInDoc(u"[0-9]+\\s*\\S", 0, 0, nullptr);
+        config.wholeWord = true;
+        config.context = true;
+        searcher->SearchInDoc(u"a", 0, 0, &config);
+    }
     if (page && page->LoadSuccessed()) {
         // The page's text edited as a host would: a paragraph found and written anew, text
         // cut out at rectangles, masked and replaced, and the page written back.

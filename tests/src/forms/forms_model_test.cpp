@@ -85,3 +85,71 @@ TEST_F(FormsTest, CopiesOfFieldsAndStylesBelongToNoFormAndShareNothing) {
 }
 
 }  // namespace
+
+// A document without forms takes a forms part of its own, named in its root part and placed
+// where nothing lies yet; its forms, fields, styles and lists read back. A document whose forms
+// part cannot be read takes none, and that part stays as it was.
+TEST_F(FormsTest, ADocumentWithoutFormsTakesAFormsPartThatReadsBack) {
+    struct Case {
+        const char* name;
+        const char* occupied;  // a part already at the first free location ("" for none)
+        const char* expected;  // the location the root part names
+    };
+    for (const Case& c : {Case{"free", "", "Forms/Forms.xml"},
+                          Case{"taken", "Doc_0/Forms/Forms.xml", "Forms_1/Forms.xml"}}) {
+        SCOPED_TRACE(c.name);
+        auto parts = FormsParts();
+        parts["Doc_0/Document.xml"] = quire_test::FormsDocument("");
+        parts.erase(quire_test::kFormsPartName);
+        parts.erase(quire_test::kFormFileName);
+        if (*c.occupied) parts[c.occupied] = "not ours";
+        OpenParts(parts);
+        EXPECT_FALSE(document_->LoadForms());
+        quire::OFDDocForms* forms = document_->CreateForms();
+        ASSERT_NE(forms, nullptr);
+        EXPECT_EQ(document_->CreateForms(), forms);  // made once
+        COFD_DocumentForms& model = *forms->GetOFDDocForms();
+        COFD_Form* form = forms->AddForm();
+        ASSERT_NE(form, nullptr);
+        form->name = u"Order";
+        COFD_Form* second = forms->AddForm();
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second->GetLocation(), form->GetLocation());
+        auto style = model.CreateStyle();
+        ASSERT_NE(style, nullptr);
+        const uint32_t styleID = style->GetID();
+        model.AddStyle(std::move(style));
+        auto list = std::make_unique<COFD_FormDataList>();
+        list->id = 77;
+        list->options.push_back({u"a", u"Alpha", {}});
+        model.AddDataList(std::move(list));
+        auto field = COFD_Form::CreateFormObject(document_->GetOFDDocument());
+        ASSERT_NE(field, nullptr);
+        field->name = u"qty";
+        field->pageID = 2;
+        field->styleID = styleID;
+        field->dataListID = 77;
+        ASSERT_NE(form->InsertFormObject(-1, std::move(field)), nullptr);
+        forms->MakeFormObjMap();
+        const std::string written = quire_test::Describe(model);
+        Reopen(true);
+
+        EXPECT_EQ(document_->GetOFDDocument()->GetFormsLoc(), c.expected);
+        if (*c.occupied) {
+            EXPECT_EQ(StoredPart(c.occupied), "not ours");
+        }
+        ASSERT_TRUE(document_->LoadForms());
+        EXPECT_EQ(quire_test::Describe(*Model()), written);
+        CCA_ArrayTemplate<IG_FormObject*> onPage;
+        document_->FormObjects(onPage, 2);
+        EXPECT_EQ(onPage.GetSize(), 1);
+    }
+
+    auto parts = FormsParts();
+    parts[quire_test::kFormsPartName] = "<ofd:Forms";  // not XML
+    OpenParts(parts);
+    EXPECT_EQ(document_->CreateForms(), nullptr);
+    Reopen(true);
+    EXPECT_EQ(StoredPart(quire_test::kFormsPartName), "<ofd:Forms");
+    EXPECT_EQ(document_->GetOFDDocument()->GetFormsLoc(), "Forms/Forms.xml");
+}

@@ -2,12 +2,14 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_dib.h"
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_composite_object.h"
 #include "platform/ofd/content/ofd_image_object.h"
@@ -15,11 +17,14 @@
 #include "platform/ofd/content/ofd_path_object.h"
 #include "platform/ofd/content/ofd_text_object.h"
 #include "platform/ofd/ofd_annotations.h"
+#include "platform/ofd/ofd_attachments.h"
 #include "platform/ofd/ofd_custom_tag_item.h"
 #include "platform/ofd/ofd_custom_tags.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_page.h"
 #include "platform/ofd/ofd_signatures.h"
+#include "src/forms/doc_forms.h"
+#include "src/forms/forms_model.h"
 #include "src/model/document.h"
 #include "tests/support/ofd_compare.h"
 #include "tests/support/schema_check.h"
@@ -32,7 +37,7 @@ class Checker {
 public:
     explicit Checker(COFD_Document* document) : document_(document) {}
 
-    std::vector<std::string> Run() {
+    std::vector<std::string> Run(const COFD_DocumentForms* forms) {
         for (int i = 0; i < document_->GetPageCount(); ++i)
             Use(document_->GetPageID(i), "page");
         COFD_CommonData* common = document_->GetCommonData();
@@ -45,7 +50,35 @@ public:
             CheckPage(common->GetTemplatePage(i), "template " + std::to_string(i));
         CheckAnnotations();
         CheckStructure();
+        if (forms) CheckForms(*forms);
         return problems_;
+    }
+
+    // Fields, their forms, styles and data lists: IDs used once; pages, styles, lists and
+    // what their actions and appearances name held by the document.
+    void CheckForms(const COFD_DocumentForms& forms) {
+        for (int i = 0; i < forms.GetStyleCount(); ++i)
+            Use(forms.GetStyleAt(i)->GetID(), "form style");
+        for (int i = 0; i < forms.GetDataListCount(); ++i)
+            Use(forms.GetDataListAt(i)->id, "data list");
+        for (int f = 0; f < forms.GetFormCount(); ++f) {
+            const COFD_Form* form = forms.GetForm(f);
+            Use(form->GetID(), "form " + form->GetLocation());
+            for (int i = 0; i < form->GetFormObjectCount(); ++i) {
+                const COFD_FormObject& o = *form->GetFormObject(i);
+                const std::string at = "field " + std::to_string(o.id);
+                Use(o.id, at);
+                if (o.pageID) Page(o.pageID, at);
+                if (o.styleID && !forms.GetStyle(o.styleID))
+                    problems_.push_back(at + " names style " + std::to_string(o.styleID) +
+                                        ", which the forms do not hold");
+                if (o.dataListID && !forms.GetDataList(o.dataListID))
+                    problems_.push_back(at + " names data list " + std::to_string(o.dataListID) +
+                                        ", which the forms do not hold");
+                Actions(o.GetActions(), at);
+                if (o.GetAppearance()) Objects(*o.GetAppearance(), at);
+            }
+        }
     }
 
 private:
@@ -66,12 +99,21 @@ private:
             problems_.push_back(where + " names page " + std::to_string(id) +
                                 ", which the document does not hold");
     }
+    void Attachment(const CCA_String& id, const std::string& where) {
+        COFD_Attachments* list = document_->GetAttachments(false);
+        if (list) list->Load();
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (std::to_string(list->GetAttachment(i)->GetID()) == id.view()) return;
+        problems_.push_back(where + " names attachment " + std::string(id.view()) +
+                            ", which the document does not hold");
+    }
     void Actions(const COFD_Actions* actions, const std::string& where) {
         for (size_t i = 0; actions && i < actions->GetActionCount(); ++i) {
             const COFD_Action* a = actions->GetAction(i);
             if (a->kind == OFD_ACTION_GOTO && a->dest) Page(a->dest->pageID, where + " Goto");
             if (a->kind == OFD_ACTION_SOUND || a->kind == OFD_ACTION_MOVIE)
                 Resource(a->resourceID, where + " action");
+            if (a->kind == OFD_ACTION_GOTOA) Attachment(a->attachID, where + " GotoA");
         }
     }
     void Color(const COFD_Color* color, const std::string& where) {
@@ -231,7 +273,9 @@ private:
 
 std::vector<std::string> ReferenceProblems(quire::OFDDocument* document) {
     if (!document || !document->GetOFDDocument()) return {"no document"};
-    return Checker(document->GetOFDDocument()).Run();
+    const COFD_DocumentForms* forms =
+        document->LoadForms() ? document->DocForms()->GetOFDDocForms() : nullptr;
+    return Checker(document->GetOFDDocument()).Run(forms);
 }
 
 std::vector<std::string> FilesStoredTwice(const std::string& package) {
@@ -245,17 +289,35 @@ std::vector<std::string> FilesStoredTwice(const std::string& package) {
     return out;
 }
 
+double PixelDifference(const CCA_Dib* x, const CCA_Dib* y) {
+    if (!x || !y || x->GetWidth() != y->GetWidth() || x->GetHeight() != y->GetHeight()) return 1;
+    long differing = 0;
+    for (int r = 0; r < x->GetHeight(); ++r)
+        for (int c = 0; c < x->GetWidth(); ++c) {
+            const uint32_t p = x->GetPixel(c, r), q = y->GetPixel(c, r);
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 48) {
+                    ++differing;
+                    break;
+                }
+        }
+    return double(differing) / (double(x->GetWidth()) * x->GetHeight());
+}
+
 std::vector<std::string> SchemaProblems(const std::string& package) {
-    static const std::map<std::string, std::string> schemas = {{"OFD", "OFD.xsd"},
-                                                               {"Document", "Document.xsd"},
-                                                               {"Page", "Page.xsd"},
-                                                               {"Res", "Res.xsd"},
-                                                               {"Annotations", "Annotations.xsd"},
-                                                               {"PageAnnot", "Annotation.xsd"},
-                                                               {"Attachments", "Attachments.xsd"},
-                                                               {"CustomTags", "CustomTags.xsd"},
-                                                               {"Signatures", "Signatures.xsd"},
-                                                               {"Extensions", "Extensions.xsd"}};
+    static const std::map<std::string, std::string> schemas = {
+        {"OFD", "OFD.xsd"},
+        {"Document", "Document.xsd"},
+        {"Page", "Page.xsd"},
+        {"Res", "Res.xsd"},
+        {"Annotations", "Annotations.xsd"},
+        {"PageAnnot", "Annotation.xsd"},
+        {"Attachments", "Attachments.xsd"},
+        {"CustomTags", "CustomTags.xsd"},
+        {"Signatures", "Signatures.xsd"},
+        {"Extensions", "Extensions.xsd"},
+        {"Forms", OwnSchemaPath("forms.xsd")},
+        {"Form", OwnSchemaPath("forms.xsd")}};
     std::vector<std::string> out;
     for (const auto& [name, bytes] : ReadPackageParts(package)) {
         pugi::xml_document doc;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -79,20 +78,7 @@ protected:
                 &context_, page, kDpi, 1.0f, 0, IQVApiRender::kContentAll, IQVApiRender::kFlagNone,
                 IQVApiRender::kModeScreen, "BGRA", nullptr, false, nullptr));
         };
-        std::unique_ptr<CCA_Dib> x = draw(a, pa), y = draw(b, pb);
-        if (!x || !y || x->GetWidth() != y->GetWidth() || x->GetHeight() != y->GetHeight())
-            return 1;
-        long differing = 0;
-        for (int r = 0; r < x->GetHeight(); ++r)
-            for (int c = 0; c < x->GetWidth(); ++c) {
-                const uint32_t p = x->GetPixel(c, r), q = y->GetPixel(c, r);
-                for (int shift = 0; shift < 24; shift += 8)
-                    if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 48) {
-                        ++differing;
-                        break;
-                    }
-            }
-        return double(differing) / (double(x->GetWidth()) * x->GetHeight());
+        return quire_test::PixelDifference(draw(a, pa).get(), draw(b, pb).get());
     }
 
     std::string dir_ = quire_test::TempDir();

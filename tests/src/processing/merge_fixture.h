@@ -1,9 +1,9 @@
 // Two small packages written by hand for the merge tests. The source has three pages over a
 // shared template, a background layer, a font and an image with files, a draw parameter with
 // a colour space, a link annotation, an outline and a bookmark that point to its pages, an
-// attachment stored in a subfolder, and a custom tag that refers to a text object on each of
-// its first two pages and to a path and an image on the first. The target has one page, a title of
-// its own and the source's font file under another name.
+// attachment stored in a subfolder (which a path of the first page opens), and a custom tag that
+// refers to a text object on each of its first two pages and to a path and an image on the first.
+// The target has one page, a title of its own and the source's font file under another name.
 #pragma once
 
 #include <map>
@@ -68,7 +68,8 @@ inline const char* kMergePage0 =
 <ofd:Layer ID="14"><ofd:TextObject ID="15" Boundary="10 40 100 10" Font="8" Size="5">
 <ofd:FillColor Value="0 0 0" ColorSpace="6"/><ofd:TextCode X="0" Y="8">First</ofd:TextCode></ofd:TextObject>
 <ofd:PathObject ID="16" Boundary="10 60 50 10" DrawParam="7"><ofd:Actions><ofd:Action Event="CLICK">
-<ofd:Goto><ofd:Dest Type="XYZ" PageID="5" Left="0" Top="0"/></ofd:Goto></ofd:Action></ofd:Actions>
+<ofd:Goto><ofd:Dest Type="XYZ" PageID="5" Left="0" Top="0"/></ofd:Goto></ofd:Action>
+<ofd:Action Event="CLICK"><ofd:GotoA AttachID="30"/></ofd:Action></ofd:Actions>
 <ofd:AbbreviatedData>M 0 5 L 50 5</ofd:AbbreviatedData></ofd:PathObject>
 </ofd:Layer></ofd:Content></ofd:Page>)";
 

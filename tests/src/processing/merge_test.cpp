@@ -201,6 +201,11 @@ TEST_F(MergeTest, WholeDocumentArrivesWithEverythingItUsesAndNamesOnlyWhatTheRes
     const COFD_PageObject* link = first.GetLayer(1)->GetPageObject(1);
     ASSERT_NE(link->GetActions(), nullptr);
     EXPECT_EQ(link->GetActions()->GetAction(0)->dest->pageID, model->GetPageID(3));
+    // Its second action opens the copy of the attachment.
+    ASSERT_EQ(link->GetActions()->GetActionCount(), 2u);
+    ASSERT_EQ(merged->AttachmentCount(), 1);
+    EXPECT_EQ(link->GetActions()->GetAction(1)->attachID.view(),
+              std::to_string(model->GetAttachments(false)->GetAttachment(0)->GetID()));
 
     // Metadata: the target's title stays, its empty author takes the source's.
     EXPECT_EQ(merged->Metadata("Title").view(), "Target");
@@ -238,10 +243,11 @@ TEST_F(MergeTest, WhatTheMergeWritesValidates) {
     QUIRE_REQUIRE_SCHEMA_CHECK();
     ASSERT_EQ(to_->MergeDocument(from_, nullptr, nullptr), QVError::kSuccess);
     ASSERT_NE(SaveAndReopen(), nullptr);
-    // Attachment IDs are numbers, as every reader expects, though the schema types them as
-    // xs:ID: that one complaint is the documented exception.
+    // Attachment IDs are numbers, as every reader expects, though the schema types them (and
+    // a GotoA's reference to one) as xs:ID: those complaints are the documented exception.
     for (const std::string& problem : quire_test::SchemaProblems(saved_))
-        if (problem.find("Attachment', attribute 'ID'") == std::string::npos)
+        if (problem.find("Attachment', attribute 'ID'") == std::string::npos &&
+            problem.find("GotoA', attribute 'AttachID'") == std::string::npos)
             ADD_FAILURE() << problem;
 }
 

@@ -39,25 +39,34 @@ std::vector<TPCharacterData> Row(std::u16string_view codes, std::vector<float> l
 }
 
 // The passes' sort orders exactly as the stable sort by the same edge did: equal edges (both
-// zeros among them) keep their order, negative edges come first.
+// zeros among them) keep their order, negative edges come first; a page's worth of
+// characters (sorted another way) as a short line's.
 TEST(LineSplit, EdgeSortOrdersAsAStableSortByThatEdge) {
-    const float edges[] = {3, -0.0f, 1, 0, -2, 1, 3, 1e-30f, -1e30f, 0, -0.0f, 2.5f, 1, -2};
-    std::vector<TPCharacterData> records(std::size(edges));
-    for (size_t i = 0; i < records.size(); ++i) {
-        records[i].code = static_cast<uint32_t>('a' + i);
-        records[i].rect = CCA_GRect(edges[i], edges[records.size() - 1 - i], 10, 10);
-    }
-    for (const TPEdge edge : {TPEdge::Left, TPEdge::Top}) {
-        std::vector<TPCharacterData*> sorted;
-        for (TPCharacterData& r : records)
-            sorted.push_back(&r);
-        std::vector<TPCharacterData*> expected = sorted;
-        std::stable_sort(expected.begin(), expected.end(),
-                         edge == TPEdge::Left ? CharLeftAscending : CharTopAscending);
-        SortCharsByEdge(sorted, edge);
-        EXPECT_EQ(sorted, expected);
-        SortCharsByEdge(sorted, edge);  // already in order
-        EXPECT_EQ(sorted, expected);
+    const std::vector<float> few = {3,      -0.0f,  1, 0,     -2,   1, 3,
+                                    1e-30f, -1e30f, 0, -0.0f, 2.5f, 1, -2};
+    std::vector<float> page;
+    for (int i = 0; i < 2000; ++i)
+        page.push_back(i % 7 == 0 ? few[static_cast<size_t>(i) % few.size()]
+                                  : static_cast<float>((i * 7919) % 613) * 0.25f - 40.0f);
+    for (const std::vector<float>& edges : {few, page}) {
+        SCOPED_TRACE(edges.size());
+        std::vector<TPCharacterData> records(edges.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].code = static_cast<uint32_t>('a' + i);
+            records[i].rect = CCA_GRect(edges[i], edges[records.size() - 1 - i], 10, 10);
+        }
+        for (const TPEdge edge : {TPEdge::Left, TPEdge::Top}) {
+            std::vector<TPCharacterData*> sorted;
+            for (TPCharacterData& r : records)
+                sorted.push_back(&r);
+            std::vector<TPCharacterData*> expected = sorted;
+            std::stable_sort(expected.begin(), expected.end(),
+                             edge == TPEdge::Left ? CharLeftAscending : CharTopAscending);
+            SortCharsByEdge(sorted, edge);
+            EXPECT_EQ(sorted, expected);
+            SortCharsByEdge(sorted, edge);  // already in order
+            EXPECT_EQ(sorted, expected);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <sched.h>
 
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
@@ -28,6 +30,23 @@ std::vector<PageRuns> Pages(int count) {
               u"page " + std::u16string(1, static_cast<char16_t>(u'0' + p)) + u" of the needle"},
              {20, 36, 4, u"and a nee"},
              {20, 41, 4, u"dle at its end nee"}});
+    return pages;
+}
+
+// Pages(count) with lines of letters that do not compress below them, so that the file is
+// larger than what its reader holds of it at a time.
+std::vector<PageRuns> LargePages(int count) {
+    std::vector<PageRuns> pages = Pages(count);
+    uint32_t seed = 1;
+    for (PageRuns& page : pages)
+        for (int line = 0; line < 300; ++line) {
+            std::u16string letters;
+            for (int i = 0; i < 60; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                letters += static_cast<char16_t>(u'A' + (seed >> 16) % 26);
+            }
+            page.push_back({20, 50 + 0.8f * static_cast<float>(line), 0.6f, letters});
+        }
     return pages;
 }
 
@@ -141,6 +160,33 @@ TEST(ParallelTextPages, LaterKeysFindWhatAFreshSearcherFinds) {
         ASSERT_FALSE(changed.empty());
         EXPECT_EQ(changed.front().substr(0, 2), "0 ");
         EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
+    }
+}
+
+// Later keys, plain or regular, are matched against the text the searcher kept: they read
+// no page, so they find what they found while the file could still be read. Kept nothing
+// (one byte holds no page), they read the file again and miss what it lost.
+TEST(ParallelTextPages, LaterKeysReadNoPageWhileTheirTextIsKept) {
+    for (const uint64_t keep : {CA_GetDefaultLimit(CA_Limit::KeptTextPageBytes), uint64_t{1}}) {
+        SCOPED_TRACE(keep);
+        CA_ScopedLimit limit(CA_Limit::KeptTextPageBytes, keep);
+        SearchDocument doc(LargePages(9));
+        ASSERT_GT(std::filesystem::file_size(doc.Path()), 2 * 65536u);
+        auto searcher = NewSearcher(doc.Document());
+        const std::vector<std::string> first = Found(*searcher, u"needle", false);
+        ASSERT_FALSE(first.empty());
+        const std::vector<std::string> plain = Found(doc.Document(), u"nee", false);
+        const std::vector<std::string> regular = Found(doc.Document(), u"p[a-z]+e [0-9]", true);
+        ASSERT_FALSE(regular.empty());
+        std::ofstream(doc.Path(), std::ios::trunc) << "no longer a package";
+        for (const auto& [key, regex, expected] :
+             {std::tuple{u"nee", false, plain}, std::tuple{u"p[a-z]+e [0-9]", true, regular}}) {
+            const std::vector<std::string> later = Found(*searcher, key, regex);
+            if (keep == 1)
+                EXPECT_LT(later.size(), expected.size());
+            else
+                EXPECT_EQ(later, expected);
+        }
     }
 }
 
