@@ -2,8 +2,13 @@
 // pixels of lines of dark marks on paper) stored once as a colour JPEG and once as JBIG2 (a
 // generic region of G4 data). Both packages are built in memory here. The document's image
 // cache is emptied before every drawing, so that each one decodes its image.
-// Target: under 20 ms a page, decoding included.
+// Target: under 20 ms a page, decoding included. The floors beside each figure are the bare
+// libraries on the same bytes: libjpeg decoding the scan at the half size the page needs, and
+// jbig2dec decoding the page's bits, with nothing drawn.
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 
 #include <memory>
 #include <random>
@@ -23,6 +28,11 @@
 #include "quire/render.h"
 #include "src/model/page.h"
 #include "tests/support/jbig2_file.h"
+
+// Last, and its empty definition of inline taken back: it would strip the keyword from
+// every header after it.
+#include <jbig2.h>
+#undef inline
 
 namespace {
 
@@ -70,6 +80,7 @@ std::vector<uint8_t> Package(const std::vector<uint8_t>& image, const char* name
 }
 
 struct Scans {
+    std::vector<uint8_t> jpeg, jbig2;
     std::vector<uint8_t> jpegPackage;
     std::vector<uint8_t> jbig2Package;
 };
@@ -78,12 +89,14 @@ const Scans& TheScans() {
     static const Scans scans = [] {
         const std::vector<uint8_t> bits = ScanBits();
         Scans s;
-        s.jpegPackage = Package(ScanJpeg(bits), "scan.jpg");
+        s.jpeg = ScanJpeg(bits);
+        s.jpegPackage = Package(s.jpeg, "scan.jpg");
         const std::vector<uint8_t> g4 =
             quire_test::G4Encode(bits.data(), kScanW, kScanH, (kScanW + 7) / 8);
-        if (!g4.empty())
-            s.jbig2Package =
-                Package(quire_test::Jbig2File(kScanW, kScanH, kScanW, kScanH, g4), "scan.jb2");
+        if (!g4.empty()) {
+            s.jbig2 = quire_test::Jbig2File(kScanW, kScanH, kScanW, kScanH, g4);
+            s.jbig2Package = Package(s.jbig2, "scan.jb2");
+        }
         return s;
     }();
     return scans;
@@ -125,7 +138,56 @@ void BM_ScannedPageJbig2(benchmark::State& state) {
     Run(state, TheScans().jbig2Package);
 }
 
+// The floor of the JPEG page: libjpeg alone decoding the scan at half its size, as the page at
+// 150 DPI needs it, into one buffer of 32-bit pixels.
+void BM_FloorJpegDecodeHalf(benchmark::State& state) {
+    const std::vector<uint8_t>& jpeg = TheScans().jpeg;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kScanW / 2 + 1) * 4 * (kScanH / 2 + 1));
+    for (auto _ : state) {
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr err;
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_EXT_BGRA;
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = 2;
+        jpeg_start_decompress(&cinfo);
+        const size_t stride = static_cast<size_t>(cinfo.output_width) * 4;
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = pixels.data() + cinfo.output_scanline * stride;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+void Quiet(void*, const char*, Jbig2Severity, uint32_t) {}
+
+// The floor of the JBIG2 page: jbig2dec alone decoding the page's bits.
+void BM_FloorJbig2Decode(benchmark::State& state) {
+    const std::vector<uint8_t>& jbig2 = TheScans().jbig2;
+    if (jbig2.empty()) {
+        state.SkipWithError("the scan cannot be encoded");
+        return;
+    }
+    for (auto _ : state) {
+        Jbig2Ctx* ctx =
+            jbig2_ctx_new(nullptr, static_cast<Jbig2Options>(0), nullptr, Quiet, nullptr);
+        jbig2_data_in(ctx, jbig2.data(), jbig2.size());
+        Jbig2Image* page = jbig2_page_out(ctx);
+        benchmark::DoNotOptimize(page);
+        if (page) jbig2_release_page(ctx, page);
+        jbig2_ctx_free(ctx);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ScannedPageJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorJpegDecodeHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScannedPageJbig2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorJbig2Decode)->Unit(benchmark::kMillisecond);

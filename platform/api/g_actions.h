@@ -13,6 +13,7 @@
 #include "platform/utility/qv_shared_ptr.h"
 
 class QVJson;
+class QVJsonWriter;
 
 enum G_ActionKind : uint32_t {
     G_ActionKind_Goto = 1,
@@ -49,6 +50,7 @@ public:
     // {"ActionType": the kind's name (ActionTypeToString), "Event", "Region" (abbreviated
     // path data, only when there is a region) and the fields of the kind}.
     QVSharedPtr<QVJson> ToJson() const;
+    void WriteJson(QVJsonWriter& out) const;  // the same object, written into out
     // Reads "Event", "Region" and the kind's fields, missing ones as their defaults; false
     // (nothing changed) for a member of another type, an event outside 0..2 or a region
     // that does not parse. "ActionType" is the caller's business (G_CreateAction).

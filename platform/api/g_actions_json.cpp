@@ -4,8 +4,8 @@
 #include "platform/api/ig_types.h"
 #include "platform/ofd/content/ofd_path_data.h"
 #include "platform/utility/qv_json.h"
-#include "platform/utility/qv_json_member.h"
 #include "platform/utility/qv_json_reader.h"
+#include "platform/utility/qv_json_writer.h"
 
 namespace {
 
@@ -18,17 +18,17 @@ const T& As(const G_Action& a) {
     return static_cast<const T&>(a);
 }
 
-Json::Value DestJson(const G_Dest& d) {
-    Json::Value v(Json::objectValue);
-    QVJsonMember(v, "Type") = static_cast<Json::Int64>(d.type);
-    QVJsonMember(v, "PageID") = static_cast<Json::Int64>(d.pageID);
-    QVJsonMember(v, "PageIndex") = d.pageIndex;
-    QVJsonMember(v, "Left") = d.left;
-    QVJsonMember(v, "Right") = d.right;
-    QVJsonMember(v, "Top") = d.top;
-    QVJsonMember(v, "Bottom") = d.bottom;
-    QVJsonMember(v, "Zoom") = d.zoom;
-    return v;
+void WriteDest(QVJsonWriter& out, const G_Dest& d) {
+    out.BeginObject();
+    out.Key("Bottom").Double(d.bottom);
+    out.Key("Left").Double(d.left);
+    out.Key("PageID").Int(d.pageID);
+    out.Key("PageIndex").Int(d.pageIndex);
+    out.Key("Right").Double(d.right);
+    out.Key("Top").Double(d.top);
+    out.Key("Type").Int(d.type);
+    out.Key("Zoom").Double(d.zoom);
+    out.EndObject();
 }
 
 void ReadDest(QVJsonReader& outer, const Json::Value& json, G_Dest& d) {
@@ -74,69 +74,75 @@ std::unique_ptr<G_Action> G_CreateAction(uint32_t kind) {
 }
 
 QVSharedPtr<QVJson> G_Action::ToJson() const {
-    auto json = QVJsonFactory::CreateObject();
-    Json::Value& v = json->Value();
+    QVJsonWriter out;
+    WriteJson(out);
+    return out.TakeJson();
+}
+
+void G_Action::WriteJson(QVJsonWriter& out) const {
+    out.BeginObject();
     const char* name = ActionTypeToString(static_cast<int>(Kind()));
-    QVJsonMember(v, "ActionType") = name ? name : "";
-    QVJsonMember(v, "Event") = static_cast<Json::Int64>(event);
-    if (!region.IsEmpty()) QVJsonMember(v, "Region") = OFD_FormatAbbreviatedData(region);
+    out.Key("ActionType").String(name ? name : "");
+    out.Key("Event").Int(event);
+    if (!region.IsEmpty()) out.Key("Region").String(OFD_FormatAbbreviatedData(region));
     switch (Kind()) {
         case G_ActionKind_Goto: {
             const auto& g = As<G_ActionGoto>(*this);
-            QVJsonMember(v, "Dest") = DestJson(g.dest);
-            QVJsonMember(v, "Bookmark") = QVJsonText(g.bookmark);
+            WriteDest(out.Key("Dest"), g.dest);
+            out.Key("Bookmark").String(g.bookmark.view());
             break;
         }
         case G_ActionKind_URI: {
             const auto& u = As<G_ActionURI>(*this);
-            QVJsonMember(v, "URI") = QVJsonText(u.uri);
-            QVJsonMember(v, "Base") = QVJsonText(u.base);
+            out.Key("URI").String(u.uri.view());
+            out.Key("Base").String(u.base.view());
             break;
         }
         case G_ActionKind_Sound: {
             const auto& s = As<G_ActionSound>(*this);
-            QVJsonMember(v, "ResourceID") = static_cast<Json::Int64>(s.resourceID);
-            QVJsonMember(v, "Volume") = s.volume;
-            QVJsonMember(v, "Repeat") = s.repeat;
-            QVJsonMember(v, "Synchronous") = s.synchronous;
+            out.Key("ResourceID").Int(s.resourceID);
+            out.Key("Volume").Int(s.volume);
+            out.Key("Repeat").Bool(s.repeat);
+            out.Key("Synchronous").Bool(s.synchronous);
             break;
         }
         case G_ActionKind_Movie: {
             const auto& m = As<G_ActionMovie>(*this);
-            QVJsonMember(v, "ResourceID") = static_cast<Json::Int64>(m.resourceID);
-            QVJsonMember(v, "Operator") = static_cast<Json::Int64>(m.operatorType);
+            out.Key("ResourceID").Int(m.resourceID);
+            out.Key("Operator").Int(m.operatorType);
             break;
         }
         case G_ActionKind_GotoA: {
             const auto& a = As<G_ActionGotoA>(*this);
-            QVJsonMember(v, "AttachID") = static_cast<Json::Int64>(a.attachID);
-            QVJsonMember(v, "NewWindow") = a.newWindow;
+            out.Key("AttachID").Int(a.attachID);
+            out.Key("NewWindow").Bool(a.newWindow);
             break;
         }
         case G_ActionKind_Script: {
             const auto& s = As<G_ActionScript>(*this);
-            QVJsonMember(v, "ScriptType") = QVJsonText(s.type);
-            QVJsonMember(v, "Script") = QVJsonText(s.script);
+            out.Key("ScriptType").String(s.type.view());
+            out.Key("Script").String(s.script.view());
             break;
         }
         case G_ActionKind_GoTo3DView: {
             const auto& d = As<G_ActionGoTo3DView>(*this);
-            QVJsonMember(v, "ResourceID") = d.resourceID;
-            QVJsonMember(v, "ViewIndex") = d.viewIndex;
-            QVJsonMember(v, "ViewName") = QVJsonText(d.viewName);
-            QVJsonMember(v, "Script") = QVJsonText(d.script);
+            out.Key("ResourceID").Int(d.resourceID);
+            out.Key("ViewIndex").Int(d.viewIndex);
+            out.Key("ViewName").String(d.viewName.view());
+            out.Key("Script").String(d.script.view());
             break;
         }
         case G_ActionKind_GoToView: {
             const auto& w = As<G_ActionGoToView>(*this);
-            QVJsonMember(v, "ViewIndex") = w.viewIndex;
-            QVJsonMember(v, "ViewName") = QVJsonText(w.viewName);
+            out.Key("ViewIndex").Int(w.viewIndex);
+            out.Key("ViewName").String(w.viewName.view());
             break;
         }
         default:
             break;
     }
-    return json;
+    // The kind's members fall among the common ones; the writer orders them.
+    out.EndObject();
 }
 
 bool G_Action::FromJson(const QVJson& json) {

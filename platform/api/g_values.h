@@ -81,6 +81,7 @@ struct G_Font {
     // "FontFile"}. Reading takes missing members as empty or false; false (and nothing
     // changed) for a value that is not an object or a member of another type.
     QVSharedPtr<QVJson> ToJson() const;
+    void WriteJson(QVJsonWriter& out) const;  // the same object, written into out
     bool FromJson(const QVJson& json);
     friend bool operator==(const G_Font&, const G_Font&) = default;
 };
@@ -105,6 +106,7 @@ struct G_TextCode {
     // "GlyphCount", "Glyphs": [...]}]}. Reading refuses (false, nothing changed) wrong types,
     // non-finite numbers, negative counts and arrays past the JSON array size limit.
     QVSharedPtr<QVJson> ToJson() const;
+    void WriteJson(QVJsonWriter& out) const;  // the same object, written into out
     bool FromJson(const QVJson& json);
 };
 

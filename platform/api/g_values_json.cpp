@@ -2,40 +2,27 @@
 #include "platform/api/g_values.h"
 #include "platform/base/ca_convert.h"
 #include "platform/utility/qv_json.h"
-#include "platform/utility/qv_json_member.h"
 #include "platform/utility/qv_json_reader.h"
-
-namespace {
-
-template <typename T>
-Json::Value Numbers(const CCA_ArrayTemplate<T>& values) {
-    Json::Value array(Json::arrayValue);
-    for (const T& v : values.Items())
-        array.append(Json::Value(static_cast<double>(v)));
-    return array;
-}
-
-Json::Value Glyphs(const CCA_ArrayTemplate<uint32_t>& glyphs) {
-    Json::Value array(Json::arrayValue);
-    for (uint32_t g : glyphs.Items())
-        array.append(Json::Value(static_cast<Json::Int64>(g)));
-    return array;
-}
-
-}  // namespace
+#include "platform/utility/qv_json_writer.h"
 
 QVSharedPtr<QVJson> G_Font::ToJson() const {
-    auto json = QVJsonFactory::CreateObject();
-    Json::Value& v = json->Value();
-    QVJsonMember(v, "FontName") = QVJsonText(fontName);
-    QVJsonMember(v, "FamilyName") = QVJsonText(familyName);
-    QVJsonMember(v, "Charset") = QVJsonText(charset);
-    QVJsonMember(v, "Serif") = serif;
-    QVJsonMember(v, "Bold") = bold;
-    QVJsonMember(v, "Italic") = italic;
-    QVJsonMember(v, "FixedWidth") = fixedWidth;
-    QVJsonMember(v, "FontFile") = QVJsonText(fontFile);
-    return json;
+    QVJsonWriter out;
+    WriteJson(out);
+    return out.TakeJson();
+}
+
+void G_Font::WriteJson(QVJsonWriter& out) const {
+    // Members by name, as the tree orders them.
+    out.BeginObject();
+    out.Key("Bold").Bool(bold);
+    out.Key("Charset").String(charset.view());
+    out.Key("FamilyName").String(familyName.view());
+    out.Key("FixedWidth").Bool(fixedWidth);
+    out.Key("FontFile").String(fontFile.view());
+    out.Key("FontName").String(fontName.view());
+    out.Key("Italic").Bool(italic);
+    out.Key("Serif").Bool(serif);
+    out.EndObject();
 }
 
 bool G_Font::FromJson(const QVJson& json) {
@@ -55,22 +42,36 @@ bool G_Font::FromJson(const QVJson& json) {
 }
 
 QVSharedPtr<QVJson> G_TextCode::ToJson() const {
-    auto json = QVJsonFactory::CreateObject();
-    Json::Value& v = json->Value();
-    QVJsonMember(v, "Text") = QVJsonText(CA_WideToUTF8(text));
-    QVJsonMember(v, "X") = Numbers(xs);
-    QVJsonMember(v, "Y") = Numbers(ys);
-    Json::Value list(Json::arrayValue);
+    QVJsonWriter out;
+    WriteJson(out);
+    return out.TakeJson();
+}
+
+void G_TextCode::WriteJson(QVJsonWriter& out) const {
+    out.BeginObject();
+    out.Key("Text").String(CA_WideToUTF8(text).view());
+    out.Key("Transforms").BeginArray();
     for (const G_Transform& t : transforms.Items()) {
-        Json::Value item(Json::objectValue);
-        QVJsonMember(item, "CodePosition") = t.codePosition;
-        QVJsonMember(item, "CodeCount") = t.codeCount;
-        QVJsonMember(item, "GlyphCount") = t.glyphCount;
-        QVJsonMember(item, "Glyphs") = Glyphs(t.glyphs);
-        list.append(std::move(item));
+        out.BeginObject();
+        out.Key("CodeCount").Int(t.codeCount);
+        out.Key("CodePosition").Int(t.codePosition);
+        out.Key("GlyphCount").Int(t.glyphCount);
+        out.Key("Glyphs").BeginArray();
+        for (uint32_t g : t.glyphs.Items())
+            out.Int(g);
+        out.EndArray();
+        out.EndObject();
     }
-    QVJsonMember(v, "Transforms") = std::move(list);
-    return json;
+    out.EndArray();
+    out.Key("X").BeginArray();
+    for (float x : xs.Items())
+        out.Double(x);
+    out.EndArray();
+    out.Key("Y").BeginArray();
+    for (float y : ys.Items())
+        out.Double(y);
+    out.EndArray();
+    out.EndObject();
 }
 
 bool G_TextCode::FromJson(const QVJson& json) {

@@ -10,6 +10,7 @@
 #include "platform/base/ca_string.h"
 
 class QVJson;
+class QVJsonWriter;
 
 class COFD_Package;
 class COFD_Document;

@@ -131,6 +131,7 @@ CCA_Dib* CA_ImageDecoderBase::Decode(int frame, int format, int) {
         Fail("unknown bitmap format " + std::to_string(format));
         return nullptr;
     }
+    askedFormat_ = static_cast<CA_DibFormat>(format);
     std::unique_ptr<CCA_Dib> dib = DecodePixels();
     if (!dib) return nullptr;
     if (format != 0 && format != dib->GetFormat()) {
@@ -196,7 +197,7 @@ std::unique_ptr<ICA_ImageEncoder> CCA_CodecFactory::CreateImageEncoder(int32_t f
 }
 
 std::unique_ptr<CCA_Dib> CA_DecodeImage(const uint8_t* data, size_t size, int32_t targetWidth,
-                                        int32_t targetHeight, bool* reduced) {
+                                        int32_t targetHeight, bool* reduced, CA_DibFormat format) {
     if (reduced) *reduced = false;
     std::unique_ptr<ICA_ImageDecoder> decoder =
         CCA_CodecFactory::Get()->CreateImageDecoder(CA_GetImageFormat(data, size));
@@ -204,7 +205,7 @@ std::unique_ptr<CCA_Dib> CA_DecodeImage(const uint8_t* data, size_t size, int32_
     auto* base = static_cast<CA_ImageDecoderBase*>(decoder.get());
     if (!base->LoadBytes(data, size)) return nullptr;
     decoder->SetTargetSize(targetWidth, targetHeight);
-    std::unique_ptr<CCA_Dib> dib(decoder->Decode(0, 0, 0));
+    std::unique_ptr<CCA_Dib> dib(decoder->Decode(0, format, 0));
     if (dib && reduced)
         *reduced = dib->GetWidth() < decoder->GetWidth() || dib->GetHeight() < decoder->GetHeight();
     return dib;

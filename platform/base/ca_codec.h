@@ -66,8 +66,9 @@ public:
     // decode whole.
     virtual void SetTargetSize(int32_t width, int32_t height) = 0;
     // Decodes frame 0 into a new bitmap owned by the caller: in the decoder's own format when
-    // format is 0, else converted to that CA_DibFormat. flags is reserved (pass 0). Null
-    // before a successful LoadImage, for another frame, or when the data is damaged.
+    // format is 0, else in that CA_DibFormat (JPEG and JBIG2 write the 32-bit formats
+    // directly, the others convert after). flags is reserved (pass 0). Null before a
+    // successful LoadImage, for another frame, or when the data is damaged.
     virtual CCA_Dib* Decode(int frame = 0, int format = 0, int flags = 0) = 0;
     // Why the last call failed, for a log line or an error report.
     virtual const CCA_String& GetLastError() const = 0;
@@ -101,9 +102,10 @@ public:
 
 // Decodes a whole image file in one call; null (with the reason logged) on failure. A target
 // size other than 0 x 0 is handed to SetTargetSize; *reduced, when given, says whether the
-// bitmap came out smaller than the image.
+// bitmap came out smaller than the image; format is Decode's.
 std::unique_ptr<CCA_Dib> CA_DecodeImage(const uint8_t* data, size_t size, int32_t targetWidth = 0,
-                                        int32_t targetHeight = 0, bool* reduced = nullptr);
+                                        int32_t targetHeight = 0, bool* reduced = nullptr,
+                                        CA_DibFormat format = CA_DIB_INVALID);
 // Encodes a bitmap as PNG or JPG into out; false on failure.
 bool CA_EncodeImage(const CCA_Dib* bitmap, CA_ImageFormat format, std::vector<uint8_t>& out,
                     int quality = 0);

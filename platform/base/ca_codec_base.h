@@ -44,6 +44,9 @@ protected:
     // What SetTargetSize asked for; 0 x 0 for the whole image.
     int32_t targetWidth_ = 0;
     int32_t targetHeight_ = 0;
+    // The format Decode was asked for, CA_DIB_INVALID for the decoder's own. A decoder that
+    // can write it directly does, which spares the conversion after.
+    CA_DibFormat askedFormat_ = CA_DIB_INVALID;
 
 private:
     bool loaded_ = false;

@@ -3,6 +3,7 @@
 // makes counts against a budget of the same order, so that a region larger than its page
 // cannot take the memory.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,12 +74,19 @@ uint32_t Factor(int32_t width, int32_t height, int32_t targetWidth, int32_t targ
     return 1;
 }
 
+// The grey of a block of n pixels of which black are black: the share of white in it.
+uint8_t Grey(uint32_t black, uint32_t n) {
+    return static_cast<uint8_t>(255 - (black * 255 + n / 2) / n);
+}
+
 // The page in grey, each pixel the share of white in its factor x factor block of bits (1 is
-// black); null without memory. Scans are mostly paper, so white bytes are skipped whole.
-std::unique_ptr<CCA_Dib> Reduce(const Jbig2Image& page, uint32_t factor) {
+// black), for a factor that does not divide a byte; null without memory. Scans are mostly
+// paper, so white bytes are skipped whole.
+std::unique_ptr<CCA_Dib> ReduceByBits(const Jbig2Image& page, uint32_t factor,
+                                      CA_DibFormat format) {
     const uint32_t w = (page.width + factor - 1) / factor, h = (page.height + factor - 1) / factor;
-    std::unique_ptr<CCA_Dib> dib = CCA_Dib::CreateFilled(
-        static_cast<int32_t>(w), static_cast<int32_t>(h), CA_DIB_BGRA32, 0xFF);
+    std::unique_ptr<CCA_Dib> dib =
+        CCA_Dib::CreateFilled(static_cast<int32_t>(w), static_cast<int32_t>(h), format, 0xFF);
     if (!dib) return nullptr;
     std::vector<uint32_t> black(w);
     std::vector<uint32_t> column(page.width);
@@ -106,12 +114,82 @@ std::unique_ptr<CCA_Dib> Reduce(const Jbig2Image& page, uint32_t factor) {
         const uint32_t rows = y1 - y0;
         for (uint32_t ox = 0; ox < w; ++ox, row += 4) {
             if (!black[ox]) continue;
-            const uint32_t n = rows * (ox + 1 == w ? lastW : factor);
-            const uint8_t v = static_cast<uint8_t>(255 - (black[ox] * 255 + n / 2) / n);
-            row[0] = row[1] = row[2] = v;
+            row[0] = row[1] = row[2] = Grey(black[ox], rows * (ox + 1 == w ? lastW : factor));
         }
     }
     return dib;
+}
+
+// The same for a factor of 1, 2, 4 or 8, whose blocks split bytes evenly: a table gives each
+// byte's count of black bits in each of its 8 / Factor blocks, one count a byte of a word, so
+// that the rows of a block add up a byte of bits at a time.
+template <uint32_t Factor>
+std::unique_ptr<CCA_Dib> ReduceByBytes(const Jbig2Image& page, CA_DibFormat format) {
+    constexpr uint32_t kLanes = 8 / Factor;
+    static const auto kCounts = [] {
+        std::array<uint64_t, 256> counts{};
+        for (uint32_t byte = 0; byte < 256; ++byte)
+            for (uint32_t bit = 0; bit < 8; ++bit)
+                if (byte & (0x80u >> bit)) counts[byte] += uint64_t(1) << (8 * (bit / Factor));
+        return counts;
+    }();
+    const uint32_t w = (page.width + Factor - 1) / Factor, h = (page.height + Factor - 1) / Factor;
+    std::unique_ptr<CCA_Dib> dib =
+        CCA_Dib::Create(static_cast<int32_t>(w), static_cast<int32_t>(h), format);
+    if (!dib) return nullptr;
+    const uint32_t bytes = (page.width + 7) / 8;
+    // Bits past the width are padding.
+    const uint8_t lastMask = static_cast<uint8_t>(0xFF00u >> (page.width - (bytes - 1) * 8));
+    const uint32_t lastW = page.width - (w - 1) * Factor;
+    std::vector<uint64_t> sums(bytes);
+    // The pixel of a whole block by its count of black bits.
+    std::array<uint32_t, Factor * Factor + 1> whole;
+    for (uint32_t black = 0; black <= Factor * Factor; ++black)
+        whole[black] = 0xFF000000u | Grey(black, Factor * Factor) * 0x010101u;
+    for (uint32_t oy = 0; oy < h; ++oy) {
+        const uint32_t y0 = oy * Factor, y1 = std::min(page.height, y0 + Factor);
+        std::fill(sums.begin(), sums.end(), uint64_t(0));
+        for (uint32_t y = y0; y < y1; ++y) {
+            const uint8_t* src = page.data + static_cast<size_t>(y) * page.stride;
+            for (uint32_t b = 0; b + 1 < bytes; ++b)
+                sums[b] += kCounts[src[b]];
+            sums[bytes - 1] += kCounts[src[bytes - 1] & lastMask];
+        }
+        const uint32_t rows = y1 - y0;
+        auto* out = reinterpret_cast<uint32_t*>(dib->GetScanline(static_cast<int32_t>(oy)));
+        // Whole blocks by the table; those of the last byte and the last rows, which the width
+        // and height may cut short, one by one.
+        uint32_t ox = 0;
+        if (rows == Factor) {
+            for (uint32_t b = 0; b + 1 < bytes; ++b, ox += kLanes) {
+                const uint64_t sum = sums[b];
+                for (uint32_t lane = 0; lane < kLanes; ++lane)
+                    out[ox + lane] = whole[(sum >> (8 * lane)) & 0xFF];
+            }
+        }
+        for (; ox < w; ++ox) {
+            const uint32_t black =
+                static_cast<uint32_t>(sums[ox / kLanes] >> (8 * (ox % kLanes))) & 0xFF;
+            const uint32_t n = rows * (ox + 1 == w ? lastW : Factor);
+            out[ox] = 0xFF000000u | Grey(black, n) * 0x010101u;
+        }
+    }
+    return dib;
+}
+
+std::unique_ptr<CCA_Dib> Reduce(const Jbig2Image& page, uint32_t factor, CA_DibFormat format) {
+    switch (factor) {
+        case 1:
+            return ReduceByBytes<1>(page, format);
+        case 2:
+            return ReduceByBytes<2>(page, format);
+        case 4:
+            return ReduceByBytes<4>(page, format);
+        case 8:
+            return ReduceByBytes<8>(page, format);
+        default:
+            return ReduceByBits(page, factor, format);
+    }
 }
 
 class Jbig2Decoder final : public CA_ImageDecoderBase {
@@ -269,7 +347,9 @@ std::unique_ptr<CCA_Dib> Jbig2Decoder::DecodePixels() {
                page->height != static_cast<uint32_t>(height_)) {
         Fail("the page is not the size its header gives");
     } else {
-        dib = Reduce(*page, Factor(width_, height_, targetWidth_, targetHeight_));
+        // Opaque either way: the filler of BGRX is written as the alpha of BGRA.
+        const CA_DibFormat format = askedFormat_ == CA_DIB_BGRX32 ? CA_DIB_BGRX32 : CA_DIB_BGRA32;
+        dib = Reduce(*page, Factor(width_, height_, targetWidth_, targetHeight_), format);
         if (!dib) Fail("no memory for the bitmap");
     }
     if (page) jbig2_release_page(ctx, page);

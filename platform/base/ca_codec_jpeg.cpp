@@ -92,10 +92,10 @@ unsigned ScaleEighths(JDIMENSION width, JDIMENSION height, int32_t targetWidth,
     return 8;
 }
 
-// Decodes into *target (created here once the output size is known) at eighths/8 of the
-// image's size; false with err->text.
-bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* volatile* target,
-              ErrorManager* err) {
+// Decodes into *target (created here once the output size is known, in format: BGR24 or one
+// of the opaque 32-bit layouts) at eighths/8 of the image's size; false with err->text.
+bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CA_DibFormat format,
+              CCA_Dib* volatile* target, ErrorManager* err) {
     jpeg_decompress_struct cinfo;
     InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), err);
     JSAMPLE* volatile cmyk_row = nullptr;
@@ -110,7 +110,9 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* vola
     cinfo.mem->max_memory_to_use = static_cast<long>(
         static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 8 + (16 << 20));
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    // The alpha layout fills its fourth byte with 0xFF, right for either 32-bit format.
+    const int step = format == CA_DIB_BGR24 ? 3 : 4;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : step == 3 ? JCS_EXT_BGR : JCS_EXT_BGRA;
     if (eighths < 8) {
         // The scaled inverse DCT does the reduction while decoding, for a fraction of the work.
         cinfo.scale_num = eighths;
@@ -118,7 +120,7 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* vola
     }
     jpeg_start_decompress(&cinfo);
     CCA_Dib* dib = CCA_Dib::Create(static_cast<int32_t>(cinfo.output_width),
-                                   static_cast<int32_t>(cinfo.output_height), CA_DIB_BGR24)
+                                   static_cast<int32_t>(cinfo.output_height), format)
                        .release();
     *target = dib;
     if (!dib) {
@@ -152,9 +154,11 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* vola
                 y = 255 - y;
                 k = 255 - k;
             }
-            row[x * 3 + 0] = static_cast<uint8_t>(y * k / 255);
-            row[x * 3 + 1] = static_cast<uint8_t>(m * k / 255);
-            row[x * 3 + 2] = static_cast<uint8_t>(c * k / 255);
+            uint8_t* p = row + x * step;
+            p[0] = static_cast<uint8_t>(y * k / 255);
+            p[1] = static_cast<uint8_t>(m * k / 255);
+            p[2] = static_cast<uint8_t>(c * k / 255);
+            if (step == 4) p[3] = 0xFF;
         }
     }
     jpeg_finish_decompress(&cinfo);
@@ -169,7 +173,11 @@ std::unique_ptr<CCA_Dib> JpegDecoder::DecodePixels() {
     const unsigned eighths =
         ScaleEighths(static_cast<JDIMENSION>(width_), static_cast<JDIMENSION>(height_),
                      targetWidth_, targetHeight_);
-    const bool ok = ReadJpeg(bytes_, eighths, &dib, &err);
+    // Asked for 32 bits a pixel, libjpeg writes them itself rather than a copy converting.
+    const CA_DibFormat format = askedFormat_ == CA_DIB_BGRX32 || askedFormat_ == CA_DIB_BGRA32
+                                    ? askedFormat_
+                                    : CA_DIB_BGR24;
+    const bool ok = ReadJpeg(bytes_, eighths, format, &dib, &err);
     std::unique_ptr<CCA_Dib> result(dib);
     if (!ok) {
         Fail(std::string("damaged data: ") + err.text);

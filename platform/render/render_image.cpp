@@ -26,7 +26,8 @@ cairo_surface_t* LuminanceMask(cairo_surface_t* image) {
     const int srcStride = cairo_image_surface_get_stride(image);
     const int dstStride = cairo_image_surface_get_stride(mask);
     for (int y = 0; y < h; ++y) {
-        // Premultiplied BGRA: the weighted sum is already scaled by the pixel's alpha.
+        // Premultiplied BGRA: the weighted sum is already scaled by the pixel's alpha (and a
+        // scan's opaque RGB24 has none to scale by).
         const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcStride;
         uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstStride;
         for (int x = 0; x < w; ++x, s += 4)

@@ -221,6 +221,38 @@ cairo_surface_t* CA_CreateSurfaceFromDib(const CCA_Dib& bitmap) {
     return surface;
 }
 
+namespace {
+
+// JPEG and JBIG2 have no alpha: their decoders write the surface's opaque layout themselves,
+// and the surface takes the bitmap as it is. The other formats decode as they are.
+CA_DibFormat OpaqueLayout(const std::string& bytes) {
+    const CA_ImageFormat format =
+        CA_GetImageFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return format == CA_IMAGE_JPG || format == CA_IMAGE_JB2 ? CA_DIB_BGRX32 : CA_DIB_INVALID;
+}
+
+}  // namespace
+
+cairo_surface_t* CA_CreateSurfaceFromDib(std::unique_ptr<CCA_Dib> bitmap) {
+    if (!bitmap) return nullptr;
+    const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    if (bitmap->GetFormat() != CA_DIB_BGRX32 ||
+        bitmap->GetStride() != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w))
+        return CA_CreateSurfaceFromDib(*bitmap);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        bitmap->GetBuffer(), CAIRO_FORMAT_RGB24, w, h, static_cast<int>(bitmap->GetStride()));
+    static const cairo_user_data_key_t kPixels{};
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kPixels, bitmap.get(), [](void* dib) {
+            delete static_cast<CCA_Dib*>(dib);
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    bitmap.release();
+    return surface;
+}
+
 cairo_surface_t* CA_RenderResources::Image(uint32_t id, int32_t coverWidth, int32_t coverHeight) {
     const bool whole = coverWidth <= 0 || coverHeight <= 0;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -244,8 +276,9 @@ cairo_surface_t* CA_RenderResources::Image(uint32_t id, int32_t coverWidth, int3
         CA_LogWarning("render: image resource %u: its file cannot be read", id);
     } else if (std::unique_ptr<CCA_Dib> decoded =
                    CA_DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                  whole ? 0 : coverWidth, whole ? 0 : coverHeight, &reduced)) {
-        surface = CA_CreateSurfaceFromDib(*decoded);
+                                  whole ? 0 : coverWidth, whole ? 0 : coverHeight, &reduced,
+                                  OpaqueLayout(bytes))) {
+        surface = CA_CreateSurfaceFromDib(std::move(decoded));
     } else {
         CA_LogWarning("render: image resource %u cannot be decoded", id);
     }

@@ -46,6 +46,9 @@ struct CA_ColorSpace {
 // A premultiplied ARGB32 surface with the bitmap's pixels (any format, converted), which the
 // caller releases with cairo_surface_destroy; null when it cannot be made.
 cairo_surface_t* CA_CreateSurfaceFromDib(const CCA_Dib& bitmap);
+// The same from a bitmap handed over: an opaque BGRX32 one becomes an RGB24 surface over its
+// own pixels, which it frees, with nothing copied.
+cairo_surface_t* CA_CreateSurfaceFromDib(std::unique_ptr<CCA_Dib> bitmap);
 
 // A transform from the ICC profile's bytes to sRGB; null (logged) when the profile cannot be
 // read or is not for that type of space.

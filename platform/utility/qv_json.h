@@ -15,19 +15,38 @@
 
 #include <json/value.h>
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/ca_string.h"
 #include "platform/utility/qv_shared_ptr.h"
 
+class QVJsonWriter;
+
 class QVJson {
 public:
+    // Compact text as ToString writes it, which only QVJsonWriter makes.
+    class WrittenText {
+        friend class QVJsonWriter;
+        friend class QVJson;
+        explicit WrittenText(std::string text) : text_(std::move(text)) {}
+        std::string text_;
+    };
+
     // An empty object.
     QVJson();
     explicit QVJson(Json::Value value) : value_(std::move(value)) {}
+    // The value of the text: its tree is read from the text when first asked for, so that
+    // JSON that is only written never builds one.
+    explicit QVJson(WrittenText written);
+    QVJson(const QVJson& other);
+    QVJson(QVJson&& other) noexcept;
+    QVJson& operator=(const QVJson& other);
+    QVJson& operator=(QVJson&& other) noexcept;
 
     static QVJson MakeObject() { return QVJson(); }
     static QVJson MakeArray() { return QVJson(Json::Value(Json::arrayValue)); }
@@ -37,12 +56,12 @@ public:
     static QVJson MakeString(std::string_view s);
     static QVJson MakeBool(bool b) { return QVJson(Json::Value(b)); }
 
-    bool IsObject() const { return value_.isObject(); }
-    bool IsArray() const { return value_.isArray(); }
-    bool IsNull() const { return value_.isNull(); }
-    bool IsString() const { return value_.isString(); }
-    bool IsBool() const { return value_.isBool(); }
-    bool IsNumber() const { return value_.isNumeric(); }
+    bool IsObject() const { return Tree().isObject(); }
+    bool IsArray() const { return Tree().isArray(); }
+    bool IsNull() const { return Tree().isNull(); }
+    bool IsString() const { return Tree().isString(); }
+    bool IsBool() const { return Tree().isBool(); }
+    bool IsNumber() const { return Tree().isNumeric(); }
 
     // Object members.
     bool HasKey(std::string_view key) const { return Find(key) != nullptr; }
@@ -72,7 +91,7 @@ public:
         return Set(key, MakeString(s).value_);
     }
     bool SetBool(std::string_view key, bool b) { return Set(key, Json::Value(b)); }
-    bool SetValue(std::string_view key, const QVJson& value) { return Set(key, value.value_); }
+    bool SetValue(std::string_view key, const QVJson& value) { return Set(key, value.Tree()); }
     // True when the key was there.
     bool RemoveKey(std::string_view key);
 
@@ -95,18 +114,29 @@ public:
     CCA_String ToString() const;
 
     // The jsoncpp value, for code that works with jsoncpp directly.
-    const Json::Value& Value() const { return value_; }
-    Json::Value& Value() { return value_; }
+    const Json::Value& Value() const { return Tree(); }
+    Json::Value& Value() { return ChangeableTree(); }
 
     // Equal values; jsoncpp tells signed and unsigned integers apart, so unsigned values that
     // fit are kept signed, as the parser makes them.
-    friend bool operator==(const QVJson& a, const QVJson& b) { return a.value_ == b.value_; }
+    friend bool operator==(const QVJson& a, const QVJson& b) { return a.Tree() == b.Tree(); }
 
 private:
+    friend class QVJsonWriter;
+
+    const Json::Value& Tree() const {
+        return unread_.load(std::memory_order_acquire) ? ReadTree() : value_;
+    }
+    const Json::Value& ReadTree() const;
+    // The tree, which the caller may change: the text no longer tells the value.
+    Json::Value& ChangeableTree();
+
     const Json::Value* Find(std::string_view key) const;
     bool Set(std::string_view key, Json::Value value);
 
-    Json::Value value_;
+    mutable Json::Value value_;
+    std::string text_;                         // what QVJsonWriter wrote, until a change
+    mutable std::atomic<bool> unread_{false};  // value_ is still to be read from text_
 };
 
 // The compact text, for diagnostics and test messages.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/utility/qv_json_member.h"
+#include "platform/utility/qv_json_writer.h"
 
 namespace {
 
@@ -52,4 +53,22 @@ bool QVJsonHelper::ToMatrix(const QVJson& json, CCA_Matrix& matrix) {
     if (!ReadFloats(json, kMatrixKeys, v)) return false;
     matrix = CCA_Matrix(v[0], v[1], v[2], v[3], v[4], v[5]);
     return true;
+}
+
+void QVJsonHelper::WriteRectF(QVJsonWriter& out, const CCA_GRect& rect) {
+    // By name, as the tree orders them.
+    out.BeginObject();
+    out.Key("Bottom").Double(rect.bottom);
+    out.Key("Left").Double(rect.left);
+    out.Key("Right").Double(rect.right);
+    out.Key("Top").Double(rect.top);
+    out.EndObject();
+}
+
+void QVJsonHelper::WriteMatrix(QVJsonWriter& out, const CCA_Matrix& m) {
+    const float values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+    out.BeginObject();
+    for (size_t i = 0; i < 6; ++i)
+        out.Key(kMatrixKeys[i]).Double(values[i]);
+    out.EndObject();
 }

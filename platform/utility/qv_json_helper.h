@@ -10,6 +10,8 @@
 #include "platform/base/ca_geometry.h"
 #include "platform/utility/qv_json.h"
 
+class QVJsonWriter;
+
 class QVJsonHelper {
 public:
     static QVJson FromRectF(const CCA_GRect& rect);
@@ -19,6 +21,9 @@ public:
     }
 
     static QVJson FromMatrix(const CCA_Matrix& matrix);
+    // The same forms, written.
+    static void WriteRectF(QVJsonWriter& out, const CCA_GRect& rect);
+    static void WriteMatrix(QVJsonWriter& out, const CCA_Matrix& matrix);
     static bool ToMatrix(const QVJson& json, CCA_Matrix& matrix);
     static bool ToMatrix(const QVSharedPtr<const QVJson>& json, CCA_Matrix& matrix) {
         return json && ToMatrix(*json, matrix);

@@ -1,6 +1,6 @@
 // Members of the JSON objects the library writes, named by string literals: jsoncpp then
 // keeps a pointer to the literal instead of a copy of the name, which halves the
-// allocations of writing a page object's JSON.
+// allocations of building a tree.
 #pragma once
 
 #include <json/value.h>

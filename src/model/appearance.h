@@ -58,6 +58,8 @@ public:
     // the cell's changes since the cell belongs to no page of its own.
     void SetOwnerObject(IG_PageObject* object) { owner_object_ = object; }
     IG_PageObject* GetOwnerObject() const { return owner_object_; }
+    // {"PageObjects": [...]} as ToJson gives it, written into out.
+    void WriteJson(QVJsonWriter& out);
 
 protected:
     int _PageObjectCount() override;

@@ -3,6 +3,7 @@
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
 #include "platform/utility/qv_json.h"
+#include "platform/utility/qv_json_writer.h"
 #include "src/model/appearance.h"
 #include "src/model/page_object_json.h"
 
@@ -20,8 +21,14 @@ struct DepthGuard {
 }  // namespace
 
 QVSharedPtr<QVJson> OFDAppearance::_ToJson() {
-    auto json = QVJsonFactory::CreateObject();
-    Json::Value objects(Json::arrayValue);
+    QVJsonWriter out;
+    WriteJson(out);
+    return out.TakeJson();
+}
+
+void OFDAppearance::WriteJson(QVJsonWriter& out) {
+    out.BeginObject();
+    out.Key("PageObjects").BeginArray();
     DepthGuard guard;
     if (g_writing_depth > CA_GetLimit(CA_Limit::ContentDepth)) {
         CA_LogWarning(
@@ -30,12 +37,11 @@ QVSharedPtr<QVJson> OFDAppearance::_ToJson() {
     } else {
         const int count = PageObjectCount();
         for (int i = 0; i < count; ++i) {
-            if (IG_PageObject* object = PageObject(i))
-                objects.append(std::move(object->ToJson()->Value()));
+            if (IG_PageObject* object = PageObject(i)) out.Json(*object->ToJson());
         }
     }
-    json->Value()["PageObjects"] = std::move(objects);
-    return json;
+    out.EndArray();
+    out.EndObject();
 }
 
 void OFDAppearance::_FromJson(QVSharedPtr<const QVJson> json) {

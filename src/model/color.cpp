@@ -1,5 +1,7 @@
 #include "src/model/color.h"
 
+#include <cmath>
+
 #include "platform/base/ca_log.h"
 #include "platform/ofd/content/ofd_color.h"
 #include "platform/ofd/content/ofd_page_block.h"
@@ -7,7 +9,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_json_helper.h"
-#include "platform/utility/qv_json_member.h"
+#include "platform/utility/qv_json_writer.h"
 #include "src/model/appearance.h"
 #include "src/model/change_tracking.h"
 #include "src/model/document.h"
@@ -91,17 +93,20 @@ IG_Pattern* OFDColor::CreatePattern() {
 }
 
 QVSharedPtr<QVJson> OFDColor::ToJson() {
-    auto json = QVJsonFactory::CreateObject();
+    QVJsonWriter out;
+    WriteJson(out);
+    return out.TakeJson();
+}
+
+void OFDColor::WriteJson(QVJsonWriter& out) {
+    out.BeginObject();
     if (color_) {
-        Json::Value& v = json->Value();
-        QVJsonMember(v, "Alpha") = static_cast<Json::Int64>(Alpha());
-        QVJsonMember(v, "ColorSpace") = static_cast<Json::Int64>(ColorSpace());
-        QVJsonMember(v, "ColorValue") = static_cast<Json::Int64>(ColorValue());
+        out.Key("Alpha").Int(Alpha());
+        out.Key("ColorSpace").Int(ColorSpace());
+        out.Key("ColorValue").Int(ColorValue());
     }
-    if (pattern_) {
-        if (auto pattern = pattern_->ToJson()) json->SetValue("Pattern", *pattern);
-    }
-    return json;
+    if (pattern_) pattern_->WriteJson(out.Key("Pattern"));
+    out.EndObject();
 }
 
 void OFDColor::FromJson(QVSharedPtr<const QVJson> json) {
@@ -211,18 +216,34 @@ IG_Appearance* OFDPattern::CreateAppearance() {
 }
 
 QVSharedPtr<QVJson> OFDPattern::ToJson() {
-    auto json = QVJsonFactory::CreateObject();
-    json->SetDouble("Width", Width());
-    json->SetDouble("Height", Height());
-    json->SetDouble("XStep", XStep());
-    json->SetDouble("YStep", YStep());
-    json->SetUInt("ReflectMethod", static_cast<uint32_t>(ReflectMethod()));
-    json->SetUInt("RelativeType", static_cast<uint32_t>(RelativeType()));
-    json->SetValue("CTM", QVJsonHelper::FromMatrix(CTM()));
-    if (cell_) {
-        if (auto cell = cell_->ToJson()) json->SetValue("CellContent", *cell);
-    }
-    return json;
+    QVJsonWriter out;
+    WriteJson(out);
+    return out.TakeJson();
+}
+
+namespace {
+
+// A number JSON cannot carry is written as null.
+void FiniteOrNull(QVJsonWriter& out, double d) {
+    if (std::isfinite(d))
+        out.Double(d);
+    else
+        out.Null();
+}
+
+}  // namespace
+
+void OFDPattern::WriteJson(QVJsonWriter& out) {
+    out.BeginObject();
+    QVJsonHelper::WriteMatrix(out.Key("CTM"), CTM());
+    if (cell_) cell_->WriteJson(out.Key("CellContent"));
+    FiniteOrNull(out.Key("Height"), Height());
+    out.Key("ReflectMethod").UInt(static_cast<uint32_t>(ReflectMethod()));
+    out.Key("RelativeType").UInt(static_cast<uint32_t>(RelativeType()));
+    FiniteOrNull(out.Key("Width"), Width());
+    FiniteOrNull(out.Key("XStep"), XStep());
+    FiniteOrNull(out.Key("YStep"), YStep());
+    out.EndObject();
 }
 
 void OFDPattern::FromJson(QVSharedPtr<const QVJson> json) {

@@ -41,6 +41,7 @@ public:
     // {"Alpha", "ColorSpace", "ColorValue"} when there is a colour, "Pattern" when there is
     // a pattern; {} over no colour.
     QVSharedPtr<QVJson> ToJson() override;
+    void WriteJson(QVJsonWriter& out);  // the same object, written into out
     void FromJson(QVSharedPtr<const QVJson> json) override;
 
     COFD_Color* GetOFDColor() const { return color_; }
@@ -86,6 +87,7 @@ public:
     // "Width", "Height", "XStep", "YStep", "ReflectMethod", "RelativeType", "CTM", and
     // "CellContent" when the pattern has a cell appearance whose JSON form can be made.
     QVSharedPtr<QVJson> ToJson() override;
+    void WriteJson(QVJsonWriter& out);  // the same object, written into out
     // Missing numbers become 0; "CTM" and "CellContent" apply only when present.
     void FromJson(QVSharedPtr<const QVJson> json) override;
 

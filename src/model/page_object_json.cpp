@@ -10,7 +10,7 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_json_helper.h"
-#include "platform/utility/qv_json_member.h"
+#include "platform/utility/qv_json_writer.h"
 #include "src/model/action_conversion.h"
 #include "src/model/appearance.h"
 #include "src/model/color.h"
@@ -22,95 +22,101 @@
 namespace quire {
 namespace {
 
-// Unsigned numbers are written signed, as the parser reads them, so that JSON text read back
-// compares equal.
-Json::Value Unsigned(uint32_t n) {
-    return Json::Value(static_cast<Json::Int64>(n));
-}
-
-Json::Value Text(const CCA_String& s) {
-    return Json::Value(s.str().data(), s.str().data() + s.str().size());
-}
-
-Json::Value Floats(const std::vector<float>& values) {
-    Json::Value array(Json::arrayValue);
-    for (float v : values)
-        array.append(Json::Value(static_cast<double>(v)));
-    return array;
-}
-
-Json::Value ColorJson(OFDDocument* document, COFD_Color* color) {
-    if (!color) return Json::Value(Json::objectValue);
+void WriteColor(QVJsonWriter& out, OFDDocument* document, COFD_Color* color) {
+    if (!color) {
+        out.BeginObject().EndObject();
+        return;
+    }
     OFDColor wrapper(document, color);
-    return std::move(wrapper.ToJson()->Value());
+    wrapper.WriteJson(out);
 }
 
-Json::Value ActionsJson(const COFD_PageObject& object) {
-    Json::Value list(Json::arrayValue);
+void WriteActions(QVJsonWriter& out, const COFD_PageObject& object) {
+    out.BeginArray();
     CCA_ArrayTemplate<G_Action*> actions;
     ModelToActionArray(object.GetActions(), actions, object.GetDocument());
     for (const G_Action* a : actions)
-        list.append(std::move(a->ToJson()->Value()));
+        a->WriteJson(out);
     G_ReleaseActions(actions);
-    return list;
+    out.EndArray();
 }
 
-void TextMembers(const OFDTextObject& text, Json::Value& v) {
-    QVJsonMember(v, "Font") = std::move(text.Font().ToJson()->Value());
-    QVJsonMember(v, "FontSize") = text.FontSize();
-    QVJsonMember(v, "Stroke") = text.IsStroke();
-    QVJsonMember(v, "Fill") = text.IsFill();
-    QVJsonMember(v, "ReadDirection") = text.ReadDirection();
-    QVJsonMember(v, "CharDirection") = text.CharDirection();
-    QVJsonMember(v, "HScale") = text.HScale();
-    QVJsonMember(v, "Weight") = text.Weight();
-    QVJsonMember(v, "Italic") = text.IsItalic();
-    Json::Value codes(Json::arrayValue);
+// The tree of what ToJson writes, for comparing JSON given to FromJson with it.
+Json::Value ColorJson(OFDDocument* document, COFD_Color* color) {
+    QVJsonWriter out;
+    WriteColor(out, document, color);
+    return out.TakeJson()->Value();
+}
+
+Json::Value ActionsJson(const COFD_PageObject& object) {
+    QVJsonWriter out;
+    WriteActions(out, object);
+    return out.TakeJson()->Value();
+}
+
+void WriteTextCodes(QVJsonWriter& out, const OFDTextObject& text) {
+    out.BeginArray();
     const CCA_ObjArrayTemplate<G_TextCode> info = text.TextInfo();
     for (const G_TextCode& code : info.Items())
-        codes.append(std::move(code.ToJson()->Value()));
-    QVJsonMember(v, "TextCodeArray") = std::move(codes);
+        code.WriteJson(out);
+    out.EndArray();
 }
 
 }  // namespace
 
 QVSharedPtr<QVJson> OFDPageObjectBase::ToJson() {
-    auto json = QVJsonFactory::CreateObject();
-    Json::Value& v = json->Value();
     OFDDocument* document = appearance_ ? appearance_->GetOFDDocument() : nullptr;
-    const G_PageObjType type = PageObjectType();
-    QVJsonMember(v, "ID") = Unsigned(object_->GetID());
-    QVJsonMember(v, "Type") = PageObjTypeToString(type);
-    QVJsonMember(v, "RunTime") = object_->IsRuntime();
-    QVJsonMember(v, "Name") = Text(Name());
-    QVJsonMember(v, "Visible") = object_->IsVisible();
-    QVJsonMember(v, "LineWidth") = object_->GetLineWidth();
-    QVJsonMember(v, "Cap") = Unsigned(object_->GetLineCap());
-    QVJsonMember(v, "Join") = Unsigned(object_->GetLineJoin());
-    QVJsonMember(v, "MiterLimit") = object_->GetMiterLimit();
-    QVJsonMember(v, "DashOffset") = object_->GetDashOffset();
-    QVJsonMember(v, "Alpha") = Unsigned(object_->GetAlpha());
-    QVJsonMember(v, "Boundary") =
-        std::move(QVJsonHelper::FromRectF(object_->GetBoundary()).Value());
-    QVJsonMember(v, "CTM") = std::move(QVJsonHelper::FromMatrix(object_->GetCTM()).Value());
-    QVJsonMember(v, "BlendMode") = Unsigned(object_->GetBlendMode());
-    QVJsonMember(v, "DrawParam") = Unsigned(object_->GetDrawParam());
-    QVJsonMember(v, "DashPattern") = Floats(object_->GetDashPattern());
-    QVJsonMember(v, "StrokeColor") = ColorJson(document, object_->GetStrokeColor());
-    QVJsonMember(v, "FillColor") = ColorJson(document, object_->GetFillColor());
-    QVJsonMember(v, "Actions") = ActionsJson(*object_);
-    if (const auto* image = dynamic_cast<const IG_ImageObject*>(owner_)) {
-        QVJsonMember(v, "ResourceID") = Unsigned(image->ResID());
-    } else if (const auto* path = dynamic_cast<const IG_PathObject*>(owner_)) {
-        QVJsonMember(v, "Stroke") = path->IsStroke();
-        QVJsonMember(v, "Fill") = path->IsFill();
-        QVJsonMember(v, "FillMode") = Unsigned(path->FillMode());
-        QVJsonMember(v, "PathData") =
-            OFD_FormatAbbreviatedData(static_cast<const COFD_PathObject*>(object_)->GetPath());
-    } else if (const auto* text = dynamic_cast<const OFDTextObject*>(owner_)) {
-        TextMembers(*text, v);
+    const auto* image = dynamic_cast<const IG_ImageObject*>(owner_);
+    const auto* path = image ? nullptr : dynamic_cast<const IG_PathObject*>(owner_);
+    const auto* text = image || path ? nullptr : dynamic_cast<const OFDTextObject*>(owner_);
+    QVJsonWriter out;
+    // Members by name, as the tree keeps them: those of the kind fall among the common ones.
+    out.BeginObject();
+    WriteActions(out.Key("Actions"), *object_);
+    out.Key("Alpha").Int(object_->GetAlpha());
+    out.Key("BlendMode").Int(object_->GetBlendMode());
+    QVJsonHelper::WriteRectF(out.Key("Boundary"), object_->GetBoundary());
+    QVJsonHelper::WriteMatrix(out.Key("CTM"), object_->GetCTM());
+    out.Key("Cap").Int(object_->GetLineCap());
+    if (text) out.Key("CharDirection").Int(text->CharDirection());
+    out.Key("DashOffset").Double(object_->GetDashOffset());
+    out.Key("DashPattern").BeginArray();
+    for (float d : object_->GetDashPattern())
+        out.Double(d);
+    out.EndArray();
+    out.Key("DrawParam").Int(object_->GetDrawParam());
+    if (path) out.Key("Fill").Bool(path->IsFill());
+    if (text) out.Key("Fill").Bool(text->IsFill());
+    WriteColor(out.Key("FillColor"), document, object_->GetFillColor());
+    if (path) out.Key("FillMode").Int(path->FillMode());
+    if (text) {
+        text->Font().WriteJson(out.Key("Font"));
+        out.Key("FontSize").Double(text->FontSize());
+        out.Key("HScale").Double(text->HScale());
     }
-    return json;
+    out.Key("ID").Int(object_->GetID());
+    if (text) out.Key("Italic").Bool(text->IsItalic());
+    out.Key("Join").Int(object_->GetLineJoin());
+    out.Key("LineWidth").Double(object_->GetLineWidth());
+    out.Key("MiterLimit").Double(object_->GetMiterLimit());
+    out.Key("Name").String(Name().view());
+    if (path) {
+        out.Key("PathData")
+            .String(
+                OFD_FormatAbbreviatedData(static_cast<const COFD_PathObject*>(object_)->GetPath()));
+    }
+    if (text) out.Key("ReadDirection").Int(text->ReadDirection());
+    if (image) out.Key("ResourceID").Int(image->ResID());
+    out.Key("RunTime").Bool(object_->IsRuntime());
+    if (path) out.Key("Stroke").Bool(path->IsStroke());
+    if (text) out.Key("Stroke").Bool(text->IsStroke());
+    WriteColor(out.Key("StrokeColor"), document, object_->GetStrokeColor());
+    if (text) WriteTextCodes(out.Key("TextCodeArray"), *text);
+    out.Key("Type").String(PageObjTypeToString(PageObjectType()));
+    out.Key("Visible").Bool(object_->IsVisible());
+    if (text) out.Key("Weight").Int(text->Weight());
+    out.EndObject();
+    return out.TakeJson();
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_dib.h"
+#include "platform/render/render_resources.h"
 #include "platform/render/render_svg.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/fuzz/fuzz_walk.h"
@@ -29,7 +31,9 @@ int FuzzImage(const uint8_t* data, size_t size) {
         return 0;
     }
     // The format comes from the bytes, as it does for a page's images. The last byte picks
-    // the size the picture is drawn at, in eighths: JPEG and JBIG2 decode reduced below 8.
+    // the size the picture is drawn at, in eighths (JPEG and JBIG2 decode reduced below 8),
+    // and whether it is decoded in its own layout or in the opaque one drawing asks for, whose
+    // bitmap a surface then takes over.
     std::unique_ptr<ICA_ImageDecoder> decoder =
         CCA_CodecFactory::Get()->CreateImageDecoder(CA_GetImageFormat(data, size));
     CA_ReaderPtr reader(
@@ -40,8 +44,15 @@ int FuzzImage(const uint8_t* data, size_t size) {
         return static_cast<int32_t>(std::max<int64_t>(1, whole * eighths / 8));
     };
     if (eighths < 8) decoder->SetTargetSize(side(decoder->GetWidth()), side(decoder->GetHeight()));
-    std::unique_ptr<CCA_Dib> bitmap(decoder->Decode(0, 0, 0));
-    if (bitmap) Keep(static_cast<uint64_t>(bitmap->GetWidth()) * bitmap->GetHeight());
+    const bool opaque = data[size - 1] & 0x08;
+    std::unique_ptr<CCA_Dib> bitmap(decoder->Decode(0, opaque ? CA_DIB_BGRX32 : 0, 0));
+    if (!bitmap) return 0;
+    Keep(static_cast<uint64_t>(bitmap->GetWidth()) * bitmap->GetHeight());
+    if (opaque) {
+        cairo_surface_t* surface = CA_CreateSurfaceFromDib(std::move(bitmap));
+        if (surface) Keep(cairo_image_surface_get_data(surface)[0]);
+        cairo_surface_destroy(surface);
+    }
     return 0;
 }
 

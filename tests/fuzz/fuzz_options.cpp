@@ -1,6 +1,10 @@
 // Every option JSON the public calls take, from one JSON text: parsed by the checked reader as
 // a host's text would be, then handed as the options, or the JSON value, of each call that
-// reads one. Nothing may be thrown and nothing may break; a refusal is an answer.
+// reads one. Nothing may be thrown and nothing may break; a refusal is an answer. What took
+// the JSON writes its own again, which must be the text jsoncpp writes for the same tree.
+#include <json/writer.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +42,16 @@ protected:
     void OnReport(QVErrorCode, const std::string&) override {}
 };
 
+// The written text against jsoncpp's writing of the tree read back from it.
+void CheckWritten(const QVSharedPtr<QVJson>& json) {
+    if (!json) return;
+    const std::string text = json->ToString().str();
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    if (Json::writeString(builder, json->Value()) != text) std::abort();
+}
+
 QuietContext& Context() {
     static QuietContext context;
     static const bool started = (QVInitQuire(&context), true);
@@ -62,9 +76,14 @@ void PageCalls(QuietContext& context, IG_Document& document, quire::OFDPage& pag
     document.SetSecExtendProperty(IG_SecType_TakeAway, options);
     if (IG_Layer* layer = page.Layer(0); layer && layer->Appearance()) {
         IG_Appearance* appearance = layer->Appearance();
-        for (int i = 0; i < appearance->PageObjectCount(); ++i)
-            if (IG_PageObject* object = appearance->PageObject(i)) object->FromJson(options);
+        for (int i = 0; i < appearance->PageObjectCount(); ++i) {
+            if (IG_PageObject* object = appearance->PageObject(i)) {
+                object->FromJson(options);
+                CheckWritten(object->ToJson());
+            }
+        }
         appearance->FromJson(options);
+        CheckWritten(appearance->ToJson());
     }
 }
 
@@ -81,9 +100,16 @@ void InnerReaders(const QVJson& json) {
     quire::TextLayoutSettings settings;
     quire::ReadLayoutOptions(json.Value(), settings);
     for (uint32_t kind = G_ActionKind_Goto; kind <= G_ActionKind_GoToView; ++kind)
-        if (std::unique_ptr<G_Action> action = G_CreateAction(kind)) action->FromJson(json);
+        if (std::unique_ptr<G_Action> action = G_CreateAction(kind)) {
+            action->FromJson(json);
+            CheckWritten(action->ToJson());
+        }
     G_TextCode code;
     code.FromJson(json);
+    CheckWritten(code.ToJson());
+    G_Font font;
+    font.FromJson(json);
+    CheckWritten(font.ToJson());
 }
 
 }  // namespace

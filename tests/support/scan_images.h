@@ -87,8 +87,12 @@ inline std::vector<uint8_t> PngFile(const CCA_Dib& dib, int dpi) {
     return out;
 }
 
-// A baseline JPEG of a BGR bitmap with its density in dots per inch (0: none given).
-inline std::vector<uint8_t> JpegFile(const CCA_Dib& dib, int dpi, int quality = 92) {
+// A baseline JPEG of height rows of samples (components a pixel in space, rows stride bytes
+// apart) with its density in dots per inch (0: none given). libjpeg writes CMYK inverted under
+// an Adobe marker, as print workflows do.
+inline std::vector<uint8_t> JpegOfSamples(const uint8_t* samples, int width, int height,
+                                          size_t stride, int components, J_COLOR_SPACE space,
+                                          int dpi, int quality) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -96,17 +100,17 @@ inline std::vector<uint8_t> JpegFile(const CCA_Dib& dib, int dpi, int quality = 
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(dib.GetWidth());
-    cinfo.image_height = static_cast<JDIMENSION>(dib.GetHeight());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.density_unit = dpi > 0 ? 1 : 0;
     cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(dpi > 0 ? dpi : 1);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(dib.GetScanline(static_cast<int>(cinfo.next_scanline)));
+        JSAMPROW row = const_cast<JSAMPROW>(samples + cinfo.next_scanline * stride);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -114,6 +118,12 @@ inline std::vector<uint8_t> JpegFile(const CCA_Dib& dib, int dpi, int quality = 
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+// A baseline JPEG of a BGR bitmap with its density in dots per inch (0: none given).
+inline std::vector<uint8_t> JpegFile(const CCA_Dib& dib, int dpi, int quality = 92) {
+    return JpegOfSamples(dib.GetBuffer(), dib.GetWidth(), dib.GetHeight(),
+                         static_cast<size_t>(dib.GetStride()), 3, JCS_EXT_BGR, dpi, quality);
 }
 
 // A 24-bit BMP of a BGR bitmap with its resolution in dots per inch.

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_limits.h"
 #include "tests/support/paths.h"
+#include "tests/support/scan_images.h"
 
 namespace {
 
@@ -189,6 +191,53 @@ TEST(CodecTest, JpegDecodesAtTheLeastScaleThatCoversTheTarget) {
     ASSERT_TRUE(fromPng);
     EXPECT_EQ(fromPng->GetWidth(), 64);
     EXPECT_FALSE(reduced);
+}
+
+// A CMYK JPEG: cyan across, magenta down, a little yellow, the right half lighter in black.
+std::vector<uint8_t> CmykJpeg(int w, int h) {
+    std::vector<uint8_t> samples(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &samples[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (h - 1));
+            p[2] = 0x40;
+            p[3] = x < w / 2 ? 0xFF : 0xC0;
+        }
+    return quire_test::JpegOfSamples(samples.data(), w, h, static_cast<size_t>(w) * 4, 4, JCS_CMYK,
+                                     0, 95);
+}
+
+TEST(CodecTest, JpegWritesTheAskedOpaqueLayoutWithTheSamePixels) {
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(CA_EncodeImage(Picture(CA_DIB_BGR24, 64, 48, false).get(), CA_IMAGE_JPG, rgb));
+    for (const auto& [name, jpg] : {std::pair{"YCbCr", rgb}, std::pair{"CMYK", CmykJpeg(64, 48)}})
+        for (int32_t target : {0, 16}) {
+            SCOPED_TRACE(std::string(name) + ", target " + std::to_string(target));
+            auto plain = Load(jpg);
+            ASSERT_TRUE(plain);
+            plain->SetTargetSize(target, target);
+            std::unique_ptr<CCA_Dib> want(plain->Decode(0, 0, 0));
+            ASSERT_TRUE(want);
+            EXPECT_EQ(want->GetFormat(), CA_DIB_BGR24);
+            for (const CA_DibFormat format : {CA_DIB_BGRX32, CA_DIB_BGRA32}) {
+                auto decoder = Load(jpg);
+                decoder->SetTargetSize(target, target);
+                std::unique_ptr<CCA_Dib> got(decoder->Decode(0, format, 0));
+                ASSERT_TRUE(got);
+                EXPECT_EQ(got->GetFormat(), format);
+                ASSERT_EQ(got->GetWidth(), want->GetWidth());
+                ASSERT_EQ(got->GetHeight(), want->GetHeight());
+                int wrong = 0;
+                for (int y = 0; y < got->GetHeight(); ++y)
+                    for (int x = 0; x < got->GetWidth(); ++x) {
+                        const uint8_t* g = got->GetScanline(y) + x * 4;
+                        const uint8_t* w = want->GetScanline(y) + x * 3;
+                        wrong += g[0] != w[0] || g[1] != w[1] || g[2] != w[2] || g[3] != 0xFF;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
 }
 
 // A BMP file assembled field by field.

@@ -80,26 +80,50 @@ TEST(Jbig2CodecTest, AWholePageOfG4DataFromLibtiffDecodesToItsPixels) {
             wrong += dib->GetPixel(int(x), int(y)) != (black(x, y) ? kBlack : kWhite);
     EXPECT_EQ(wrong, 0);
 
-    // Drawn a quarter of its size: each pixel is the grey of its 4 x 4 block, the blocks at
-    // the right and bottom edges cut short.
-    auto decoder = CCA_CodecFactory::Get()->CreateImageDecoder(CA_IMAGE_JB2);
-    CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReaderCopy(jb2.data(), jb2.size()));
-    ASSERT_EQ(decoder->LoadImage(reader.get(), 1), 1);
-    decoder->SetTargetSize(51, 20);
-    std::unique_ptr<CCA_Dib> small(decoder->Decode(0, 0, 0));
-    ASSERT_NE(small, nullptr);
-    ASSERT_EQ(small->GetWidth(), 51);
-    ASSERT_EQ(small->GetHeight(), 20);
-    for (uint32_t oy = 0; oy < 20; ++oy)
-        for (uint32_t ox = 0; ox < 51; ++ox) {
-            uint32_t n = 0, ink = 0;
-            for (uint32_t y = oy * 4; y < std::min(kH, oy * 4 + 4); ++y)
-                for (uint32_t x = ox * 4; x < std::min(kW, ox * 4 + 4); ++x)
-                    ++n, ink += black(x, y);
-            const uint32_t grey = 255 - (ink * 255 + n / 2) / n;
-            wrong += small->GetPixel(int(ox), int(oy)) != (0xFF000000u | grey * 0x010101u);
-        }
-    EXPECT_EQ(wrong, 0);
+    // Drawn smaller: each pixel is the grey of its block, the blocks at the right and bottom
+    // edges cut short. Factors that split a byte and factors that do not, in the decoder's
+    // own layout and in the opaque one asked for drawing, which holds the same pixels.
+    struct Case {
+        int32_t targetW, targetH;
+        uint32_t factor;
+        int format;
+    };
+    const Case cases[] = {
+        {203, 77, 1, 0},
+        {102, 39, 2, 0},
+        {68, 26, 3, 0},
+        {51, 20, 4, 0},
+        {41, 16, 5, 0},
+        {26, 10, 8, 0},
+        {51, 20, 4, CA_DIB_BGRX32},
+        {102, 39, 2, CA_DIB_BGRX32},
+        {68, 26, 3, CA_DIB_BGRX32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("factor " + std::to_string(c.factor) + ", format " + std::to_string(c.format));
+        auto decoder = CCA_CodecFactory::Get()->CreateImageDecoder(CA_IMAGE_JB2);
+        CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReaderCopy(jb2.data(), jb2.size()));
+        ASSERT_EQ(decoder->LoadImage(reader.get(), 1), 1);
+        decoder->SetTargetSize(c.targetW, c.targetH);
+        std::unique_ptr<CCA_Dib> small(decoder->Decode(0, c.format, 0));
+        ASSERT_NE(small, nullptr);
+        EXPECT_EQ(small->GetFormat(), c.format ? c.format : CA_DIB_BGRA32);
+        const uint32_t w = (kW + c.factor - 1) / c.factor, h = (kH + c.factor - 1) / c.factor;
+        ASSERT_EQ(small->GetWidth(), int(w));
+        ASSERT_EQ(small->GetHeight(), int(h));
+        wrong = 0;
+        for (uint32_t oy = 0; oy < h; ++oy)
+            for (uint32_t ox = 0; ox < w; ++ox) {
+                uint32_t n = 0, ink = 0;
+                for (uint32_t y = oy * c.factor; y < std::min(kH, (oy + 1) * c.factor); ++y)
+                    for (uint32_t x = ox * c.factor; x < std::min(kW, (ox + 1) * c.factor); ++x)
+                        ++n, ink += black(x, y);
+                const uint32_t grey = 255 - (ink * 255 + n / 2) / n;
+                const uint8_t* p = small->GetScanline(int(oy)) + ox * 4;
+                wrong += p[0] != grey || p[1] != grey || p[2] != grey || p[3] != 0xFF;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(Jbig2CodecTest, RefusesCutForgedAndOversizedFiles) {

@@ -3,8 +3,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ca_codec.h"
@@ -12,6 +14,7 @@
 #include "platform/ofd/ofd_page.h"
 #include "platform/render/render_resources.h"
 #include "tests/src/render/render_fixture.h"
+#include "tests/support/jbig2_file.h"
 
 namespace {
 
@@ -30,13 +33,14 @@ const char* kRes = R"(<?xml version="1.0" encoding="UTF-8"?>
     <ofd:MultiMedia ID="61" Type="Image"><ofd:MediaFile>mask.png</ofd:MediaFile></ofd:MultiMedia>
     <ofd:MultiMedia ID="62" Type="Image"><ofd:MediaFile>broken.png</ofd:MediaFile></ofd:MultiMedia>
     <ofd:MultiMedia ID="70" Type="Image"><ofd:MediaFile>scan.jpg</ofd:MediaFile></ofd:MultiMedia>
+    <ofd:MultiMedia ID="71" Type="Image"><ofd:MediaFile>scan.jb2</ofd:MediaFile></ofd:MultiMedia>
   </ofd:MultiMedias>
 </ofd:Res>)";
 
 // Millimetre boxes: a masked image at 10,10; a bordered one at 50,10; a masked one whose
 // mask cannot be decoded at 10,50; a dashed border at 50,50; a JPEG far larger than it is
 // drawn at 10,75; an undecodable image with a red substitution at 50,75, and one whose
-// substitution is itself at 70,75.
+// substitution is itself at 70,75; a JBIG2 scan far larger than it is drawn at 10,30.
 const char* kPage = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ofd:Page xmlns:ofd="http://www.ofdspec.org/2016">
   <ofd:Content><ofd:Layer ID="2">
@@ -51,6 +55,7 @@ const char* kPage = R"(<?xml version="1.0" encoding="UTF-8"?>
     <ofd:ImageObject ID="14" Boundary="10 75 20 20" CTM="20 0 0 20 0 0" ResourceID="70"/>
     <ofd:ImageObject ID="15" Boundary="50 75 10 10" CTM="10 0 0 10 0 0" ResourceID="62" Substitution="60"/>
     <ofd:ImageObject ID="16" Boundary="70 75 10 10" CTM="10 0 0 10 0 0" ResourceID="62" Substitution="62"/>
+    <ofd:ImageObject ID="17" Boundary="10 30 20 20" CTM="20 0 0 20 0 0" ResourceID="71"/>
   </ofd:Layer></ofd:Content>
 </ofd:Page>)";
 
@@ -65,7 +70,8 @@ protected:
              // it masks.
              {"Doc_0/Res/mask.png", Png(40, 40, 20, kWhite, 0xFF000000)},
              {"Doc_0/Res/broken.png", "\x89PNG\r\n\x1a\n truncated"},
-             {"Doc_0/Res/scan.jpg", Picture(400, 400, 200, kRed, kBlue, CA_IMAGE_JPG)}});
+             {"Doc_0/Res/scan.jpg", Picture(400, 400, 200, kRed, kBlue, CA_IMAGE_JPG)},
+             {"Doc_0/Res/scan.jb2", BlackLeftHalf()}});
         if (page_) dib_ = Render(kDpi);
         ASSERT_NE(dib_, nullptr);
     }
@@ -74,14 +80,27 @@ protected:
         RenderTest::TearDown();
     }
     uint32_t At(float xMm, float yMm) const { return RenderTest::At(*dib_, kDpi, xMm, yMm); }
-    // The width of the decoded JPEG the document keeps, 0 when none is kept.
-    int KeptWidth() {
-        CA_RenderResources* resources = CA_RenderResources::For(page_->GetOFDPage()->GetDocument());
-        cairo_surface_t* kept = resources->Image(70, 1, 1);  // any kept decoding covers 1 x 1
-        const int w = kept ? cairo_image_surface_get_width(kept) : 0;
-        if (kept) cairo_surface_destroy(kept);
-        return w;
+    // A 400 x 400 scan, black on its left half, as JBIG2 (one generic region of G4 data).
+    static std::string BlackLeftHalf() {
+        constexpr uint32_t kSide = 400, kStride = kSide / 8;
+        std::vector<uint8_t> bits(kStride * kSide, 0);
+        for (uint32_t y = 0; y < kSide; ++y)
+            std::fill_n(bits.begin() + y * kStride, kStride / 2, uint8_t(0xFF));
+        const std::vector<uint8_t> jb2 =
+            Jbig2File(kSide, kSide, kSide, kSide, G4Encode(bits.data(), kSide, kSide, kStride));
+        return std::string(jb2.begin(), jb2.end());
     }
+    // The width and Cairo format of the decoded image the document keeps; 0 when none is kept.
+    std::pair<int, cairo_format_t> Kept(uint32_t id) {
+        CA_RenderResources* resources = CA_RenderResources::For(page_->GetOFDPage()->GetDocument());
+        cairo_surface_t* kept = resources->Image(id, 1, 1);  // any kept decoding covers 1 x 1
+        const int w = kept ? cairo_image_surface_get_width(kept) : 0;
+        const cairo_format_t format =
+            kept ? cairo_image_surface_get_format(kept) : CAIRO_FORMAT_INVALID;
+        if (kept) cairo_surface_destroy(kept);
+        return {w, format};
+    }
+    int KeptWidth() { return Kept(70).first; }
     // The JPEG's colours, near enough: red at its left, blue at its right.
     static void ExpectHalves(const CCA_Dib& dib, int dpi) {
         for (auto [x, want] : {std::pair{13.0f, kRed}, std::pair{27.0f, kBlue}}) {
@@ -145,6 +164,25 @@ TEST_F(RenderImageTest, AJpegDrawnSmallDecodesAtTheLeastScaleThatCoversIt) {
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(KeptWidth(), 400);
     ExpectHalves(*small, kDpi);
+}
+
+TEST_F(RenderImageTest, ScansKeepTheirDecodedPixelsAsOpaqueSurfaces) {
+    // JPEG and JBIG2 have no alpha: the surfaces kept hold their decoders' own pixels.
+    EXPECT_EQ(Kept(70).second, CAIRO_FORMAT_RGB24);
+    EXPECT_EQ(Kept(71).second, CAIRO_FORMAT_RGB24);
+    EXPECT_EQ(Kept(60).second, CAIRO_FORMAT_ARGB32);
+    // The JBIG2 scan at 96 DPI needs 76 pixels: it is shrunk five times, to grey blocks that
+    // still show its halves; at 600 DPI it is decoded whole.
+    EXPECT_EQ(Kept(71).first, 80);
+    for (const int dpi : {kDpi, 600}) {
+        SCOPED_TRACE(dpi);
+        std::unique_ptr<CCA_Dib> dib = dpi == kDpi ? nullptr : Render(dpi);
+        const CCA_Dib& shown = dib ? *dib : *dib_;
+        EXPECT_EQ(RenderTest::At(shown, dpi, 13, 40), 0xFF000000u);
+        EXPECT_EQ(RenderTest::At(shown, dpi, 27, 40), kWhite);
+        EXPECT_EQ(RenderTest::At(shown, dpi, 5, 40), kWhite);
+    }
+    EXPECT_EQ(Kept(71).first, 400);
 }
 
 }  // namespace
