@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/ocr/ocr_module.h"
 #include "host/ocr/page_ocr.h"
 #include "host/tool/commands.h"
 #include "host/tool/complaints.h"
@@ -21,13 +22,13 @@ enum Option : int { kDpi = 1, kOcr };
 
 int RunFromImages(const Command& command, const ParsedArgs& args) {
     const std::string& target = args.operands[0];
-    std::unique_ptr<quire_host::TesseractRecognizer> ocr;
+    std::unique_ptr<quire_host::TextRecognizer> ocr;
     std::string why;
     if (args.Has(kOcr)) {
-        ocr = std::make_unique<quire_host::TesseractRecognizer>();
         quire_host::OcrSettings settings;
         settings.languages = args.Text(kOcr);
-        if (!ocr->Init(settings, why)) {
+        ocr = quire_host::LoadTextRecognizer(why);
+        if (!ocr || !ocr->Init(settings, why)) {
             Complain(command.name, why);
             return kExitFailure;
         }
