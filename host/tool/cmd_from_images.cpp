@@ -39,26 +39,16 @@ int RunFromImages(const Command& command, const ParsedArgs& args) {
         return kExitFailure;
     }
     const int dpi = static_cast<int>(args.Integer(kDpi, 0));
-    return WritePackageOutput(
-        command, target, out,
-        [&](ToolContext& context, const std::string& staging) {
-            return CreateStagedPackage(command, target, context, staging);
-        },
-        [&](ToolContext& context, quire::OFDPackage& package) {
-            IG_Document* document = package.AddDocument(-1);
-            if (!document) {
-                context.PrintFailure(command.name, target);
+    return WriteNewDocumentPackage(command, target, out, [&](ToolContext&, IG_Document& document) {
+        for (size_t i = 1; i < args.operands.size(); ++i) {
+            if (!quire_host::AppendPageFromImageFile(&document, args.operands[i], dpi, ocr.get(),
+                                                     why)) {
+                Complain(command.name, Shown(args.operands[i]) + ": " + why);
                 return kExitFailure;
             }
-            for (size_t i = 1; i < args.operands.size(); ++i) {
-                if (!quire_host::AppendPageFromImageFile(document, args.operands[i], dpi, ocr.get(),
-                                                         why)) {
-                    Complain(command.name, Shown(args.operands[i]) + ": " + why);
-                    return kExitFailure;
-                }
-            }
-            return kExitSuccess;
-        });
+        }
+        return kExitSuccess;
+    });
 }
 
 }  // namespace
