@@ -41,7 +41,7 @@ bool PageDrawnFromImages(IG_Page* page) {
     return image && !text;
 }
 
-int RecognizePagePictures(IG_Document* document, IG_Page* page, TesseractRecognizer& ocr,
+int RecognizePagePictures(IG_Document* document, IG_Page* page, TextRecognizer& ocr,
                           std::string& why) {
     struct Picture {
         uint32_t resource;
@@ -65,7 +65,7 @@ int RecognizePagePictures(IG_Document* document, IG_Page* page, TesseractRecogni
         std::unique_ptr<CCA_Dib> image = CA_DecodeImage(bytes.data(), bytes.size());
         if (!image) continue;
         const int dpi = static_cast<int>(image->GetWidth() * 25.4f / p.box.Width() + 0.5f);
-        std::unique_ptr<OcrResult> text = ocr.Recognize(*image, dpi, why);
+        std::unique_ptr<IG_OCRResult> text = ocr.Recognize(*image, dpi, why);
         if (!text) return -1;
         const CCA_Matrix toPage(p.box.Width() / static_cast<float>(image->GetWidth()), 0, 0,
                                 p.box.Height() / static_cast<float>(image->GetHeight()), p.box.left,
@@ -83,14 +83,14 @@ int RecognizePagePictures(IG_Document* document, IG_Page* page, TesseractRecogni
 }
 
 bool AppendPageFromImageFile(IG_Document* document, const std::string& path, int dpi,
-                             TesseractRecognizer* ocr, std::string& why) {
+                             TextRecognizer* ocr, std::string& why) {
     Reader file(ICA_StreamReader::CreateFileStreamReader(path.c_str()));
     std::vector<uint8_t> bytes;
     if (!file || !file->ReadAll(bytes)) {
         why = "cannot be read";
         return false;
     }
-    std::unique_ptr<OcrResult> text;
+    std::unique_ptr<IG_OCRResult> text;
     if (ocr) {
         std::unique_ptr<CCA_Dib> image = CA_DecodeImage(bytes.data(), bytes.size());
         if (!image) {

@@ -159,8 +159,8 @@ bool TesseractRecognizer::Init(const OcrSettings& settings, std::string& why) {
     return true;
 }
 
-std::unique_ptr<OcrResult> TesseractRecognizer::Recognize(const CCA_Dib& image, int dpi,
-                                                          std::string& why) {
+std::unique_ptr<IG_OCRResult> TesseractRecognizer::Recognize(const CCA_Dib& image, int dpi,
+                                                             std::string& why) {
     if (!ready_) {
         why = "the recognizer is not initialised";
         return nullptr;

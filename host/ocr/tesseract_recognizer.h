@@ -1,12 +1,13 @@
-// Text recognition for the reference host, on Tesseract: a bitmap in, an OcrResult out with
-// the lines, words and characters Tesseract finds, their boxes in the bitmap's pixels, the
-// lines' turn, the type's size and the confidences. The library itself never runs OCR.
+// Text recognition for the reference host, on Tesseract: the lines, words and characters
+// Tesseract finds in a bitmap, their boxes in the bitmap's pixels, the lines' turn, the type's
+// size and the confidences. The library itself never runs OCR.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "host/ocr/ocr_result.h"
+#include "host/ocr/text_recognizer.h"
 #include "quire/quire.h"
 
 namespace tesseract {
@@ -15,25 +16,16 @@ class TessBaseAPI;
 
 namespace quire_host {
 
-struct OcrSettings {
-    std::string languages = "chi_sim+eng";  // Tesseract's language names, joined by '+'
-    // The family the recognised text is set in: it decides only where the invisible glyphs
-    // stand, so a face every host has is the default.
-    std::string fontName = "宋体";
-};
-
-class TesseractRecognizer {
+class TesseractRecognizer : public TextRecognizer {
 public:
     TesseractRecognizer();
-    ~TesseractRecognizer();
+    ~TesseractRecognizer() override;
     TesseractRecognizer(const TesseractRecognizer&) = delete;
     TesseractRecognizer& operator=(const TesseractRecognizer&) = delete;
 
-    // Loads the languages' models; false with why when one is not installed.
-    bool Init(const OcrSettings& settings, std::string& why);
-    // The text of a bitmap whose resolution is dpi (0: unknown, taken as 300). Null with why
-    // when Tesseract fails; an empty result for a picture without text.
-    std::unique_ptr<OcrResult> Recognize(const CCA_Dib& image, int dpi, std::string& why);
+    bool Init(const OcrSettings& settings, std::string& why) override;
+    std::unique_ptr<IG_OCRResult> Recognize(const CCA_Dib& image, int dpi,
+                                            std::string& why) override;
 
 private:
     std::unique_ptr<tesseract::TessBaseAPI> api_;

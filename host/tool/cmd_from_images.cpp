@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/ocr/ocr_module.h"
 #include "host/ocr/page_ocr.h"
 #include "host/tool/commands.h"
 #include "host/tool/complaints.h"
@@ -21,13 +22,13 @@ enum Option : int { kDpi = 1, kOcr };
 
 int RunFromImages(const Command& command, const ParsedArgs& args) {
     const std::string& target = args.operands[0];
-    std::unique_ptr<quire_host::TesseractRecognizer> ocr;
+    std::unique_ptr<quire_host::TextRecognizer> ocr;
     std::string why;
     if (args.Has(kOcr)) {
-        ocr = std::make_unique<quire_host::TesseractRecognizer>();
         quire_host::OcrSettings settings;
         settings.languages = args.Text(kOcr);
-        if (!ocr->Init(settings, why)) {
+        ocr = quire_host::LoadTextRecognizer(why);
+        if (!ocr || !ocr->Init(settings, why)) {
             Complain(command.name, why);
             return kExitFailure;
         }
@@ -38,26 +39,16 @@ int RunFromImages(const Command& command, const ParsedArgs& args) {
         return kExitFailure;
     }
     const int dpi = static_cast<int>(args.Integer(kDpi, 0));
-    return WritePackageOutput(
-        command, target, out,
-        [&](ToolContext& context, const std::string& staging) {
-            return CreateStagedPackage(command, target, context, staging);
-        },
-        [&](ToolContext& context, quire::OFDPackage& package) {
-            IG_Document* document = package.AddDocument(-1);
-            if (!document) {
-                context.PrintFailure(command.name, target);
+    return WriteNewDocumentPackage(command, target, out, [&](ToolContext&, IG_Document& document) {
+        for (size_t i = 1; i < args.operands.size(); ++i) {
+            if (!quire_host::AppendPageFromImageFile(&document, args.operands[i], dpi, ocr.get(),
+                                                     why)) {
+                Complain(command.name, Shown(args.operands[i]) + ": " + why);
                 return kExitFailure;
             }
-            for (size_t i = 1; i < args.operands.size(); ++i) {
-                if (!quire_host::AppendPageFromImageFile(document, args.operands[i], dpi, ocr.get(),
-                                                         why)) {
-                    Complain(command.name, Shown(args.operands[i]) + ": " + why);
-                    return kExitFailure;
-                }
-            }
-            return kExitSuccess;
-        });
+        }
+        return kExitSuccess;
+    });
 }
 
 }  // namespace

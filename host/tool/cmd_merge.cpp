@@ -75,17 +75,8 @@ int RunMerge(const Command& command, const ParsedArgs& args) {
         Complain(command.name, out.problem());
         return kExitFailure;
     }
-    return WritePackageOutput(
-        command, target, out,
-        [&](ToolContext& context, const std::string& staging) {
-            return CreateStagedPackage(command, target, context, staging);
-        },
-        [&](ToolContext& context, quire::OFDPackage& package) {
-            IG_Document* document = package.AddDocument(-1);
-            if (!document) {
-                context.PrintFailure(command.name, target);
-                return kExitFailure;
-            }
+    return WriteNewDocumentPackage(
+        command, target, out, [&](ToolContext& context, IG_Document& document) {
             for (Input& input : inputs) {
                 context.ClearReport();
                 std::unique_ptr<quire::OFDPackage> source(
@@ -101,7 +92,7 @@ int RunMerge(const Command& command, const ParsedArgs& args) {
                 }
                 auto options = std::make_shared<QVJson>();
                 if (!input.pages.empty()) options->SetString("PageRange", input.pages.c_str());
-                const QVErrorCode code = document->MergeDocument(from, options, nullptr);
+                const QVErrorCode code = document.MergeDocument(from, options, nullptr);
                 if (code != QVError::kSuccess) {
                     context.PrintFailure(command.name, input.package.Subject(),
                                          {code, input.pages.empty() ? "its pages cannot be merged"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/ocr/ocr_module.h"
 #include "host/ocr/page_ocr.h"
 #include "host/tool/commands.h"
 #include "host/tool/complaints.h"
@@ -30,11 +31,11 @@ int RunOcr(const Command& command, const ParsedArgs& args) {
     if (last_asked != 0 && last_asked < first) return UsageError(command, "-l comes before -f");
     const std::string& source = args.operands[0];
 
-    quire_host::TesseractRecognizer ocr;
     quire_host::OcrSettings settings;
     settings.languages = args.Text(kLang, settings.languages);
     std::string why;
-    if (!ocr.Init(settings, why)) {
+    const std::unique_ptr<quire_host::TextRecognizer> ocr = quire_host::LoadTextRecognizer(why);
+    if (!ocr || !ocr->Init(settings, why)) {
         Complain(command.name, why);
         return kExitFailure;
     }
@@ -75,7 +76,7 @@ int RunOcr(const Command& command, const ParsedArgs& args) {
                     return kExitFailure;
                 }
                 if (quire_host::PageDrawnFromImages(page) &&
-                    quire_host::RecognizePagePictures(document, page, ocr, why) < 0) {
+                    quire_host::RecognizePagePictures(document, page, *ocr, why) < 0) {
                     Complain(command.name, where + ": " + why);
                     return kExitFailure;
                 }

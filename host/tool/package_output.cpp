@@ -8,13 +8,6 @@
 
 namespace quire_tool {
 
-quire::OFDPackage* CreateStagedPackage(const Command& command, const std::string& subject,
-                                       ToolContext& context, const std::string& staging) {
-    quire::OFDPackage* package = quire::CreateDocument(&context, CA_UTF8ToWide(staging), nullptr);
-    if (!package) context.PrintFailure(command.name, subject);
-    return package;
-}
-
 int WritePackageOutput(
     const Command& command, const std::string& subject, OutputFile& out,
     const std::function<quire::OFDPackage*(ToolContext&, const std::string& staging)>& open,
@@ -41,6 +34,26 @@ int WritePackageOutput(
         status = kExitFailure;
     }
     return status;
+}
+
+int WriteNewDocumentPackage(const Command& command, const std::string& subject, OutputFile& out,
+                            const std::function<int(ToolContext&, IG_Document&)>& fill) {
+    return WritePackageOutput(
+        command, subject, out,
+        [&](ToolContext& context, const std::string& staging) {
+            quire::OFDPackage* package =
+                quire::CreateDocument(&context, CA_UTF8ToWide(staging), nullptr);
+            if (!package) context.PrintFailure(command.name, subject);
+            return package;
+        },
+        [&](ToolContext& context, quire::OFDPackage& package) {
+            IG_Document* document = package.AddDocument(-1);
+            if (!document) {
+                context.PrintFailure(command.name, subject);
+                return kExitFailure;
+            }
+            return fill(context, *document);
+        });
 }
 
 }  // namespace quire_tool

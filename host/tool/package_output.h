@@ -17,14 +17,13 @@ namespace quire_tool {
 // when it cannot: the failure is printed as about subject), fill changes it and gives the exit
 // status. The package is then saved, the library stopped and the output put in place. Every
 // failure is printed once; the status is fill's, or failure.
-// For open: a new package over the staging path (null, the failure printed as about subject,
-// when it cannot be made).
-quire::OFDPackage* CreateStagedPackage(const Command& command, const std::string& subject,
-                                       ToolContext& context, const std::string& staging);
-
 int WritePackageOutput(
     const Command& command, const std::string& subject, OutputFile& out,
     const std::function<quire::OFDPackage*(ToolContext&, const std::string& staging)>& open,
     const std::function<int(ToolContext&, quire::OFDPackage&)>& fill);
+
+// The same for a new package of one document, which fill gives its pages.
+int WriteNewDocumentPackage(const Command& command, const std::string& subject, OutputFile& out,
+                            const std::function<int(ToolContext&, IG_Document&)>& fill);
 
 }  // namespace quire_tool

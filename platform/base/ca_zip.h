@@ -152,6 +152,11 @@ private:
     template <class Sink, class Out>
     bool ReadWhole(int index, Out& out, CA_ZipError* error);
     bool ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>& raw, CA_ZipError* error);
+    // ReadEntryHead's road for deflated entries: the stored bytes read as far as the head
+    // needs and inflated by one stream kept for the archive, so that looking at the heads of
+    // thousands of parts sets up no inflater per part.
+    bool InflateHead(const CA_ZipEntryInfo& entry, size_t max, std::string& out,
+                     CA_ZipError* error);
     bool Account(int index, uint64_t inflated, CA_ZipError* error);
     bool Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,
               const std::string& what) const;
@@ -168,6 +173,8 @@ private:
     std::vector<CCA_String> refused_;
     std::vector<uint64_t> inflated_;  // the most each entry has inflated to
     uint64_t inflated_total_ = 0;
+    struct HeadInflater;
+    std::unique_ptr<HeadInflater> head_inflater_;  // made by the first InflateHead
     mutable std::mutex mutex_;
 };
 

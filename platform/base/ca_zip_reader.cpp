@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -136,6 +137,17 @@ zip_t* OpenOver(zip_source_t* source, zip_error_t* error) {
 constexpr uint64_t kScratchLimit = 1 << 20;
 
 }  // namespace
+
+// A raw inflate stream, reset for each head it inflates.
+struct CCA_ZipArchive::HeadInflater {
+    z_stream stream{};
+    bool ready = false;
+    std::vector<uint8_t> piece;  // stored bytes on their way in
+    HeadInflater() { ready = inflateInit2(&stream, -MAX_WBITS) == Z_OK; }
+    ~HeadInflater() {
+        if (ready) inflateEnd(&stream);
+    }
+};
 
 CCA_ZipArchive::~CCA_ZipArchive() {
     if (zip_) zip_discard(zip_);
@@ -508,6 +520,7 @@ bool CCA_ZipArchive::ReadEntryHead(int index, size_t max, std::string& out, CA_Z
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string_view name = entry.name.view();
     if (entry.encrypted) return Fail(error, CA_ZipErrorCode::Encrypted, name, "entry is encrypted");
+    if (entry.method == ZIP_CM_DEFLATE) return InflateHead(entry, max, out, error);
     // libzip inflates as it is read, so only the head's share of the data is unpacked; the
     // head is no larger than max, so no limit of the archive is at stake.
     zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, 0);
@@ -530,6 +543,63 @@ bool CCA_ZipArchive::ReadEntryHead(int index, size_t max, std::string& out, CA_Z
     }
     zip_fclose(file);
     out.resize(have);
+    if (error) *error = CA_ZipError();
+    return true;
+}
+
+bool CCA_ZipArchive::InflateHead(const CA_ZipEntryInfo& entry, size_t max, std::string& out,
+                                 CA_ZipError* error) {
+    const std::string_view name = entry.name.view();
+    if (!head_inflater_) head_inflater_ = std::make_unique<HeadInflater>();
+    z_stream& z = head_inflater_->stream;
+    if (!head_inflater_->ready || inflateReset(&z) != Z_OK)
+        return Fail(error, CA_ZipErrorCode::TooLarge, name, "out of memory");
+    zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
+    if (!file) {
+        const int code = zip_error_code_zip(zip_get_error(zip_));
+        return Fail(error, CodeForLibzip(code), name, "cannot open: " + CA_LibzipErrorText(code));
+    }
+    // The stored bytes are read in pieces of the head's size: deflate never needs much more
+    // input than the output it gives, so a head rarely takes more than one or two.
+    std::vector<uint8_t>& piece = head_inflater_->piece;
+    piece.resize(std::min<uint64_t>(std::max<size_t>(max, 256), entry.compressed_size));
+    uint64_t unread = entry.compressed_size;
+    out.resize(max);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(max);
+    std::string why;
+    int status = Z_OK;
+    while (z.avail_out > 0 && status != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            if (unread == 0) {
+                why = "data is truncated";
+                break;
+            }
+            const zip_int64_t n =
+                zip_fread(file, piece.data(), std::min<uint64_t>(piece.size(), unread));
+            if (n <= 0) {
+                why = n < 0 ? std::string("cannot read: ") + zip_file_strerror(file)
+                            : "data is truncated";
+                break;
+            }
+            unread -= static_cast<uint64_t>(n);
+            z.next_in = piece.data();
+            z.avail_in = static_cast<uInt>(n);
+        }
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) {
+            why = std::string("cannot inflate: ") + (z.msg ? z.msg : "damaged compressed data");
+            break;
+        }
+    }
+    zip_fclose(file);
+    z.next_in = nullptr;
+    z.avail_in = 0;
+    if (!why.empty()) {
+        out.clear();
+        return Fail(error, CA_ZipErrorCode::Corrupt, name, why);
+    }
+    out.resize(max - z.avail_out);
     if (error) *error = CA_ZipError();
     return true;
 }

@@ -47,6 +47,13 @@ struct Script {
 
 std::mutex g_mutex;
 std::unique_ptr<Script> g_script;
+// A library that stays loaded to the end of the process (one the loader could not unload) runs
+// Unloaded only after the exit handlers have destroyed g_script; this flag, which is never
+// destroyed, tells it so.
+bool g_statics_destroyed = false;
+struct StaticsWatch {
+    ~StaticsWatch() { g_statics_destroyed = true; }
+} g_statics_watch;
 int g_session_token = 0;  // the one session's handle points here
 
 int BitsOf(int format) {
@@ -229,7 +236,7 @@ int Get(const char* name, QVENGINE_HANDLE session, int index, std::vector<Record
 __attribute__((destructor)) void Unloaded() {
     // The log of a script that was un-initialised is gone with it; a library unloaded while
     // initialised still tells.
-    if (g_script) Log(g_script->log, "unloaded while initialised");
+    if (!g_statics_destroyed && g_script) Log(g_script->log, "unloaded while initialised");
 }
 
 }  // namespace

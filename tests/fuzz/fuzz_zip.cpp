@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,8 +17,18 @@ int FuzzZip(const uint8_t* data, size_t size) {
     std::unique_ptr<CCA_ZipWriter> out = CCA_ZipWriter::CreateForMemory();
     std::vector<std::vector<uint8_t>> contents;
     for (int i = 0; i < zip->GetEntryCount(); ++i) {
+        // A head of any entry is read or refused; of an entry that reads whole, it is the
+        // first bytes of what the whole read gave.
+        std::string heads[2];
+        const bool headed[2] = {zip->ReadEntryHead(i, 64, heads[0]),
+                                zip->ReadEntryHead(i, 1000, heads[1])};
         std::vector<uint8_t> bytes;
         if (!zip->ReadEntry(i, bytes)) continue;
+        for (int h = 0; h < 2; ++h)
+            if (!headed[h] ||
+                heads[h] != std::string(bytes.begin(),
+                                        bytes.begin() + std::min(bytes.size(), h ? 1000ul : 64ul)))
+                std::abort();
         if (!out->CopyEntry(*zip, i, "copy/" + std::to_string(contents.size()))) continue;
         out->AddEntry("new/" + std::to_string(contents.size()), bytes);
         contents.push_back(std::move(bytes));

@@ -93,6 +93,9 @@ unset QUIRE_OECDIR LD_LIBRARY_PATH
 "$tool" version >/dev/null
 echo install-check-pass | "$tool" protect "$sample" -o "$prefix/protected.ofd" --password-stdin
 echo install-check-pass | "$tool" info "$prefix/protected.ofd" --password-stdin >/dev/null
+# It opens the OCR module installed beside it only when it reads text from a picture.
+"$tool" render "$sample" -o "$prefix/page" -r 50 -l 1
+"$tool" from-images "$prefix/scanned.ofd" "$prefix/page-1.png" --ocr eng
 
 echo "$count headers compile alone; the example host builds both ways and reads $sample;" \
-     "the installed tool protects and reopens it"
+     "the installed tool protects and reopens it, and reads a picture with its OCR module"

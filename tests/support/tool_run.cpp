@@ -70,8 +70,14 @@ void Drain(int out_fd, int err_fd, ToolRun& run) {
 
 ToolRun RunQuire(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                  const std::string& stdin_path, const std::string& stdout_path) {
+    return RunProgram(BinaryPath("host/quire"), args, environment, stdin_path, stdout_path);
+}
+
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment, const std::string& stdin_path,
+                   const std::string& stdout_path) {
     ToolRun run;
-    std::vector<std::string> argv_strings{BinaryPath("host/quire")};
+    std::vector<std::string> argv_strings{program};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<std::string> env_strings = EnvironmentWith(environment);
     std::vector<char*> argv = Pointers(argv_strings);

@@ -20,5 +20,9 @@ struct ToolRun {
 ToolRun RunQuire(const std::vector<std::string>& args,
                  const std::vector<std::string>& environment = {},
                  const std::string& stdin_path = {}, const std::string& stdout_path = {});
+// The same for another program (a copy of the tool, say).
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment = {},
+                   const std::string& stdin_path = {}, const std::string& stdout_path = {});
 
 }  // namespace quire_test

@@ -88,6 +88,30 @@ TEST(OcrTool, RefusesWrongUsage) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/never.ofd"));
 }
 
+// The OCR module is found beside the tool; a copy of the tool elsewhere has none and says
+// which file it looked for, before it writes anything.
+TEST(OcrTool, WithoutItsModuleNamesTheModuleAndWritesNothing) {
+    const std::string dir = quire_test::TempDir();
+    const std::string tool = dir + "/bin/quire";
+    std::filesystem::create_directories(dir + "/bin");
+    std::filesystem::copy_file(quire_test::BinaryPath("host/quire"), tool);
+    auto card = quire_test::TestCard(20, 20);
+    const std::string png = WriteBytes(quire_test::PngFile(*card, 100), dir + "/a.png");
+    ASSERT_EQ(RunQuire({"from-images", dir + "/plain.ofd", png}).status, 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"ocr", dir + "/plain.ofd", "-o", dir + "/out.ofd"},
+          {"from-images", dir + "/out.ofd", png, "--ocr", "eng"}}) {
+        const ToolRun run = quire_test::RunProgram(tool, args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_NE(run.err.find("OCR module"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(dir + "/"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("/quire_ocr.so"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/out.ofd")) << args[0];
+    }
+    // Commands that need no OCR run as ever.
+    EXPECT_EQ(quire_test::RunProgram(tool, {"info", dir + "/plain.ofd"}).status, 0);
+}
+
 // A corpus page drawn at 300 DPI, made into a scanned document and read back by OCR.
 class RealOcr : public ::testing::Test {
 protected:

@@ -285,6 +285,42 @@ TEST(ZipTest, HeadersThatLieAreCaught) {
     EXPECT_EQ(error.code, CA_ZipErrorCode::Corrupt);
 }
 
+// Heads of deflated entries are inflated by one stream the archive keeps: each head is its
+// entry's first bytes whatever came before, in one piece of stored bytes or many, and damage
+// fails that head alone.
+TEST(ZipTest, HeadsOfDeflatedEntriesAreTheirFirstBytesAndDamageFailsThatHeadAlone) {
+    std::string noisy[2];
+    uint32_t seed = 7;
+    for (std::string& text : noisy)
+        for (int i = 0; i < 100000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += static_cast<char>('a' + (seed >> 16) % 26);
+        }
+    auto archive = CCA_ZipArchive::OpenMemory(
+        BuildZip({{"one.xml", Bytes(noisy[0])}, {"two.xml", Bytes(noisy[1])}}));
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->GetEntry(0).method, 8);
+    std::string head;
+    for (size_t max : {1, 255, 256, 257, 4096, 50000, 99999})
+        for (int index : {0, 1, 0}) {
+            ASSERT_TRUE(archive->ReadEntryHead(index, max, head)) << max;
+            EXPECT_EQ(head, noisy[index].substr(0, max)) << max << " of entry " << index;
+        }
+
+    std::vector<uint8_t> damaged =
+        BuildZip({{"a.txt", Bytes(std::string(5000, 'q') + "tail")}, {"b.txt", Bytes(noisy[0])}});
+    for (size_t i = 40; i < 60; ++i)
+        damaged[i] ^= 0xA5;
+    archive = CCA_ZipArchive::OpenMemory(damaged);
+    ASSERT_TRUE(archive);
+    CA_ZipError error;
+    EXPECT_FALSE(archive->ReadEntryHead(0, 4000, head, &error));
+    EXPECT_EQ(error.code, CA_ZipErrorCode::Corrupt);
+    EXPECT_TRUE(head.empty());
+    ASSERT_TRUE(archive->ReadEntryHead(1, 3000, head, &error));
+    EXPECT_EQ(head, noisy[0].substr(0, 3000));
+}
+
 TEST(ZipTest, TruncatedOrForeignInputIsNotAnArchive) {
     const std::vector<uint8_t> good = BuildZip({{"OFD.xml", Bytes(std::string(3000, 'o'))}});
     for (size_t keep : {size_t(0), size_t(10), good.size() / 2, good.size() - 10}) {
