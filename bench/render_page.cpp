@@ -1,6 +1,7 @@
 // Drawing pages at 200 DPI: page 1 of converter-999.ofd (an invoice over its template) and
 // every page of converter-ano.ofd, drawn alone and drawn then encoded as PNG the way
-// quire render encodes (libdeflate, level 1). Pages are loaded and parsed before timing;
+// quire render encodes (level 1): on one thread (libdeflate, the whole image at once) and on
+// every usable CPU (bands deflated side by side). Pages are loaded and parsed before timing;
 // the document's resource cache is warm after the first iteration, as in a long-running host.
 // Target: under 3 ms to draw the invoice page.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include "host/context/host_context.h"
 #include "platform/api/ig_document.h"
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_cpus.h"
 #include "platform/base/ca_png_fast.h"
 #include "quire/entry_points.h"
 #include "quire/open.h"
@@ -23,7 +25,9 @@ namespace {
 const std::string kCorpus = std::string(QUIRE_CORPUS_DIR) + "/ofdrw";
 constexpr int kDpi = 200;
 
-void Run(benchmark::State& state, const char* file, int firstPage, int lastPage, bool encode) {
+// encodeThreads 0 draws only.
+void Run(benchmark::State& state, const char* file, int firstPage, int lastPage,
+         int encodeThreads) {
     quire_bench::QuietContext context;
     QVInitQuire(&context);
     {
@@ -54,9 +58,9 @@ void Run(benchmark::State& state, const char* file, int firstPage, int lastPage,
                     state.SkipWithError("render failed");
                     break;
                 }
-                if (encode) {
+                if (encodeThreads) {
                     CA_EncodePngRows(dib->GetBuffer(), dib->GetWidth(), dib->GetHeight(),
-                                     dib->GetStride(), 3, 1, png);
+                                     dib->GetStride(), 3, 1, png, encodeThreads);
                     bytes = png.size();
                 }
                 benchmark::DoNotOptimize(dib->GetBuffer());
@@ -65,27 +69,36 @@ void Run(benchmark::State& state, const char* file, int firstPage, int lastPage,
         state.counters["per_page"] = benchmark::Counter(
             static_cast<double>(pages.size()),
             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-        if (encode) state.counters["png_bytes"] = static_cast<double>(bytes);
+        if (encodeThreads) state.counters["png_bytes"] = static_cast<double>(bytes);
+        state.counters["threads"] = encodeThreads;
     }
     QVUninitQuire();
 }
 
 void BM_InvoicePage1(benchmark::State& state) {
-    Run(state, "converter-999.ofd", 0, 0, false);
+    Run(state, "converter-999.ofd", 0, 0, 0);
 }
 void BM_InvoicePage1Png(benchmark::State& state) {
-    Run(state, "converter-999.ofd", 0, 0, true);
+    Run(state, "converter-999.ofd", 0, 0, 1);
+}
+void BM_InvoicePage1PngBands(benchmark::State& state) {
+    Run(state, "converter-999.ofd", 0, 0, CA_UsableCpuCount());
 }
 void BM_AnoAllPages(benchmark::State& state) {
-    Run(state, "converter-ano.ofd", 0, -1, false);
+    Run(state, "converter-ano.ofd", 0, -1, 0);
 }
 void BM_AnoAllPagesPng(benchmark::State& state) {
-    Run(state, "converter-ano.ofd", 0, -1, true);
+    Run(state, "converter-ano.ofd", 0, -1, 1);
+}
+void BM_AnoAllPagesPngBands(benchmark::State& state) {
+    Run(state, "converter-ano.ofd", 0, -1, CA_UsableCpuCount());
 }
 
 }  // namespace
 
 BENCHMARK(BM_InvoicePage1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoicePage1Png)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoicePage1PngBands)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AnoAllPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnoAllPagesPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnoAllPagesPngBands)->Unit(benchmark::kMillisecond)->UseRealTime();

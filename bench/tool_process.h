@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -45,6 +46,18 @@ inline Run RunTool(std::vector<std::string> args) {
     run.peakKiB = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
+}
+
+// The run of median time among a few, one whole process being too short for one reading; the
+// first failed run, if any.
+inline Run MedianRun(const std::vector<std::string>& args, int runs) {
+    std::vector<Run> all;
+    for (int i = 0; i < runs; ++i) {
+        all.push_back(RunTool(args));
+        if (!all.back().ok) return all.back();
+    }
+    std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.ms < b.ms; });
+    return all[all.size() / 2];
 }
 
 }  // namespace bench_tool

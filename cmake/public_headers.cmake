@@ -24,6 +24,7 @@ list(APPEND QUIRE_PUBLIC_HEADERS
     platform/base/ca_array.h
     platform/base/ca_convert.h
     platform/base/ca_codec.h
+    platform/base/ca_cpus.h
     platform/base/ca_dib.h
     platform/base/ca_png_fast.h
     platform/base/ca_geometry.h

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libssl-dev libzip-dev libpugixml-dev
   libfontconfig-dev libfreetype-dev libcairo2-dev
-  libpng-dev libjpeg-dev libtiff-dev libdeflate-dev libwebp-dev
+  libpng-dev libjpeg-dev libtiff-dev libdeflate-dev zlib1g-dev libwebp-dev
   libopenjp2-7-dev liblcms2-dev libjbig2dec0-dev librsvg2-dev
   libpcre2-dev libxml2-utils libxml2-dev zip unzip
   libleptonica-dev libtesseract-dev tesseract-ocr-chi-sim tesseract-ocr-eng

@@ -2,9 +2,10 @@
 // PREFIX-N.png, N zero-padded to the width of the page count as pdftoppm does.
 //
 // Pages are drawn and encoded in parallel by a few workers, each with a package of its own:
-// the document model reads its parts lazily and is not shared between threads.
+// the document model reads its parts lazily and is not shared between threads. There are as
+// many threads at work as -j says, else as the process may use CPUs: a worker per page while
+// pages outnumber them, and the threads that no page needs help encode the pages in hand.
 #include <malloc.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,14 +33,6 @@ constexpr int kDefaultDpi = 150;
 constexpr int kPngLevel = 1;
 constexpr long kMaxPage = 1 << 30;
 
-// The CPUs this process may run on, as its affinity mask says.
-int UsableCpus() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 std::string PageFileName(const std::string& prefix, int number, int width) {
     std::string digits = std::to_string(number);
     if (static_cast<int>(digits.size()) < width)
@@ -56,6 +49,9 @@ struct RenderJob {
     int last;
     // What the workers' page bitmaps together may hold, however large the pages.
     CA_MemoryBudget* budget;
+    int threads;  // at work at once
+    // Workers still taking pages: the threads of those done encode the others' pages.
+    std::atomic<int>* working;
 };
 
 // One worker: its own package and its own context for reports; it takes the next page number
@@ -91,8 +87,9 @@ bool RenderPages(const RenderJob& job, std::atomic<int>& next) {
             continue;
         }
         const std::string name = PageFileName(job.prefix, number, job.width);
+        const int encoders = std::max(1, job.threads / std::max(1, job.working->load()));
         if (!CA_EncodePngRows(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(),
-                              bitmap->GetStride(), 3, kPngLevel, png)) {
+                              bitmap->GetStride(), 3, kPngLevel, png, encoders)) {
             Complain(command, subject + ": " + name + ": the page cannot be encoded");
             ok = false;
             continue;
@@ -105,6 +102,7 @@ bool RenderPages(const RenderJob& job, std::atomic<int>& next) {
             ok = false;
         }
     }
+    --*job.working;
     return ok;
 }
 
@@ -150,22 +148,25 @@ int RunRender(const Command& command, const ParsedArgs& args) {
         return kExitFailure;
     }
     CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
+    const int threads = std::max(1, static_cast<int>(args.Integer(kJobs, CA_UsableCpuCount())));
+    const int workers = std::min(threads, last - first + 1);
+    std::atomic<int> working{workers};
     RenderJob job{&input,
                   options,
                   prefix,
                   static_cast<int>(args.Integer(kResolution, kDefaultDpi)),
                   static_cast<int>(std::to_string(count).size()),
                   last,
-                  &budget};
+                  &budget,
+                  threads,
+                  &working};
     std::atomic<int> next{first};
-    const int workers =
-        std::clamp(static_cast<int>(args.Integer(kJobs, UsableCpus())), 1, last - first + 1);
-    std::vector<std::thread> threads;
+    std::vector<std::thread> pool;
     std::vector<char> results(static_cast<size_t>(workers), 1);
     for (int i = 1; i < workers; ++i)
-        threads.emplace_back([&, i] { results[static_cast<size_t>(i)] = RenderPages(job, next); });
+        pool.emplace_back([&, i] { results[static_cast<size_t>(i)] = RenderPages(job, next); });
     results[0] = RenderPages(job, next);
-    for (std::thread& t : threads)
+    for (std::thread& t : pool)
         t.join();
     job.options.reset();
     options.reset();
@@ -177,19 +178,20 @@ int RunRender(const Command& command, const ParsedArgs& args) {
 }  // namespace
 
 Command RenderCommand() {
-    return {"render",
-            "render [options] FILE -o PREFIX",
-            "draw pages into PREFIX-N.png (default 150 DPI), N zero-padded to the page count",
-            {{kOutput, "output", 'o', "PREFIX", "write PREFIX-01.png, PREFIX-02.png, ..."},
-             {kResolution, "resolution", 'r', "DPI", "pixels per inch (default 150)", 1, 4800},
-             {kFirst, "first", 'f', "N", "first page (default 1)", 1, kMaxPage},
-             {kLast, "last", 'l', "N", "last page (default the last)", 1, kMaxPage},
-             {kJobs, "jobs", 'j', "N", "pages drawn at once (default: the CPUs usable)", 1, 1024}},
-            true,
-            1,
-            1,
-            kExitFailure,
-            &RunRender};
+    return {
+        "render",
+        "render [options] FILE -o PREFIX",
+        "draw pages into PREFIX-N.png (default 150 DPI), N zero-padded to the page count",
+        {{kOutput, "output", 'o', "PREFIX", "write PREFIX-01.png, PREFIX-02.png, ..."},
+         {kResolution, "resolution", 'r', "DPI", "pixels per inch (default 150)", 1, 4800},
+         {kFirst, "first", 'f', "N", "first page (default 1)", 1, kMaxPage},
+         {kLast, "last", 'l', "N", "last page (default the last)", 1, kMaxPage},
+         {kJobs, "jobs", 'j', "N", "threads at work at once (default: the CPUs usable)", 1, 1024}},
+        true,
+        1,
+        1,
+        kExitFailure,
+        &RunRender};
 }
 
 }  // namespace quire_tool

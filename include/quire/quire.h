@@ -21,6 +21,7 @@
 #include "platform/api/ig_types.h"
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_convert.h"
+#include "platform/base/ca_cpus.h"
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_memory_budget.h"
 #include "platform/base/ca_png_fast.h"

@@ -69,7 +69,7 @@ std::unique_ptr<CCA_Font> CCA_Font::CreateFromMemory(std::vector<uint8_t> bytes,
         CA_LogError("Font %s: no font data", what.c_str());
         return nullptr;
     }
-    auto face = CCA_FontFace::OpenMemory(std::move(bytes), face_index, what);
+    auto face = CCA_FontCache::Get().GetMemoryFace(std::move(bytes), face_index, what);
     if (!face) return nullptr;
     auto font = std::make_unique<CCA_Font>();
     font->face_ = std::move(face);

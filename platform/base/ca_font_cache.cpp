@@ -6,6 +6,9 @@
 #include "platform/base/ca_font_face.h"
 #include "platform/base/ca_log.h"
 
+#include <algorithm>
+#include <string_view>
+
 std::shared_ptr<CCA_FontLibrary> CCA_FontLibrary::Get() {
     // Faces keep the library alive, so it outlives every face however the process ends.
     static const std::shared_ptr<CCA_FontLibrary> library = [] {
@@ -41,6 +44,45 @@ std::shared_ptr<CCA_FontFace> CCA_FontCache::GetFileFace(const std::string& path
     std::shared_ptr<CCA_FontFace> face = CCA_FontFace::OpenFile(path, index);
     std::lock_guard lock(mutex_);
     return faces_.emplace(key, face).first->second;
+}
+
+namespace {
+
+size_t MemoryFaceHash(const std::vector<uint8_t>& bytes, int index) {
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return std::hash<std::string_view>()(data) ^
+           (static_cast<size_t>(index) * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
+
+std::shared_ptr<CCA_FontFace> CCA_FontCache::GetMemoryFace(std::vector<uint8_t> bytes, int index,
+                                                           const std::string& source) {
+    const size_t hash = MemoryFaceHash(bytes, index);
+    auto findLive = [&](const std::vector<uint8_t>& data) -> std::shared_ptr<CCA_FontFace> {
+        auto [first, last] = memoryFaces_.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            std::shared_ptr<CCA_FontFace> face = it->second.lock();
+            if (face && face->FaceIndex() == index && face->Bytes() == data) return face;
+        }
+        return nullptr;
+    };
+    {
+        std::lock_guard lock(mutex_);
+        if (auto face = findLive(bytes)) return face;
+    }
+    // Opened outside the lock, as files are; the first face stored for the bytes wins.
+    std::shared_ptr<CCA_FontFace> opened =
+        CCA_FontFace::OpenMemory(std::move(bytes), index, source);
+    if (!opened) return nullptr;
+    std::lock_guard lock(mutex_);
+    if (auto face = findLive(opened->Bytes())) return face;
+    if (memoryFaces_.size() >= memorySweepAt_) {
+        std::erase_if(memoryFaces_, [](const auto& entry) { return entry.second.expired(); });
+        memorySweepAt_ = std::max<size_t>(64, memoryFaces_.size() * 2);
+    }
+    memoryFaces_.emplace(hash, opened);
+    return opened;
 }
 
 size_t CCA_FontCache::FaceCount() const {

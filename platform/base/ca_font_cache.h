@@ -1,12 +1,15 @@
-// The process's font cache: the FreeType library every face is opened with, and the faces
-// of installed font files, each opened once and kept for the life of the process.
+// The process's font cache: the FreeType library every face is opened with, the faces of
+// installed font files, each opened once and kept for the life of the process, and the faces
+// of font data in memory, shared while any font holds them.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 struct FT_LibraryRec_;
 class CCA_FontFace;
@@ -37,7 +40,11 @@ public:
     // The face of a file, opened on first request; null (logged once per file) when the
     // file cannot be read as a font.
     std::shared_ptr<CCA_FontFace> GetFileFace(const std::string& path, int index);
-    // How many faces are open; for tests and diagnostics.
+    // The face of font data in memory: the one already open for the same bytes and index while
+    // a font still holds it, else a new one; null (logged) when the data is no font.
+    std::shared_ptr<CCA_FontFace> GetMemoryFace(std::vector<uint8_t> bytes, int index,
+                                                const std::string& source);
+    // How many faces of files are open; for tests and diagnostics.
     size_t FaceCount() const;
 
 private:
@@ -45,4 +52,7 @@ private:
     mutable std::mutex mutex_;
     // A null entry remembers a file that failed, so it is not tried again.
     std::map<std::pair<std::string, int>, std::shared_ptr<CCA_FontFace>> faces_;
+    // Faces of data in memory by a hash of their bytes and index; the bytes are compared.
+    std::unordered_multimap<size_t, std::weak_ptr<CCA_FontFace>> memoryFaces_;
+    size_t memorySweepAt_ = 64;  // how many entries make the next sweep of expired ones
 };

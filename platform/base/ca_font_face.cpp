@@ -79,6 +79,11 @@ constexpr FT_Int32 kLoadFlags =
 
 }  // namespace
 
+CCA_FontFace::CCA_FontFace() {
+    static std::atomic<uint64_t> next{1};
+    id_ = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::shared_ptr<CCA_FontFace> CCA_FontFace::OpenFile(const std::string& path, int index) {
     auto face = std::shared_ptr<CCA_FontFace>(new CCA_FontFace());
     face->library_ = CCA_FontLibrary::Get();

@@ -44,6 +44,10 @@ public:
     CCA_FontFace(const CCA_FontFace&) = delete;
     CCA_FontFace& operator=(const CCA_FontFace&) = delete;
 
+    // A number that no other face of this process has had, for caches that outlive faces.
+    uint64_t Id() const { return id_; }
+    // The bytes of a face opened from memory; empty for a file's face.
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
     const std::string& FilePath() const { return path_; }
     int FaceIndex() const { return index_; }
     int FaceCount() const { return face_count_; }
@@ -77,7 +81,7 @@ private:
     static constexpr uint32_t kPageSize = 1u << kPageBits;
     static constexpr uint32_t kMaxCode = 0x10FFFF;
 
-    CCA_FontFace() = default;
+    CCA_FontFace();
     static std::shared_ptr<CCA_FontFace> Finish(std::shared_ptr<CCA_FontFace> face,
                                                 const std::string& source);
     void ReadFaceValues();
@@ -88,6 +92,7 @@ private:
 
     std::shared_ptr<CCA_FontLibrary> library_;
     FT_FaceRec_* face_ = nullptr;
+    uint64_t id_;
     std::vector<uint8_t> bytes_;  // the data of a face opened from memory
     std::string path_;
     std::string source_;

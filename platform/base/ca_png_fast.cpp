@@ -1,10 +1,14 @@
 #include "platform/base/ca_png_fast.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -88,21 +92,119 @@ bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t 
     return true;
 }
 
-}  // namespace
+// PNG chunk lengths are 31-bit.
+constexpr size_t kMaxChunk = 0x7FFFFFFFu;
 
-bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
-                      int channels, int level, std::vector<uint8_t>& out) {
-    out.clear();
-    if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
-        stride < static_cast<int64_t>(width) * channels)
+// Writes the file around its deflated image data, given in pieces (a zlib stream whole, or
+// its header, bands and check value).
+bool WritePng(std::vector<uint8_t>& out, int32_t width, int32_t height, int channels, bool indexed,
+              const std::vector<uint32_t>& palette,
+              const std::vector<std::pair<const uint8_t*, size_t>>& pieces) {
+    size_t dataSize = 0;
+    for (const auto& [data, size] : pieces)
+        dataSize += size;
+    if (dataSize > kMaxChunk) return false;
+    try {
+        out.reserve(dataSize + 64 + 3 * palette.size());
+    } catch (const std::bad_alloc&) {
         return false;
-    if (level < 1) level = 1;
-    if (level > 12) level = 12;
-    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
+    }
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), kSignature, kSignature + 8);
+    uint8_t header[13];
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    header[0] = w >> 24, header[1] = w >> 16, header[2] = w >> 8, header[3] = w;
+    header[4] = h >> 24, header[5] = h >> 16, header[6] = h >> 8, header[7] = h;
+    header[8] = 8;                                    // bits per channel
+    header[9] = indexed ? 3 : channels == 4 ? 6 : 2;  // palette, RGBA or RGB
+    header[10] = header[11] = header[12] = 0;
+    PutChunk(out, "IHDR", header, sizeof header);
+    if (indexed) {
+        std::vector<uint8_t> entries;
+        for (uint32_t c : palette)
+            entries.insert(entries.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        PutChunk(out, "PLTE", entries.data(), entries.size());
+    }
+    PutU32(out, static_cast<uint32_t>(dataSize));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), {'I', 'D', 'A', 'T'});
+    uint32_t crc = libdeflate_crc32(0, out.data() + typeAt, 4);
+    for (const auto& [data, size] : pieces) {
+        out.insert(out.end(), data, data + size);
+        crc = libdeflate_crc32(crc, data, size);
+    }
+    PutU32(out, crc);
+    PutChunk(out, "IEND", nullptr, 0);
+    return true;
+}
+
+// One thread's share of the image: rows [begin, end), made ready for deflate (indexed by a
+// palette of the band's own, later mapped to the image's, or copied) and deflated.
+struct Band {
+    int32_t begin = 0;
+    int32_t end = 0;
+    bool indexed = false;
+    std::vector<uint32_t> palette;
+    Scratch* packed = nullptr;  // the caller's, kept for its next image
+    size_t packedSize = 0;
+    uint32_t adler = 0;
+    bool ok = false;
+};
+
+// Runs work(i) for every i below count, each on a thread of its own and the first on the
+// caller's; a band whose thread cannot be started runs on the caller's as well.
+template <typename Work>
+void RunBands(size_t count, const Work& work) {
+    std::vector<std::thread> threads;
+    std::vector<size_t> left;
+    for (size_t i = 1; i < count; ++i) {
+        try {
+            threads.emplace_back([&work, i] { work(i); });
+        } catch (const std::system_error&) {
+            left.push_back(i);
+        }
+    }
+    work(0);
+    for (size_t i : left)
+        work(i);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// Deflates one band's bytes as a raw stream that the next band continues: a sync flush ends
+// every band but the last, which finishes the stream.
+bool DeflateBand(const uint8_t* data, size_t size, int level, bool last, Band& band) {
+    z_stream zs{};
+    if (deflateInit2(&zs, std::min(level, 9), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    // The bound leaves out the marker of a sync flush (an empty stored block).
+    const size_t bound = deflateBound(&zs, static_cast<uLong>(size)) + 16;
+    uint8_t* packed = band.packed->Get(bound);
+    bool ok = packed != nullptr;
+    if (ok) {
+        zs.next_in = const_cast<Bytef*>(data);
+        zs.avail_in = static_cast<uInt>(size);
+        zs.next_out = packed;
+        zs.avail_out = static_cast<uInt>(bound);
+        const int status = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+        // A flush that filled the buffer to the last byte may have more to write.
+        ok = zs.avail_in == 0 &&
+             (last ? status == Z_STREAM_END : status == Z_OK && zs.avail_out > 0);
+        band.packedSize = bound - zs.avail_out;
+    }
+    deflateEnd(&zs);
+    band.adler =
+        static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(size)));
+    return ok;
+}
+
+// Bands below this many bytes of rows cost more in starting threads and lost matches than
+// they save.
+constexpr size_t kMinBandBytes = 128u << 10;
+
+bool EncodeWhole(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride, int channels,
+                 int level, size_t rowBytes, std::vector<uint8_t>& out) {
     const size_t filteredSize = (rowBytes + 1) * static_cast<size_t>(height);
-    // PNG chunk lengths are 31-bit.
-    if (filteredSize / static_cast<size_t>(height) != rowBytes + 1 || filteredSize > 0x7FFFFFFFu)
-        return false;
     thread_local Scratch filteredScratch, packedScratch;
     uint8_t* filtered = filteredScratch.Get(filteredSize);
     if (!filtered) return false;
@@ -127,28 +229,123 @@ bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int6
     if (!packed) return false;
     const size_t written = libdeflate_zlib_compress(compressor, filtered, dataSize, packed, bound);
     if (written == 0) return false;
+    return WritePng(out, width, height, channels, indexed, palette, {{packed, written}});
+}
+
+bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride, int channels,
+                 int level, size_t rowBytes, size_t bandCount, std::vector<uint8_t>& out) {
+    const size_t filteredSize = (rowBytes + 1) * static_cast<size_t>(height);
+    const size_t indexedRow = static_cast<size_t>(width) + 1;
+    // Buffers stay with the calling thread: the next page of a worker is as large.
+    thread_local Scratch rowScratch;
+    thread_local std::vector<Scratch> packedScratch;
+    uint8_t* const rows = rowScratch.Get(filteredSize);
+    std::vector<Band> bands;
     try {
-        out.reserve(written + 64);
+        bands.resize(bandCount);
+        if (packedScratch.size() < bandCount) packedScratch.resize(bandCount);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.insert(out.end(), kSignature, kSignature + 8);
-    uint8_t header[13];
-    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-    header[0] = w >> 24, header[1] = w >> 16, header[2] = w >> 8, header[3] = w;
-    header[4] = h >> 24, header[5] = h >> 16, header[6] = h >> 8, header[7] = h;
-    header[8] = 8;                                    // bits per channel
-    header[9] = indexed ? 3 : channels == 4 ? 6 : 2;  // palette, RGBA or RGB
-    header[10] = header[11] = header[12] = 0;
-    PutChunk(out, "IHDR", header, sizeof header);
-    if (indexed) {
-        std::vector<uint8_t> entries;
-        for (uint32_t c : palette)
-            entries.insert(entries.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
-        PutChunk(out, "PLTE", entries.data(), entries.size());
+    if (!rows) return false;
+    for (size_t i = 0; i < bandCount; ++i) {
+        bands[i].packed = &packedScratch[i];
+        bands[i].begin = static_cast<int32_t>(static_cast<int64_t>(height) * i / bandCount);
+        bands[i].end = static_cast<int32_t>(static_cast<int64_t>(height) * (i + 1) / bandCount);
     }
-    PutChunk(out, "IDAT", packed, written);
-    PutChunk(out, "IEND", nullptr, 0);
-    return true;
+    // First each band indexes its rows by a palette of its own; the image's palette is theirs
+    // joined in band order, which is the order one pass over the whole image would find.
+    if (channels == 3) {
+        RunBands(bandCount, [&](size_t i) {
+            Band& b = bands[i];
+            b.indexed = IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride,
+                                     rows + static_cast<size_t>(b.begin) * indexedRow, b.palette);
+        });
+    }
+    std::vector<uint32_t> palette;
+    std::vector<std::vector<uint8_t>> remaps(bandCount);
+    bool indexed = channels == 3;
+    for (size_t i = 0; indexed && i < bandCount; ++i) {
+        indexed = bands[i].indexed;
+        for (size_t k = 0; indexed && k < bands[i].palette.size(); ++k) {
+            const uint32_t c = bands[i].palette[k];
+            auto at = std::find(palette.begin(), palette.end(), c);
+            if (at == palette.end()) {
+                if (palette.size() == 256) {
+                    indexed = false;
+                    break;
+                }
+                at = palette.insert(palette.end(), c);
+            }
+            remaps[i].push_back(static_cast<uint8_t>(at - palette.begin()));
+        }
+    }
+    if (!indexed) palette.clear();
+    const size_t rowSize = indexed ? indexedRow : rowBytes + 1;
+    RunBands(bandCount, [&](size_t i) {
+        Band& b = bands[i];
+        uint8_t* first = rows + static_cast<size_t>(b.begin) * rowSize;
+        const size_t size = static_cast<size_t>(b.end - b.begin) * rowSize;
+        if (indexed) {
+            const std::vector<uint8_t>& remap = remaps[i];
+            bool same = true;
+            for (size_t k = 0; k < remap.size(); ++k)
+                same = same && remap[k] == k;
+            if (!same) {
+                for (int32_t y = b.begin; y < b.end; ++y) {
+                    uint8_t* row = rows + static_cast<size_t>(y) * rowSize;
+                    for (int32_t x = 1; x <= width; ++x)
+                        row[x] = remap[row[x]];
+                }
+            }
+        } else {
+            for (int32_t y = b.begin; y < b.end; ++y) {
+                uint8_t* dst = rows + static_cast<size_t>(y) * rowSize;
+                dst[0] = 0;
+                std::memcpy(dst + 1, pixels + static_cast<int64_t>(y) * stride, rowBytes);
+            }
+        }
+        b.ok = DeflateBand(first, size, level, i + 1 == bandCount, b);
+    });
+    // The zlib header says "fastest" or "default" as the level does; then the bands, then the
+    // check value of all the rows.
+    const uint8_t zlibHeader[2] = {0x78, static_cast<uint8_t>(level <= 1 ? 0x01 : 0x9C)};
+    std::vector<std::pair<const uint8_t*, size_t>> pieces{{zlibHeader, 2}};
+    uLong adler = adler32(0, nullptr, 0);
+    for (const Band& b : bands) {
+        if (!b.ok) return false;
+        pieces.emplace_back(b.packed->data.get(), b.packedSize);
+        adler = adler32_combine(
+            adler, b.adler, static_cast<z_off_t>(static_cast<size_t>(b.end - b.begin) * rowSize));
+    }
+    const uint8_t check[4] = {static_cast<uint8_t>(adler >> 24), static_cast<uint8_t>(adler >> 16),
+                              static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)};
+    pieces.emplace_back(check, 4);
+    return WritePng(out, width, height, channels, indexed, palette, pieces);
+}
+
+}  // namespace
+
+bool CA_EncodePngRows(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
+                      int channels, int level, std::vector<uint8_t>& out, int threads) {
+    out.clear();
+    if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
+        stride < static_cast<int64_t>(width) * channels)
+        return false;
+    level = std::clamp(level, 1, 12);
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
+    const size_t filteredSize = (rowBytes + 1) * static_cast<size_t>(height);
+    if (filteredSize / static_cast<size_t>(height) != rowBytes + 1 || filteredSize > kMaxChunk)
+        return false;
+    // Bands are counted on the palette's rows, the smaller kind, so that a page of text is cut
+    // as finely as a photograph of the same size would be.
+    const size_t indexedSize = (static_cast<size_t>(width) + 1) * static_cast<size_t>(height);
+    const size_t bands = std::min({static_cast<size_t>(std::max(threads, 1)),
+                                   static_cast<size_t>(height), indexedSize / kMinBandBytes});
+    const bool ok =
+        bands > 1
+            ? EncodeBands(pixels, width, height, stride, channels, level, rowBytes, bands, out)
+            : EncodeWhole(pixels, width, height, stride, channels, level, rowBytes, out);
+    if (!ok) out.clear();
+    return ok;
 }

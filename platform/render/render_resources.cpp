@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/base/ca_codec.h"
+#include "platform/base/ca_font_face.h"
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_loc.h"
@@ -342,21 +343,6 @@ const CCA_Path* CA_RenderResources::GlyphPath(const CCA_Font* font, uint32_t gly
     return raw;
 }
 
-CA_GlyphMask::~CA_GlyphMask() {
-    if (surface) cairo_surface_destroy(surface);
-}
-
-size_t CA_RenderResources::MaskHash::operator()(const MaskKey& k) const {
-    size_t h = std::hash<const void*>()(k.font);
-    auto mix = [&h](uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mix(k.glyph);
-    mix(static_cast<uint64_t>(k.weight) << 1 | (k.italic ? 1 : 0));
-    for (int32_t v : k.m)
-        mix(static_cast<uint32_t>(v));
-    mix(static_cast<uint64_t>(k.phase));
-    return h;
-}
-
 std::shared_ptr<const CA_GlyphMask> CA_RenderResources::GlyphMask(const CCA_Font* font,
                                                                   uint32_t glyph, int weight,
                                                                   bool italic,
@@ -364,18 +350,20 @@ std::shared_ptr<const CA_GlyphMask> CA_RenderResources::GlyphMask(const CCA_Font
                                                                   int phaseX, int phaseY) {
     // Masks larger than this are not worth keeping: big glyphs are few.
     constexpr int kMaxMaskSide = 256;
-    // The cache starts afresh past this many bytes of masks.
-    constexpr size_t kMaxMaskBytes = 64u << 20;
-    MaskKey key{font, glyph, weight, italic, {}, phaseX * 4 + phaseY};
+    static const auto kNoInk = std::make_shared<const CA_GlyphMask>();
+    if (!font || !font->Face()) return kNoInk;
+    CA_GlyphMaskKey key{font->Face()->Id(), glyph, weight, italic, {}, phaseX * 4 + phaseY};
     for (int i = 0; i < 4; ++i) {
         const double q = std::round(linear[i] * 4096.0);
         if (!std::isfinite(q) || std::fabs(q) > 1.0e9) return nullptr;
         key.m[i] = static_cast<int32_t>(q);
     }
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto it = masks_.find(key);
-    if (it != masks_.end()) return it->second;
+    CA_GlyphMaskCache& cache = CA_GlyphMaskCache::Get();
+    if (auto kept = cache.Find(key)) return kept;
+    // Drawn outside any lock: another worker that wants the same mask meanwhile draws the
+    // same pixels, and the first one kept serves both.
     auto mask = std::make_shared<CA_GlyphMask>();
+    size_t bytes = 0;
     if (const CCA_Path* outline = GlyphPath(font, glyph, weight, italic)) {
         const double a = key.m[0] / 4096.0, b = key.m[1] / 4096.0, c = key.m[2] / 4096.0,
                      d = key.m[3] / 4096.0, e = phaseX / 4.0, f = phaseY / 4.0;
@@ -403,14 +391,9 @@ std::shared_ptr<const CA_GlyphMask> CA_RenderResources::GlyphMask(const CCA_Font
         }
         cairo_destroy(cr);
         cairo_surface_flush(mask->surface);
-        maskBytes_ += static_cast<size_t>(width * height);
+        bytes = static_cast<size_t>(width * height);
     }
-    if (maskBytes_ > kMaxMaskBytes) {
-        masks_.clear();
-        maskBytes_ = 0;
-    }
-    masks_[key] = mask;
-    return mask;
+    return cache.Keep(key, std::move(mask), bytes);
 }
 
 COFD_Page* CA_RenderResources::TemplatePage(uint32_t id) {

@@ -18,6 +18,7 @@
 #include "platform/ofd/content/ofd_color.h"
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/ofd_document.h"
+#include "platform/render/glyph_mask_cache.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 class COFD_Page;
@@ -57,16 +58,6 @@ std::shared_ptr<void> CA_MakeProfileTransform(const std::string& icc, CA_ColorSp
 void CA_ApplyProfile(const void* transform, CA_ColorSpaceType type, const double* unit,
                      double rgb[3]);
 
-// A glyph's coverage at one device size, turn and quarter-pixel phase: an A8 surface whose
-// corner lies at (left, top) from the pixel that holds the glyph's origin. A glyph without
-// ink has no surface.
-struct CA_GlyphMask {
-    cairo_surface_t* surface = nullptr;
-    int left = 0;
-    int top = 0;
-    ~CA_GlyphMask();
-};
-
 // A reusable graphic unit: its size and its content, parsed once.
 struct CA_CompositeUnit {
     float width = 0;
@@ -101,7 +92,8 @@ public:
     // A glyph's outline in em units, y up; null when the glyph has none.
     const CCA_Path* GlyphPath(const CCA_Font* font, uint32_t glyph, int weight, bool italic);
     // The glyph's mask for the linear part of its em-to-device matrix (a, b, c, d) and its
-    // origin's phase in quarter pixels; null when the glyph is too large for a mask.
+    // origin's phase in quarter pixels, from the process's glyph mask cache; null when the
+    // glyph is too large for a mask.
     std::shared_ptr<const CA_GlyphMask> GlyphMask(const CCA_Font* font, uint32_t glyph, int weight,
                                                   bool italic, const double linear[4], int phaseX,
                                                   int phaseY);
@@ -143,18 +135,4 @@ private:
     std::unordered_map<GlyphKey, std::unique_ptr<CCA_Path>, GlyphHash> glyphs_;
     std::unordered_map<uint32_t, std::unique_ptr<COFD_Page>> templates_;
     std::unordered_map<uint32_t, std::unique_ptr<CA_CompositeUnit>> units_;
-    struct MaskKey {
-        const CCA_Font* font;
-        uint32_t glyph;
-        int weight;
-        bool italic;
-        int32_t m[4];  // the matrix in 1/4096 steps
-        int phase;
-        bool operator==(const MaskKey&) const = default;
-    };
-    struct MaskHash {
-        size_t operator()(const MaskKey& k) const;
-    };
-    std::unordered_map<MaskKey, std::shared_ptr<const CA_GlyphMask>, MaskHash> masks_;
-    size_t maskBytes_ = 0;
 };

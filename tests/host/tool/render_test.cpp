@@ -97,6 +97,28 @@ TEST(QuireTool, RenderPadsPageNumbersToThePageCount) {
     EXPECT_TRUE(quire_test::ReadFileBytes(dir + "/some-11.png").empty());
 }
 
+// One page and more threads than pages: the threads left over encode the page in bands, and
+// the file has the pixels that one thread writes.
+TEST(QuireTool, RenderWritesTheSamePixelsWithAnyNumberOfThreads) {
+    const std::string dir = quire_test::TempDir();
+    const std::string sample = quire_test::SamplePath("hello.ofd");
+    std::unique_ptr<CCA_Dib> drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string prefix = dir + (i ? "/many" : "/one");
+        const ToolRun run =
+            RunQuire({"render", sample, "-o", prefix, "-r", "300", "-j", i ? "6" : "1"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string png = quire_test::ReadFileBytes(prefix + "-1.png");
+        drawn[i] = CA_DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+        ASSERT_NE(drawn[i], nullptr) << prefix;
+    }
+    ASSERT_EQ(drawn[1]->GetWidth(), drawn[0]->GetWidth());
+    ASSERT_EQ(drawn[1]->GetHeight(), drawn[0]->GetHeight());
+    for (int y = 0; y < drawn[0]->GetHeight(); ++y)
+        for (int x = 0; x < drawn[0]->GetWidth(); ++x)
+            ASSERT_EQ(drawn[1]->GetPixel(x, y), drawn[0]->GetPixel(x, y)) << x << "," << y;
+}
+
 TEST(QuireTool, RenderRefusesWrongUsageAndMissingFiles) {
     const std::string sample = quire_test::SamplePath("hello.ofd");
     for (const std::vector<std::string>& args :

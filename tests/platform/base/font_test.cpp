@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/ca_font_cache.h"
+#include "platform/base/ca_font_face.h"
 #include "platform/base/ca_font_mapper.h"
 #include "platform/base/ca_log.h"
 
@@ -301,6 +302,32 @@ TEST(FontCache, ThreadsLoadingByNameShareTheirFaces) {
         EXPECT_EQ(seen[t], seen[0]) << "thread " << t;
     for (const CCA_FontFace* face : seen[0])
         EXPECT_NE(face, nullptr);
+}
+
+// Documents that embed the same font file (the packages of one file that render workers open
+// each for themselves) share its face while any of them holds it: what is cached per face
+// serves them all. Ids are never given twice, even after the face is gone.
+TEST(FontMemory, EqualBytesShareOneFaceWhileItIsHeld) {
+    const std::vector<uint8_t> bytes = ReadFile(Load(u"DejaVu Serif").GetFilePath());
+    ASSERT_FALSE(bytes.empty());
+    auto first = CCA_Font::CreateFromMemory(bytes.data(), bytes.size(), 0, "first");
+    auto second = CCA_Font::CreateFromMemory(bytes, 0, "second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->Face(), second->Face());
+    std::vector<uint8_t> other = bytes;
+    other.push_back(0);  // padding after the tables: the same font, other bytes
+    auto third = CCA_Font::CreateFromMemory(other, 0, "third");
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third->Face(), first->Face());
+    EXPECT_NE(third->Face()->Id(), first->Face()->Id());
+    const uint64_t id = first->Face()->Id();
+    first.reset();
+    second.reset();
+    auto again = CCA_Font::CreateFromMemory(bytes, 0, "again");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->Face()->Id(), id);
+    EXPECT_NE(again->Face()->Id(), third->Face()->Id());
 }
 
 TEST(FontMemory, CollectionFacesByIndex) {

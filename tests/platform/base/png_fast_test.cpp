@@ -1,6 +1,11 @@
 // The fast PNG writer: what it writes decodes to the same pixels, and it refuses bad input.
 #include <gtest/gtest.h>
 
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/ca_codec.h"
@@ -64,6 +69,116 @@ TEST(PngFastTest, FewColoursGoThroughAPalette) {
     }
 }
 
+// Pixels decoded by libpng, which checks every chunk's CRC and the zlib stream's Adler-32; in
+// the file's channels (RGB or RGBA), rows packed. Empty when libpng refuses the file.
+std::vector<uint8_t> DecodeWithLibpng(const std::vector<uint8_t>& png, int channels) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    return pixels;
+}
+
+// The data of every chunk of that type, joined.
+std::string ChunkData(const std::vector<uint8_t>& png, const char type[4]) {
+    std::string data;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t size = size_t{png[at]} << 24 | size_t{png[at + 1]} << 16 |
+                            size_t{png[at + 2]} << 8 | png[at + 3];
+        if (std::memcmp(&png[at + 4], type, 4) == 0)
+            data.append(reinterpret_cast<const char*>(&png[at + 8]), size);
+        at += size + 12;
+    }
+    return data;
+}
+
+// The image data inflated by zlib, which checks the whole stream, Adler-32 too (libpng stops
+// reading once it has its rows); empty when zlib refuses it.
+std::string InflateImageData(const std::vector<uint8_t>& png, size_t expected) {
+    const std::string data = ChunkData(png, "IDAT");
+    std::string rows(expected + 1, '\0');
+    uLongf length = rows.size();
+    if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &length,
+                   reinterpret_cast<const Bytef*>(data.data()), data.size()) != Z_OK)
+        return {};
+    rows.resize(length);
+    return rows;
+}
+
+// The colour type in the header and the palette's bytes, if any.
+std::pair<int, std::string> ColourTypeAndPalette(const std::vector<uint8_t>& png) {
+    return {png[25], ChunkData(png, "PLTE")};
+}
+
+// Images cut into bands deflated side by side: whatever the sizes, the band count and the
+// colours (a palette joined from the bands' own, or true colour when the bands' colours together
+// pass 256), libpng reads back the same pixels, and the palette is the one a single pass finds.
+TEST(PngFastTest, BandsJoinIntoOneStreamOfTheSamePixels) {
+    enum Pattern { kFewColours, kEachHalfItsOwnColours, kGradient };
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        int channels;
+        Pattern pattern;
+        int threads;
+    } cases[] = {
+        {"odd size, five colours first seen in other orders by the bands", 1001, 777, 3,
+         kFewColours, 7},
+        {"each band fits a palette, the image does not", 1001, 777, 3, kEachHalfItsOwnColours, 8},
+        {"true colour", 1001, 777, 3, kGradient, 5},
+        {"RGBA", 513, 701, 4, kGradient, 3},
+        {"more threads than rows: one row a band", 200001, 3, 3, kFewColours, 16},
+        {"one row: one band", 300001, 1, 3, kGradient, 8},
+        {"too small to cut: one band", 37, 23, 3, kFewColours, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t stride = int64_t{c.width} * c.channels + 3;  // rows with padding
+        std::vector<uint8_t> pixels(static_cast<size_t>(stride * c.height), 0xEE);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x) {
+                uint8_t* p = &pixels[static_cast<size_t>(y * stride + int64_t{x} * c.channels)];
+                int v = 0;
+                switch (c.pattern) {
+                    case kFewColours:
+                        v = (x / 7 + y / 50 + x / 90000) % 5 * 40;
+                        break;
+                    case kEachHalfItsOwnColours:
+                        v = x % 200 + (y >= c.height / 2 ? 200 : 0);
+                        break;
+                    case kGradient:
+                        v = x * 7 + y * 13;
+                        break;
+                }
+                for (int k = 0; k < c.channels; ++k)
+                    p[k] = static_cast<uint8_t>((v >> (k % 2 * 4)) + k * 50);
+            }
+        std::vector<uint8_t> whole, banded;
+        ASSERT_TRUE(
+            CA_EncodePngRows(pixels.data(), c.width, c.height, stride, c.channels, 1, whole));
+        ASSERT_TRUE(CA_EncodePngRows(pixels.data(), c.width, c.height, stride, c.channels, 1,
+                                     banded, c.threads));
+        const auto [colourType, palette] = ColourTypeAndPalette(banded);
+        EXPECT_EQ(ColourTypeAndPalette(whole), std::make_pair(colourType, palette));
+        const size_t rowBytes = colourType == 3 ? 1 : c.channels;
+        EXPECT_EQ(InflateImageData(banded, (size_t(c.width) * rowBytes + 1) * c.height).size(),
+                  (size_t(c.width) * rowBytes + 1) * c.height)
+            << "zlib refused the stream";
+        const std::vector<uint8_t> decoded = DecodeWithLibpng(banded, c.channels);
+        ASSERT_EQ(decoded.size(), size_t(c.width) * c.height * c.channels) << "libpng refused it";
+        for (int32_t y = 0; y < c.height; ++y)
+            ASSERT_EQ(
+                std::memcmp(&decoded[size_t(y) * c.width * c.channels],
+                            &pixels[static_cast<size_t>(y * stride)], size_t(c.width) * c.channels),
+                0)
+                << "row " << y;
+        EXPECT_EQ(DecodeWithLibpng(whole, c.channels), decoded);
+    }
+}
+
 TEST(PngFastTest, RefusesBadInput) {
     std::vector<uint8_t> png{1, 2, 3};
     const uint8_t pixel[4] = {0, 0, 0, 0};
@@ -72,6 +187,8 @@ TEST(PngFastTest, RefusesBadInput) {
     EXPECT_FALSE(CA_EncodePngRows(pixel, 1, 1, 4, 2, 1, png));
     EXPECT_FALSE(CA_EncodePngRows(pixel, 0, 1, 4, 3, 1, png));
     EXPECT_FALSE(CA_EncodePngRows(pixel, 2, 1, 3, 3, 1, png));  // stride shorter than a row
+    EXPECT_FALSE(CA_EncodePngRows(pixel, 2, 1, 3, 3, 1, png, 8));
+    EXPECT_TRUE(png.empty());
 }
 
 }  // namespace
