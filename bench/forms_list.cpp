@@ -4,10 +4,12 @@
 // The aim is well under 10 ms for the 1,000 fields.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/render_support.h"
 #include "host/context/host_context.h"
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_form.h"
@@ -18,11 +20,6 @@
 #include "tests/support/forms_package.h"
 
 namespace {
-
-class QuietContext : public quire_host::HostContext {
-protected:
-    void OnReport(QVErrorCode, const std::string&) override {}
-};
 
 // Fields in rows of ten on the two pages, each a text field with a bordered appearance.
 std::string FormFile(int fields) {
@@ -59,7 +56,7 @@ std::vector<uint8_t> Package(int fields) {
 }
 
 void BM_LoadAndListForms(benchmark::State& state) {
-    QuietContext context;
+    quire_bench::QuietContext context;
     QVInitQuire(&context);
     const int fields = static_cast<int>(state.range(0));
     const std::vector<uint8_t> bytes = Package(fields);

@@ -43,8 +43,7 @@ int RunText(const Command& command, const ParsedArgs& args) {
             const QVErrorCode code = quire::ExportDocumentText(
                 &context, document, int(first) - 1, last - 1, html, [&](std::u16string_view page) {
                     any = true;
-                    written =
-                        out.Write(PrintableText(CCA_WString(std::u16string(page)).ToUTF8().str()));
+                    written = out.Write(PrintableText(CCA_WString(page).ToUTF8().str()));
                     return written;
                 });
             const bool complete = code == QVError::kSuccess;

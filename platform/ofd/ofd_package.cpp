@@ -424,7 +424,11 @@ bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool
         return true;
     }
     const int entry = FindArchivePart(full_path, key, record);
-    if (entry < 0) return false;
+    return entry >= 0 && ReadArchiveEntry(full_path, entry, out, record);
+}
+
+bool COFD_Package::ReadArchiveEntry(const std::string& full_path, int entry, std::string& out,
+                                    bool record) {
     std::string reason;
     if (!archive_->Read(entry, out, reason)) {
         if (record) AddProblem(OFD_Problem::kUnreadablePart, full_path, reason);
@@ -436,14 +440,23 @@ bool COFD_Package::ReadPart(const std::string& full_path, std::string& out, bool
 bool COFD_Package::ReadXMLPart(const std::string& full_path, std::string& out, bool record) {
     const uint64_t limit = CA_GetLimit(CA_Limit::XMLPartSize);
     const std::string key = OFD_FoldCase(full_path);
-    const bool held = HeldPart(key) || removed_.count(key);
-    const int entry = held || !archive_ ? -1 : archive_->Find(full_path);
-    const uint64_t declared = entry >= 0 ? archive_->Zip().GetEntry(entry).size : 0;
-    if (declared <= limit) {
-        if (!ReadPart(full_path, out, record)) return false;
-        if (out.size() <= limit) return true;
+    uint64_t size = 0;
+    if (const std::string* held = HeldPart(key)) {
+        if (held->size() <= limit) {
+            out = *held;
+            return true;
+        }
+        size = held->size();
+    } else {
+        const int entry = FindArchivePart(full_path, key, record);
+        if (entry < 0) return false;
+        const uint64_t declared = archive_->Zip().GetEntry(entry).size;
+        if (declared <= limit) {
+            if (!ReadArchiveEntry(full_path, entry, out, record)) return false;
+            if (out.size() <= limit) return true;
+        }
+        size = std::max<uint64_t>(declared, out.size());
     }
-    const uint64_t size = std::max<uint64_t>(declared, out.size());
     std::string().swap(out);
     if (record)
         AddProblem(OFD_Problem::kUnreadablePart, full_path,

@@ -212,6 +212,8 @@ private:
     const std::string* HeldPart(const std::string& key) const;
     // The archive's entry of a part not held in memory, or -1 (a problem when record is set).
     int FindArchivePart(const std::string& full_path, const std::string& key, bool record);
+    // That entry's bytes (a problem when it cannot be read and record is set).
+    bool ReadArchiveEntry(const std::string& full_path, int entry, std::string& out, bool record);
     int ReadEntryPart();
     // A part waiting to be written that would reach a decrypted package in the clear, or
     // empty.

@@ -26,7 +26,7 @@ size_t CA_GlyphMaskCache::KeyHash::operator()(const CA_GlyphMaskKey& k) const {
     return h;
 }
 
-CA_GlyphMaskCache::Shard& CA_GlyphMaskCache::ShardOf(const CA_GlyphMaskKey&, size_t hash) {
+CA_GlyphMaskCache::Shard& CA_GlyphMaskCache::ShardOf(size_t hash) {
     // The high bits of a multiplied hash: the map's buckets take the low ones.
     static_assert(kShards == 16);
     return shards_[(static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> 60];
@@ -34,7 +34,7 @@ CA_GlyphMaskCache::Shard& CA_GlyphMaskCache::ShardOf(const CA_GlyphMaskKey&, siz
 
 std::shared_ptr<const CA_GlyphMask> CA_GlyphMaskCache::Find(const CA_GlyphMaskKey& key) {
     const size_t hash = KeyHash()(key);
-    Shard& shard = ShardOf(key, hash);
+    Shard& shard = ShardOf(hash);
     std::lock_guard lock(shard.mutex);
     auto it = shard.masks.find(key);
     return it == shard.masks.end() ? nullptr : it->second;
@@ -43,7 +43,7 @@ std::shared_ptr<const CA_GlyphMask> CA_GlyphMaskCache::Find(const CA_GlyphMaskKe
 std::shared_ptr<const CA_GlyphMask> CA_GlyphMaskCache::Keep(
     const CA_GlyphMaskKey& key, std::shared_ptr<const CA_GlyphMask> mask, size_t bytes) {
     const size_t hash = KeyHash()(key);
-    Shard& shard = ShardOf(key, hash);
+    Shard& shard = ShardOf(hash);
     std::lock_guard lock(shard.mutex);
     if (auto it = shard.masks.find(key); it != shard.masks.end()) return it->second;
     // A mask without ink costs its entry all the same.

@@ -61,7 +61,7 @@ private:
         size_t bytes = 0;
     };
     static constexpr size_t kShards = 16;
-    Shard& ShardOf(const CA_GlyphMaskKey& key, size_t hash);
+    Shard& ShardOf(size_t hash);
 
     size_t shardBytes_;
     Shard shards_[kShards];

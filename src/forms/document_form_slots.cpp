@@ -56,8 +56,7 @@ int OFDDocument::FormCount() {
 }
 
 IG_Form* OFDDocument::Form(int index) {
-    if (!LoadForms() || index < 0 || index >= forms_->FormCount()) return nullptr;
-    return forms_->Form(index);
+    return LoadForms() ? forms_->Form(index) : nullptr;
 }
 
 void OFDDocument::FormObjects(CCA_ArrayTemplate<IG_FormObject*>& objects, uint32_t pageID) {

@@ -65,7 +65,8 @@ public:
     // Boundary made the content's new box. Nothing without an appearance.
     void Scale(float sx, float sy, G_OperateLocationType where) override;
     void Rotate(int angle) override;
-    // Waits for the layout bridge's reading of text objects: logs that it is not built.
+    // The appearance's text objects read into paragraph, in page space, with rect made the
+    // Boundary; both are left alone without an appearance.
     void GetFormObjectText(CC_TextParagraphData& paragraph, CCA_GRect& rect) override;
     // Lays the text out in rect (page space) through the layout bridge, replacing every text
     // object of the appearance (the field's text, however it got there); paragraph comes back

@@ -25,11 +25,6 @@ namespace quire {
 
 namespace {
 
-COFD_Page* PageModelOf(IG_Page* page) {
-    auto* ofd = dynamic_cast<OFDPage*>(page);
-    return ofd && ofd->LoadSuccessed() ? ofd->GetOFDPage() : nullptr;
-}
-
 struct SourceField {
     int form;  // index of its form in the source
     const COFD_FormObject* object;
@@ -182,13 +177,13 @@ bool MergeForms(OFDMerger& merger, IG_Document* source, bool) {
         const auto fields = byPage.find(sourceModel->GetPageID(i));
         if (fields == byPage.end()) continue;
         IG_PageManager heldSource(source, i);
-        COFD_Page* pageFrom = PageModelOf(heldSource.Page());
+        COFD_Page* pageFrom = OFDMerger::PageModelOf(heldSource.Page());
         if (!pageFrom) continue;
         // A page merged more than once shows its fields on every copy.
         const auto made = merger.GetPageMap().find(fields->first);
         for (uint32_t pageID : made->second) {
             IG_PageManager heldTarget(to, to->PageIndex(pageID));
-            COFD_Page* pageTo = PageModelOf(heldTarget.Page());
+            COFD_Page* pageTo = OFDMerger::PageModelOf(heldTarget.Page());
             if (!pageTo) continue;
             for (const SourceField& field : fields->second)
                 if (!(ok = copy.CopyField(field, pageID, pageTo, pageFrom))) break;

@@ -50,12 +50,12 @@ const char* FileChild(OFD_ResourceKind kind) {
     return nullptr;
 }
 
-COFD_Page* PageModelOf(IG_Page* page) {
+}  // namespace
+
+COFD_Page* OFDMerger::PageModelOf(IG_Page* page) {
     auto* ofd = dynamic_cast<OFDPage*>(page);
     return ofd && ofd->LoadSuccessed() ? ofd->GetOFDPage() : nullptr;
 }
-
-}  // namespace
 
 COFD_Document* OFDMerger::ModelOf(IG_Document* document) {
     auto* ofd = dynamic_cast<OFDDocument*>(document);

@@ -18,6 +18,7 @@
 #include "src/processing/merge_options.h"
 
 class COFD_Document;
+class COFD_Page;
 class COFD_Res;
 class COFD_Resource;
 
@@ -93,6 +94,8 @@ public:
 
     // The model document of a library document; null for another kind.
     static COFD_Document* ModelOf(IG_Document* document);
+    // The model page of a loaded page, or null.
+    static COFD_Page* PageModelOf(IG_Page* page);
 
 private:
     // A font or medium of the target with a file, by kind and digest of the file.

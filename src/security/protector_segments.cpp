@@ -53,7 +53,7 @@ void DocumentProtectorImpl::ParseSegments() {
     segments_parsed_ = true;
     COFD_Extension* extension = SegmentExtension(false);
     for (int i = 0; extension && i < extension->GetDataCount(); ++i)
-        segments_.push_back(std::make_unique<SegmentImpl>(this, nullptr, extension->GetData(i)));
+        segments_.push_back(std::make_unique<SegmentImpl>(this, extension->GetData(i)));
 }
 
 uint32_t DocumentProtectorImpl::NextSegmentID() {
@@ -99,7 +99,7 @@ int DocumentProtectorImpl::GetSegmentByIndex(int index, IDocumentSegment*& out) 
 
 int DocumentProtectorImpl::GetSegmentByID(uint32_t id, IDocumentSegment*& out) {
     out = GetSegment(id);
-    return out ? ProtectorResult::kOK : 8;
+    return out ? ProtectorResult::kOK : SegmentResult::kNotFound;
 }
 
 IDocumentSegment* DocumentProtectorImpl::GetSegment(uint32_t id) {
@@ -125,7 +125,7 @@ IDocumentSegment* DocumentProtectorImpl::AddSegment(COFD_Page* page, COFD_Annota
     CCA_String group = annotation->GetParameter("Group");
     if (group.IsEmpty()) group = annotation->GetParameter("group");
     element.append_attribute("Group") = CA_WideToUTF8(FromLocalText(group)).c_str();
-    auto segment = std::make_unique<SegmentImpl>(this, page, element);
+    auto segment = std::make_unique<SegmentImpl>(this, element);
     segment->AdoptMarkAnnot(page, annotation);
     segment->FlushIfModified();
     segments_.push_back(std::move(segment));

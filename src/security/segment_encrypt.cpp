@@ -181,14 +181,8 @@ int SegmentImpl::EncryptPage(SegmentPageRecord& record, const CoverStyle& style,
     group_ = style.group;
     const CCA_String encType = CoverEncryptionName(type);
     for (size_t i = 0; i < copies.size(); ++i) {
+        // file is set (checked above), so a record is always made.
         SegmentPageRecord* r = i == 0 ? &record : AddPageRecord(record.pageID, file);
-        if (!r) {
-            auto made = std::make_unique<SegmentPageRecord>();
-            made->id = NextRecordID();
-            made->pageID = record.pageID;
-            records_.push_back(std::move(made));
-            r = records_.back().get();
-        }
         r->group = group_;
         r->user = copies[i]->user;
         r->markLoc = record.markLoc;
@@ -199,7 +193,6 @@ int SegmentImpl::EncryptPage(SegmentPageRecord& record, const CoverStyle& style,
         r->encSeed = copies[i]->seed;
         r->segmentID = part.id;
         r->pageImplID = part.AddPageImpl(copies[i]->content, r->encSeed, encType).id;
-        users_.push_back(r->user);
     }
     last_page_id_ = record.pageID;
     data->Flush(document_->GetPackage());

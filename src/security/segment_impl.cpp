@@ -47,9 +47,8 @@ int Fetch(const Map& map, int index, typename Map::const_iterator& out) {
 
 }  // namespace
 
-SegmentImpl::SegmentImpl(DocumentProtectorImpl* protector, COFD_Page* page, pugi::xml_node element)
+SegmentImpl::SegmentImpl(DocumentProtectorImpl* protector, pugi::xml_node element)
     : document_(protector ? protector->GetDocument() : nullptr),
-      page_(page),
       element_(element),
       protector_(protector) {
     Parse();
@@ -87,7 +86,6 @@ void SegmentImpl::Parse() {
                 record->group = group_;
                 last_page_id_ = record->pageID;
                 if (!record->encLoc.IsEmpty()) encrypted_ = true;
-                users_.push_back(record->user);
                 records_.push_back(std::move(record));
             }
         }

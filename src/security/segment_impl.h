@@ -52,7 +52,7 @@ struct SegmentPageRecord {
 class SegmentImpl : public IDocumentSegment {
 public:
     // Reads the element (which may be empty: a segment of nothing yet).
-    SegmentImpl(DocumentProtectorImpl* protector, COFD_Page* page, pugi::xml_node element);
+    SegmentImpl(DocumentProtectorImpl* protector, pugi::xml_node element);
     ~SegmentImpl() override;
     SegmentImpl(const SegmentImpl&) = delete;
     SegmentImpl& operator=(const SegmentImpl&) = delete;
@@ -132,7 +132,6 @@ private:
     uint32_t NextRecordID() const;
 
     COFD_Document* document_;
-    COFD_Page* page_;  // not owned
     uint32_t id_ = 0;
     uint32_t last_page_id_ = 0;
     SegmentPropertyMap properties_;
@@ -146,5 +145,4 @@ private:
     std::vector<COFD_AnnotationPage*> created_pages_;
     std::vector<COFD_Annotation*> created_marks_;
     CCA_WString group_;
-    std::vector<CCA_WString> users_;
 };

@@ -64,7 +64,6 @@ uint32_t RuntimePicture(COFD_Document* document, const std::string& png) {
 }  // namespace
 
 int SegmentImpl::RestoreContent(uint32_t id, CoverStyle style) {
-    users_ = SplitString(style.users);
     const auto pairs = ParseNameValuePairs(style.users, style.keys);
     if (records_.empty()) return SegmentResult::kWrongKind;
     const char* wanted = CoverEncryptionName(style.encryptType);

@@ -42,8 +42,8 @@ void TextEdit_impl::Rebuild() {
     std::vector<TPCharacterData> chars;
     for (const TextRunRecord& run : lines_.runs)
         chars.insert(chars.end(), run.chars.begin(), run.chars.end());
-    provider_ =
-        std::make_unique<TextCharacterProvider>(std::move(chars), box_.Width(), box_.Height());
+    provider_ = std::make_unique<textpage::CharacterListProvider>(std::move(chars), box_.Width(),
+                                                                  box_.Height());
     std::vector<TPCharacterData>& own = provider_->Chars();
     // Each record names itself, so that what the text page groups into lines can be found
     // among the box's characters again.

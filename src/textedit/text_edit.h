@@ -12,8 +12,8 @@
 #include "platform/base/ca_array.h"
 #include "platform/base/ca_geometry.h"
 #include "platform/base/ca_string.h"
-#include "src/textedit/text_character_provider.h"
 #include "src/textedit/text_selection.h"
+#include "src/textpage/character_list_provider.h"
 #include "src/textpage/ig_text_page.h"
 
 namespace quire {
@@ -129,7 +129,7 @@ private:
     void TemplateFromFormat(const G_TextFormat& format);
 
     std::unique_ptr<IG_TextPage> textPage_;
-    std::unique_ptr<TextCharacterProvider> provider_;
+    std::unique_ptr<textpage::CharacterListProvider> provider_;
     CCA_GRect box_;
     CCA_ObjArrayTemplate<TextEditOperation> queue_;
     int caret_ = 0;

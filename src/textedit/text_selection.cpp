@@ -31,7 +31,6 @@ void TextSelection_impl::Fill(const CC_TextParagraphData& lines, int start, int 
     text_.Empty();
     rects_.RemoveAll();
     formats_.RemoveAll();
-    lines_ = lines;
     std::vector<G_TextFormat> formats;
     int number = 0;
     for (const TextRunRecord& run : lines.runs) {

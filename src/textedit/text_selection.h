@@ -31,14 +31,11 @@ public:
     int GetEnd() const override { return end_; }
     bool HasRange() const override { return start_ != end_; }
 
-    const CC_TextParagraphData& Lines() const { return lines_; }
-
 private:
     int start_ = 0;
     int end_ = 0;
     CCA_WString text_;
     CCA_ArrayTemplate<CCA_GRect> rects_;
-    CC_TextParagraphData lines_;
     CCA_ObjArrayTemplate<G_TextFormat> formats_;
 };
 

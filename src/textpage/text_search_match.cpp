@@ -76,7 +76,6 @@ int CPB_TextSearcher::MatchInLine(const SearchLineText& line, SearchMatchState& 
                                   std::vector<SearchResult>& out) {
     const std::u16string& plain = line.plain;
     Fold(plain, foldedLine_);
-    Fold(key_.view(), foldedKey_);
     const std::u16string& T = foldedLine_;
     const std::u16string& K = foldedKey_;
     const int n = static_cast<int>(T.size()), m = static_cast<int>(K.size());
@@ -147,7 +146,6 @@ int CPB_TextSearcher::ContinueMatchInLine(const SearchLineText& line, SearchMatc
                                           SearchResult& open) {
     const std::u16string& plain = line.plain;
     Fold(plain, foldedLine_);
-    Fold(key_.view(), foldedKey_);
     const std::u16string& T = foldedLine_;
     const std::u16string& K = foldedKey_;
     const int n = static_cast<int>(T.size()), m = static_cast<int>(K.size());
@@ -219,6 +217,8 @@ int CPB_TextSearcher::SearchInPage(const SearchPageText& page, int pageIndex) {
         return kScanDone;
     }
     if (pages_.count(pageIndex)) return kScanDone;
+    // Folded once a page: every line's match reads it.
+    Fold(key_.view(), foldedKey_);
     int code = kScanBeyond;
     SearchMatchState state;
     SearchResult open;
@@ -280,6 +280,7 @@ int CPB_TextSearcher::SearchInPage(const SearchPageText& page, int pageIndex) {
 
 int CPB_TextSearcher::ContinueMatchOnNextPage(const SearchPageText& page, int previousPage) {
     hasPending_ = false;
+    Fold(key_.view(), foldedKey_);
     const SearchLineText* first = nullptr;
     for (size_t a = 0; a < page.areas.size() && !first; ++a)
         for (const SearchLineText& line : page.areas[a].lines)

@@ -26,12 +26,6 @@
 namespace quire_fuzz {
 namespace {
 
-std::unique_ptr<quire::OFDPackage> Open(const std::vector<uint8_t>& bytes) {
-    CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()));
-    return std::unique_ptr<quire::OFDPackage>(
-        quire::OpenFromStream(&QuietHost(), reader.get(), nullptr));
-}
-
 int CountNodes(const G_TreeNode* node) {
     int count = 1;
     for (int i = 0; node && i < node->ChildCount(); ++i)
@@ -101,7 +95,7 @@ std::vector<uint8_t> PackageWithTagFile(const uint8_t* data, size_t size) {
 
 int FuzzCustomTags(const uint8_t* data, size_t size) {
     SetHostLimits();
-    std::unique_ptr<quire::OFDPackage> package = Open(PackageWithTagFile(data, size));
+    std::unique_ptr<quire::OFDPackage> package = OpenQuietly(PackageWithTagFile(data, size));
     if (!package) std::abort();  // the fixed parts always open
     auto* document = dynamic_cast<quire::OFDDocument*>(package->LoadDocument(0, -1));
     if (!document) std::abort();
@@ -132,7 +126,7 @@ int FuzzCustomTags(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> saved = Saved(*package, *document);
     document = nullptr;
     package.reset();
-    std::unique_ptr<quire::OFDPackage> again = Open(saved);
+    std::unique_ptr<quire::OFDPackage> again = OpenQuietly(saved);
     if (!again) std::abort();
     auto* reread = dynamic_cast<quire::OFDDocument*>(again->LoadDocument(0, -1));
     if (!reread || reread->CustomTagsCount() != tags) std::abort();

@@ -11,8 +11,6 @@
 #include "platform/api/ig_form.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_dib.h"
-#include "platform/base/ca_stream.h"
-#include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
 #include "quire/open.h"
@@ -28,19 +26,6 @@
 namespace quire_fuzz {
 namespace {
 
-std::unique_ptr<quire::OFDPackage> Open(const std::vector<uint8_t>& bytes) {
-    CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()));
-    return std::unique_ptr<quire::OFDPackage>(
-        quire::OpenFromStream(&QuietHost(), reader.get(), nullptr));
-}
-
-void Release(G_FormStyle& style) {
-    delete style.backgroundColor;
-    delete style.fontColor;
-    for (const G_FormLine& line : style.lines)
-        delete line.color;
-}
-
 // Everything a host reads of a field.
 uint64_t ReadField(IG_FormObject& field) {
     uint64_t sum = field.ID() + field.PageID() + field.FormObjectType() + field.StyleID() +
@@ -53,7 +38,7 @@ uint64_t ReadField(IG_FormObject& field) {
     G_ReleaseActions(actions);
     G_FormStyle style = field.Style(field.StyleID());
     sum += style.lines.GetSize() + style.fontName.GetLength() + (style.backgroundColor != nullptr);
-    Release(style);
+    quire_test::ReleaseFormStyle(style);
     if (IG_Appearance* appearance = field.Appearance()) sum += appearance->PageObjectCount();
     return sum;
 }
@@ -123,16 +108,7 @@ void ChangeForms(quire::OFDDocument& document) {
 // Every part as the package would now save it, in a new archive.
 std::vector<uint8_t> Saved(quire::OFDPackage& package, quire::OFDDocument& document) {
     if (!document.WriteIntoPackage()) std::abort();
-    COFD_Package* model = package.GetOFDPackage();
-    COFD_ArchiveWriter out;
-    for (const std::string& part : model->ListParts()) {
-        std::string bytes;
-        if (model->ReadPart(part, bytes, false)) out.AddData(part, std::move(bytes), true);
-    }
-    CA_WriterPtr writer(ICA_StreamWriter::CreateMemoryStreamWriter());
-    std::string reason;
-    if (!out.WriteToStream(writer.get(), reason)) std::abort();
-    return {writer->GetBuffer(), writer->GetBuffer() + writer->GetLength()};
+    return ArchiveOfParts(*package.GetOFDPackage());
 }
 
 std::vector<int> FieldCounts(quire::OFDDocument& document) {
@@ -158,7 +134,7 @@ std::vector<uint8_t> PackageWithForms(const uint8_t* data, size_t size) {
 
 int FuzzForms(const uint8_t* data, size_t size) {
     SetHostLimits();
-    std::unique_ptr<quire::OFDPackage> package = Open(PackageWithForms(data, size));
+    std::unique_ptr<quire::OFDPackage> package = OpenQuietly(PackageWithForms(data, size));
     if (!package) std::abort();  // the fixed parts always open
     auto* document = dynamic_cast<quire::OFDDocument*>(package->LoadDocument(0, -1));
     if (!document) std::abort();
@@ -172,7 +148,7 @@ int FuzzForms(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> saved = Saved(*package, *document);
     document = nullptr;
     package.reset();
-    std::unique_ptr<quire::OFDPackage> again = Open(saved);
+    std::unique_ptr<quire::OFDPackage> again = OpenQuietly(saved);
     if (!again) std::abort();
     auto* reread = dynamic_cast<quire::OFDDocument*>(again->LoadDocument(0, -1));
     if (!reread || reread->LoadForms() != loaded || FieldCounts(*reread) != counts) std::abort();

@@ -10,6 +10,7 @@
 
 #include "platform/render/ca_device.h"
 #include "quire/entry_points.h"
+#include "quire/open.h"
 
 namespace quire_fuzz {
 namespace {
@@ -60,6 +61,12 @@ std::vector<uint8_t> ArchiveOfParts(COFD_Package& package) {
     std::string reason;
     if (!out.WriteToStream(writer.get(), reason)) std::abort();
     return {writer->GetBuffer(), writer->GetBuffer() + writer->GetLength()};
+}
+
+std::unique_ptr<quire::OFDPackage> OpenQuietly(const std::vector<uint8_t>& bytes) {
+    CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()));
+    return std::unique_ptr<quire::OFDPackage>(
+        quire::OpenFromStream(&QuietHost(), reader.get(), nullptr));
 }
 
 }  // namespace quire_fuzz

@@ -11,11 +11,18 @@
 #include "platform/host/api_context.h"
 
 class COFD_Package;
+namespace quire {
+class OFDPackage;
+}
 
 namespace quire_fuzz {
 
 // Made, and handed to QVInitQuire, on first use; it lives as long as the process.
 IQVApiContext& QuietHost();
+
+// The package in bytes, opened through the front door under the quiet host; null when it
+// does not open.
+std::unique_ptr<quire::OFDPackage> OpenQuietly(const std::vector<uint8_t>& bytes);
 
 // Every part of the model package as it would now save it, in a new archive in memory; aborts
 // when the archive cannot be written.

@@ -6,9 +6,7 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_form.h"
 #include "platform/api/ig_page.h"
-#include "platform/base/ca_stream.h"
 #include "platform/host/task_monitor.h"
-#include "platform/ofd/ofd_archive.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
 #include "quire/open.h"
@@ -20,12 +18,6 @@
 
 namespace quire_fuzz {
 namespace {
-
-std::unique_ptr<quire::OFDPackage> Open(const std::vector<uint8_t>& bytes) {
-    CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReaderCopy(bytes.data(), bytes.size()));
-    return std::unique_ptr<quire::OFDPackage>(
-        quire::OpenFromStream(&QuietHost(), reader.get(), nullptr));
-}
 
 std::vector<uint8_t> FixedTarget() {
     return StoredArchive(quire_test::MergeTargetParts());
@@ -50,11 +42,12 @@ std::vector<uint8_t> Saved(quire::OFDPackage& package) {
 
 int FuzzMerge(const uint8_t* data, size_t size) {
     SetHostLimits();
-    std::unique_ptr<quire::OFDPackage> source = Open(std::vector<uint8_t>(data, data + size));
+    std::unique_ptr<quire::OFDPackage> source =
+        OpenQuietly(std::vector<uint8_t>(data, data + size));
     IG_Document* from =
         source && source->DocumentCount() > 0 ? source->LoadDocument(0, -1) : nullptr;
     if (!from) return 0;
-    std::unique_ptr<quire::OFDPackage> target = Open(FixedTarget());
+    std::unique_ptr<quire::OFDPackage> target = OpenQuietly(FixedTarget());
     if (!target) std::abort();  // the fixed parts always open
     IG_Document* to = target->LoadDocument(0, -1);
     if (!to) std::abort();
@@ -88,7 +81,7 @@ int FuzzMerge(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> saved = Saved(*target);
     to = nullptr;
     target.reset();
-    std::unique_ptr<quire::OFDPackage> again = Open(saved);
+    std::unique_ptr<quire::OFDPackage> again = OpenQuietly(saved);
     IG_Document* reread = again ? again->LoadDocument(0, -1) : nullptr;
     if (!reread || reread->PageCount() != expected || reread->FormCount() != forms) std::abort();
     for (int f = 0; f < forms; ++f) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "platform/api/ig_color.h"
+#include "platform/api/ig_form.h"
 #include "tests/support/entry_part.h"
 
 namespace quire_test {
@@ -63,6 +65,14 @@ inline std::map<std::string, std::string> FormsParts() {
             {"Doc_0/Pages/Page_1/Content.xml", kEmptyPage},
             {kFormsPartName, kFormsPart},
             {kFormFileName, kFormFile}};
+}
+
+// Frees what a style read through the interfaces hands its caller.
+inline void ReleaseFormStyle(G_FormStyle& style) {
+    delete style.backgroundColor;
+    delete style.fontColor;
+    for (const G_FormLine& line : style.lines)
+        delete line.color;
 }
 
 }  // namespace quire_test

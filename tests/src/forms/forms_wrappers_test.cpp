@@ -35,13 +35,6 @@ std::vector<uint32_t> FieldsOfPage(IG_Document* document, uint32_t pageID) {
     return IDs(objects);
 }
 
-void ReleaseStyle(G_FormStyle& style) {
-    delete style.backgroundColor;
-    delete style.fontColor;
-    for (const G_FormLine& line : style.lines)
-        delete line.color;
-}
-
 TEST_F(FormsTest, ADocumentWithoutFormsAnswersEmptyEveryTime) {
     auto parts = FormsParts();
     parts["Doc_0/Document.xml"] = quire_test::FormsDocument("");
@@ -199,7 +192,7 @@ TEST_F(FormsTest, StylesAreReadAndMadeWithTheirLines) {
     EXPECT_TRUE(read.italic);
     ASSERT_EQ(read.lines.GetSize(), 1);
     EXPECT_EQ(read.lines[0].type, 4u);
-    ReleaseStyle(read);
+    quire_test::ReleaseFormStyle(read);
 
     // Two lines, one without a colour, and no background: nothing missing is read.
     IG_Color* red = document_->CreateColor();
@@ -234,7 +227,7 @@ TEST_F(FormsTest, StylesAreReadAndMadeWithTheirLines) {
     // A line saved without a colour reads back black.
     ASSERT_NE(back.lines[1].color, nullptr);
     EXPECT_EQ(back.lines[1].color->ColorValue(), 0u);
-    ReleaseStyle(back);
+    quire_test::ReleaseFormStyle(back);
 }
 
 TEST_F(FormsTest, AStyleMadeButNeverAddedIsNotSaved) {

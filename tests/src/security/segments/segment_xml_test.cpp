@@ -37,7 +37,7 @@ struct Parsed {
     std::unique_ptr<SegmentImpl> segment;
     explicit Parsed(const std::string& xml) {
         EXPECT_TRUE(doc.load_string(xml.c_str()));
-        segment = std::make_unique<SegmentImpl>(nullptr, nullptr, doc.document_element());
+        segment = std::make_unique<SegmentImpl>(nullptr, doc.document_element());
     }
 };
 
