@@ -2,9 +2,11 @@
 // PREFIX-N.png, N zero-padded to the width of the page count as pdftoppm does.
 //
 // Pages are drawn and encoded in parallel by a few workers, each with a package of its own:
-// the document model reads its parts lazily and is not shared between threads. There are as
-// many threads at work as -j says, else as the process may use CPUs: a worker per page while
-// pages outnumber them, and the threads that no page needs help encode the pages in hand.
+// the document model reads its parts lazily and is not shared between threads. The first
+// worker is the main thread, on the package it counted the pages with. There are as many
+// threads at work as -j says, else as the process may use CPUs: a worker per page while pages
+// outnumber them, and the threads that no page needs help encode the pages in hand
+// (thread_share.h).
 #include <malloc.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "host/tool/credentials.h"
 #include "host/tool/input_package.h"
 #include "host/tool/output_file.h"
+#include "host/tool/thread_share.h"
 #include "quire/entry_points.h"
 #include "quire/quire.h"
 #include "quire/render.h"
@@ -49,19 +53,39 @@ struct RenderJob {
     int last;
     // What the workers' page bitmaps together may hold, however large the pages.
     CA_MemoryBudget* budget;
-    int threads;  // at work at once
-    // Workers still taking pages: the threads of those done encode the others' pages.
-    std::atomic<int>* working;
+    // The threads at work, shared by the workers and the encoders of their pages.
+    ThreadShare* share;
 };
 
-// One worker: its own package and its own context for reports; it takes the next page number
-// until none is left, and draws, encodes and writes each page it takes, holding the page's
-// bitmap bytes of the shared budget meanwhile. False when a page failed.
-bool RenderPages(const RenderJob& job, std::atomic<int>& next) {
+// Writes the bitmap as PNG with that many threads. The encoder keeps buffers as large as the
+// page for each thread that calls it, until the thread ends: a worker with pages still to draw
+// has a thread of its own encode, so that the buffers go with the page and leave their room in
+// the heap to the next one, instead of every worker holding a set beside its bitmaps.
+bool EncodePage(const CCA_Dib& bitmap, int threads, bool more, std::vector<uint8_t>& png) {
+    bool ok = false;
+    const auto encode = [&] {
+        ok = CA_EncodePngRows(bitmap.GetBuffer(), bitmap.GetWidth(), bitmap.GetHeight(),
+                              bitmap.GetStride(), 3, kPngLevel, png, threads);
+    };
+    if (more) {
+        try {
+            std::thread(encode).join();
+            return ok;
+        } catch (const std::system_error&) {
+            // No thread to be had: this one encodes.
+        }
+    }
+    encode();
+    return ok;
+}
+
+// One worker, on its context for reports and its document (null when its package did not
+// open): it takes the next page number until none is left, and draws, encodes and writes each
+// page it takes, holding the page's bitmap bytes of the shared budget while the bitmap lives.
+// False when a page failed.
+bool RenderPages(const RenderJob& job, ToolContext& context, IG_Document* document,
+                 std::atomic<int>& next) {
     const std::string command = "render";
-    ToolContext context;
-    std::unique_ptr<quire::OFDPackage> package(job.input->Open(&context, job.options));
-    IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;
     bool ok = true;
     std::vector<uint8_t> png;
     for (int number = next++; number <= job.last; number = next++) {
@@ -87,14 +111,16 @@ bool RenderPages(const RenderJob& job, std::atomic<int>& next) {
             continue;
         }
         const std::string name = PageFileName(job.prefix, number, job.width);
-        const int encoders = std::max(1, job.threads / std::max(1, job.working->load()));
-        if (!CA_EncodePngRows(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(),
-                              bitmap->GetStride(), 3, kPngLevel, png, encoders)) {
+        const int encoders = job.share->BeginEncoding();
+        const bool encoded = EncodePage(*bitmap, encoders, next.load() <= job.last, png);
+        job.share->EndEncoding(encoders);
+        bitmap.reset();
+        held.Release();
+        if (!encoded) {
             Complain(command, subject + ": " + name + ": the page cannot be encoded");
             ok = false;
             continue;
         }
-        bitmap.reset();
         OutputFile out;
         const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
         if (!out.Open(name, job.input->Identity()) || !out.Write(bytes) || !out.Commit()) {
@@ -102,8 +128,16 @@ bool RenderPages(const RenderJob& job, std::atomic<int>& next) {
             ok = false;
         }
     }
-    --*job.working;
+    job.share->Leave();
     return ok;
+}
+
+// A worker other than the first: its package opened on its own thread, beside the others.
+bool RenderPagesOfNewPackage(const RenderJob& job, std::atomic<int>& next) {
+    ToolContext context;
+    std::unique_ptr<quire::OFDPackage> package(job.input->Open(&context, job.options));
+    IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;
+    return RenderPages(job, context, document, next);
 }
 
 int RunRender(const Command& command, const ParsedArgs& args) {
@@ -137,20 +171,19 @@ int RunRender(const Command& command, const ParsedArgs& args) {
         return kExitFailure;
     }
     const int count = document->PageCount();
-    // The workers open their own packages; this one only told what there is.
-    package.reset();
     const int last = last_asked == 0 || last_asked > count ? count : last_asked;
     if (first > last) {
         Complain(command.name, input.Subject() + ": no pages from " + std::to_string(first) +
                                    " to " + std::to_string(last) + " (the document has " +
                                    std::to_string(count) + ")");
+        package.reset();
         QVUninitQuire();
         return kExitFailure;
     }
     CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
     const int threads = std::max(1, static_cast<int>(args.Integer(kJobs, CA_UsableCpuCount())));
     const int workers = std::min(threads, last - first + 1);
-    std::atomic<int> working{workers};
+    ThreadShare share(threads, workers);
     RenderJob job{&input,
                   options,
                   prefix,
@@ -158,16 +191,17 @@ int RunRender(const Command& command, const ParsedArgs& args) {
                   static_cast<int>(std::to_string(count).size()),
                   last,
                   &budget,
-                  threads,
-                  &working};
+                  &share};
     std::atomic<int> next{first};
     std::vector<std::thread> pool;
     std::vector<char> results(static_cast<size_t>(workers), 1);
     for (int i = 1; i < workers; ++i)
-        pool.emplace_back([&, i] { results[static_cast<size_t>(i)] = RenderPages(job, next); });
-    results[0] = RenderPages(job, next);
+        pool.emplace_back(
+            [&, i] { results[static_cast<size_t>(i)] = RenderPagesOfNewPackage(job, next); });
+    results[0] = RenderPages(job, context, document, next);
     for (std::thread& t : pool)
         t.join();
+    package.reset();
     job.options.reset();
     options.reset();
     const bool ok = std::all_of(results.begin(), results.end(), [](char r) { return r != 0; });

@@ -97,26 +97,44 @@ TEST(QuireTool, RenderPadsPageNumbersToThePageCount) {
     EXPECT_TRUE(quire_test::ReadFileBytes(dir + "/some-11.png").empty());
 }
 
-// One page and more threads than pages: the threads left over encode the page in bands, and
-// the file has the pixels that one thread writes.
+// More threads than pages: the threads left over encode the pages in bands, pages are drawn
+// on the package the pages were counted with and on packages of their own, and every file has
+// the pixels that one thread writes.
 TEST(QuireTool, RenderWritesTheSamePixelsWithAnyNumberOfThreads) {
-    const std::string dir = quire_test::TempDir();
-    const std::string sample = quire_test::SamplePath("hello.ofd");
-    std::unique_ptr<CCA_Dib> drawn[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string prefix = dir + (i ? "/many" : "/one");
-        const ToolRun run =
-            RunQuire({"render", sample, "-o", prefix, "-r", "300", "-j", i ? "6" : "1"});
-        ASSERT_EQ(run.status, 0) << run.err;
-        const std::string png = quire_test::ReadFileBytes(prefix + "-1.png");
-        drawn[i] = CA_DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
-        ASSERT_NE(drawn[i], nullptr) << prefix;
+    struct Case {
+        std::string path;
+        std::string dpi;
+        std::string threads;
+        int pages;
+    };
+    std::vector<Case> cases{{quire_test::SamplePath("hello.ofd"), "300", "6", 1}};
+    if (quire_test::HaveCorpus())
+        cases.push_back({quire_test::CorpusDir() + "/converter-999.ofd", "60", "16", 5});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string dir = quire_test::TempDir();
+        for (const char* threads : {"1", c.threads.c_str()}) {
+            const ToolRun run = RunQuire(
+                {"render", c.path, "-o", dir + "/j" + threads, "-r", c.dpi, "-j", threads});
+            ASSERT_EQ(run.status, 0) << run.err;
+        }
+        for (int page = 1; page <= c.pages; ++page) {
+            std::unique_ptr<CCA_Dib> drawn[2];
+            for (int i = 0; i < 2; ++i) {
+                const std::string name =
+                    dir + "/j" + (i ? c.threads : "1") + "-" + std::to_string(page) + ".png";
+                const std::string png = quire_test::ReadFileBytes(name);
+                drawn[i] = CA_DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+                ASSERT_NE(drawn[i], nullptr) << name;
+            }
+            ASSERT_EQ(drawn[1]->GetWidth(), drawn[0]->GetWidth());
+            ASSERT_EQ(drawn[1]->GetHeight(), drawn[0]->GetHeight());
+            for (int y = 0; y < drawn[0]->GetHeight(); ++y)
+                for (int x = 0; x < drawn[0]->GetWidth(); ++x)
+                    ASSERT_EQ(drawn[1]->GetPixel(x, y), drawn[0]->GetPixel(x, y))
+                        << "page " << page << " at " << x << "," << y;
+        }
     }
-    ASSERT_EQ(drawn[1]->GetWidth(), drawn[0]->GetWidth());
-    ASSERT_EQ(drawn[1]->GetHeight(), drawn[0]->GetHeight());
-    for (int y = 0; y < drawn[0]->GetHeight(); ++y)
-        for (int x = 0; x < drawn[0]->GetWidth(); ++x)
-            ASSERT_EQ(drawn[1]->GetPixel(x, y), drawn[0]->GetPixel(x, y)) << x << "," << y;
 }
 
 TEST(QuireTool, RenderRefusesWrongUsageAndMissingFiles) {
