@@ -30,6 +30,8 @@ constexpr std::array<bool, 256> kEscaped = [] {
 }();
 
 constexpr int kPrecision = 17;  // significant digits, as jsoncpp asks of printf
+// Room a number's text is written into: 40 for the digits, 2 for ".0".
+constexpr size_t kNumberRoom = 42;
 
 constexpr uint64_t kPowers[20] = {1ull,
                                   10ull,
@@ -52,6 +54,11 @@ constexpr uint64_t kPowers[20] = {1ull,
                                   1000000000000000000ull,
                                   10000000000000000000ull};
 
+char* Copy(const char* from, int count, char* to) {
+    std::memcpy(to, from, static_cast<size_t>(count));
+    return to + count;
+}
+
 // Eight decimal digits of n < 10^8, leading zeros included, in pairs that do not wait on each
 // other.
 void EightDigits(uint32_t n, char* out) {
@@ -65,6 +72,12 @@ void EightDigits(uint32_t n, char* out) {
     std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
     std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
     std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+}
+
+// The exponent of n's first decimal digit, n > 0: from its bit length, then one comparison.
+int DecimalExponent(uint64_t n) {
+    const int estimate = ((63 - std::countl_zero(n)) * 1233) >> 12;  // 1233 / 4096 ~ log10(2)
+    return estimate + (n >= kPowers[estimate + 1] ? 1 : 0);
 }
 
 // printf's %.17g of d, without the locale, for the numbers that are cheap to expand exactly:
@@ -103,7 +116,7 @@ size_t SignificantDigits(double d, char* out, bool& real) {
     int exponent;  // of the first significant digit
     int fraction;  // digits of the fraction in value
     if (whole) {
-        exponent = static_cast<int>(std::upper_bound(kPowers, kPowers + 20, whole) - kPowers) - 1;
+        exponent = DecimalExponent(whole);
         fraction = kPrecision - 1 - exponent;
     } else {
         exponent = -1;
@@ -139,7 +152,7 @@ size_t SignificantDigits(double d, char* out, bool& real) {
         *at++ = sig[0];
         if (count > 1) {
             *at++ = '.';
-            at = std::copy(sig + 1, sig + count, at);
+            at = Copy(sig + 1, count - 1, at);
         }
         *at++ = 'e';
         *at++ = exponent < 0 ? '-' : '+';
@@ -148,32 +161,43 @@ size_t SignificantDigits(double d, char* out, bool& real) {
         at = std::to_chars(at, out + 40, magnitude).ptr;
     } else if (exponent >= 0) {
         const int before = exponent + 1;  // digits before the point
-        for (int i = 0; i < before; ++i)
-            *at++ = i < count ? sig[i] : '0';
+        at = Copy(sig, std::min(before, count), at);
+        for (int i = count; i < before; ++i)
+            *at++ = '0';
         real = count > before;
         if (real) {
             *at++ = '.';
-            at = std::copy(sig + before, sig + count, at);
+            at = Copy(sig + before, count - before, at);
         }
     } else {
-        *at++ = '0';
-        *at++ = '.';
-        for (int i = -1; i > exponent; --i)
-            *at++ = '0';
-        at = std::copy(sig, sig + count, at);
+        std::memcpy(at, "0.0000", 6);  // the point and up to four zeros after it
+        at += 1 - exponent;
+        at = Copy(sig, count, at);
     }
     return static_cast<size_t>(at - out);
 }
 
 }  // namespace
 
-QVJsonWriter& QVJsonWriter::BeginObject() {
-    // Room for most page objects, so that the text seldom moves as it grows.
-    if (levels_.empty() && text_.capacity() < 2048) text_.reserve(2048);
+void QVJsonWriter::Grow(size_t n) {
+    // Room for most page objects at the start, so that the text seldom moves as it grows.
+    text_.resize(std::max({size_ + n, 2 * text_.size(), size_t{2048}}));
+}
+
+QVJsonWriter& QVJsonWriter::Begin(bool object, char bracket) {
+    if (levels_.capacity() == 0) {
+        // Enough for a page object's nesting and members without growing.
+        levels_.reserve(8);
+        members_.reserve(64);
+    }
     BeforeValue();
-    text_ += '{';
-    levels_.push_back({true, true, members_.size(), true});
+    Put(bracket);
+    levels_.push_back({object, true, members_.size(), true});
     return *this;
+}
+
+QVJsonWriter& QVJsonWriter::BeginObject() {
+    return Begin(true, '{');
 }
 
 QVJsonWriter& QVJsonWriter::EndObject() {
@@ -182,35 +206,42 @@ QVJsonWriter& QVJsonWriter::EndObject() {
     levels_.pop_back();
     if (!level.sorted) SortMembers(level);
     members_.resize(level.firstMember);
-    text_ += '}';
+    Put('}');
     return *this;
 }
 
 QVJsonWriter& QVJsonWriter::BeginArray() {
-    BeforeValue();
-    text_ += '[';
-    levels_.push_back({false, true, members_.size(), true});
-    return *this;
+    return Begin(false, '[');
 }
 
 QVJsonWriter& QVJsonWriter::EndArray() {
     if (levels_.empty() || levels_.back().object) return *this;
     levels_.pop_back();
-    text_ += ']';
+    Put(']');
     return *this;
 }
 
-QVJsonWriter& QVJsonWriter::Key(std::string_view key) {
+QVJsonWriter& QVJsonWriter::Key(QVJsonName name) {
     if (levels_.empty() || !levels_.back().object) return *this;
     Level& level = levels_.back();
+    const std::string_view key = name.Text();
     if (!level.empty) {
-        text_ += ',';
+        Put(',');
         if (level.sorted && !Before(members_.back().key, key)) level.sorted = false;
     }
     level.empty = false;
-    members_.push_back({key, text_.size()});
-    Quoted(key);
-    text_ += ':';
+    members_.push_back({key, size_});
+    if (!name.Plain()) {
+        Quoted(key);
+        Put(':');
+        return *this;
+    }
+    char* at = Room(key.size() + 3);
+    *at = '"';
+    std::memcpy(at + 1, key.data(), key.size());
+    at[key.size() + 1] = '"';
+    at[key.size() + 2] = ':';
+    size_ += key.size() + 3;
     return *this;
 }
 
@@ -227,19 +258,19 @@ void QVJsonWriter::SortMembers(const Level& level) {
     const size_t begin = members_[first].begin;
     scratch_.clear();
     for (size_t i : order) {
-        const size_t end = i + 1 < members_.size() ? members_[i + 1].begin - 1 : text_.size();
+        const size_t end = i + 1 < members_.size() ? members_[i + 1].begin - 1 : size_;
         if (!scratch_.empty()) scratch_ += ',';
         scratch_.append(text_, members_[i].begin, end - members_[i].begin);
     }
-    text_.replace(begin, scratch_.size(), scratch_);
+    std::memcpy(text_.data() + begin, scratch_.data(), scratch_.size());
 }
 
 template <typename Integer>
 QVJsonWriter& QVJsonWriter::Decimal(Integer n) {
     BeforeValue();
-    char digits[24];
-    const auto done = std::to_chars(digits, digits + sizeof digits, n);
-    text_.append(digits, done.ptr);
+    constexpr size_t kLongest = 20;  // digits of UINT64_MAX, or INT64_MIN with its sign
+    char* at = Room(kLongest);
+    size_ = static_cast<size_t>(std::to_chars(at, at + kLongest, n).ptr - text_.data());
     return *this;
 }
 
@@ -254,26 +285,38 @@ QVJsonWriter& QVJsonWriter::UInt(uint64_t n) {
 QVJsonWriter& QVJsonWriter::Double(double d) {
     BeforeValue();
     if (!std::isfinite(d)) {
-        text_ += std::isnan(d) ? "null" : d < 0 ? "-1e+9999" : "1e+9999";
+        Put(std::isnan(d) ? "null" : d < 0 ? "-1e+9999" : "1e+9999");
         return *this;
     }
-    char digits[40];
-    bool real = false;
-    size_t length = SignificantDigits(d, digits, real);
-    if (length == 0) {
-        const auto done =
-            std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 17);
-        length = static_cast<size_t>(done.ptr - digits);
-        real = std::string_view(digits, length).find_first_of(".e") != std::string_view::npos;
+    char* at = Room(kNumberRoom);
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    if (bits == lastBits_ && lastLength_) {
+        std::memcpy(at, lastText_, sizeof lastText_);
+        size_ += lastLength_;
+        return *this;
     }
-    text_.append(digits, length);
-    if (!real) text_.append(".0", 2);  // jsoncpp marks a whole number as a real
+    bool real = false;
+    size_t length = SignificantDigits(d, at, real);
+    if (length == 0) {
+        const auto done = std::to_chars(at, at + 40, d, std::chars_format::general, kPrecision);
+        length = static_cast<size_t>(done.ptr - at);
+        real = std::string_view(at, length).find_first_of(".e") != std::string_view::npos;
+    }
+    if (!real) {  // jsoncpp marks a whole number as a real
+        at[length++] = '.';
+        at[length++] = '0';
+    }
+    size_ += length;
+    lastBits_ = bits;
+    lastLength_ = static_cast<uint8_t>(length);
+    std::memcpy(lastText_, at, sizeof lastText_);
     return *this;
 }
 
 QVJsonWriter& QVJsonWriter::Bool(bool b) {
     BeforeValue();
-    text_ += b ? "true" : "false";
+    Put(b ? std::string_view("true") : std::string_view("false"));
     return *this;
 }
 
@@ -285,63 +328,68 @@ QVJsonWriter& QVJsonWriter::String(std::string_view s) {
 
 QVJsonWriter& QVJsonWriter::Null() {
     BeforeValue();
-    text_ += "null";
+    Put("null");
     return *this;
 }
 
 QVJsonWriter& QVJsonWriter::Json(const QVJson& json) {
     BeforeValue();
     if (!json.text_.empty())
-        text_ += json.text_;
+        Put(json.text_);
     else
-        text_ += json.ToString().str();
+        Put(json.ToString().view());
     return *this;
 }
 
 void QVJsonWriter::Quoted(std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
-    text_ += '"';
-    size_t plain = 0;  // start of the run not yet copied
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (!kEscaped[c]) continue;
-        text_.append(s, plain, i - plain);
-        plain = i + 1;
+    const char* from = s.data();
+    const char* const end = from + s.size();
+    Put('"');
+    while (true) {
+        // The run up to the next byte to escape goes in one copy.
+        const char* plain =
+            std::find_if(from, end, [](char c) { return kEscaped[static_cast<unsigned char>(c)]; });
+        if (plain != from) Put(std::string_view(from, static_cast<size_t>(plain - from)));
+        if (plain == end) break;
+        const auto c = static_cast<unsigned char>(*plain);
+        from = plain + 1;
         switch (c) {
             case '"':
-                text_ += "\\\"";
+                Put("\\\"");
                 break;
             case '\\':
-                text_ += "\\\\";
+                Put("\\\\");
                 break;
             case '\b':
-                text_ += "\\b";
+                Put("\\b");
                 break;
             case '\f':
-                text_ += "\\f";
+                Put("\\f");
                 break;
             case '\n':
-                text_ += "\\n";
+                Put("\\n");
                 break;
             case '\r':
-                text_ += "\\r";
+                Put("\\r");
                 break;
             case '\t':
-                text_ += "\\t";
+                Put("\\t");
                 break;
             default: {
                 const char code[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                text_.append(code, sizeof code);
+                Put(std::string_view(code, sizeof code));
             }
         }
     }
-    text_.append(s, plain, s.size() - plain);
-    text_ += '"';
+    Put('"');
 }
 
 QVSharedPtr<QVJson> QVJsonWriter::TakeJson() {
     levels_.clear();
     members_.clear();
+    text_.resize(size_);
+    size_ = 0;
     std::string text = std::move(text_);
     text_.clear();
     if (text.capacity() > 2 * text.size() + 256) text.shrink_to_fit();  // a value kept long
