@@ -30,8 +30,10 @@ constexpr std::array<bool, 256> kEscaped = [] {
 }();
 
 constexpr int kPrecision = 17;  // significant digits, as jsoncpp asks of printf
-// Room a number's text is written into: 40 for the digits, 2 for ".0".
+// Room a number's text is written into: 40 for the digits, 2 for ".0"; no text is longer
+// than kLongestNumber ("-2.2250738585072014e-308").
 constexpr size_t kNumberRoom = 42;
+constexpr size_t kLongestNumber = 32;
 
 constexpr uint64_t kPowers[20] = {1ull,
                                   10ull,
@@ -54,30 +56,33 @@ constexpr uint64_t kPowers[20] = {1ull,
                                   1000000000000000000ull,
                                   10000000000000000000ull};
 
-char* Copy(const char* from, int count, char* to) {
-    std::memcpy(to, from, static_cast<size_t>(count));
-    return to + count;
-}
-
-// Eight decimal digits of n < 10^8, leading zeros included, in pairs that do not wait on each
-// other.
-void EightDigits(uint32_t n, char* out) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    const uint32_t high = n / 10000;
-    const uint32_t low = n % 10000;
-    std::memcpy(out, kPairs + 2 * (high / 100), 2);
-    std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
-    std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
-    std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
-}
-
 // The exponent of n's first decimal digit, n > 0: from its bit length, then one comparison.
 int DecimalExponent(uint64_t n) {
     const int estimate = ((63 - std::countl_zero(n)) * 1233) >> 12;  // 1233 / 4096 ~ log10(2)
     return estimate + (n >= kPowers[estimate + 1] ? 1 : 0);
+}
+
+// Eight decimal digits of n < 10^8, leading zeros included, as the bytes of one word: the
+// halves, quarters and digits split side by side in its lanes.
+uint64_t EightDigits(uint32_t n) {
+    uint64_t lanes = (n / 10000) | (uint64_t{n % 10000} << 32);
+    uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007F;  // / 100 in each half
+    lanes = high | ((lanes - high * 100) << 16);
+    high = ((lanes * 103) >> 10) & 0x000F000F000F000F;  // / 10 in each quarter
+    lanes = high | ((lanes - high * 10) << 8);
+    lanes += 0x3030303030303030;  // the first digit in the lowest byte
+    if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
+    return lanes;
+}
+
+// The kPrecision digits of 10^16 <= value < 10^17.
+void WriteDigits(uint64_t value, char* out) {
+    out[0] = static_cast<char>('0' + value / kPowers[16]);
+    const uint64_t rest = value % kPowers[16];
+    const uint64_t first = EightDigits(static_cast<uint32_t>(rest / kPowers[8]));
+    const uint64_t second = EightDigits(static_cast<uint32_t>(rest % kPowers[8]));
+    std::memcpy(out + 1, &first, 8);
+    std::memcpy(out + 9, &second, 8);
 }
 
 // printf's %.17g of d, without the locale, for the numbers that are cheap to expand exactly:
@@ -138,41 +143,44 @@ size_t SignificantDigits(double d, char* out, bool& real) {
             ++exponent;
         }
     }
-    char sig[kPrecision];  // value is 10^16 or more: kPrecision digits
-    sig[0] = static_cast<char>('0' + value / kPowers[16]);
-    const uint64_t rest = value % kPowers[16];
-    EightDigits(static_cast<uint32_t>(rest / kPowers[8]), sig + 1);
-    EightDigits(static_cast<uint32_t>(rest % kPowers[8]), sig + 9);
+    // The digits go where they are shown and the point is put in among them, so that none
+    // is copied through a buffer of its own.
+    real = true;
+    const bool scientific = exponent < -4 || exponent >= kPrecision;
+    char* shown = at;  // where the first digit goes
+    if (scientific) {
+        shown = at + 1;  // then the point goes in after it
+    } else if (exponent < 0) {
+        std::memcpy(at, "0.0000", 6);  // "0." and at most four zeros before the digits
+        shown = at + 1 - exponent;
+    }
+    WriteDigits(value, shown);
     int count = kPrecision;
-    while (count > 1 && sig[count - 1] == '0')
+    while (count > 1 && shown[count - 1] == '0')
         --count;
 
-    real = true;
-    if (exponent < -4 || exponent >= kPrecision) {
-        *at++ = sig[0];
-        if (count > 1) {
-            *at++ = '.';
-            at = Copy(sig + 1, count - 1, at);
-        }
+    if (scientific) {
+        at[0] = shown[0];
+        at[1] = '.';
+        at += count > 1 ? count + 1 : 1;
         *at++ = 'e';
         *at++ = exponent < 0 ? '-' : '+';
         const int magnitude = exponent < 0 ? -exponent : exponent;
         if (magnitude < 10) *at++ = '0';
         at = std::to_chars(at, out + 40, magnitude).ptr;
     } else if (exponent >= 0) {
-        const int before = exponent + 1;  // digits before the point
-        at = Copy(sig, std::min(before, count), at);
-        for (int i = count; i < before; ++i)
-            *at++ = '0';
+        const int before = exponent + 1;  // digits before the point; zeros past count stay
         real = count > before;
         if (real) {
-            *at++ = '.';
-            at = Copy(sig + before, count - before, at);
+            for (int i = count; i > before; --i)
+                at[i] = at[i - 1];
+            at[before] = '.';
+            at += count + 1;
+        } else {
+            at += before;
         }
     } else {
-        std::memcpy(at, "0.0000", 6);  // the point and up to four zeros after it
-        at += 1 - exponent;
-        at = Copy(sig, count, at);
+        at = shown + count;
     }
     return static_cast<size_t>(at - out);
 }
@@ -225,8 +233,10 @@ QVJsonWriter& QVJsonWriter::Key(QVJsonName name) {
     if (levels_.empty() || !levels_.back().object) return *this;
     Level& level = levels_.back();
     const std::string_view key = name.Text();
+    char* at = Room(key.size() + 4);  // ',', the quoted name and ':'
     if (!level.empty) {
-        Put(',');
+        *at++ = ',';
+        ++size_;
         if (level.sorted && !Before(members_.back().key, key)) level.sorted = false;
     }
     level.empty = false;
@@ -236,7 +246,6 @@ QVJsonWriter& QVJsonWriter::Key(QVJsonName name) {
         Put(':');
         return *this;
     }
-    char* at = Room(key.size() + 3);
     *at = '"';
     std::memcpy(at + 1, key.data(), key.size());
     at[key.size() + 1] = '"';
@@ -263,6 +272,7 @@ void QVJsonWriter::SortMembers(const Level& level) {
         scratch_.append(text_, members_[i].begin, end - members_[i].begin);
     }
     std::memcpy(text_.data() + begin, scratch_.data(), scratch_.size());
+    lastLength_ = 0;  // the last real may have moved
 }
 
 template <typename Integer>
@@ -292,7 +302,8 @@ QVJsonWriter& QVJsonWriter::Double(double d) {
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
     if (bits == lastBits_ && lastLength_) {
-        std::memcpy(at, lastText_, sizeof lastText_);
+        // Its room reached as far as this one's: a fixed copy, which may overlap it.
+        std::memmove(at, text_.data() + lastBegin_, kLongestNumber);
         size_ += lastLength_;
         return *this;
     }
@@ -307,10 +318,10 @@ QVJsonWriter& QVJsonWriter::Double(double d) {
         at[length++] = '.';
         at[length++] = '0';
     }
-    size_ += length;
     lastBits_ = bits;
+    lastBegin_ = size_;
     lastLength_ = static_cast<uint8_t>(length);
-    std::memcpy(lastText_, at, sizeof lastText_);
+    size_ += length;
     return *this;
 }
 
@@ -390,6 +401,7 @@ QVSharedPtr<QVJson> QVJsonWriter::TakeJson() {
     members_.clear();
     text_.resize(size_);
     size_ = 0;
+    lastLength_ = 0;
     std::string text = std::move(text_);
     text_.clear();
     if (text.capacity() > 2 * text.size() + 256) text.shrink_to_fit();  // a value kept long

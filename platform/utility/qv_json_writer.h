@@ -116,8 +116,9 @@ private:
     std::vector<Level> levels_;
     std::vector<Member> members_;
     std::string scratch_;
-    // The last real written and its text: a text code's equal advances are each written once.
+    // The last real written and where its text is: a text code's equal advances are each
+    // formatted once.
     uint64_t lastBits_ = 0;
-    uint8_t lastLength_ = 0;
-    char lastText_[32];
+    size_t lastBegin_ = 0;
+    uint8_t lastLength_ = 0;  // 0: none
 };
