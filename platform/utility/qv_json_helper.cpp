@@ -66,9 +66,12 @@ void QVJsonHelper::WriteRectF(QVJsonWriter& out, const CCA_GRect& rect) {
 }
 
 void QVJsonHelper::WriteMatrix(QVJsonWriter& out, const CCA_Matrix& m) {
-    const float values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
     out.BeginObject();
-    for (size_t i = 0; i < 6; ++i)
-        out.Key(kMatrixKeys[i]).Double(values[i]);
+    out.Key("A").Double(m.a);
+    out.Key("B").Double(m.b);
+    out.Key("C").Double(m.c);
+    out.Key("D").Double(m.d);
+    out.Key("E").Double(m.e);
+    out.Key("F").Double(m.f);
     out.EndObject();
 }

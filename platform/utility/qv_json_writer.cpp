@@ -30,6 +30,10 @@ constexpr std::array<bool, 256> kEscaped = [] {
 }();
 
 constexpr int kPrecision = 17;  // significant digits, as jsoncpp asks of printf
+// Room a number's text is written into: 40 for the digits, 2 for ".0"; no text is longer
+// than kLongestNumber ("-2.2250738585072014e-308").
+constexpr size_t kNumberRoom = 42;
+constexpr size_t kLongestNumber = 32;
 
 constexpr uint64_t kPowers[20] = {1ull,
                                   10ull,
@@ -52,19 +56,33 @@ constexpr uint64_t kPowers[20] = {1ull,
                                   1000000000000000000ull,
                                   10000000000000000000ull};
 
-// Eight decimal digits of n < 10^8, leading zeros included, in pairs that do not wait on each
-// other.
-void EightDigits(uint32_t n, char* out) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    const uint32_t high = n / 10000;
-    const uint32_t low = n % 10000;
-    std::memcpy(out, kPairs + 2 * (high / 100), 2);
-    std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
-    std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
-    std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+// The exponent of n's first decimal digit, n > 0: from its bit length, then one comparison.
+int DecimalExponent(uint64_t n) {
+    const int estimate = ((63 - std::countl_zero(n)) * 1233) >> 12;  // 1233 / 4096 ~ log10(2)
+    return estimate + (n >= kPowers[estimate + 1] ? 1 : 0);
+}
+
+// Eight decimal digits of n < 10^8, leading zeros included, as the bytes of one word: the
+// halves, quarters and digits split side by side in its lanes.
+uint64_t EightDigits(uint32_t n) {
+    uint64_t lanes = (n / 10000) | (uint64_t{n % 10000} << 32);
+    uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007F;  // / 100 in each half
+    lanes = high | ((lanes - high * 100) << 16);
+    high = ((lanes * 103) >> 10) & 0x000F000F000F000F;  // / 10 in each quarter
+    lanes = high | ((lanes - high * 10) << 8);
+    lanes += 0x3030303030303030;  // the first digit in the lowest byte
+    if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
+    return lanes;
+}
+
+// The kPrecision digits of 10^16 <= value < 10^17.
+void WriteDigits(uint64_t value, char* out) {
+    out[0] = static_cast<char>('0' + value / kPowers[16]);
+    const uint64_t rest = value % kPowers[16];
+    const uint64_t first = EightDigits(static_cast<uint32_t>(rest / kPowers[8]));
+    const uint64_t second = EightDigits(static_cast<uint32_t>(rest % kPowers[8]));
+    std::memcpy(out + 1, &first, 8);
+    std::memcpy(out + 9, &second, 8);
 }
 
 // printf's %.17g of d, without the locale, for the numbers that are cheap to expand exactly:
@@ -103,7 +121,7 @@ size_t SignificantDigits(double d, char* out, bool& real) {
     int exponent;  // of the first significant digit
     int fraction;  // digits of the fraction in value
     if (whole) {
-        exponent = static_cast<int>(std::upper_bound(kPowers, kPowers + 20, whole) - kPowers) - 1;
+        exponent = DecimalExponent(whole);
         fraction = kPrecision - 1 - exponent;
     } else {
         exponent = -1;
@@ -125,55 +143,69 @@ size_t SignificantDigits(double d, char* out, bool& real) {
             ++exponent;
         }
     }
-    char sig[kPrecision];  // value is 10^16 or more: kPrecision digits
-    sig[0] = static_cast<char>('0' + value / kPowers[16]);
-    const uint64_t rest = value % kPowers[16];
-    EightDigits(static_cast<uint32_t>(rest / kPowers[8]), sig + 1);
-    EightDigits(static_cast<uint32_t>(rest % kPowers[8]), sig + 9);
+    // The digits go where they are shown and the point is put in among them, so that none
+    // is copied through a buffer of its own.
+    real = true;
+    const bool scientific = exponent < -4 || exponent >= kPrecision;
+    char* shown = at;  // where the first digit goes
+    if (scientific) {
+        shown = at + 1;  // then the point goes in after it
+    } else if (exponent < 0) {
+        std::memcpy(at, "0.0000", 6);  // "0." and at most four zeros before the digits
+        shown = at + 1 - exponent;
+    }
+    WriteDigits(value, shown);
     int count = kPrecision;
-    while (count > 1 && sig[count - 1] == '0')
+    while (count > 1 && shown[count - 1] == '0')
         --count;
 
-    real = true;
-    if (exponent < -4 || exponent >= kPrecision) {
-        *at++ = sig[0];
-        if (count > 1) {
-            *at++ = '.';
-            at = std::copy(sig + 1, sig + count, at);
-        }
+    if (scientific) {
+        at[0] = shown[0];
+        at[1] = '.';
+        at += count > 1 ? count + 1 : 1;
         *at++ = 'e';
         *at++ = exponent < 0 ? '-' : '+';
         const int magnitude = exponent < 0 ? -exponent : exponent;
         if (magnitude < 10) *at++ = '0';
         at = std::to_chars(at, out + 40, magnitude).ptr;
     } else if (exponent >= 0) {
-        const int before = exponent + 1;  // digits before the point
-        for (int i = 0; i < before; ++i)
-            *at++ = i < count ? sig[i] : '0';
+        const int before = exponent + 1;  // digits before the point; zeros past count stay
         real = count > before;
         if (real) {
-            *at++ = '.';
-            at = std::copy(sig + before, sig + count, at);
+            for (int i = count; i > before; --i)
+                at[i] = at[i - 1];
+            at[before] = '.';
+            at += count + 1;
+        } else {
+            at += before;
         }
     } else {
-        *at++ = '0';
-        *at++ = '.';
-        for (int i = -1; i > exponent; --i)
-            *at++ = '0';
-        at = std::copy(sig, sig + count, at);
+        at = shown + count;
     }
     return static_cast<size_t>(at - out);
 }
 
 }  // namespace
 
-QVJsonWriter& QVJsonWriter::BeginObject() {
-    // Room for most page objects, so that the text seldom moves as it grows.
-    if (levels_.empty() && text_.capacity() < 2048) text_.reserve(2048);
+void QVJsonWriter::Grow(size_t n) {
+    // Room for most page objects at the start, so that the text seldom moves as it grows.
+    text_.resize(std::max({size_ + n, 2 * text_.size(), size_t{2048}}));
+}
+
+QVJsonWriter& QVJsonWriter::Begin(bool object, char bracket) {
+    if (levels_.capacity() == 0) {
+        // Enough for a page object's nesting and members without growing.
+        levels_.reserve(8);
+        members_.reserve(64);
+    }
     BeforeValue();
-    text_ += '{';
-    levels_.push_back({true, true, members_.size(), true});
+    Put(bracket);
+    levels_.push_back({object, true, members_.size(), true});
     return *this;
+}
+
+QVJsonWriter& QVJsonWriter::BeginObject() {
+    return Begin(true, '{');
 }
 
 QVJsonWriter& QVJsonWriter::EndObject() {
@@ -182,35 +214,43 @@ QVJsonWriter& QVJsonWriter::EndObject() {
     levels_.pop_back();
     if (!level.sorted) SortMembers(level);
     members_.resize(level.firstMember);
-    text_ += '}';
+    Put('}');
     return *this;
 }
 
 QVJsonWriter& QVJsonWriter::BeginArray() {
-    BeforeValue();
-    text_ += '[';
-    levels_.push_back({false, true, members_.size(), true});
-    return *this;
+    return Begin(false, '[');
 }
 
 QVJsonWriter& QVJsonWriter::EndArray() {
     if (levels_.empty() || levels_.back().object) return *this;
     levels_.pop_back();
-    text_ += ']';
+    Put(']');
     return *this;
 }
 
-QVJsonWriter& QVJsonWriter::Key(std::string_view key) {
+QVJsonWriter& QVJsonWriter::Key(QVJsonName name) {
     if (levels_.empty() || !levels_.back().object) return *this;
     Level& level = levels_.back();
+    const std::string_view key = name.Text();
+    char* at = Room(key.size() + 4);  // ',', the quoted name and ':'
     if (!level.empty) {
-        text_ += ',';
+        *at++ = ',';
+        ++size_;
         if (level.sorted && !Before(members_.back().key, key)) level.sorted = false;
     }
     level.empty = false;
-    members_.push_back({key, text_.size()});
-    Quoted(key);
-    text_ += ':';
+    members_.push_back({key, size_});
+    if (!name.Plain()) {
+        Quoted(key);
+        Put(':');
+        return *this;
+    }
+    *at = '"';
+    std::memcpy(at + 1, key.data(), key.size());
+    at[key.size() + 1] = '"';
+    at[key.size() + 2] = ':';
+    size_ += key.size() + 3;
     return *this;
 }
 
@@ -227,19 +267,20 @@ void QVJsonWriter::SortMembers(const Level& level) {
     const size_t begin = members_[first].begin;
     scratch_.clear();
     for (size_t i : order) {
-        const size_t end = i + 1 < members_.size() ? members_[i + 1].begin - 1 : text_.size();
+        const size_t end = i + 1 < members_.size() ? members_[i + 1].begin - 1 : size_;
         if (!scratch_.empty()) scratch_ += ',';
         scratch_.append(text_, members_[i].begin, end - members_[i].begin);
     }
-    text_.replace(begin, scratch_.size(), scratch_);
+    std::memcpy(text_.data() + begin, scratch_.data(), scratch_.size());
+    lastLength_ = 0;  // the last real may have moved
 }
 
 template <typename Integer>
 QVJsonWriter& QVJsonWriter::Decimal(Integer n) {
     BeforeValue();
-    char digits[24];
-    const auto done = std::to_chars(digits, digits + sizeof digits, n);
-    text_.append(digits, done.ptr);
+    constexpr size_t kLongest = 20;  // digits of UINT64_MAX, or INT64_MIN with its sign
+    char* at = Room(kLongest);
+    size_ = static_cast<size_t>(std::to_chars(at, at + kLongest, n).ptr - text_.data());
     return *this;
 }
 
@@ -254,26 +295,39 @@ QVJsonWriter& QVJsonWriter::UInt(uint64_t n) {
 QVJsonWriter& QVJsonWriter::Double(double d) {
     BeforeValue();
     if (!std::isfinite(d)) {
-        text_ += std::isnan(d) ? "null" : d < 0 ? "-1e+9999" : "1e+9999";
+        Put(std::isnan(d) ? "null" : d < 0 ? "-1e+9999" : "1e+9999");
         return *this;
     }
-    char digits[40];
-    bool real = false;
-    size_t length = SignificantDigits(d, digits, real);
-    if (length == 0) {
-        const auto done =
-            std::to_chars(digits, digits + sizeof digits, d, std::chars_format::general, 17);
-        length = static_cast<size_t>(done.ptr - digits);
-        real = std::string_view(digits, length).find_first_of(".e") != std::string_view::npos;
+    char* at = Room(kNumberRoom);
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    if (bits == lastBits_ && lastLength_) {
+        // Its room reached as far as this one's: a fixed copy, which may overlap it.
+        std::memmove(at, text_.data() + lastBegin_, kLongestNumber);
+        size_ += lastLength_;
+        return *this;
     }
-    text_.append(digits, length);
-    if (!real) text_.append(".0", 2);  // jsoncpp marks a whole number as a real
+    bool real = false;
+    size_t length = SignificantDigits(d, at, real);
+    if (length == 0) {
+        const auto done = std::to_chars(at, at + 40, d, std::chars_format::general, kPrecision);
+        length = static_cast<size_t>(done.ptr - at);
+        real = std::string_view(at, length).find_first_of(".e") != std::string_view::npos;
+    }
+    if (!real) {  // jsoncpp marks a whole number as a real
+        at[length++] = '.';
+        at[length++] = '0';
+    }
+    lastBits_ = bits;
+    lastBegin_ = size_;
+    lastLength_ = static_cast<uint8_t>(length);
+    size_ += length;
     return *this;
 }
 
 QVJsonWriter& QVJsonWriter::Bool(bool b) {
     BeforeValue();
-    text_ += b ? "true" : "false";
+    Put(b ? std::string_view("true") : std::string_view("false"));
     return *this;
 }
 
@@ -285,63 +339,69 @@ QVJsonWriter& QVJsonWriter::String(std::string_view s) {
 
 QVJsonWriter& QVJsonWriter::Null() {
     BeforeValue();
-    text_ += "null";
+    Put("null");
     return *this;
 }
 
 QVJsonWriter& QVJsonWriter::Json(const QVJson& json) {
     BeforeValue();
     if (!json.text_.empty())
-        text_ += json.text_;
+        Put(json.text_);
     else
-        text_ += json.ToString().str();
+        Put(json.ToString().view());
     return *this;
 }
 
 void QVJsonWriter::Quoted(std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
-    text_ += '"';
-    size_t plain = 0;  // start of the run not yet copied
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (!kEscaped[c]) continue;
-        text_.append(s, plain, i - plain);
-        plain = i + 1;
+    const char* from = s.data();
+    const char* const end = from + s.size();
+    Put('"');
+    while (true) {
+        // The run up to the next byte to escape goes in one copy.
+        const char* plain =
+            std::find_if(from, end, [](char c) { return kEscaped[static_cast<unsigned char>(c)]; });
+        if (plain != from) Put(std::string_view(from, static_cast<size_t>(plain - from)));
+        if (plain == end) break;
+        const auto c = static_cast<unsigned char>(*plain);
+        from = plain + 1;
         switch (c) {
             case '"':
-                text_ += "\\\"";
+                Put("\\\"");
                 break;
             case '\\':
-                text_ += "\\\\";
+                Put("\\\\");
                 break;
             case '\b':
-                text_ += "\\b";
+                Put("\\b");
                 break;
             case '\f':
-                text_ += "\\f";
+                Put("\\f");
                 break;
             case '\n':
-                text_ += "\\n";
+                Put("\\n");
                 break;
             case '\r':
-                text_ += "\\r";
+                Put("\\r");
                 break;
             case '\t':
-                text_ += "\\t";
+                Put("\\t");
                 break;
             default: {
                 const char code[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                text_.append(code, sizeof code);
+                Put(std::string_view(code, sizeof code));
             }
         }
     }
-    text_.append(s, plain, s.size() - plain);
-    text_ += '"';
+    Put('"');
 }
 
 QVSharedPtr<QVJson> QVJsonWriter::TakeJson() {
     levels_.clear();
     members_.clear();
+    text_.resize(size_);
+    size_ = 0;
+    lastLength_ = 0;
     std::string text = std::move(text_);
     text_.clear();
     if (text.capacity() > 2 * text.size() + 256) text.shrink_to_fit();  // a value kept long

@@ -17,11 +17,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/utility/qv_json.h"
+
+// A member name. One given as a literal is checked when the code is compiled to need no
+// escapes, and is then copied as it stands; one made at run time is escaped as a string is.
+class QVJsonName {
+public:
+    template <size_t N>
+    consteval QVJsonName(const char (&literal)[N]) : text_(literal, N - 1), plain_(true) {
+        for (char c : text_) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
+                throw "a literal member name must need no escapes";  // stops the build
+        }
+    }
+    explicit QVJsonName(std::string_view text) : text_(text), plain_(false) {}
+
+    std::string_view Text() const { return text_; }
+    bool Plain() const { return plain_; }
+
+private:
+    std::string_view text_;
+    bool plain_;
+};
 
 class QVJsonWriter {
 public:
@@ -30,11 +52,7 @@ public:
     QVJsonWriter& BeginArray();
     QVJsonWriter& EndArray();
     // The name of the member whose value comes next.
-    QVJsonWriter& Key(std::string_view key);
-    template <size_t N>
-    QVJsonWriter& Key(const char (&literal)[N]) {
-        return Key(std::string_view(literal, N - 1));
-    }
+    QVJsonWriter& Key(QVJsonName name);
 
     QVJsonWriter& Int(int64_t n);
     QVJsonWriter& UInt(uint64_t n);
@@ -47,8 +65,8 @@ public:
     // A whole value made elsewhere, as its ToString writes it.
     QVJsonWriter& Json(const QVJson& json);
 
-    // The text written so far.
-    const std::string& Text() const { return text_; }
+    // A copy of the text written so far.
+    std::string Text() const { return text_.substr(0, size_); }
     // The value written, as a QVJson that reads its tree from the text when first asked for;
     // the writer is empty again.
     QVSharedPtr<QVJson> TakeJson();
@@ -69,16 +87,38 @@ private:
         if (levels_.empty()) return;
         Level& level = levels_.back();
         if (level.object) return;  // Key wrote the separator
-        if (!level.empty) text_ += ',';
+        if (!level.empty) Put(',');
         level.empty = false;
     }
+    // Where at least n more bytes may be written; size_ moves past those that are.
+    char* Room(size_t n) {
+        if (text_.size() - size_ < n) Grow(n);
+        return text_.data() + size_;
+    }
+    void Grow(size_t n);
+    void Put(char c) {
+        *Room(1) = c;
+        ++size_;
+    }
+    void Put(std::string_view s) {
+        std::memcpy(Room(s.size()), s.data(), s.size());
+        size_ += s.size();
+    }
+    QVJsonWriter& Begin(bool object, char bracket);
     template <typename Integer>
     QVJsonWriter& Decimal(Integer n);
     void Quoted(std::string_view s);
     void SortMembers(const Level& level);
 
+    // The text is text_'s first size_ bytes; the rest is room to write into.
     std::string text_;
+    size_t size_ = 0;
     std::vector<Level> levels_;
     std::vector<Member> members_;
     std::string scratch_;
+    // The last real written and where its text is: a text code's equal advances are each
+    // formatted once.
+    uint64_t lastBits_ = 0;
+    size_t lastBegin_ = 0;
+    uint8_t lastLength_ = 0;  // 0: none
 };

@@ -2,6 +2,7 @@
 // matches a new description. A font resource may be shared by any number of text objects,
 // so restyling one object never changes a font in place: an equal font of the document is
 // taken, or a new one made.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_resource_container.h"
+#include "platform/ofd/ofd_xml.h"
 #include "src/model/appearance.h"
 #include "src/model/change_tracking.h"
 #include "src/model/page_objects.h"
@@ -36,9 +38,12 @@ constexpr std::array<Charset, 7> kCharsets = {{
     {u"johab", "OFD_CHARSET_JOHAB"},
 }};
 
-const char* CharsetName(const CCA_WString& token) {
-    for (const Charset& c : kCharsets)
-        if (c.token == token.view()) return c.name;
+const char* CharsetName(std::string_view token) {
+    for (const Charset& c : kCharsets) {
+        if (std::equal(c.token.begin(), c.token.end(), token.begin(), token.end(),
+                       [](char16_t a, char b) { return a == static_cast<unsigned char>(b); }))
+            return c.name;
+    }
     return kCharsets[0].name;
 }
 
@@ -175,13 +180,28 @@ G_Font OFDTextObject::Font() const {
     G_Font font;
     const COFD_Resource* r = FontResource(*GetOFDTextObject());
     if (!r) return font;
-    font.fontName = CA_WideToUTF8(r->GetAttribute("FontName"));
-    font.familyName = CA_WideToUTF8(r->GetAttribute("FamilyName"));
-    font.charset = CharsetName(r->GetAttribute("Charset"));
-    font.serif = IsTrue(r->GetAttribute("Serif"));
-    font.bold = IsTrue(r->GetAttribute("Bold"));
-    font.italic = IsTrue(r->GetAttribute("Italic"));
-    font.fixedWidth = IsTrue(r->GetAttribute("FixedWidth"));
+    // The attributes' UTF-8 as it stands, where the wide form would give the same: the names
+    // when they are ASCII, the charset and flags, whose values that count are ASCII.
+    const auto raw = [r](std::string_view name) {
+        return std::string_view(OFD_Attr(r->GetElement(), name).value());
+    };
+    const auto text = [&raw](std::string_view name) {
+        const std::string_view value = raw(name);
+        const bool ascii = std::all_of(value.begin(), value.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return ascii ? CCA_String(value) : CA_WideToUTF8(CA_UTF8ToWide(value));
+    };
+    const auto flag = [&raw](std::string_view name) {
+        const std::string_view value = raw(name);
+        return value == "true" || value == "1";
+    };
+    font.fontName = text("FontName");
+    font.familyName = text("FamilyName");
+    font.charset = CharsetName(raw("Charset"));
+    font.serif = flag("Serif");
+    font.bold = flag("Bold");
+    font.italic = flag("Italic");
+    font.fixedWidth = flag("FixedWidth");
     font.fontFile = FileOf(*r);
     return font;
 }

@@ -43,7 +43,9 @@ TEST(JsonWriter, NumbersAreWrittenAsTheTreeWritesThem) {
         std::numeric_limits<double>::max(), std::numeric_limits<float>::min(),
         std::numeric_limits<float>::denorm_min(), -2.5, 1.0000000000000002, 123.456,
         // ties at the 17th digit, to even and away
-        1.00000000000000005, 0.125, 2.5e-5, 1.9073486328125e-06, 8.673617379884035e-19};
+        1.00000000000000005, 0.125, 2.5e-5, 1.9073486328125e-06, 8.673617379884035e-19,
+        // one to four zeros after the point, then the exponent
+        0.35280001163482666, 0.0123, 0.00123f, 0.000123, 0.00009999999999999999, -0.0012};
     std::mt19937_64 random(20270101);
     std::uniform_real_distribution<float> page(-400.0f, 400.0f);
     std::uniform_int_distribution<int> scale(-40, 40);
@@ -69,18 +71,32 @@ TEST(JsonWriter, NumbersAreWrittenAsTheTreeWritesThem) {
         if (!(read.isDouble() && read.asDouble() == d) && shown++ < 20)
             ADD_FAILURE() << std::hexfloat << d << " reads back as " << read;
     }
+    // One writer for all of them, each twice running, with the signed zeros side by side: a
+    // number written again, and the one after it, are as the tree writes them.
+    Json::Value all(Json::arrayValue);
+    QVJsonWriter out;
+    out.BeginArray();
+    for (double d : cases) {
+        for (double twice : {d, d, -0.0, 0.0}) {
+            all.append(twice);
+            out.Double(twice);
+        }
+    }
+    out.EndArray();
+    EXPECT_EQ(out.Text(), TreeText(all));
+
     for (double d :
          {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
           -std::numeric_limits<double>::infinity()})
         EXPECT_EQ(Written(d), TreeText(Json::Value(d)));
     for (int64_t n : {int64_t{0}, int64_t{-1}, int64_t{4294967295}, INT64_MIN, INT64_MAX}) {
-        QVJsonWriter out;
-        out.Int(n);
-        EXPECT_EQ(out.Text(), TreeText(Json::Value(static_cast<Json::Int64>(n))));
+        QVJsonWriter one;
+        one.Int(n);
+        EXPECT_EQ(one.Text(), TreeText(Json::Value(static_cast<Json::Int64>(n))));
     }
-    QVJsonWriter out;
-    out.UInt(UINT64_MAX);
-    EXPECT_EQ(out.Text(), TreeText(Json::Value(static_cast<Json::UInt64>(UINT64_MAX))));
+    QVJsonWriter one;
+    one.UInt(UINT64_MAX);
+    EXPECT_EQ(one.Text(), TreeText(Json::Value(static_cast<Json::UInt64>(UINT64_MAX))));
 }
 
 TEST(JsonWriter, StringsAreEscapedAsTheTreeEscapesThem) {
@@ -112,6 +128,8 @@ TEST(JsonWriter, MembersComeOutInTheTreesOrderWhateverOrderTheyAreWritten) {
     out.Key("B").BeginObject().Key("x").String("1").EndObject();
     out.Key("").Double(1.5);
     out.Key("aa").BeginObject().Key("k2").Int(2).Key("k1").Int(1).Key("k10").Int(10).EndObject();
+    const std::string made = "q\"\\\n\x01";  // a name made at run time is escaped
+    out.Key(QVJsonName(made)).Int(3);
     out.EndObject();
 
     Json::Value tree(Json::objectValue);
@@ -127,6 +145,7 @@ TEST(JsonWriter, MembersComeOutInTheTreesOrderWhateverOrderTheyAreWritten) {
     tree["aa"]["k2"] = 2;
     tree["aa"]["k1"] = 1;
     tree["aa"]["k10"] = 10;
+    tree[made] = 3;
     EXPECT_EQ(out.Text(), TreeText(tree));
 
     // Writing on after a value taken starts afresh; a value made elsewhere goes in whole.

@@ -321,6 +321,40 @@ TEST_F(TextObjectTest, FontsAreDescribedChosenAndMadeWithoutChangingAFontInPlace
     EXPECT_EQ(FontIDOf(text), made);
 }
 
+TEST_F(TextObjectTest, FontReadsTheResourcesAttributesAsTheirTextGivesThem) {
+    IG_TextObject* text = AddText({Code(u"a", 0, 0)});
+    pugi::xml_node element = model_->GetResourceContainer()->FindResource(font_)->GetElement();
+    const auto set = [&](const char* name, const char* value) {
+        pugi::xml_attribute a = element.attribute(name);
+        (a ? a : element.append_attribute(name)).set_value(value);
+    };
+    struct Case {
+        const char *name, *family, *charset, *bold, *italic;
+        const char *wantName, *wantFamily, *wantCharset;
+        bool wantBold, wantItalic;
+    };
+    const Case cases[] = {
+        {"SimSun", "Song", "prc", "true", "1", "SimSun", "Song", "OFD_CHARSET_PRC", true, true},
+        {"宋体", "宋\xff", "big5", "TRUE", "yes", "宋体", "", "OFD_CHARSET_BIG5", false, false},
+        {"\xc0\xaf", "", "PRC", "1 ", "", "", "", "OFD_CHARSET_UNICODE", false, false},
+        {"a\"b", "x y", "shift-jis", "", "true", "a\"b", "x y", "OFD_CHARSET_SHIFTJIS", false,
+         true},
+    };
+    for (const Case& c : cases) {
+        set("FontName", c.name);
+        set("FamilyName", c.family);
+        set("Charset", c.charset);
+        set("Bold", c.bold);
+        set("Italic", c.italic);
+        const G_Font font = text->Font();
+        EXPECT_EQ(font.fontName, CCA_String(c.wantName)) << c.name;
+        EXPECT_EQ(font.familyName, CCA_String(c.wantFamily)) << c.family;
+        EXPECT_EQ(font.charset, CCA_String(c.wantCharset)) << c.charset;
+        EXPECT_EQ(font.bold, c.wantBold) << c.bold;
+        EXPECT_EQ(font.italic, c.wantItalic) << c.italic;
+    }
+}
+
 TEST_F(TextObjectTest, RestylingOneOfTwoObjectsThatShareAFontLeavesTheOtherAsItWas) {
     AddText({Code(u"a", 0, 0)});
     AddText({Code(u"b", 0, 20)});
