@@ -228,16 +228,16 @@ int RunInfo(const Command& command, const ParsedArgs& args) {
     QVInitQuire(&context);
     Json::Value root = JsonDocument();
     // Told before any credential is tried; a file that is no package says so when it is opened.
-    quire::ProtectionInfo protection;
-    const bool described = input.Describe(&context, protection);
-    context.ClearReport();
-    if (described) {
-        if (json)
-            root["protection"] = ProtectionJson(protection);
-        else
-            PrintProtection(protection);
-    }
-    std::unique_ptr<quire::OFDPackage> package(input.Open(&context, options));
+    bool described = false;
+    std::unique_ptr<quire::OFDPackage> package(
+        input.OpenDescribed(&context, options, [&](const quire::ProtectionInfo* protection) {
+            described = protection != nullptr;
+            if (!described) return;
+            if (json)
+                root["protection"] = ProtectionJson(*protection);
+            else
+                PrintProtection(*protection);
+        }));
     // The options hold a copy of the secrets: they go as soon as the package is open.
     options.reset();
     if (!package) {
