@@ -1,5 +1,6 @@
 #include "platform/ofd/ofd_loc.h"
 
+#include <algorithm>
 #include <vector>
 
 std::optional<std::string> OFD_ResolveLoc(std::string_view dir, std::string_view loc) {
@@ -62,9 +63,23 @@ std::string OFD_StripLeadingSlashes(std::string_view path) {
     return std::string(path);
 }
 
+namespace {
+
+char FoldChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 std::string OFD_FoldCase(std::string_view s) {
     std::string out(s);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = FoldChar(c);
     return out;
+}
+
+bool OFD_SameFold(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldChar(x) == FoldChar(y);
+           });
 }

@@ -51,10 +51,6 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
     return true;
 }
 
-bool EqualsNoCase(std::string_view s, std::string_view other) {
-    return s.size() == other.size() && EndsWithNoCase(s, other);
-}
-
 bool IsEncryptListName(std::string_view name) {
     return EndsWithNoCase(name, "EncryptList.xml") &&
            (name.size() == 15 || name[name.size() - 16] == '/');
@@ -250,8 +246,8 @@ int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
     for (int i = 0; i < archive_->GetEntryCount(); ++i) {
         const std::string& name = archive_->GetEntryName(i);
         if (IsEncryptListName(name)) has_encrypt_list = true;
-        if (EqualsNoCase(name, "Envelope.xml")) has_envelope = true;
-        if (EqualsNoCase(name, "Encryptions.xml")) has_foreign_list = true;
+        if (OFD_SameFold(name, "Envelope.xml")) has_envelope = true;
+        if (OFD_SameFold(name, "Encryptions.xml")) has_foreign_list = true;
     }
     const bool entry = archive_->Find(kEntryPart) >= 0;
     if (!has_encrypt_list && has_foreign_list) {

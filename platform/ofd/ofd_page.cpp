@@ -75,8 +75,7 @@ int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only
         path_.clear();
         return 0;
     }
-    if (OFD_FoldCase(path_) == OFD_FoldCase(document->GetRootPath()) ||
-        OFD_FoldCase(path_) == "ofd.xml") {
+    if (OFD_SameFold(path_, document->GetRootPath()) || OFD_SameFold(path_, "OFD.xml")) {
         Report(OFD_Problem::kBadLocation, "a page cannot be the document's own part");
         return 0;
     }
