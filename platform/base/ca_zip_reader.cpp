@@ -245,13 +245,13 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
                         std::to_string(CA_GetLimit(CA_Limit::ZipEntryCount)));
     entries_.reserve(static_cast<size_t>(count));
     by_name_.reserve(static_cast<size_t>(count));
-    std::string normal;
+    std::string name, normal;  // reused: most names are too long to be kept inline
     std::unordered_set<std::string> folder_names;
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
         const char* raw = zip_get_name(zip_, index, ZIP_FL_ENC_RAW);
         if (!raw) continue;
-        std::string name = raw;
+        name.assign(raw);
         if (!IsValidUTF8(name)) {
             std::string local;
             if (CA_LocalToUTF8(name, local)) {

@@ -3,12 +3,36 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// Steps joined by single '/', none empty, "." or "..", and no '\\': what resolving leaves.
+bool IsPlainPath(std::string_view path) {
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] == '\\') return false;
+        if (i < path.size() && path[i] != '/') continue;
+        const std::string_view step = path.substr(start, i - start);
+        if (step.empty() || step == "." || step == "..") return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::string> OFD_ResolveLoc(std::string_view dir, std::string_view loc) {
     while (!loc.empty() && (loc.front() == ' ' || loc.front() == '\t'))
         loc.remove_prefix(1);
     while (!loc.empty() && (loc.back() == ' ' || loc.back() == '\t'))
         loc.remove_suffix(1);
     if (loc.empty()) return std::nullopt;
+    // Nearly every location: a plain one in a plain folder resolves to the two joined.
+    if ((dir.empty() || (dir.back() == '/' && IsPlainPath(dir.substr(0, dir.size() - 1)))) &&
+        IsPlainPath(loc)) {
+        std::string out;
+        out.reserve(dir.size() + loc.size());
+        return out.append(dir).append(loc);
+    }
     std::string joined;
     const bool absolute = loc.front() == '/' || loc.front() == '\\';
     if (!absolute) joined.assign(dir);
