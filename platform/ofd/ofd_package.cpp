@@ -497,7 +497,17 @@ std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& fu
     std::vector<bool> read(full_paths.size(), false);
     std::vector<int> entries;
     std::vector<size_t> slots;
+    // A package as it was read holds no part of its own: the archive answers alone.
+    const bool as_read =
+        pending_.empty() && decrypted_.empty() && runtime_parts_.empty() && removed_.empty();
     for (size_t i = 0; i < full_paths.size(); ++i) {
+        if (as_read) {
+            if (const int entry = archive_ ? archive_->Find(full_paths[i]) : -1; entry >= 0) {
+                entries.push_back(entry);
+                slots.push_back(i);
+            }
+            continue;
+        }
         const std::string key = OFD_FoldCase(full_paths[i]);
         if (const std::string* held = HeldPart(key)) {
             out[i].assign(*held, 0, std::min(max, held->size()));

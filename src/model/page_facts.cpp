@@ -105,6 +105,8 @@ std::vector<PageFacts> DescribePages(IG_Document* document) {
     for (int first = 0; first < count; first += kPagesAtOnce) {
         const int end = std::min(count, first + kPagesAtOnce);
         const AheadHeads ahead = ReadHeadsAhead(document, model, first, end);
+        // One page object for the run: each load starts over, and keeps what it allocated.
+        COFD_Page head;
         for (int i = first; i < end; ++i) {
             if (IG_Page* held = document->CachedPage(i)) {
                 out.push_back(HeldPageFacts(held));
@@ -112,7 +114,6 @@ std::vector<PageFacts> DescribePages(IG_Document* document) {
             }
             PageFacts facts;
             COFD_PageNode* node = model->GetPage(i);
-            COFD_Page head;
             const size_t k = static_cast<size_t>(i - first);
             facts.loaded = node && (ahead.asked[k] ? head.LoadPageHead(model, node, ahead.read[k],
                                                                        ahead.heads[k])
