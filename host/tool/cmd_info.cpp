@@ -2,6 +2,7 @@
 // qpdf --show-encryption does), its version, its documents with their metadata (custom data
 // included), permissions, outline size and signatures, and each page's size (in JSON with
 // its annotations by type, and the leaves of the custom tags with their values).
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -188,6 +189,15 @@ Json::Value DocumentJson(const DocumentInfo& doc) {
     return entry;
 }
 
+// As printf's "%.2f" writes it (to_chars is held to that), without printf's cost on documents
+// of thousands of pages.
+std::string Fixed2(double value) {
+    char buffer[400];  // room for the longest double
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return std::string(buffer, error == std::errc() ? end : buffer);
+}
+
 void PrintDocument(size_t index, const DocumentInfo& doc) {
     std::printf("document %zu: %zu pages\n", index, doc.pages.size());
     for (const MetadataField& f : MetadataFields())
@@ -214,8 +224,11 @@ void PrintDocument(size_t index, const DocumentInfo& doc) {
     }
     if (doc.outlineItems >= 0) std::printf("  %-16s%d items\n", "Outlines:", doc.outlineItems);
     PrintSignatures(doc.signatures);
+    std::string lines;
     for (size_t i = 0; i < doc.pages.size(); ++i)
-        std::printf("  page %zu: %.2f x %.2f mm\n", i + 1, doc.pages[i].width, doc.pages[i].height);
+        lines += "  page " + std::to_string(i + 1) + ": " + Fixed2(doc.pages[i].width) + " x " +
+                 Fixed2(doc.pages[i].height) + " mm\n";
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
 }
 
 int RunInfo(const Command& command, const ParsedArgs& args) {
@@ -228,16 +241,16 @@ int RunInfo(const Command& command, const ParsedArgs& args) {
     QVInitQuire(&context);
     Json::Value root = JsonDocument();
     // Told before any credential is tried; a file that is no package says so when it is opened.
-    quire::ProtectionInfo protection;
-    const bool described = input.Describe(&context, protection);
-    context.ClearReport();
-    if (described) {
-        if (json)
-            root["protection"] = ProtectionJson(protection);
-        else
-            PrintProtection(protection);
-    }
-    std::unique_ptr<quire::OFDPackage> package(input.Open(&context, options));
+    bool described = false;
+    std::unique_ptr<quire::OFDPackage> package(
+        input.OpenDescribed(&context, options, [&](const quire::ProtectionInfo* protection) {
+            described = protection != nullptr;
+            if (!described) return;
+            if (json)
+                root["protection"] = ProtectionJson(*protection);
+            else
+                PrintProtection(*protection);
+        }));
     // The options hold a copy of the secrets: they go as soon as the package is open.
     options.reset();
     if (!package) {

@@ -41,11 +41,13 @@ quire::OFDPackage* InputPackage::Open(IQVApiContext* context,
     return quire::OpenFromStream(context, reader.get(), options);
 }
 
-bool InputPackage::Describe(IQVApiContext* context, quire::ProtectionInfo& out) const {
-    if (!from_stdin_) return quire::DescribeProtection(context, CA_UTF8ToWide(path_), out);
+quire::OFDPackage* InputPackage::OpenDescribed(IQVApiContext* context,
+                                               QVSharedPtr<const QVJson> options,
+                                               const quire::ProtectionTold& told) const {
+    if (!from_stdin_) return quire::OpenDescribed(context, CA_UTF8ToWide(path_), options, told);
     CA_ReaderPtr reader(ICA_StreamReader::CreateMemoryStreamReader(
         bytes_.data(), static_cast<int64_t>(bytes_.size()), 0));
-    return quire::DescribeProtection(context, reader.get(), out);
+    return quire::OpenDescribed(context, reader.get(), options, told);
 }
 
 int PrepareInput(const Command& command, const ParsedArgs& args, InputPackage& input,

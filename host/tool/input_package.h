@@ -12,6 +12,7 @@
 #include "host/tool/output_file.h"
 #include "host/tool/tool_context.h"
 #include "quire/open.h"
+#include "quire/open_described.h"
 #include "quire/protection.h"
 #include "quire/quire.h"
 
@@ -25,7 +26,9 @@ public:
     // A new package over the input, as the library opens it (null, reported to the
     // context, when it does not open); the caller owns it.
     quire::OFDPackage* Open(IQVApiContext* context, QVSharedPtr<const QVJson> options) const;
-    bool Describe(IQVApiContext* context, quire::ProtectionInfo& out) const;
+    // Open, telling how the package is protected first (quire::OpenDescribed).
+    quire::OFDPackage* OpenDescribed(IQVApiContext* context, QVSharedPtr<const QVJson> options,
+                                     const quire::ProtectionTold& told) const;
 
     // What messages name: the path, or "standard input".
     const std::string& Subject() const { return subject_; }

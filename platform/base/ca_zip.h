@@ -132,6 +132,12 @@ public:
     // only as far as they go: for a look at a part's head without unpacking the rest. The CRC
     // is checked only when the whole entry was read. False with error filled on any failure.
     bool ReadEntryHead(int index, size_t max, std::string& out, CA_ZipError* error = nullptr);
+    // ReadEntryHead of each of indices, into out[i] for indices[i]; its result is read[i]. The
+    // stored bytes are read one entry after another, the deflated heads inflated on the
+    // usable CPUs: zlib sets up each entry's code tables anew, which on thousands of parts
+    // costs more than the reading. What cannot be had that way is read by ReadEntryHead.
+    std::vector<bool> ReadEntryHeads(const std::vector<int>& indices, size_t max,
+                                     std::vector<std::string>& out);
     // A memory reader over the entry's bytes (the caller owns it), or null.
     ICA_StreamReader* CreateEntryReader(std::string_view name, CA_ZipError* error = nullptr);
 
@@ -168,8 +174,12 @@ private:
     std::vector<uint8_t> memory_;  // bytes of an archive opened from memory
     std::vector<CA_ZipEntryInfo> entries_;
     std::vector<CA_ZipFolderInfo> folders_;
-    std::unordered_map<std::string, int> by_name_;
-    std::unordered_map<std::string, int> by_folded_name_;
+    // Keys are views of the entries' names: entries_ is reserved for the whole directory and
+    // never grows after it is read.
+    std::unordered_map<std::string_view, int> by_name_;
+    // Made by the first lookup that misses the exact names: most archives never need it.
+    mutable std::unordered_map<std::string, int> by_folded_name_;
+    mutable std::once_flag folded_once_;
     std::vector<CCA_String> refused_;
     std::vector<uint64_t> inflated_;  // the most each entry has inflated to
     uint64_t inflated_total_ = 0;

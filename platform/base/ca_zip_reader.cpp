@@ -245,13 +245,13 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
                         std::to_string(CA_GetLimit(CA_Limit::ZipEntryCount)));
     entries_.reserve(static_cast<size_t>(count));
     by_name_.reserve(static_cast<size_t>(count));
-    std::string normal;
+    std::string name, normal;  // reused: most names are too long to be kept inline
     std::unordered_set<std::string> folder_names;
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
         const char* raw = zip_get_name(zip_, index, ZIP_FL_ENC_RAW);
         if (!raw) continue;
-        std::string name = raw;
+        name.assign(raw);
         if (!IsValidUTF8(name)) {
             std::string local;
             if (CA_LocalToUTF8(name, local)) {
@@ -305,9 +305,8 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
         info.encrypted =
             (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         const int slot = static_cast<int>(entries_.size());
-        by_name_.emplace(normal, slot);
-        by_folded_name_.emplace(FoldCase(normal), slot);  // the first of equal folds wins
         entries_.push_back(std::move(info));
+        by_name_.emplace(entries_.back().name.view(), slot);
     }
     inflated_.assign(entries_.size(), 0);
     return true;
@@ -316,12 +315,17 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
 int CCA_ZipArchive::FindEntry(std::string_view name) const {
     while (!name.empty() && name.front() == '/')
         name.remove_prefix(1);
-    auto exact = by_name_.find(std::string(name));
+    auto exact = by_name_.find(name);
     if (exact != by_name_.end()) return exact->second;
     std::string normal;
     if (!CA_NormalizeZipName(name, normal)) return -1;
     exact = by_name_.find(normal);
     if (exact != by_name_.end()) return exact->second;
+    std::call_once(folded_once_, [this] {
+        by_folded_name_.reserve(entries_.size());
+        for (size_t i = 0; i < entries_.size(); ++i)  // the first of equal folds wins
+            by_folded_name_.emplace(FoldCase(entries_[i].name.view()), static_cast<int>(i));
+    });
     auto folded = by_folded_name_.find(FoldCase(normal));
     return folded == by_folded_name_.end() ? -1 : folded->second;
 }

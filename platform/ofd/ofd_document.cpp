@@ -37,6 +37,7 @@ int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int 
     page_index_.clear();
     index_dirty_ = true;
     path_uses_.clear();
+    path_uses_counted_ = false;
     next_page_number_ = 0;
     common_ = COFD_CommonData(this);
     annotations_ = COFD_LocElement();
@@ -163,7 +164,7 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
                 }
                 for (pugi::xml_node k = p.first_child(); k; k = k.next_sibling())
                     node->Kept().KeepChild(k);
-                CountUse(node.get(), 1);
+                node->KeepPartPath(root_dir_, OFD_ResolvePart(root_dir_, node->GetBaseLoc()));
                 pages_.push_back(std::move(node));
             }
         } else if (OFD_NameIs(c, "Outlines") && !outlines_) {
@@ -620,11 +621,24 @@ int COFD_Document::GetPageIndex(const COFD_PageNode* node) const {
 }
 
 std::string COFD_Document::GetPagePartPath(const COFD_PageNode* node) const {
-    return node ? OFD_ResolvePart(root_dir_, node->GetBaseLoc()) : std::string();
+    if (!node) return std::string();
+    if (const std::string* kept = node->KeptPartPath(root_dir_)) return *kept;
+    return OFD_ResolvePart(root_dir_, node->GetBaseLoc());
 }
 
-void COFD_Document::CountUse(const COFD_PageNode* node, int delta) {
-    const std::string path = OFD_FoldCase(GetPagePartPath(node));
+void COFD_Document::CountPathUses() {
+    if (path_uses_counted_) return;
+    path_uses_counted_ = true;
+    for (const auto& node : pages_)
+        if (const std::string path = OFD_FoldCase(GetPagePartPath(node.get())); !path.empty())
+            ++path_uses_[path];
+}
+
+void COFD_Document::CountUse(COFD_PageNode* node, int delta) {
+    CountPathUses();
+    std::string resolved = GetPagePartPath(node);
+    const std::string path = OFD_FoldCase(resolved);
+    if (node) node->KeepPartPath(root_dir_, std::move(resolved));
     if (path.empty()) return;
     int& uses = path_uses_[path];
     uses += delta;
@@ -635,6 +649,7 @@ std::string COFD_Document::NewPageLoc() {
     for (;; ++next_page_number_) {
         const std::string loc = "Pages/Page_" + std::to_string(next_page_number_) + "/Content.xml";
         const std::string path = OFD_ResolvePart(root_dir_, loc);
+        CountPathUses();
         if (path_uses_.count(OFD_FoldCase(path)) || (package_ && package_->HasStream(this, loc)))
             continue;
         ++next_page_number_;

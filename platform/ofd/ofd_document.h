@@ -240,7 +240,10 @@ private:
     std::string FreeLoc(std::string loc, std::string (*nth)(int)) const;
     std::string NewPageLoc();
     std::string NewTemplateLoc();
-    void CountUse(const COFD_PageNode* node, int delta);
+    // Counts what the page list holds in path_uses_, the first time it is needed: opening a
+    // document of thousands of pages only to read it needs none of it.
+    void CountPathUses();
+    void CountUse(COFD_PageNode* node, int delta);
     // Takes the page's entries out of both annotation lists (the regular one is loaded for it).
     void RemovePageAnnotations(uint32_t pageID);
 
@@ -278,6 +281,7 @@ private:
     uint16_t image_cache_max_ = 0;
     mutable bool index_dirty_ = true;
     std::unordered_map<std::string, int> path_uses_;  // folded page part path -> entries
+    bool path_uses_counted_ = false;
     int next_page_number_ = 0;
     // Looked up once per parsed part: sets and maps, as a document may have 10,000 pages.
     std::unordered_set<std::string> repaired_parts_;

@@ -1,6 +1,24 @@
 #include "platform/ofd/ofd_loc.h"
 
+#include <algorithm>
 #include <vector>
+
+namespace {
+
+// Steps joined by single '/', none empty, "." or "..", and no '\\': what resolving leaves.
+bool IsPlainPath(std::string_view path) {
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] == '\\') return false;
+        if (i < path.size() && path[i] != '/') continue;
+        const std::string_view step = path.substr(start, i - start);
+        if (step.empty() || step == "." || step == "..") return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<std::string> OFD_ResolveLoc(std::string_view dir, std::string_view loc) {
     while (!loc.empty() && (loc.front() == ' ' || loc.front() == '\t'))
@@ -8,6 +26,13 @@ std::optional<std::string> OFD_ResolveLoc(std::string_view dir, std::string_view
     while (!loc.empty() && (loc.back() == ' ' || loc.back() == '\t'))
         loc.remove_suffix(1);
     if (loc.empty()) return std::nullopt;
+    // Nearly every location: a plain one in a plain folder resolves to the two joined.
+    if ((dir.empty() || (dir.back() == '/' && IsPlainPath(dir.substr(0, dir.size() - 1)))) &&
+        IsPlainPath(loc)) {
+        std::string out;
+        out.reserve(dir.size() + loc.size());
+        return out.append(dir).append(loc);
+    }
     std::string joined;
     const bool absolute = loc.front() == '/' || loc.front() == '\\';
     if (!absolute) joined.assign(dir);
@@ -62,9 +87,23 @@ std::string OFD_StripLeadingSlashes(std::string_view path) {
     return std::string(path);
 }
 
+namespace {
+
+char FoldChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 std::string OFD_FoldCase(std::string_view s) {
     std::string out(s);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = FoldChar(c);
     return out;
+}
+
+bool OFD_SameFold(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldChar(x) == FoldChar(y);
+           });
 }

@@ -25,3 +25,5 @@ std::string OFD_RelativeLoc(std::string_view dir, std::string_view full_path);
 std::string OFD_StripLeadingSlashes(std::string_view path);
 // ASCII lower case, for comparing part names as the zip layer matches them.
 std::string OFD_FoldCase(std::string_view s);
+// Whether the two fold to the same (OFD_FoldCase), without making the folded copies.
+bool OFD_SameFold(std::string_view a, std::string_view b);

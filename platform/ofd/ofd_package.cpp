@@ -238,14 +238,19 @@ int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
     for (const CCA_String& name : archive_->GetRefusedNames())
         AddProblem(OFD_Problem::kBadLocation, name.str(),
                    "an entry whose name leaves the package or repeats another was ignored");
-    const bool has_envelope = archive_->Find("Envelope.xml") >= 0;
+    // Names in the archive are normalised: these are found as Find would, without its
+    // lookup ignoring case, which builds a table of its own when a name is missing.
+    bool has_envelope = false;
     bool has_encrypt_list = false;
+    bool has_foreign_list = false;
     for (int i = 0; i < archive_->GetEntryCount(); ++i) {
         const std::string& name = archive_->GetEntryName(i);
         if (IsEncryptListName(name)) has_encrypt_list = true;
+        if (OFD_SameFold(name, "Envelope.xml")) has_envelope = true;
+        if (OFD_SameFold(name, "Encryptions.xml")) has_foreign_list = true;
     }
     const bool entry = archive_->Find(kEntryPart) >= 0;
-    if (!has_encrypt_list && archive_->Find("Encryptions.xml") >= 0) {
+    if (!has_encrypt_list && has_foreign_list) {
         CA_LogError(
             "LoadPackage: the package is encrypted under a scheme this library does not "
             "read (Encryptions.xml)");
@@ -484,6 +489,42 @@ bool COFD_Package::ReadPartHead(const std::string& full_path, size_t max, std::s
         return false;
     }
     return true;
+}
+
+std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& full_paths,
+                                              size_t max, std::vector<std::string>& out) {
+    out.assign(full_paths.size(), std::string());
+    std::vector<bool> read(full_paths.size(), false);
+    std::vector<int> entries;
+    std::vector<size_t> slots;
+    // A package as it was read holds no part of its own: the archive answers alone.
+    const bool as_read =
+        pending_.empty() && decrypted_.empty() && runtime_parts_.empty() && removed_.empty();
+    for (size_t i = 0; i < full_paths.size(); ++i) {
+        if (as_read) {
+            if (const int entry = archive_ ? archive_->Find(full_paths[i]) : -1; entry >= 0) {
+                entries.push_back(entry);
+                slots.push_back(i);
+            }
+            continue;
+        }
+        const std::string key = OFD_FoldCase(full_paths[i]);
+        if (const std::string* held = HeldPart(key)) {
+            out[i].assign(*held, 0, std::min(max, held->size()));
+            read[i] = true;
+        } else if (const int entry = FindArchivePart(full_paths[i], key, false); entry >= 0) {
+            entries.push_back(entry);
+            slots.push_back(i);
+        }
+    }
+    if (entries.empty()) return read;
+    std::vector<std::string> heads;
+    const std::vector<bool> had = archive_->Zip().ReadEntryHeads(entries, max, heads);
+    for (size_t k = 0; k < slots.size(); ++k) {
+        read[slots[k]] = had[k];
+        out[slots[k]] = std::move(heads[k]);
+    }
+    return read;
 }
 
 ICA_StreamReader* COFD_Package::LoadRawStream(COFD_Document* document, std::string_view location,

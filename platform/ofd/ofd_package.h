@@ -162,6 +162,10 @@ public:
     // of it than those; false as ReadPart.
     bool ReadPartHead(const std::string& full_path, size_t max, std::string& out,
                       bool record = true);
+    // ReadPartHead of each part with record unset, into out[i] for full_paths[i]; its result
+    // is the answer's [i]. The heads of many parts are inflated side by side.
+    std::vector<bool> ReadPartHeads(const std::vector<std::string>& full_paths, size_t max,
+                                    std::vector<std::string>& out);
     // A reader the caller owns, or null.
     ICA_StreamReader* LoadRawStream(COFD_Document* document, std::string_view location, int flags);
     // The parsed part, or null when it is missing or not XML (recorded as a problem).

@@ -40,7 +40,14 @@ int COFD_Page::LoadPageHead(COFD_Document* document, COFD_PageNode* node) {
     return Load(document, node, true);
 }
 
-int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only) {
+int COFD_Page::LoadPageHead(COFD_Document* document, COFD_PageNode* node, bool read,
+                            const std::string& first) {
+    const FirstLook look{read, &first};
+    return Load(document, node, true, &look);
+}
+
+int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only,
+                    const FirstLook* first) {
     // A page loaded again starts over: what the last load read must not add to this one.
     document_ = document;
     node_ = node;
@@ -68,8 +75,7 @@ int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only
         path_.clear();
         return 0;
     }
-    if (OFD_FoldCase(path_) == OFD_FoldCase(document->GetRootPath()) ||
-        OFD_FoldCase(path_) == "ofd.xml") {
+    if (OFD_SameFold(path_, document->GetRootPath()) || OFD_SameFold(path_, "OFD.xml")) {
         Report(OFD_Problem::kBadLocation, "a page cannot be the document's own part");
         return 0;
     }
@@ -78,7 +84,7 @@ int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only
         modified_ = true;
         return 1;
     }
-    head_only_ = head_only && ReadHead(*package);
+    head_only_ = head_only && ReadHead(*package, first);
     if (!head_only_ && !package->ReadXMLPart(path_, source_bytes_)) return 0;
     // The tree is parsed in place over the member, which it then points into.
     auto doc = std::make_unique<pugi::xml_document>();
@@ -108,12 +114,15 @@ int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only
     return 1;
 }
 
-bool COFD_Page::ReadHead(COFD_Package& package) {
+bool COFD_Page::ReadHead(COFD_Package& package, const FirstLook* first) {
     // Most heads are a few hundred bytes; a longer one is looked for in longer pieces, and a
     // part whose content does not start where it is looked for is read whole instead.
-    for (size_t look = 512; look <= (1u << 20); look *= 8) {
-        std::string bytes;
-        if (!package.ReadPartHead(path_, look, bytes, false)) return false;
+    for (size_t look = kFirstHeadLook; look <= (1u << 20); look *= 8) {
+        std::string read_here;
+        const bool ahead = first && look == kFirstHeadLook;
+        if (ahead ? !first->read : !package.ReadPartHead(path_, look, read_here, false))
+            return false;
+        const std::string& bytes = ahead ? *first->bytes : read_here;
         if (OFD_CutBeforeContent(bytes, source_bytes_)) return true;
         if (bytes.size() < look) return false;
     }

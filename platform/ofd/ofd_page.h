@@ -49,6 +49,11 @@ public:
     // reads it. Such a page has no content to parse: ParseContents fails, LoadPage reads it
     // all. Non-zero on success, as LoadPage.
     int LoadPageHead(COFD_Document* document, COFD_PageNode* node);
+    // The same from the part's first kFirstHeadLook bytes, read ahead with
+    // COFD_Package::ReadPartHeads (read: what it answered for the part's path).
+    static constexpr size_t kFirstHeadLook = 512;
+    int LoadPageHead(COFD_Document* document, COFD_PageNode* node, bool read,
+                     const std::string& first);
     // Builds the layers; non-zero on success (also when already parsed). Objects that cannot
     // be read are reported and repaired or dropped by the content model; the repairs (fresh
     // IDs among them) stay in memory until a change of the host's has the part written.
@@ -109,10 +114,16 @@ public:
     std::string Serialise() const;
 
 private:
-    int Load(COFD_Document* document, COFD_PageNode* node, bool head_only);
+    // The part's first bytes as read ahead for a head.
+    struct FirstLook {
+        bool read = false;
+        const std::string* bytes = nullptr;
+    };
+    int Load(COFD_Document* document, COFD_PageNode* node, bool head_only,
+             const FirstLook* first = nullptr);
     // The part up to its content into source_bytes_, ready to parse; false when that cannot
     // be had from its first bytes.
-    bool ReadHead(COFD_Package& package);
+    bool ReadHead(COFD_Package& package, const FirstLook* first);
     void ReadPart(const pugi::xml_node& root);
     void Report(int code, const std::string& message);
 

@@ -4,6 +4,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/ofd_package.h"
 #include "quire/protection.h"
+#include "src/frame/loaded_package.h"
 #include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/security/document_protector.h"
@@ -29,7 +30,6 @@ ProtectionCredential CredentialOfDecryptType(int type) {
 }
 
 void Describe(COFD_Package& package, int result, ProtectionInfo& out) {
-    out = ProtectionInfo();
     if (result == OFD_Load::kForeignEncryption) {
         out.foreign = true;
         return;
@@ -48,23 +48,27 @@ void Describe(COFD_Package& package, int result, ProtectionInfo& out) {
 
 bool Finish(IQVApiContext* context, COFD_Package& package, int result, ProtectionInfo& out,
             const CCA_WString* path) {
-    const bool read = result == OFD_Load::kOK || result == OFD_Load::kForeignEncryption ||
-                      OFD_Load::IsEncrypted(result);
-    if (read) {
-        Describe(package, result, out);
-    } else if (context && path) {
+    const bool read = DescribeLoaded(package, result, out);
+    if (!read && context && path)
         context->ReportErrorF(QVError::kLoadFailed,
                               "DescribeProtection: not a package, filepath(%s), errcode(%d)",
                               CA_WideToUTF8(*path).c_str(), result);
-    } else if (context) {
+    else if (!read && context)
         context->ReportErrorF(QVError::kNullHandleOrStreamLoad,
                               "DescribeProtection: not a package, errcode(%d)", result);
-    }
     package.ClosePackage();
     return read;
 }
 
 }  // namespace
+
+bool DescribeLoaded(COFD_Package& package, int result, ProtectionInfo& out) {
+    out = ProtectionInfo();
+    const bool read = result == OFD_Load::kOK || result == OFD_Load::kForeignEncryption ||
+                      OFD_Load::IsEncrypted(result);
+    if (read) Describe(package, result, out);
+    return read;
+}
 
 bool DescribeProtection(IQVApiContext* context, const CCA_WString& path, ProtectionInfo& out) {
     TraceEntry("quire::DescribeProtection");

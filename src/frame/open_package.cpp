@@ -7,6 +7,8 @@
 #include "platform/base/ca_log.h"
 #include "platform/ofd/ofd_package.h"
 #include "platform/utility/qv_json.h"
+#include "quire/open_described.h"
+#include "src/frame/loaded_package.h"
 #include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/security/ofd_security.h"
@@ -91,7 +93,9 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
     return true;
 }
 
-// The road both opens take once the model has answered with result.
+}  // namespace
+
+// The road every open takes once the model has answered with result.
 OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result,
                        const CCA_WString* path, const QVSharedPtr<const QVJson>& options) {
     OFD_Security* security = nullptr;
@@ -121,6 +125,18 @@ OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result
     }
 }
 
+namespace {
+
+// The package's protection told before the open goes on with the same reading of it.
+OFDPackage* TellAndFinish(IQVApiContext* context, std::unique_ptr<COFD_Package> package, int result,
+                          const CCA_WString* path, const QVSharedPtr<const QVJson>& options,
+                          const ProtectionTold& told) {
+    ProtectionInfo info;
+    const bool described = DescribeLoaded(*package, result, info);
+    told(described ? &info : nullptr);
+    return FinishOpen(context, package.release(), result, path, options);
+}
+
 }  // namespace
 
 OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
@@ -142,6 +158,30 @@ OFDPackage* OpenFromStream(IQVApiContext* context, ICA_StreamReader* reader,
                            auto package = std::make_unique<COFD_Package>();
                            const int result = package->LoadFromStream(reader, 0);
                            return FinishOpen(context, package.release(), result, nullptr, options);
+                       });
+}
+
+OFDPackage* OpenDescribed(IQVApiContext* context, const CCA_WString& path,
+                          QVSharedPtr<const QVJson> options, const ProtectionTold& told) {
+    TraceEntry("quire::OpenDescribed");
+    return GuardedCall(context, "quire::OpenDescribed", QVError::kLoadFailed,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           auto package = std::make_unique<COFD_Package>();
+                           const int result = package->LoadFromFile(path, nullptr, 0);
+                           return TellAndFinish(context, std::move(package), result, &path, options,
+                                                told);
+                       });
+}
+
+OFDPackage* OpenDescribed(IQVApiContext* context, ICA_StreamReader* reader,
+                          QVSharedPtr<const QVJson> options, const ProtectionTold& told) {
+    TraceEntry("quire::OpenDescribed");
+    return GuardedCall(context, "quire::OpenDescribed", QVError::kNullHandleOrStreamLoad,
+                       static_cast<OFDPackage*>(nullptr), [&] {
+                           auto package = std::make_unique<COFD_Package>();
+                           const int result = package->LoadFromStream(reader, 0);
+                           return TellAndFinish(context, std::move(package), result, nullptr,
+                                                options, told);
                        });
 }
 

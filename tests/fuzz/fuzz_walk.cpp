@@ -1,5 +1,9 @@
 #include "tests/fuzz/fuzz_walk.h"
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/ofd/content/ofd_clips.h"
 #include "platform/ofd/content/ofd_color.h"
 #include "platform/ofd/content/ofd_composite_object.h"
@@ -12,6 +16,7 @@
 #include "platform/ofd/ofd_custom_tags.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_extensions.h"
+#include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
 #include "platform/ofd/ofd_resource_container.h"
 
@@ -147,6 +152,22 @@ uint64_t WalkDocument(COFD_Document& document, bool flush) {
         COFD_Page head;
         if (head.LoadPageHead(&document, document.GetPage(i)))
             sum += head.GetWidth() > 0 && head.ParseContents() == 0;
+    }
+    // The same heads read ahead together, as quire info reads them: each page loads as it
+    // does alone.
+    std::vector<std::string> paths;
+    for (int i = 0; i < document.GetPageCount(); ++i)
+        paths.push_back(document.GetPagePartPath(document.GetPage(i)));
+    std::vector<std::string> firsts;
+    const std::vector<bool> read =
+        document.GetPackage()->ReadPartHeads(paths, COFD_Page::kFirstHeadLook, firsts);
+    for (int i = 0; i < document.GetPageCount(); ++i) {
+        COFD_Page alone, ahead;
+        const size_t k = static_cast<size_t>(i);
+        const int loaded = alone.LoadPageHead(&document, document.GetPage(i));
+        if (loaded != ahead.LoadPageHead(&document, document.GetPage(i), read[k], firsts[k]) ||
+            (loaded && alone.GetWidth() != ahead.GetWidth()))
+            std::abort();
     }
     COFD_CommonData* common = document.GetCommonData();
     for (int i = 0; i < common->GetTemplatePageCount(); ++i) {

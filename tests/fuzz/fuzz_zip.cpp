@@ -13,6 +13,17 @@ int FuzzZip(const uint8_t* data, size_t size) {
     std::unique_ptr<CCA_ZipArchive> zip =
         CCA_ZipArchive::OpenMemory(std::vector<uint8_t>(data, data + size));
     if (!zip) return 0;
+    // Heads read together are the heads read one by one, no entry included.
+    std::vector<int> indices = {-1};
+    for (int i = 0; i <= zip->GetEntryCount(); ++i)
+        indices.push_back(i);
+    std::vector<std::string> together;
+    const std::vector<bool> read = zip->ReadEntryHeads(indices, 64, together);
+    for (size_t k = 0; k < indices.size(); ++k) {
+        std::string alone;
+        if (zip->ReadEntryHead(indices[k], 64, alone) != read[k] || alone != together[k])
+            std::abort();
+    }
     // Entries that read, copied as stored and once more unpacked and packed anew.
     std::unique_ptr<CCA_ZipWriter> out = CCA_ZipWriter::CreateForMemory();
     std::vector<std::vector<uint8_t>> contents;

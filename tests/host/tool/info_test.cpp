@@ -266,13 +266,18 @@ TEST(InfoTool, AFileThatDoesNotOpenPrintsOneLineWithTheReportAndExitsOne) {
     const std::string not_ofd = dir + "/nothing.ofd";
     ASSERT_TRUE(quire_test::WriteZip(not_ofd, {{"readme.txt", "no entry part"}}));
     const std::string missing = dir + "/missing.ofd";
+    // A package cut short loses its directory: no protection is told of it either.
+    const std::string cut = dir + "/cut.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(cut, {{"OFD.xml", quire_test::kEntryPart}}));
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 30);
     struct Case {
         std::string path;
         std::string report;
         std::string cause;
     };
     for (const Case& c : {Case{not_ofd, "errcode(-5)", "OFD.xml"},
-                          Case{missing, "errcode(-1)", "No such file or directory"}}) {
+                          Case{missing, "errcode(-1)", "No such file or directory"},
+                          Case{cut, "errcode(-2)", "not a readable zip archive"}}) {
         SCOPED_TRACE(c.path);
         const ToolRun run = RunQuire({"info", c.path});
         EXPECT_EQ(run.status, 1);

@@ -321,6 +321,52 @@ TEST(ZipTest, HeadsOfDeflatedEntriesAreTheirFirstBytesAndDamageFailsThatHeadAlon
     EXPECT_EQ(head, noisy[0].substr(0, 3000));
 }
 
+// Heads read many at once are what ReadEntryHead gives one at a time, whatever the entry:
+// deflated in one piece of stored bytes or needing more, stored, short enough to come whole,
+// damaged, or no entry at all.
+TEST(ZipTest, HeadsReadTogetherAreTheHeadsReadOneByOne) {
+    std::vector<Entry> entries;
+    std::string damaged_text;
+    for (int i = 0; i < 20; ++i)
+        damaged_text += "<ofd:Page ID=\"" + std::to_string(i) + "\"><ofd:Area/></ofd:Page>";
+    entries.push_back({"bad.xml", Bytes(damaged_text)});  // first, so that its bytes are known
+    uint32_t seed = 11;
+    for (int i = 0; i < 700; ++i) {
+        std::string text;
+        const int kind = i % 4;
+        for (int c = 0; c < (kind == 2 ? 40 : 3000); ++c) {
+            seed = seed * 1103515245u + 12345u;
+            // Noise does not deflate: its head needs more stored bytes than it has bytes.
+            text += kind == 1 ? static_cast<char>(seed >> 16)
+                              : static_cast<char>("<ofd:Page Area=\"0 0\"/>"[c % 22]);
+        }
+        entries.push_back({"P" + std::to_string(i) + ".xml", Bytes(text),
+                           kind == 3 ? CA_ZipMethod::Store : CA_ZipMethod::Deflate});
+    }
+    std::vector<uint8_t> bytes = BuildZip(entries);
+    for (size_t i = 45; i < 60; ++i)
+        bytes[i] ^= 0x5A;
+    auto archive = CCA_ZipArchive::OpenMemory(bytes);
+    ASSERT_TRUE(archive);
+    std::vector<int> indices = {-1, archive->GetEntryCount()};
+    for (int i = 0; i < archive->GetEntryCount(); ++i)
+        indices.push_back(i);
+    for (size_t max : {1, 256, 512, 5000}) {
+        SCOPED_TRACE(max);
+        std::vector<std::string> heads;
+        const std::vector<bool> read = archive->ReadEntryHeads(indices, max, heads);
+        ASSERT_EQ(read.size(), indices.size());
+        ASSERT_EQ(heads.size(), indices.size());
+        for (size_t k = 0; k < indices.size(); ++k) {
+            SCOPED_TRACE(indices[k]);
+            std::string alone;
+            EXPECT_EQ(read[k], archive->ReadEntryHead(indices[k], max, alone));
+            EXPECT_EQ(heads[k], alone);
+        }
+        EXPECT_FALSE(read[0] || read[1] || read[2]) << "no entry, and the damaged one";
+    }
+}
+
 TEST(ZipTest, TruncatedOrForeignInputIsNotAnArchive) {
     const std::vector<uint8_t> good = BuildZip({{"OFD.xml", Bytes(std::string(3000, 'o'))}});
     for (size_t keep : {size_t(0), size_t(10), good.size() / 2, good.size() - 10}) {

@@ -44,6 +44,20 @@ TEST(PartLocation, ResolvesRelativeAbsoluteAndRefusesEscapes) {
         {"", "/../x", ""},
         {"Doc_0/", "", ""},
         {"Doc_0/", "Res/中文目录/数据.txt", "Doc_0/Res/中文目录/数据.txt"},
+        // Folders and locations that look plain but are not.
+        {"", "Doc_0/a.xml", "Doc_0/a.xml"},
+        {"/Doc_0/", "a.xml", "Doc_0/a.xml"},
+        {"Doc_0//Pages/", "a.xml", "Doc_0/Pages/a.xml"},
+        {"Doc_0/./", "a.xml", "Doc_0/a.xml"},
+        {"Doc_0/x/../", "a.xml", "Doc_0/a.xml"},
+        {"Doc_0\\", "a.xml", "Doc_0/a.xml"},
+        {"Doc_0", "a.xml", "Doc_0a.xml"},
+        {"Doc_0/", "Res//a.xml", "Doc_0/Res/a.xml"},
+        {"Doc_0/", "Res/a.xml/", "Doc_0/Res/a.xml"},
+        {"Doc_0/", "Res/..", "Doc_0"},
+        {"Doc_0/", "..", ""},
+        {"Doc_0/", ".", "Doc_0"},
+        {"Doc_0/", "Res/.a/..b.xml", "Doc_0/Res/.a/..b.xml"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loc);
