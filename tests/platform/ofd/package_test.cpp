@@ -319,6 +319,41 @@ TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {
     EXPECT_NE(doc.SerialiseRoot().find("<ofd:MaxUnitID>11</ofd:MaxUnitID>"), std::string::npos);
 }
 
+// A reader's document without the page list still loads any page by a node of its own as
+// the whole document loads it, holds no more IDs than it is told to, and never writes a root
+// part that would have lost the pages.
+TEST(DocumentLoad, WithoutPagesLoadsPagesByNodesOfItsOwnAndNeverFlushes) {
+    const std::string path =
+        WriteZip(OnePagePackage(PageXML("<ofd:Layer ID=\"2\"/><ofd:Layer ID=\"3\"/>")));
+    COFD_Package package;
+    ASSERT_EQ(Load(package, path), 0);
+    COFD_Document whole, reader;
+    ASSERT_EQ(whole.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    ASSERT_EQ(reader.LoadDocumentWithoutPages(&package, package.GetDocument(0), -1), 0);
+    EXPECT_EQ(reader.GetPageCount(), 0);
+    EXPECT_EQ(reader.GetCommonData()->GetMaxUnitID(), whole.GetCommonData()->GetMaxUnitID());
+
+    COFD_PageNode node;
+    node.SetID(whole.GetPageID(0));
+    node.SetBaseLoc(whole.GetPage(0)->GetBaseLoc());
+    COFD_Page fromWhole, fromReader;
+    ASSERT_NE(fromWhole.LoadPage(&whole, whole.GetPage(0)), 0);
+    ASSERT_NE(fromReader.LoadPage(&reader, &node), 0);
+    ASSERT_NE(fromWhole.ParseContents(), 0);
+    ASSERT_NE(fromReader.ParseContents(), 0);
+    EXPECT_EQ(fromReader.GetLayerCount(), fromWhole.GetLayerCount());
+    EXPECT_EQ(fromReader.GetID(), fromWhole.GetID());
+    EXPECT_EQ(fromReader.GetWidth(), 210);  // the document's page area
+    EXPECT_EQ(fromReader.GetHeight(), 297);
+
+    EXPECT_FALSE(reader.IsObjectIDFree(3));
+    reader.ForgetParsedIDs();
+    EXPECT_TRUE(reader.IsObjectIDFree(3));
+
+    reader.SetModified(1);
+    EXPECT_FALSE(reader.FlushToPackage());
+}
+
 TEST(DocumentLoad, ForeignAttributesKeepTheirDeclarationsWhenTheRootIsWritten) {
     // The root's and its children's attributes in other namespaces were written with their
     // prefixes bound nowhere; ones in the standard's namespace need no declaration of their own.
