@@ -28,7 +28,18 @@ void COFD_Document::AddProblem(int code, const std::string& part, const std::str
 }
 
 int COFD_Document::LoadDocument(COFD_Package* package, COFD_DocBody* entry, int version_index) {
+    return Load(package, entry, version_index, true);
+}
+
+int COFD_Document::LoadDocumentWithoutPages(COFD_Package* package, COFD_DocBody* entry,
+                                            int version_index) {
+    return Load(package, entry, version_index, false);
+}
+
+int COFD_Document::Load(COFD_Package* package, COFD_DocBody* entry, int version_index,
+                        bool with_pages) {
     // A document loaded again starts over; only the host's settings stay.
+    without_pages_ = !with_pages;
     package_ = package;
     entry_ = entry;
     root_path_.clear();
@@ -145,6 +156,7 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
             common_.Read(c, problems);
             if (!problems.empty()) AddProblem(OFD_Problem::kBadValue, root_path_, problems);
         } else if (OFD_NameIs(c, "Pages")) {
+            if (without_pages_) continue;
             for (pugi::xml_node p = c.first_child(); p; p = p.next_sibling()) {
                 if (!OFD_NameIs(p, "Page")) {
                     if (p.type() == pugi::node_element) kept_.KeepChild(p);
@@ -295,6 +307,13 @@ void COFD_Document::NoteObjectIDs(const std::unordered_set<uint32_t>& ids,
                        " object ID(s) also used elsewhere in the document, "
                        "first " +
                        std::to_string(first) + " in " + other + "; left as they are");
+}
+
+void COFD_Document::ForgetParsedIDs() {
+    repaired_parts_.clear();
+    id_parts_.clear();
+    id_part_index_.clear();
+    id_owner_.clear();
 }
 
 uint32_t COFD_Document::MakeIDForNextIndirectObject() {
@@ -773,6 +792,10 @@ std::string COFD_Document::SerialiseRoot() const {
 }
 
 bool COFD_Document::FlushToPackage() {
+    if (without_pages_) {
+        CA_LogError("%s: a document loaded without its pages is not written", root_path_.c_str());
+        return false;
+    }
     if (!package_ || root_path_.empty()) return false;
     bool ok = resources_ ? resources_->FlushToPackage() : true;
     if (attachment_list_ && !attachment_list_->FlushToPackage()) ok = false;

@@ -62,6 +62,10 @@ public:
     // that version's. 0 on success, else one of OFD_DocLoad (logged). A root part that is
     // missing from a new entry of this session gives an empty document.
     int LoadDocument(COFD_Package* package, COFD_DocBody* entry, int version_index);
+    // LoadDocument without the page list, for a reader that loads each page by a node of its
+    // own and changes nothing: a long document's list costs a few hundred bytes a page in
+    // every such reader. GetPageCount gives 0, and the document never flushes.
+    int LoadDocumentWithoutPages(COFD_Package* package, COFD_DocBody* entry, int version_index);
     COFD_Package* GetPackage() const { return package_; }
     COFD_DocBody* GetEntry() const { return entry_; }
     int GetVersionCount() const;
@@ -114,6 +118,10 @@ public:
     // Registers what a parse of a content part saw (its largest ID, its IDs for the
     // collision check) and gives the objects that need one a fresh ID, recorded as a repair.
     void NoteParsedContent(COFD_ContentContext& ctx, const std::string& part);
+    // Forgets the IDs the parsed parts registered, as if none had been parsed: for a reader
+    // that changes nothing and reads each page once, whose registry would otherwise grow with
+    // every page it reads.
+    void ForgetParsedIDs();
     // Whether an object may take this ID from outside the document: false for 0 and for an
     // ID that a parsed part, a page, a template, a resource or an object made in this
     // session uses (parts not read yet are not searched).
@@ -232,6 +240,7 @@ public:
     void AddProblem(int code, const std::string& part, const std::string& message);
 
 private:
+    int Load(COFD_Package* package, COFD_DocBody* entry, int version_index, bool with_pages);
     bool ReadRoot(const pugi::xml_node& root);
     // A parse context for the actions and destinations of "Document.xml".
     COFD_ContentContext StructureContext();
@@ -272,6 +281,7 @@ private:
     std::unique_ptr<COFD_Annotations> annotation_list_, runtime_annotations_;
     bool annotation_list_read_ = false;
     bool modified_ = false;
+    bool without_pages_ = false;  // loaded by LoadDocumentWithoutPages
     // MaxUnitID as the stored root part says it; repairs raise the one in memory only.
     uint32_t stored_max_unit_id_ = 0;
     IWMFontMgr* font_manager_ = nullptr;

@@ -233,7 +233,17 @@ int COFD_Package::LoadFromStream(ICA_StreamReader* reader, int take_ownership) {
     return OpenArchive(std::move(archive));
 }
 
-int COFD_Package::OpenArchive(std::unique_ptr<COFD_Archive> archive) {
+int COFD_Package::LoadFromArchive(std::shared_ptr<COFD_Archive> archive, const CCA_WString& path) {
+    ClosePackage();
+    if (!archive) {
+        CA_LogError("LoadFromArchive: no archive given");
+        return OFD_Load::kBadArgument;
+    }
+    file_path_ = path;
+    return OpenArchive(std::move(archive));
+}
+
+int COFD_Package::OpenArchive(std::shared_ptr<COFD_Archive> archive) {
     archive_ = std::move(archive);
     for (const CCA_String& name : archive_->GetRefusedNames())
         AddProblem(OFD_Problem::kBadLocation, name.str(),

@@ -115,6 +115,10 @@ public:
     // With take_ownership 1 the package releases the reader when it closes; with 0 the bytes
     // are copied and the reader stays the caller's.
     int LoadFromStream(ICA_StreamReader* reader, int take_ownership);
+    // Opens the package over the archive another package read from (GetArchive), as
+    // LoadFromFile opens it over a file: the archive's directory is held once however many
+    // packages read through it. path is what GetFilePath gives.
+    int LoadFromArchive(std::shared_ptr<COFD_Archive> archive, const CCA_WString& path);
     // An empty package of no documents, kept in memory until FlushToPackage writes it to path
     // (empty: set one later with SetFilePath) or to writer (the caller's, kept open).
     int CreateNewPackage(const CCA_WString& path);
@@ -202,6 +206,10 @@ public:
     // any other, never listed and never written, so that no flush puts it in a file.
     void SetRuntimePart(const std::string& full_path, std::string data);
 
+    // The archive the stored parts are read from, null when there is none. It is safe to read
+    // from several threads and never changes once open (a flush reads a new one).
+    const std::shared_ptr<COFD_Archive>& GetArchive() const { return archive_; }
+
     int GetReadOnly() const { return read_only_; }
     void SetReadOnly(int read_only) { read_only_ = read_only; }
     const CCA_WString& GetFilePath() const { return file_path_; }
@@ -211,7 +219,7 @@ public:
     void SetEnvelopeFile(const CCA_WString& path) { envelope_file_ = path; }
 
 private:
-    int OpenArchive(std::unique_ptr<COFD_Archive> archive);
+    int OpenArchive(std::shared_ptr<COFD_Archive> archive);
     // The bytes of a part held in memory (changed, or decrypted) by its folded path, or null.
     const std::string* HeldPart(const std::string& key) const;
     // The archive's entry of a part not held in memory, or -1 (a problem when record is set).
@@ -225,7 +233,7 @@ private:
     std::string SerialiseEntries() const;
     bool Exists(const std::string& full_path) const;
 
-    std::unique_ptr<COFD_Archive> archive_;
+    std::shared_ptr<COFD_Archive> archive_;
     ICA_StreamWriter* writer_ = nullptr;
     CCA_WString file_path_;
     CCA_WString envelope_file_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/api/ig_document.h"
-#include "platform/base/ca_convert.h"
 #include "platform/base/ca_cpus.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_package.h"
@@ -12,22 +11,6 @@
 #include "src/textpage/ofd_text_page.h"
 
 namespace quire {
-namespace {
-
-// Each worker opens the file again, and its package and document hold the whole document's
-// entry directory and page list: about 1.2 KiB a page. Workers are held to what fits in
-// kWorkerCopyBytes together, so a long document costs a few copies of its page list, not
-// one per CPU; two stay, since one worker beside the reader gains nothing.
-constexpr uint64_t kWorkerCopyBytes = 64ull << 20;
-constexpr uint64_t kWorkerCopyBytesPerPage = 1200;
-
-int WorkersForPages(int cpus, int pageCount) {
-    const uint64_t each = (1ull << 20) + kWorkerCopyBytesPerPage * static_cast<uint64_t>(pageCount);
-    const uint64_t fit = kWorkerCopyBytes / each;
-    return static_cast<int>(std::clamp<uint64_t>(fit, 2, static_cast<uint64_t>(cpus)));
-}
-
-}  // namespace
 
 std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* document,
                                                             const TextpageParseParam* param,
@@ -37,22 +20,26 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
     COFD_Document* model = own ? own->GetOFDDocument() : nullptr;
     COFD_Package* package = model ? model->GetPackage() : nullptr;
     const int cpus = CA_UsableCpuCount();
-    // What the file holds must be what the document shows: a changed document, a package
+    // What the archive holds must be what the document shows: a changed document, a package
     // that did not come from a file and a document read in one of its versions are read
     // through the document itself.
-    if (!package || package->GetFilePath().IsEmpty() || package->IsModified() ||
-        model->IsModified() || document->IsModified() || model->GetVersionCount() != 0 ||
-        cpus < 2 || first < 0 || last <= first || last >= model->GetPageCount() ||
-        static_cast<int>(skip.size()) >= last - first)
+    if (!package || !package->GetArchive() || package->GetFilePath().IsEmpty() ||
+        package->IsModified() || model->IsModified() || document->IsModified() ||
+        model->GetVersionCount() != 0 || cpus < 2 || first < 0 || last <= first ||
+        last >= model->GetPageCount() || static_cast<int>(skip.size()) >= last - first)
         return nullptr;
-    std::vector<uint32_t> ids;
-    ids.reserve(static_cast<size_t>(model->GetPageCount()));
-    for (int i = 0; i < model->GetPageCount(); ++i)
-        ids.push_back(model->GetPage(i) ? model->GetPage(i)->GetID() : 0);
+    // The workers' documents hold no page list: they load the pages by these.
+    std::vector<PageEntry> entries;
+    entries.reserve(static_cast<size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        const COFD_PageNode* node = model->GetPage(i);
+        entries.push_back(node ? PageEntry{node->GetID(), node->GetBaseLoc()} : PageEntry{});
+    }
     std::unique_ptr<ParallelTextPages> pages(new ParallelTextPages(
-        package->GetFilePath().ToUTF8().str(), document->DocumentIndex(), std::move(ids), param,
-        first, last, std::move(finish), std::move(skip)));
-    const int workers = std::min(WorkersForPages(cpus, model->GetPageCount()), last - first + 1);
+        package->GetArchive(), package->GetFilePath(), document->DocumentIndex(),
+        std::move(entries), param, first, last, std::move(finish), std::move(skip)));
+    // A worker costs no more for a longer document: one on each CPU.
+    const int workers = std::min(cpus, last - first + 1);
     pages->window_ = 2 * workers;
     pages->working_ = workers;
     for (int i = 0; i < workers; ++i)
@@ -60,15 +47,18 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
     return pages;
 }
 
-ParallelTextPages::ParallelTextPages(std::string path, int documentIndex,
-                                     std::vector<uint32_t> pageIDs, const TextpageParseParam* param,
-                                     int first, int last, Finish finish, std::set<int> skip)
-    : path_(std::move(path)),
+ParallelTextPages::ParallelTextPages(std::shared_ptr<COFD_Archive> archive, CCA_WString path,
+                                     int documentIndex, std::vector<PageEntry> entries,
+                                     const TextpageParseParam* param, int first, int last,
+                                     Finish finish, std::set<int> skip)
+    : archive_(std::move(archive)),
+      path_(std::move(path)),
       documentIndex_(documentIndex),
-      pageIDs_(std::move(pageIDs)),
+      entries_(std::move(entries)),
       param_(param ? std::optional<TextpageParseParam>(*param) : std::nullopt),
       finish_(std::move(finish)),
       skip_(std::move(skip)),
+      first_(first),
       last_(last),
       next_(first),
       taken_(first) {}
@@ -86,10 +76,15 @@ ParallelTextPages::~ParallelTextPages() {
 void ParallelTextPages::Work() {
     COFD_Package package;
     COFD_Document document;
-    const bool open =
-        package.LoadFromFile(CA_UTF8ToWide(path_)) == OFD_Load::kOK &&
-        document.LoadDocument(&package, package.GetDocument(documentIndex_), -1) == 0 &&
-        document.GetPageCount() == static_cast<int>(pageIDs_.size());
+    bool open = false;
+    {
+        // One worker at a time parses the document's root part, whose tree is as long as its
+        // page list.
+        std::lock_guard<std::mutex> one(opening_);
+        open = package.LoadFromArchive(archive_, path_) == OFD_Load::kOK &&
+               document.LoadDocumentWithoutPages(&package, package.GetDocument(documentIndex_),
+                                                 -1) == 0;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     while (open) {
         room_.wait(lock, [this] { return stop_ || next_ > last_ || next_ - taken_ < window_; });
@@ -101,12 +96,16 @@ void ParallelTextPages::Work() {
         // Nothing may leave a worker thread: a page that fails here (memory running out
         // included) is left to the reader, whose own road reports it.
         try {
-            COFD_PageNode* node = document.GetPage(index);
-            if (node && node->GetID() == pageIDs_[static_cast<size_t>(index)]) {
-                COFD_Page page;
-                if (page.LoadPage(&document, node, -1) != 0)
-                    built.page.reset(CreateOFDTextPage(&page, param_ ? &*param_ : nullptr));
-            }
+            const PageEntry& entry = entries_[static_cast<size_t>(index - first_)];
+            COFD_PageNode node;
+            node.SetID(entry.id);
+            node.SetBaseLoc(entry.loc);
+            COFD_Page page;
+            if (page.LoadPage(&document, &node, -1) != 0)
+                built.page.reset(CreateOFDTextPage(&page, param_ ? &*param_ : nullptr));
+            // Each page is read as if alone: the worker's registry of the IDs it parsed is
+            // of no use to it, and would otherwise hold every ID of its share of pages.
+            document.ForgetParsedIDs();
             if (built.page && finish_) finish_(index, *built.page, built.finished);
         } catch (...) {
             built = Built();

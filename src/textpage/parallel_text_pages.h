@@ -1,7 +1,9 @@
 // Text pages of a document built ahead of their reader on worker threads, handed out in page
-// order. Each worker reads the document's file through a package of its own, since the model
-// reads its parts lazily and is not shared between threads; the pages come out as a page
-// loaded from that file alone would give them.
+// order. Each worker reads the document through a package and document of its own, since the
+// model reads its parts lazily and is not shared between threads; but what grows with the page
+// count is held once: the packages share the document's open archive and its directory, and
+// the workers' documents hold no page list. The pages come out as a page loaded from that
+// archive alone would give them.
 #pragma once
 
 #include <condition_variable>
@@ -17,6 +19,7 @@
 
 #include "src/textpage/ig_text_page.h"
 
+class COFD_Archive;
 class IG_Document;
 
 namespace quire {
@@ -49,20 +52,28 @@ public:
     Built Take(int index);
 
 private:
-    ParallelTextPages(std::string path, int documentIndex, std::vector<uint32_t> pageIDs,
-                      const TextpageParseParam* param, int first, int last, Finish finish,
-                      std::set<int> skip);
+    // What a worker needs of a page's entry in the document's page list.
+    struct PageEntry {
+        uint32_t id = 0;
+        std::string loc;
+    };
+    ParallelTextPages(std::shared_ptr<COFD_Archive> archive, CCA_WString path, int documentIndex,
+                      std::vector<PageEntry> entries, const TextpageParseParam* param, int first,
+                      int last, Finish finish, std::set<int> skip);
     void Work();
 
-    const std::string path_;
+    const std::shared_ptr<COFD_Archive> archive_;  // the document's, read by every worker
+    const CCA_WString path_;
     const int documentIndex_;
-    const std::vector<uint32_t> pageIDs_;  // the document's, to check the file still agrees
+    const std::vector<PageEntry> entries_;  // of the pages first to last
     const std::optional<TextpageParseParam> param_;
     const Finish finish_;
     const std::set<int> skip_;
+    const int first_;
     const int last_;
     int window_ = 0;  // pages built ahead of the reader at most
 
+    std::mutex opening_;  // held by a worker opening its package and document
     std::mutex mutex_;
     std::condition_variable built_, room_;
     std::map<int, Built> done_;

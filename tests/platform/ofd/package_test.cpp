@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "ofd_fixture.h"
 #include "platform/base/ca_convert.h"
@@ -187,6 +188,69 @@ TEST(PackageLoad, ReadsFromAStreamItOwnsOrCopies) {
     EXPECT_EQ(ReadFile(earlier), earlier_bytes);
 }
 
+// A second package opened over the first one's archive reads the parts the first one was
+// opened with, whatever the first one does afterwards: saving over the file, or closing.
+TEST(PackageLoad, OverAnotherPackagesArchiveReadsWhatItWasOpenedWith) {
+    const std::string page = PageXML("<ofd:Layer ID=\"2\"/>");
+    const std::string path = WriteZip(OnePagePackage(page));
+    COFD_Package first;
+    ASSERT_EQ(Load(first, path), 0);
+    COFD_Package second;
+    EXPECT_EQ(second.LoadFromArchive(nullptr, first.GetFilePath()), OFD_Load::kBadArgument);
+    ASSERT_EQ(second.LoadFromArchive(first.GetArchive(), first.GetFilePath()), 0);
+    EXPECT_EQ(second.GetArchive(), first.GetArchive());
+    EXPECT_EQ(second.GetFilePath(), first.GetFilePath());
+    ASSERT_EQ(second.GetDocumentCount(), 1);
+
+    first.SetPartData("Doc_0/Pages/Page_0/Content.xml", PageXML(""), 8);
+    ASSERT_TRUE(first.FlushToPackage());
+    EXPECT_NE(first.GetArchive(), second.GetArchive());
+    first.ClosePackage();
+    std::string bytes;
+    ASSERT_TRUE(second.ReadPart("Doc_0/Pages/Page_0/Content.xml", bytes));
+    EXPECT_EQ(bytes, page);
+    COFD_Document doc;
+    ASSERT_EQ(doc.LoadDocument(&second, second.GetDocument(0), -1), 0);
+    EXPECT_EQ(doc.GetPageCount(), 1);
+}
+
+// Packages on several threads read through one archive at once and each gets every part
+// whole (run under the thread sanitizer, this also checks the archive's locking).
+TEST(PackageRead, PackagesOnThreadsShareOneArchive) {
+    Parts parts = {{"OFD.xml", EntryXML()}};
+    std::string list;
+    for (int p = 0; p < 24; ++p) {
+        const std::string loc = "Pages/Page_" + std::to_string(p) + "/Content.xml";
+        list += "<ofd:Page ID=\"" + std::to_string(p + 1) + "\" BaseLoc=\"" + loc + "\"/>";
+        std::string layers;
+        for (int l = 0; l <= p; ++l)
+            layers += "<ofd:Layer ID=\"" + std::to_string(100 * (p + 1) + l) + "\"/>";
+        parts.push_back({"Doc_0/" + loc, PageXML(layers)});
+    }
+    parts.push_back({"Doc_0/Document.xml", DocumentXML(list, "", "5000")});
+    COFD_Package shared;
+    ASSERT_EQ(Load(shared, WriteZip(parts)), 0);
+    std::vector<std::thread> readers;
+    std::vector<int> wrong(6, -1);
+    for (size_t t = 0; t < wrong.size(); ++t)
+        readers.emplace_back([&, t] {
+            COFD_Package package;
+            if (package.LoadFromArchive(shared.GetArchive(), shared.GetFilePath()) != 0) return;
+            int mismatches = 0;
+            for (int round = 0; round < 10; ++round)
+                for (size_t p = 1; p + 1 < parts.size(); ++p) {
+                    std::string bytes;
+                    mismatches +=
+                        !package.ReadPart(parts[p].first, bytes) || bytes != parts[p].second;
+                }
+            wrong[t] = mismatches;
+        });
+    for (std::thread& t : readers)
+        t.join();
+    for (int mismatches : wrong)
+        EXPECT_EQ(mismatches, 0);
+}
+
 TEST(DocumentLoad, IsTolerantOfHowRealFilesAreWritten) {
     // No namespace, child order reversed, names in another case, absolute and padded
     // locations, numbers with stray spaces.
@@ -267,6 +331,41 @@ TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {
     EXPECT_GT(doc.MakeIDForNextIndirectObject(), *ids.rbegin());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_NE(doc.SerialiseRoot().find("<ofd:MaxUnitID>11</ofd:MaxUnitID>"), std::string::npos);
+}
+
+// A reader's document without the page list still loads any page by a node of its own as
+// the whole document loads it, holds no more IDs than it is told to, and never writes a root
+// part that would have lost the pages.
+TEST(DocumentLoad, WithoutPagesLoadsPagesByNodesOfItsOwnAndNeverFlushes) {
+    const std::string path =
+        WriteZip(OnePagePackage(PageXML("<ofd:Layer ID=\"2\"/><ofd:Layer ID=\"3\"/>")));
+    COFD_Package package;
+    ASSERT_EQ(Load(package, path), 0);
+    COFD_Document whole, reader;
+    ASSERT_EQ(whole.LoadDocument(&package, package.GetDocument(0), -1), 0);
+    ASSERT_EQ(reader.LoadDocumentWithoutPages(&package, package.GetDocument(0), -1), 0);
+    EXPECT_EQ(reader.GetPageCount(), 0);
+    EXPECT_EQ(reader.GetCommonData()->GetMaxUnitID(), whole.GetCommonData()->GetMaxUnitID());
+
+    COFD_PageNode node;
+    node.SetID(whole.GetPageID(0));
+    node.SetBaseLoc(whole.GetPage(0)->GetBaseLoc());
+    COFD_Page fromWhole, fromReader;
+    ASSERT_NE(fromWhole.LoadPage(&whole, whole.GetPage(0)), 0);
+    ASSERT_NE(fromReader.LoadPage(&reader, &node), 0);
+    ASSERT_NE(fromWhole.ParseContents(), 0);
+    ASSERT_NE(fromReader.ParseContents(), 0);
+    EXPECT_EQ(fromReader.GetLayerCount(), fromWhole.GetLayerCount());
+    EXPECT_EQ(fromReader.GetID(), fromWhole.GetID());
+    EXPECT_EQ(fromReader.GetWidth(), 210);  // the document's page area
+    EXPECT_EQ(fromReader.GetHeight(), 297);
+
+    EXPECT_FALSE(reader.IsObjectIDFree(3));
+    reader.ForgetParsedIDs();
+    EXPECT_TRUE(reader.IsObjectIDFree(3));
+
+    reader.SetModified(1);
+    EXPECT_FALSE(reader.FlushToPackage());
 }
 
 TEST(DocumentLoad, ForeignAttributesKeepTheirDeclarationsWhenTheRootIsWritten) {

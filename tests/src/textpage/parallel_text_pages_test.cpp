@@ -11,6 +11,7 @@
 #include "platform/api/ig_document.h"
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_limits.h"
+#include "platform/base/ca_zip.h"
 #include "quire/search.h"
 #include "src/model/page.h"
 #include "src/textpage/ofd_text_page.h"
@@ -99,6 +100,36 @@ TEST(ParallelTextPages, GiveThePagesTheDocumentGivesInOrderAndSkipAhead) {
     EXPECT_EQ(again->Take(4).finished.str(), u"4" + TextThroughTheDocument(doc.Document(), 4));
     EXPECT_EQ(again->Take(5).page, nullptr);
     EXPECT_NE(again->Take(6).page, nullptr);
+}
+
+// Another program saving over the file while the document is open (same pages, other
+// words) changes nothing of what the document shows: the pages built ahead are its own.
+TEST(ParallelTextPages, AFileSavedOverAfterOpeningIsNotRead) {
+    SearchDocument doc(Pages(6));
+    {
+        std::unique_ptr<CCA_ZipArchive> zip = CCA_ZipArchive::OpenFile(doc.Path().c_str());
+        ASSERT_NE(zip, nullptr);
+        std::unique_ptr<CCA_ZipWriter> out = CCA_ZipWriter::CreateForFile(doc.Path().c_str());
+        for (int i = 0; i < zip->GetEntryCount(); ++i) {
+            std::string bytes;
+            ASSERT_TRUE(zip->ReadEntry(i, bytes));
+            for (size_t at = bytes.find("needle"); at != std::string::npos;
+                 at = bytes.find("needle", at))
+                bytes.replace(at, 6, "thread");
+            ASSERT_TRUE(out->AddEntry(zip->GetEntry(i).name.view(), bytes.data(), bytes.size()));
+        }
+        ASSERT_TRUE(out->Commit());
+    }
+    auto ahead = quire::ParallelTextPages::Start(doc.Document(), nullptr, 0, 5);
+    if (!ahead) GTEST_SKIP() << "one CPU: nothing is built ahead";
+    for (int p = 0; p <= 5; ++p) {
+        SCOPED_TRACE(p);
+        std::unique_ptr<IG_TextPage> text = std::move(ahead->Take(p).page);
+        ASSERT_NE(text, nullptr);
+        const std::u16string shown = TextThroughTheDocument(doc.Document(), p);
+        EXPECT_NE(shown.find(u"needle"), std::u16string::npos);
+        EXPECT_EQ(std::u16string(text->GetPageText(false, false)), shown);
+    }
 }
 
 TEST(ParallelTextPages, DocumentsTheFileDoesNotTellAreReadThroughTheDocument) {
