@@ -4,11 +4,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
+
+#include "platform/base/ca_pixel_memory.h"
 
 namespace {
 
@@ -27,13 +31,18 @@ libdeflate_compressor* CompressorFor(int level) {
     return compressor.get();
 }
 
+struct MemoryFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+
 // A buffer that grows without clearing what it will overwrite anyway.
 struct Scratch {
-    std::unique_ptr<uint8_t[]> data;
+    std::unique_ptr<uint8_t, MemoryFree> data;
     size_t size = 0;
     uint8_t* Get(size_t bytes) {
         if (bytes > size) {
-            data.reset(new (std::nothrow) uint8_t[bytes]);
+            data.reset();
+            data.reset(static_cast<uint8_t*>(CA_AllocatePixels(bytes, false)));
             size = data ? bytes : 0;
         }
         return data.get();
@@ -56,10 +65,12 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
 }
 
 // Indexes the pixels by a palette of at most 256 colours into rows of one byte each (with the
-// filter byte in front); false as soon as a 257th colour turns up. Pages of text in one ink
-// over white mostly fit, and a third of the bytes deflate three times faster.
+// filter byte in front); false as soon as a 257th colour turns up, or once `stop` is set
+// (another band found its 257th). Pages of text in one ink over white mostly fit, and a third
+// of the bytes deflate three times faster.
 bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
-                  uint8_t* rows, std::vector<uint32_t>& palette) {
+                  uint8_t* rows, std::vector<uint32_t>& palette,
+                  const std::atomic<bool>* stop = nullptr) {
     constexpr uint32_t kSlots = 1024;  // open addressing, well under half full
     uint32_t keys[kSlots];
     uint8_t values[kSlots];
@@ -68,6 +79,7 @@ bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t 
     uint32_t last = 0xFFFFFFFFu;
     uint8_t lastIndex = 0;
     for (int32_t y = 0; y < height; ++y) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
         const uint8_t* p = pixels + static_cast<int64_t>(y) * stride;
         uint8_t* out = rows + static_cast<size_t>(y) * (static_cast<size_t>(width) + 1);
         *out++ = 0;
@@ -256,10 +268,13 @@ bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
     // First each band indexes its rows by a palette of its own; the image's palette is theirs
     // joined in band order, which is the order one pass over the whole image would find.
     if (channels == 3) {
+        std::atomic<bool> tooMany{false};
         RunBands(bandCount, [&](size_t i) {
             Band& b = bands[i];
-            b.indexed = IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride,
-                                     rows + static_cast<size_t>(b.begin) * indexedRow, b.palette);
+            b.indexed =
+                IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride,
+                             rows + static_cast<size_t>(b.begin) * indexedRow, b.palette, &tooMany);
+            if (!b.indexed) tooMany = true;
         });
     }
     std::vector<uint32_t> palette;
