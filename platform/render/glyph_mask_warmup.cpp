@@ -43,9 +43,10 @@ bool CA_GlyphMaskWarmup::Run() {
     CA_RenderResources* resources = CA_RenderResources::For(document_);
     std::sort(requests_.begin(), requests_.end(),
               [](const auto& a, const auto& b) { return Fields(a) < Fields(b); });
-    requests_.erase(std::unique(requests_.begin(), requests_.end(),
-                                [](const auto& a, const auto& b) { return Fields(a) == Fields(b); }),
-                    requests_.end());
+    requests_.erase(
+        std::unique(requests_.begin(), requests_.end(),
+                    [](const auto& a, const auto& b) { return Fields(a) == Fields(b); }),
+        requests_.end());
     // Outlines are read here, on the document's thread: faces read one glyph at a time.
     std::vector<CA_GlyphMaskJob> jobs;
     for (const CA_GlyphMaskRequest& r : requests_) {
@@ -54,8 +55,8 @@ bool CA_GlyphMaskWarmup::Run() {
             jobs.push_back(*job);
     }
     requests_.clear();
-    const int wanted = static_cast<int>(std::min<size_t>(
-        static_cast<size_t>(CA_UsableCpuCount()), jobs.size() / kMasksPerThread));
+    const int wanted = static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(CA_UsableCpuCount()), jobs.size() / kMasksPerThread));
     if (wanted < 2) return false;
     // The calling thread makes masks too; helpers only as far as CPUs are free of them.
     int helpers = 0;
