@@ -7,6 +7,7 @@
 
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
+#include "platform/base/ca_pixel_memory.h"
 
 int CA_DibBitsPerPixel(CA_DibFormat format) {
     switch (format) {
@@ -51,6 +52,20 @@ CCA_Dib::~CCA_Dib() {
     std::free(pixels_);
 }
 
+bool CCA_Dib::TakeNarrowerLayout(CA_DibFormat format) {
+    const int bpp = CA_DibBitsPerPixel(format);
+    if (bpp < 24 || bpp > GetBPP() || IsPalette()) return false;
+    const int64_t stride = ((static_cast<int64_t>(width_) * bpp + 31) / 32) * 4;
+    if (stride < stride_) {
+        // A refusal to shrink keeps the larger block.
+        if (void* smaller = std::realloc(pixels_, static_cast<size_t>(stride * height_)))
+            pixels_ = static_cast<uint8_t*>(smaller);
+    }
+    format_ = format;
+    stride_ = stride;
+    return true;
+}
+
 std::unique_ptr<CCA_Dib> CCA_Dib::Create(int32_t width, int32_t height, CA_DibFormat format) {
     return CreateFilled(width, height, format, 0);
 }
@@ -73,9 +88,7 @@ std::unique_ptr<CCA_Dib> CCA_Dib::CreateFilled(int32_t width, int32_t height, CA
     const int64_t stride = ((static_cast<int64_t>(width) * bpp + 31) / 32) * 4;
     if (stride > std::numeric_limits<int64_t>::max() / height) return nullptr;
     const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
-    // calloc takes zero pages from the kernel as they are; any other fill is written.
-    auto* buffer = static_cast<uint8_t*>(fill == 0 ? std::calloc(static_cast<size_t>(bytes), 1)
-                                                   : std::malloc(static_cast<size_t>(bytes)));
+    auto* buffer = static_cast<uint8_t*>(CA_AllocatePixels(static_cast<size_t>(bytes), fill == 0));
     if (buffer && fill != 0) std::memset(buffer, fill, static_cast<size_t>(bytes));
     if (!buffer) {
         CA_LogError("out of memory for a bitmap of %d x %d pixels", width, height);

@@ -78,6 +78,12 @@ public:
     // palette index (its low bit for one bit per pixel).
     void SetPixel(int32_t x, int32_t y, uint32_t argb);
 
+    // Takes the colour format `format`, of no more bits per pixel than the bitmap's, for
+    // pixels the caller has already rewritten in place in that format's rows (from the
+    // buffer's start, at its stride); the memory past them is given back. False, nothing
+    // changed, for a wider or a palette format.
+    bool TakeNarrowerLayout(CA_DibFormat format);
+
     // A copy, cut to clip when one is given (clip is intersected with the bitmap; an empty
     // intersection gives null).
     std::unique_ptr<CCA_Dib> Clone(const CCA_Rect* clip = nullptr) const;

@@ -4,11 +4,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
+
+#include "platform/base/ca_pixel_memory.h"
 
 namespace {
 
@@ -27,13 +31,18 @@ libdeflate_compressor* CompressorFor(int level) {
     return compressor.get();
 }
 
+struct MemoryFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+
 // A buffer that grows without clearing what it will overwrite anyway.
 struct Scratch {
-    std::unique_ptr<uint8_t[]> data;
+    std::unique_ptr<uint8_t, MemoryFree> data;
     size_t size = 0;
     uint8_t* Get(size_t bytes) {
         if (bytes > size) {
-            data.reset(new (std::nothrow) uint8_t[bytes]);
+            data.reset();
+            data.reset(static_cast<uint8_t*>(CA_AllocatePixels(bytes, false)));
             size = data ? bytes : 0;
         }
         return data.get();
@@ -56,10 +65,13 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
 }
 
 // Indexes the pixels by a palette of at most 256 colours into rows of one byte each (with the
-// filter byte in front); false as soon as a 257th colour turns up. Pages of text in one ink
-// over white mostly fit, and a third of the bytes deflate three times faster.
+// filter byte in front), or with kWrite unset only finds the palette; false as soon as a 257th
+// colour turns up, or once `stop` is set (another band found its 257th). Pages of text in one
+// ink over white mostly fit, and a third of the bytes deflate three times faster.
+template <bool kWrite = true>
 bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
-                  uint8_t* rows, std::vector<uint32_t>& palette) {
+                  uint8_t* rows, std::vector<uint32_t>& palette,
+                  const std::atomic<bool>* stop = nullptr) {
     constexpr uint32_t kSlots = 1024;  // open addressing, well under half full
     uint32_t keys[kSlots];
     uint8_t values[kSlots];
@@ -68,9 +80,11 @@ bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t 
     uint32_t last = 0xFFFFFFFFu;
     uint8_t lastIndex = 0;
     for (int32_t y = 0; y < height; ++y) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
         const uint8_t* p = pixels + static_cast<int64_t>(y) * stride;
-        uint8_t* out = rows + static_cast<size_t>(y) * (static_cast<size_t>(width) + 1);
-        *out++ = 0;
+        uint8_t* out =
+            kWrite ? rows + static_cast<size_t>(y) * (static_cast<size_t>(width) + 1) + 1 : nullptr;
+        if (kWrite) out[-1] = 0;
         for (int32_t x = 0; x < width; ++x, p += 3) {
             const uint32_t c = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
             if (c != last) {
@@ -86,7 +100,7 @@ bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t 
                 last = c;
                 lastIndex = values[slot];
             }
-            out[x] = lastIndex;
+            if (kWrite) out[x] = lastIndex;
         }
     }
     return true;
@@ -171,9 +185,11 @@ void RunBands(size_t count, const Work& work) {
         t.join();
 }
 
-// Deflates one band's bytes as a raw stream that the next band continues: a sync flush ends
-// every band but the last, which finishes the stream.
-bool DeflateBand(const uint8_t* data, size_t size, int level, bool last, Band& band) {
+// Deflates one band, `size` bytes given in pieces by pieces(feed) calling feed(data, bytes) in
+// order, as a raw stream that the next band continues: a sync flush ends every band but the
+// last, which finishes the stream.
+template <typename Pieces>
+bool DeflateBand(size_t size, int level, bool last, Band& band, const Pieces& pieces) {
     z_stream zs{};
     if (deflateInit2(&zs, std::min(level, 9), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
@@ -181,20 +197,24 @@ bool DeflateBand(const uint8_t* data, size_t size, int level, bool last, Band& b
     const size_t bound = deflateBound(&zs, static_cast<uLong>(size)) + 16;
     uint8_t* packed = band.packed->Get(bound);
     bool ok = packed != nullptr;
+    uLong adler = adler32(0, nullptr, 0);
     if (ok) {
-        zs.next_in = const_cast<Bytef*>(data);
-        zs.avail_in = static_cast<uInt>(size);
         zs.next_out = packed;
         zs.avail_out = static_cast<uInt>(bound);
-        const int status = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+        // Within the bound deflate takes all it is given.
+        pieces([&](const uint8_t* data, size_t bytes) {
+            zs.next_in = const_cast<Bytef*>(data);
+            zs.avail_in = static_cast<uInt>(bytes);
+            ok = ok && deflate(&zs, Z_NO_FLUSH) == Z_OK && zs.avail_in == 0;
+            adler = adler32(adler, data, static_cast<uInt>(bytes));
+        });
+        const int status = ok ? deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
         // A flush that filled the buffer to the last byte may have more to write.
-        ok = zs.avail_in == 0 &&
-             (last ? status == Z_STREAM_END : status == Z_OK && zs.avail_out > 0);
+        ok = last ? status == Z_STREAM_END : status == Z_OK && zs.avail_out > 0;
         band.packedSize = bound - zs.avail_out;
     }
     deflateEnd(&zs);
-    band.adler =
-        static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(size)));
+    band.adler = static_cast<uint32_t>(adler);
     return ok;
 }
 
@@ -234,12 +254,10 @@ bool EncodeWhole(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
 
 bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride, int channels,
                  int level, size_t rowBytes, size_t bandCount, std::vector<uint8_t>& out) {
-    const size_t filteredSize = (rowBytes + 1) * static_cast<size_t>(height);
     const size_t indexedRow = static_cast<size_t>(width) + 1;
     // Buffers stay with the calling thread: the next page of a worker is as large.
     thread_local Scratch rowScratch;
     thread_local std::vector<Scratch> packedScratch;
-    uint8_t* const rows = rowScratch.Get(filteredSize);
     std::vector<Band> bands;
     try {
         bands.resize(bandCount);
@@ -247,19 +265,22 @@ bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!rows) return false;
     for (size_t i = 0; i < bandCount; ++i) {
         bands[i].packed = &packedScratch[i];
         bands[i].begin = static_cast<int32_t>(static_cast<int64_t>(height) * i / bandCount);
         bands[i].end = static_cast<int32_t>(static_cast<int64_t>(height) * (i + 1) / bandCount);
     }
-    // First each band indexes its rows by a palette of its own; the image's palette is theirs
-    // joined in band order, which is the order one pass over the whole image would find.
+    // First each band finds a palette of its own, writing nothing: memory first touched costs
+    // more than a second pass, and an image of many colours is given up as soon as one band
+    // meets its 257th. The image's palette is theirs joined in band order, which is the order
+    // one pass over the whole image would find.
     if (channels == 3) {
+        std::atomic<bool> tooMany{false};
         RunBands(bandCount, [&](size_t i) {
             Band& b = bands[i];
-            b.indexed = IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride,
-                                     rows + static_cast<size_t>(b.begin) * indexedRow, b.palette);
+            b.indexed = IndexColours<false>(pixels + b.begin * stride, width, b.end - b.begin,
+                                            stride, nullptr, b.palette, &tooMany);
+            if (!b.indexed) tooMany = true;
         });
     }
     std::vector<uint32_t> palette;
@@ -282,30 +303,42 @@ bool EncodeBands(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
     }
     if (!indexed) palette.clear();
     const size_t rowSize = indexed ? indexedRow : rowBytes + 1;
+    // Only palette rows are written out; true-colour rows go to deflate as they lie, each after
+    // its filter byte.
+    uint8_t* const rows =
+        indexed ? rowScratch.Get(indexedRow * static_cast<size_t>(height)) : nullptr;
+    if (indexed && !rows) return false;
     RunBands(bandCount, [&](size_t i) {
         Band& b = bands[i];
-        uint8_t* first = rows + static_cast<size_t>(b.begin) * rowSize;
         const size_t size = static_cast<size_t>(b.end - b.begin) * rowSize;
-        if (indexed) {
-            const std::vector<uint8_t>& remap = remaps[i];
-            bool same = true;
-            for (size_t k = 0; k < remap.size(); ++k)
-                same = same && remap[k] == k;
-            if (!same) {
+        const bool last = i + 1 == bandCount;
+        if (!indexed) {
+            static const uint8_t kNoFilter = 0;
+            b.ok = DeflateBand(size, level, last, b, [&](const auto& feed) {
                 for (int32_t y = b.begin; y < b.end; ++y) {
-                    uint8_t* row = rows + static_cast<size_t>(y) * rowSize;
-                    for (int32_t x = 1; x <= width; ++x)
-                        row[x] = remap[row[x]];
+                    feed(&kNoFilter, 1);
+                    feed(pixels + static_cast<int64_t>(y) * stride, rowBytes);
                 }
-            }
-        } else {
+            });
+            return;
+        }
+        // Indexed by the band's own palette, found again in the same order, then mapped to the
+        // image's.
+        uint8_t* first = rows + static_cast<size_t>(b.begin) * rowSize;
+        std::vector<uint32_t> own;
+        IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride, first, own);
+        const std::vector<uint8_t>& remap = remaps[i];
+        bool same = true;
+        for (size_t k = 0; k < remap.size(); ++k)
+            same = same && remap[k] == k;
+        if (!same) {
             for (int32_t y = b.begin; y < b.end; ++y) {
-                uint8_t* dst = rows + static_cast<size_t>(y) * rowSize;
-                dst[0] = 0;
-                std::memcpy(dst + 1, pixels + static_cast<int64_t>(y) * stride, rowBytes);
+                uint8_t* row = rows + static_cast<size_t>(y) * rowSize;
+                for (int32_t x = 1; x <= width; ++x)
+                    row[x] = remap[row[x]];
             }
         }
-        b.ok = DeflateBand(first, size, level, i + 1 == bandCount, b);
+        b.ok = DeflateBand(size, level, last, b, [&](const auto& feed) { feed(first, size); });
     });
     // The zlib header says "fastest" or "default" as the level does; then the bands, then the
     // check value of all the rows.

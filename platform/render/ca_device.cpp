@@ -123,14 +123,17 @@ CCA_Dib* ICA_Device::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
 CCA_Dib* CCA_ImageDevice::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
     if (format == CA_DIB_BGRA32 || (format != CA_DIB_BGR24 && format != CA_DIB_BGRX32) || !dib_)
         return ICA_Device::TakeBitmap(format, swapRedBlue);
-    std::unique_ptr<CCA_Dib> out = CCA_Dib::Create(width_, height_, format);
-    if (!out) return nullptr;
     cairo_surface_flush(surface_);
+    Release();
+    // Converted in the surface's own memory, which a second bitmap would fault in afresh: each
+    // pixel is read whole before its narrower self is written at or before where it was.
     const int step = format == CA_DIB_BGR24 ? 3 : 4;
     const int r = swapRedBlue ? 0 : 2, b = swapRedBlue ? 2 : 0;
+    const int64_t stride = ((static_cast<int64_t>(width_) * step * 8 + 31) / 32) * 4;
+    uint8_t* const buffer = dib_->GetBuffer();
     for (int32_t y = 0; y < height_; ++y) {
         const uint8_t* s = dib_->GetScanline(y);
-        uint8_t* d = out->GetScanline(y);
+        uint8_t* d = buffer + y * stride;
         int32_t x = 0;
         if (opaque_ && step == 3) {
             // Whole words, each written one byte short of the next pixel; the last pixel of a
@@ -144,14 +147,13 @@ CCA_Dib* CCA_ImageDevice::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
         }
         // Premultiplied over white: each channel plus the white the pixel lets through.
         for (; x < width_; ++x, s += 4, d += step) {
-            const uint8_t white = static_cast<uint8_t>(255 - s[3]);
-            d[b] = static_cast<uint8_t>(s[0] + white);
-            d[1] = static_cast<uint8_t>(s[1] + white);
-            d[r] = static_cast<uint8_t>(s[2] + white);
+            const uint8_t c0 = s[0], c1 = s[1], c2 = s[2], white = static_cast<uint8_t>(255 - s[3]);
+            d[b] = static_cast<uint8_t>(c0 + white);
+            d[1] = static_cast<uint8_t>(c1 + white);
+            d[r] = static_cast<uint8_t>(c2 + white);
             if (step == 4) d[3] = 0xFF;
         }
     }
-    Release();
-    dib_.reset();
-    return out.release();
+    dib_->TakeNarrowerLayout(format);
+    return dib_.release();
 }

@@ -52,7 +52,8 @@ public:
     const CCA_GRect& GetClipBox() const override { return clip_; }
     cairo_t* GetCairo() override { return cr_; }
     CCA_Dib* TakeBitmap() override;
-    // Converts straight from the premultiplied pixels, in one pass.
+    // Converts straight from the premultiplied pixels, in one pass over the device's own
+    // memory.
     CCA_Dib* TakeBitmap(CA_DibFormat format, bool swapRedBlue) override;
 
 private:

@@ -21,6 +21,16 @@ bool Finite(const CCA_Matrix& m) {
            std::isfinite(m.e) && std::isfinite(m.f);
 }
 
+// Content space -> CTM -> the boundary's space, whose origin is the boundary's corner; false
+// when either matrix is not finite.
+bool ObjectToDevice(const COFD_PageObject& object, const CCA_Matrix& toDevice,
+                    CCA_Matrix& boundaryToDevice, CCA_Matrix& m) {
+    const CCA_GRect& box = object.GetBoundary();
+    boundaryToDevice = CCA_Matrix::Translation(box.left, box.top) * toDevice;
+    m = object.GetCTM() * boundaryToDevice;
+    return Finite(m) && Finite(boundaryToDevice);
+}
+
 }  // namespace
 
 CA_PageDrawer::CA_PageDrawer(cairo_t* cr, COFD_Document* document, CA_RenderNotes* notes,
@@ -156,11 +166,8 @@ void CA_PageDrawer::DrawUnblended(const COFD_PageObject* object, const CCA_Matri
         DrawBlock(static_cast<const COFD_PageBlock*>(object), toDevice);
         return;
     }
-    // Content space -> CTM -> the boundary's space, whose origin is the boundary's corner.
-    const CCA_GRect& box = object->GetBoundary();
-    const CCA_Matrix boundaryToDevice = CCA_Matrix::Translation(box.left, box.top) * toDevice;
-    const CCA_Matrix m = object->GetCTM() * boundaryToDevice;
-    if (!Finite(m) || !Finite(boundaryToDevice)) return;
+    CCA_Matrix boundaryToDevice, m;
+    if (!ObjectToDevice(*object, toDevice, boundaryToDevice, m)) return;
     std::vector<const COFD_ClipRegion*> unions;
     cairo_save(cr_);
     if (ApplyClips(object, boundaryToDevice, unions)) {
@@ -173,6 +180,21 @@ void CA_PageDrawer::DrawUnblended(const COFD_PageObject* object, const CCA_Matri
         }
     }
     cairo_restore(cr_);
+}
+
+void CA_PageDrawer::CollectMasks(const COFD_PageBlock* block, const CCA_Matrix& toDevice,
+                                 std::vector<CA_GlyphMaskRequest>& out) {
+    for (int i = 0; i < block->GetPageObjectCount(); ++i) {
+        const COFD_PageObject* o = block->GetPageObject(i);
+        if (!o || !o->IsVisible()) continue;
+        if (o->GetType() == OFD_PAGEOBJ_BLOCK) {
+            CollectMasks(static_cast<const COFD_PageBlock*>(o), toDevice, out);
+            continue;
+        }
+        CCA_Matrix boundaryToDevice, m;
+        if (o->GetType() == OFD_PAGEOBJ_TEXT && ObjectToDevice(*o, toDevice, boundaryToDevice, m))
+            CollectTextMasks(*static_cast<const COFD_TextObject*>(o), m, out);
+    }
 }
 
 void CA_PageDrawer::DrawKind(const COFD_PageObject* object, const CCA_Matrix& m) {

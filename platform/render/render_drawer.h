@@ -61,6 +61,16 @@ struct CA_TextLayout {
     std::vector<CA_PlacedGlyph> glyphs;
 };
 
+// A glyph mask a text object asks for: what CA_RenderResources::GlyphMask takes.
+struct CA_GlyphMaskRequest {
+    const CCA_Font* font;
+    uint32_t glyph;
+    int weight;
+    bool italic;
+    double linear[4];  // em units to device pixels, without the move
+    int phaseX, phaseY;
+};
+
 class CA_PageDrawer {
 public:
     CA_PageDrawer(cairo_t* cr, COFD_Document* document, CA_RenderNotes* notes, uint32_t switches);
@@ -102,6 +112,14 @@ public:
     bool AppendTextOutline(const COFD_TextObject& text, const CCA_Matrix& m);
 
     bool LayOutText(const COFD_TextObject& text, CA_TextLayout& out);
+    // Whether the text is filled from glyph masks rather than from its outlines.
+    bool TakesMasks(const COFD_TextObject& text) const;
+    // Appends the masks that drawing the block's visible objects through toDevice asks
+    // for, without drawing anything (the drawer needs no Cairo context for it).
+    void CollectMasks(const COFD_PageBlock* block, const CCA_Matrix& toDevice,
+                      std::vector<CA_GlyphMaskRequest>& out);
+    void CollectTextMasks(const COFD_TextObject& text, const CCA_Matrix& m,
+                          std::vector<CA_GlyphMaskRequest>& out);
     // Fills the glyphs from the cache's masks with the current source; false when a glyph is
     // too large for a mask (nothing drawn then).
     bool FillTextByMasks(const COFD_TextObject& text, const CCA_Matrix& m);
@@ -113,6 +131,10 @@ public:
     void DrawSvg(const COFD_SvgObject& svg, const CCA_Matrix& m);
 
 private:
+    // Calls place(request, origin pixel) for each glyph of the text within the device's
+    // reach, stopping at the first false; false then, else true.
+    template <typename Place>
+    bool PlaceMasks(const COFD_TextObject& text, const CCA_Matrix& m, Place place);
     // Intersects the Cairo clip with each clip region of one area; regions of several areas,
     // whose union no single clip path gives, are left in `unions` for MaskByUnions. False
     // when a clip leaves nothing to draw.

@@ -333,40 +333,60 @@ const CCA_Path* CA_RenderResources::GlyphPath(const CCA_Font* font, uint32_t gly
                                               bool italic) {
     if (!font) return nullptr;
     const GlyphKey key{font, glyph, weight, italic};
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) return it->second.get();
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        auto it = glyphs_.find(key);
+        if (it != glyphs_.end()) return it->second.get();
+    }
+    // Read outside the lock, which threads making masks side by side would queue on; the
+    // face keeps its own. Of two threads reading the same outline, the first one kept serves.
     auto path = std::make_unique<CCA_Path>();
     if (!font->GetGlyphPath(glyph, weight, italic, *path) || path->IsEmpty()) path.reset();
-    const CCA_Path* raw = path.get();
-    glyphs_[key] = std::move(path);
-    return raw;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return glyphs_.try_emplace(key, std::move(path)).first->second.get();
 }
 
-std::shared_ptr<const CA_GlyphMask> CA_RenderResources::GlyphMask(const CCA_Font* font,
-                                                                  uint32_t glyph, int weight,
-                                                                  bool italic,
-                                                                  const double linear[4],
-                                                                  int phaseX, int phaseY) {
-    // Masks larger than this are not worth keeping: big glyphs are few.
-    constexpr int kMaxMaskSide = 256;
-    static const auto kNoInk = std::make_shared<const CA_GlyphMask>();
-    if (!font || !font->Face()) return kNoInk;
+namespace {
+
+// The cache's key for the glyph: the face's process-wide id and the matrix in 1/4096 steps;
+// none for a matrix beyond the key's range.
+std::optional<CA_GlyphMaskKey> MaskKey(const CCA_Font* font, uint32_t glyph, int weight,
+                                       bool italic, const double linear[4], int phaseX,
+                                       int phaseY) {
     CA_GlyphMaskKey key{font->Face()->Id(), glyph, weight, italic, {}, phaseX * 4 + phaseY};
     for (int i = 0; i < 4; ++i) {
         const double q = std::round(linear[i] * 4096.0);
-        if (!std::isfinite(q) || std::fabs(q) > 1.0e9) return nullptr;
+        if (!std::isfinite(q) || std::fabs(q) > 1.0e9) return std::nullopt;
         key.m[i] = static_cast<int32_t>(q);
     }
-    CA_GlyphMaskCache& cache = CA_GlyphMaskCache::Get();
-    if (auto kept = cache.Find(key)) return kept;
+    return key;
+}
+
+}  // namespace
+
+std::optional<CA_GlyphMaskJob> CA_RenderResources::PrepareGlyphMask(const CCA_Font* font,
+                                                                    uint32_t glyph, int weight,
+                                                                    bool italic,
+                                                                    const double linear[4],
+                                                                    int phaseX, int phaseY) {
+    if (!font || !font->Face()) return std::nullopt;
+    const std::optional<CA_GlyphMaskKey> key =
+        MaskKey(font, glyph, weight, italic, linear, phaseX, phaseY);
+    if (!key || CA_GlyphMaskCache::Get().Find(*key)) return std::nullopt;
+    return CA_GlyphMaskJob{*key, GlyphPath(font, glyph, weight, italic)};
+}
+
+std::shared_ptr<const CA_GlyphMask> CA_RenderResources::MakeGlyphMask(const CA_GlyphMaskJob& job) {
+    // Masks larger than this are not worth keeping: big glyphs are few.
+    constexpr int kMaxMaskSide = 256;
+    const CA_GlyphMaskKey& key = job.key;
     // Drawn outside any lock: another worker that wants the same mask meanwhile draws the
     // same pixels, and the first one kept serves both.
     auto mask = std::make_shared<CA_GlyphMask>();
     size_t bytes = 0;
-    if (const CCA_Path* outline = GlyphPath(font, glyph, weight, italic)) {
+    if (const CCA_Path* outline = job.outline) {
         const double a = key.m[0] / 4096.0, b = key.m[1] / 4096.0, c = key.m[2] / 4096.0,
-                     d = key.m[3] / 4096.0, e = phaseX / 4.0, f = phaseY / 4.0;
+                     d = key.m[3] / 4096.0, e = (key.phase / 4) / 4.0, f = (key.phase % 4) / 4.0;
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
         for (const CA_PathPoint& p : outline->Points()) {
             const double x = a * p.x + c * p.y + e, y = b * p.x + d * p.y + f;
@@ -393,7 +413,21 @@ std::shared_ptr<const CA_GlyphMask> CA_RenderResources::GlyphMask(const CCA_Font
         cairo_surface_flush(mask->surface);
         bytes = static_cast<size_t>(width * height);
     }
-    return cache.Keep(key, std::move(mask), bytes);
+    return CA_GlyphMaskCache::Get().Keep(key, std::move(mask), bytes);
+}
+
+std::shared_ptr<const CA_GlyphMask> CA_RenderResources::GlyphMask(const CCA_Font* font,
+                                                                  uint32_t glyph, int weight,
+                                                                  bool italic,
+                                                                  const double linear[4],
+                                                                  int phaseX, int phaseY) {
+    static const auto kNoInk = std::make_shared<const CA_GlyphMask>();
+    if (!font || !font->Face()) return kNoInk;
+    const std::optional<CA_GlyphMaskKey> key =
+        MaskKey(font, glyph, weight, italic, linear, phaseX, phaseY);
+    if (!key) return nullptr;
+    if (auto kept = CA_GlyphMaskCache::Get().Find(*key)) return kept;
+    return MakeGlyphMask({*key, GlyphPath(font, glyph, weight, italic)});
 }
 
 COFD_Page* CA_RenderResources::TemplatePage(uint32_t id) {

@@ -4,6 +4,7 @@
 // and loaded template pages. Every lookup is safe from several threads at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,12 @@ struct CA_CompositeUnit {
     std::unique_ptr<COFD_PageBlock> content;
 };
 
+// What making one glyph mask takes: its cache key and the glyph's outline (null: no ink).
+struct CA_GlyphMaskJob {
+    CA_GlyphMaskKey key;
+    const CCA_Path* outline;
+};
+
 class CA_RenderResources : public COFD_DocumentCache {
 public:
     explicit CA_RenderResources(COFD_Document* document);
@@ -97,6 +104,19 @@ public:
     std::shared_ptr<const CA_GlyphMask> GlyphMask(const CCA_Font* font, uint32_t glyph, int weight,
                                                   bool italic, const double linear[4], int phaseX,
                                                   int phaseY);
+    // GlyphMask in two steps, for threads that make masks ahead of drawing: the first, on the
+    // thread that owns the document, finds what making the mask takes (nothing when the
+    // cache holds it already or the matrix is out of range); the second, on any thread, makes
+    // it and keeps it in the cache. Null when the glyph is too large for a mask.
+    std::optional<CA_GlyphMaskJob> PrepareGlyphMask(const CCA_Font* font, uint32_t glyph,
+                                                    int weight, bool italic, const double linear[4],
+                                                    int phaseX, int phaseY);
+    static std::shared_ptr<const CA_GlyphMask> MakeGlyphMask(const CA_GlyphMaskJob& job);
+    // Whether the document's pages still gather their glyph masks ahead of drawing: once a
+    // page found too few of its masks unmade to share out, the pages after it, which mostly
+    // repeat its faces and sizes, make theirs as they draw.
+    bool WarmsGlyphMasks() const { return warmsGlyphMasks_; }
+    void StopWarmingGlyphMasks() { warmsGlyphMasks_ = false; }
     // The composite unit of that ID; null (logged once) when there is none or it has no
     // content.
     const CA_CompositeUnit* CompositeUnit(uint32_t id);
@@ -113,6 +133,7 @@ private:
 
     COFD_Document* document_;
     std::recursive_mutex mutex_;
+    std::atomic<bool> warmsGlyphMasks_{true};
     std::unordered_map<uint32_t, std::unique_ptr<CA_DrawParam>> drawParams_;
     std::unordered_map<uint32_t, std::unique_ptr<CA_ColorSpace>> colorSpaces_;
     std::unordered_map<uint32_t, cairo_surface_t*> images_;

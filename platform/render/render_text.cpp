@@ -40,33 +40,57 @@ bool CA_PageDrawer::AppendTextOutline(const COFD_TextObject& text, const CCA_Mat
     return any;
 }
 
-bool CA_PageDrawer::FillTextByMasks(const COFD_TextObject& text, const CCA_Matrix& m) {
+bool CA_PageDrawer::TakesMasks(const COFD_TextObject& text) const {
+    return text.IsFill() && !text.IsStroke() && !(switches_ & CA_RENDER_NO_TEXT_SMOOTHING);
+}
+
+template <typename Place>
+bool CA_PageDrawer::PlaceMasks(const COFD_TextObject& text, const CCA_Matrix& m, Place place) {
     CA_TextLayout layout;
     if (!resources_ || !LayOutText(text, layout)) return true;
     const CCA_Matrix shape = layout.glyphShape * m;  // em units to device pixels, unmoved
-    const double linear[4] = {shape.a, shape.b, shape.c, shape.d};
+    CA_GlyphMaskRequest request{
+        nullptr, 0, layout.weight, layout.italic, {shape.a, shape.b, shape.c, shape.d}, 0, 0};
     // Glyphs drawn from masks must look the same wherever they stand: positions are rounded
     // to a quarter pixel and a mask is made per quarter.
-    std::vector<std::pair<std::shared_ptr<const CA_GlyphMask>, CCA_GPoint>> placed;
-    placed.reserve(layout.glyphs.size());
     for (const CA_PlacedGlyph& g : layout.glyphs) {
         const double x = static_cast<double>(m.a) * g.x + static_cast<double>(m.c) * g.y + m.e;
         const double y = static_cast<double>(m.b) * g.x + static_cast<double>(m.d) * g.y + m.f;
         if (!CA_DeviceReachable(x, y)) continue;
         const double fx = std::floor(x), fy = std::floor(y);
-        const int phaseX = std::min(3, static_cast<int>((x - fx) * 4));
-        const int phaseY = std::min(3, static_cast<int>((y - fy) * 4));
-        std::shared_ptr<const CA_GlyphMask> mask = resources_->GlyphMask(
-            g.font, g.glyph, layout.weight, layout.italic, linear, phaseX, phaseY);
-        if (!mask) return false;  // too large for a mask: the caller fills outlines
-        if (mask->surface)
-            placed.push_back(
-                {std::move(mask), CCA_GPoint(static_cast<float>(fx), static_cast<float>(fy))});
+        request.font = g.font;
+        request.glyph = g.glyph;
+        request.phaseX = std::min(3, static_cast<int>((x - fx) * 4));
+        request.phaseY = std::min(3, static_cast<int>((y - fy) * 4));
+        if (!place(request, CCA_GPoint(static_cast<float>(fx), static_cast<float>(fy))))
+            return false;
     }
+    return true;
+}
+
+bool CA_PageDrawer::FillTextByMasks(const COFD_TextObject& text, const CCA_Matrix& m) {
+    std::vector<std::pair<std::shared_ptr<const CA_GlyphMask>, CCA_GPoint>> placed;
+    const bool all = PlaceMasks(text, m, [&](const CA_GlyphMaskRequest& r, CCA_GPoint at) {
+        std::shared_ptr<const CA_GlyphMask> mask = resources_->GlyphMask(
+            r.font, r.glyph, r.weight, r.italic, r.linear, r.phaseX, r.phaseY);
+        if (!mask) return false;  // too large for a mask: the caller fills outlines
+        if (mask->surface) placed.push_back({std::move(mask), at});
+        return true;
+    });
+    if (!all) return false;
     cairo_identity_matrix(cr_);
     for (const auto& [mask, at] : placed)
         cairo_mask_surface(cr_, mask->surface, at.x + mask->left, at.y + mask->top);
     return true;
+}
+
+void CA_PageDrawer::CollectTextMasks(const COFD_TextObject& text, const CCA_Matrix& m,
+                                     std::vector<CA_GlyphMaskRequest>& out) {
+    if (!TakesMasks(text)) return;
+    PlaceMasks(text, m, [&](const CA_GlyphMaskRequest& r, CCA_GPoint) {
+        out.push_back(r);
+        return true;
+    });
 }
 
 void CA_PageDrawer::DrawText(const COFD_TextObject& text, const CCA_Matrix& m) {
@@ -74,7 +98,7 @@ void CA_PageDrawer::DrawText(const COFD_TextObject& text, const CCA_Matrix& m) {
     if (!SetMatrix(m)) return;
     // Filled text, the common case, is drawn from cached glyph masks: filling each outline
     // again costs far more than compositing its coverage.
-    if (text.IsFill() && !text.IsStroke() && !(switches_ & CA_RENDER_NO_TEXT_SMOOTHING)) {
+    if (TakesMasks(text)) {
         const CA_DrawParam* param = DrawParamOf(&text);
         const COFD_Color* own = text.GetFillColor();
         const COFD_Color* color = own ? own : param ? param->fill.get() : nullptr;

@@ -6,12 +6,19 @@
 #include "platform/ofd/content/ofd_page_block.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_page.h"
+#include "platform/render/glyph_mask_warmup.h"
 #include "platform/render/render_resources.h"
 #include "platform/utility/qv_json.h"
 #include "src/model/page.h"
 #include "src/process/process_state.h"
 
 namespace quire {
+
+namespace {
+
+const char* const kZOrders[] = {"Background", "Body", "Foreground"};
+
+}  // namespace
 
 ICA_Device* CreateRenderDevice(int width, int height, CA_DibFormat format, uint32_t background,
                                void*) {
@@ -86,14 +93,16 @@ void PageRenderer::RenderWithParams(ICA_Device* device, QVSharedPtr<const QVJson
     if (!page_->ParseContent())
         CA_LogWarning("render: page %u: content cannot be parsed", page_->PageID());
     COFD_Page* page = page_->GetOFDPage();
-    if (contents_ & IQVApiRender::kContentPage)
-        RenderLayers(device, page, (contents_ & IQVApiRender::kContentTemplates) != 0);
+    if (contents_ & IQVApiRender::kContentPage) {
+        const bool withTemplates = (contents_ & IQVApiRender::kContentTemplates) != 0;
+        WarmGlyphMasks(page, withTemplates);
+        RenderLayers(device, page, withTemplates);
+    }
     RenderAnnotationPasses(device, &sources_.pageAnnots, kFilterPageAnnots, true, page,
                            page_->PageID());
 }
 
 void PageRenderer::RenderLayers(ICA_Device* device, COFD_Page* page, bool withTemplates) {
-    static const char* const kZOrders[] = {"Background", "Body", "Foreground"};
     for (int type = OFD_LAYER_BACKGROUND; type <= OFD_LAYER_FOREGROUND; ++type) {
         if (withTemplates) RenderTemplatePages(device, kZOrders[type]);
         RenderLayersOfZOrder(device, page, type);
@@ -117,11 +126,33 @@ void PageRenderer::RenderAnnotationPasses(ICA_Device* device,
         RenderAnnots(device, *annots, 8, filterType, ownPage, page);
 }
 
-void PageRenderer::RenderTemplatePages(ICA_Device* device, const std::string& zOrder) {
-    COFD_Page* page = page_->GetOFDPage();
+void PageRenderer::WarmGlyphMasks(COFD_Page* page, bool withTemplates) {
     COFD_Document* document = page->GetDocument();
     CA_RenderResources* resources = CA_RenderResources::For(document);
-    if (!resources) return;
+    if (!resources || !resources->WarmsGlyphMasks()) return;
+    const CCA_Matrix matrix = matrix_ ? *matrix_ : CCA_Matrix();
+    CA_GlyphMaskWarmup warmup(document, switches_[1] ? CA_RENDER_NO_TEXT_SMOOTHING : 0u);
+    const auto addLayers = [&](const COFD_Page* p) {
+        for (int i = 0; i < p->GetLayerCount(); ++i) {
+            const COFD_Layer* layer = p->GetLayer(i);
+            if (layer && layer->GetDisplay() && layer->GetLayerType() >= OFD_LAYER_BACKGROUND &&
+                layer->GetLayerType() <= OFD_LAYER_FOREGROUND)
+                warmup.Add(layer, matrix);
+        }
+    };
+    if (withTemplates) {
+        for (const char* zOrder : kZOrders)
+            for (uint32_t id : TemplatesOf(zOrder))
+                if (COFD_Page* tpl = resources->TemplatePage(id)) addLayers(tpl);
+    }
+    addLayers(page);
+    if (!warmup.Run()) resources->StopWarmingGlyphMasks();
+}
+
+std::vector<uint32_t> PageRenderer::TemplatesOf(const std::string& zOrder) const {
+    std::vector<uint32_t> ids;
+    COFD_Page* page = page_->GetOFDPage();
+    COFD_Document* document = page->GetDocument();
     for (int i = 0; i < page->GetTemplatePageCount(); ++i) {
         const COFD_TemplateRef* ref = page->GetTemplatePage(i);
         if (!ref) continue;
@@ -136,6 +167,15 @@ void PageRenderer::RenderTemplatePages(ICA_Device* device, const std::string& zO
         if (std::find(ignoredTemplates_.begin(), ignoredTemplates_.end(), id) !=
             ignoredTemplates_.end())
             continue;
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+void PageRenderer::RenderTemplatePages(ICA_Device* device, const std::string& zOrder) {
+    CA_RenderResources* resources = CA_RenderResources::For(page_->GetOFDPage()->GetDocument());
+    if (!resources) return;
+    for (uint32_t id : TemplatesOf(zOrder)) {
         COFD_Page* tpl = resources->TemplatePage(id);
         if (!tpl) continue;
         RenderLayers(device, tpl, false);

@@ -109,6 +109,11 @@ private:
                                 int32_t filterType, bool ownPage, COFD_Page* sealPage,
                                 uint32_t sealPageID);
     void RenderTemplatePages(ICA_Device* device, const std::string& zOrder);
+    // The IDs of the template pages drawn under that z-order, in their order.
+    std::vector<uint32_t> TemplatesOf(const std::string& zOrder) const;
+    // Makes ahead, side by side, the glyph masks the page's layers (and its templates') will
+    // ask for.
+    void WarmGlyphMasks(COFD_Page* page, bool withTemplates);
     void RenderLayersOfZOrder(ICA_Device* device, COFD_Page* page, int layerType);
     void RenderPageBlock(COFD_ProgressiveRender& render, ICA_Device* device,
                          const COFD_PageBlock* block);

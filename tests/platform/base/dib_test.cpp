@@ -91,4 +91,46 @@ TEST(DibTest, CreateFilledSetsEveryByteAndKeepsThePixelLimit) {
     EXPECT_EQ(CCA_Dib::CreateFilled(3, 2, CA_DIB_BGR24, 0xFF), nullptr);
 }
 
+// Bitmaps of a page's size take memory laid out for huge pages: it must be cleared or filled
+// all the same, to the last row.
+TEST(DibTest, PageSizedBitmapsAreClearedAndFilledToTheEnd) {
+    for (uint8_t fill : {uint8_t{0}, uint8_t{0xFF}}) {
+        std::unique_ptr<CCA_Dib> dib = CCA_Dib::CreateFilled(1701, 1103, CA_DIB_BGRA32, fill);
+        ASSERT_NE(dib, nullptr);
+        for (int32_t y : {0, 551, 1102})
+            for (int64_t i = 0; i < dib->GetStride(); ++i)
+                ASSERT_EQ(dib->GetScanline(y)[i], fill) << "row " << y << " byte " << i;
+    }
+}
+
+TEST(DibTest, TakesOnlyANarrowerColourLayout) {
+    struct Case {
+        CA_DibFormat from, to;
+        bool taken;
+    } cases[] = {
+        {CA_DIB_BGRA32, CA_DIB_BGR24, true},
+        {CA_DIB_BGRA32, CA_DIB_BGRX32, true},
+        {CA_DIB_BGR24, CA_DIB_BGRA32, false},
+        {CA_DIB_BGRA32, CA_DIB_8BPP_PALETTE, false},
+        {CA_DIB_8BPP_PALETTE, CA_DIB_1BPP_PALETTE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(5, 3, c.from);
+        ASSERT_NE(dib, nullptr);
+        const int64_t stride = dib->GetStride();
+        EXPECT_EQ(dib->TakeNarrowerLayout(c.to), c.taken);
+        EXPECT_EQ(dib->GetFormat(), c.taken ? c.to : c.from);
+        EXPECT_EQ(dib->GetStride(),
+                  c.taken ? (5 * CA_DibBitsPerPixel(c.to) / 8 + 3) / 4 * 4 : stride);
+    }
+    // The rows written in place read back through the new stride.
+    std::unique_ptr<CCA_Dib> dib = CCA_Dib::Create(5, 3, CA_DIB_BGRA32);
+    for (int i = 0; i < 16 * 3; ++i)
+        dib->GetBuffer()[i] = static_cast<uint8_t>(i);
+    ASSERT_TRUE(dib->TakeNarrowerLayout(CA_DIB_BGR24));
+    EXPECT_EQ(dib->GetPixel(0, 1), 0xFF000000u | (18u << 16) | (17u << 8) | 16u);
+    EXPECT_EQ(dib->GetPixel(4, 2), 0xFF000000u | (46u << 16) | (45u << 8) | 44u);
+}
+
 }  // namespace

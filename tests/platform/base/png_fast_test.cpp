@@ -117,7 +117,7 @@ std::pair<int, std::string> ColourTypeAndPalette(const std::vector<uint8_t>& png
 // colours (a palette joined from the bands' own, or true colour when the bands' colours together
 // pass 256), libpng reads back the same pixels, and the palette is the one a single pass finds.
 TEST(PngFastTest, BandsJoinIntoOneStreamOfTheSamePixels) {
-    enum Pattern { kFewColours, kEachHalfItsOwnColours, kGradient };
+    enum Pattern { kFewColours, kEachHalfItsOwnColours, kGradient, kGradientAtTheTop };
     struct Case {
         const char* what;
         int32_t width, height;
@@ -129,6 +129,9 @@ TEST(PngFastTest, BandsJoinIntoOneStreamOfTheSamePixels) {
          kFewColours, 7},
         {"each band fits a palette, the image does not", 1001, 777, 3, kEachHalfItsOwnColours, 8},
         {"true colour", 1001, 777, 3, kGradient, 5},
+        {"one band past 256 colours, the others few", 1001, 777, 3, kGradientAtTheTop, 6},
+        {"rows over two huge pages", 1700, 1000, 3, kGradient, 4},
+        {"palette rows over two huge pages", 2400, 1800, 3, kFewColours, 4},
         {"RGBA", 513, 701, 4, kGradient, 3},
         {"more threads than rows: one row a band", 200001, 3, 3, kFewColours, 16},
         {"one row: one band", 300001, 1, 3, kGradient, 8},
@@ -151,6 +154,9 @@ TEST(PngFastTest, BandsJoinIntoOneStreamOfTheSamePixels) {
                         break;
                     case kGradient:
                         v = x * 7 + y * 13;
+                        break;
+                    case kGradientAtTheTop:
+                        v = y < 20 ? x * 7 + y * 13 : x / 7 % 3 * 40;
                         break;
                 }
                 for (int k = 0; k < c.channels; ++k)

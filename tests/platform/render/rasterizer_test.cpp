@@ -243,4 +243,58 @@ TEST(ImageDeviceTest, HandsOutStraightAlphaAndHonoursTheClipBox) {
     EXPECT_EQ(dib->GetPixel(30, 5), 0u);  // outside the clip box: untouched, transparent
 }
 
+// The narrower layouts are written over the device's own memory, row after row: every pixel
+// must come out as the straight bitmap composed over white, whatever the row padding of either
+// layout, the byte order and whether the background was opaque.
+TEST(ImageDeviceTest, NarrowerLayoutsComposeOverWhiteInTheDevicesMemory) {
+    struct Case {
+        int32_t width;
+        uint32_t background;
+    } cases[] = {{1, kWhite}, {37, kWhite}, {64, kWhite}, {37, 0}, {2, 0x80336699}};
+    for (const Case& c : cases) {
+        for (CA_DibFormat format : {CA_DIB_BGR24, CA_DIB_BGRX32}) {
+            for (bool swap : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "width " << c.width << ", background " << std::hex << c.background
+                             << std::dec << ", format " << format << ", swap " << swap);
+                std::unique_ptr<CCA_Dib> straight, narrow;
+                for (int take = 0; take < 2; ++take) {
+                    auto device = CCA_ImageDevice::Create(c.width, 9, CA_DIB_BGRA32, c.background);
+                    ASSERT_NE(device, nullptr);
+                    auto half = FilledRect(CCA_GRect(0, 0, 40, 4));
+                    half->SetAlpha(100);
+                    half->SetFillColor(Rgb(20, 200, 90));
+                    auto solid = FilledRect(CCA_GRect(0, 6, 40, 9));
+                    COFD_ProgressiveRender render(nullptr, nullptr, nullptr, 0, 0, 0);
+                    CCA_Matrix identity;
+                    render.RenderPageObject(device.get(), half.get(), &identity);
+                    render.RenderPageObject(device.get(), solid.get(), &identity);
+                    (take ? narrow : straight)
+                        .reset(take ? device->TakeBitmap(format, swap) : device->TakeBitmap());
+                }
+                ASSERT_NE(narrow, nullptr);
+                EXPECT_EQ(narrow->GetFormat(), format);
+                EXPECT_EQ(narrow->GetStride(), (c.width * narrow->GetBPP() / 8 + 3) / 4 * 4);
+                const int step = narrow->GetBPP() / 8;
+                for (int32_t y = 0; y < 9; ++y) {
+                    for (int32_t x = 0; x < c.width; ++x) {
+                        const uint32_t s = straight->GetPixel(x, y);
+                        const uint8_t* d = narrow->GetScanline(y) + x * step;
+                        const unsigned a = s >> 24;
+                        for (int k = 0; k < 3; ++k) {
+                            const unsigned v = (s >> (8 * k)) & 0xFF;  // blue, green, red
+                            const int want =
+                                static_cast<int>((v * a + 255 * (255 - a) + 127) / 255);
+                            // Straight alpha was rounded once more than the premultiplied.
+                            EXPECT_NEAR(d[swap ? 2 - k : k], want, a == 255 || a == 0 ? 0 : 1)
+                                << "pixel " << x << "," << y << " channel " << k;
+                        }
+                        if (step == 4) EXPECT_EQ(d[3], 0xFF);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
