@@ -57,6 +57,22 @@ std::unique_ptr<CCA_Dib> CCA_Dib::Create(int32_t width, int32_t height, CA_DibFo
 
 std::unique_ptr<CCA_Dib> CCA_Dib::CreateFilled(int32_t width, int32_t height, CA_DibFormat format,
                                                uint8_t fill) {
+    return Allocate(width, height, format, fill);
+}
+
+std::unique_ptr<CCA_Dib> CCA_Dib::CreateForOverwrite(int32_t width, int32_t height,
+                                                     CA_DibFormat format) {
+    std::unique_ptr<CCA_Dib> dib = Allocate(width, height, format, std::nullopt);
+    if (!dib) return nullptr;
+    const int64_t used = (static_cast<int64_t>(width) * dib->GetBPP()) / 8;
+    if (used < dib->stride_)
+        for (int32_t y = 0; y < height; ++y)
+            std::memset(dib->GetScanline(y) + used, 0, static_cast<size_t>(dib->stride_ - used));
+    return dib;
+}
+
+std::unique_ptr<CCA_Dib> CCA_Dib::Allocate(int32_t width, int32_t height, CA_DibFormat format,
+                                           std::optional<uint8_t> fill) {
     const int bpp = CA_DibBitsPerPixel(format);
     if (bpp == 0 || width <= 0 || height <= 0) {
         CA_LogWarning("bitmap of %d x %d pixels in format %d refused", width, height,
@@ -76,7 +92,7 @@ std::unique_ptr<CCA_Dib> CCA_Dib::CreateFilled(int32_t width, int32_t height, CA
     // calloc takes zero pages from the kernel as they are; any other fill is written.
     auto* buffer = static_cast<uint8_t*>(fill == 0 ? std::calloc(static_cast<size_t>(bytes), 1)
                                                    : std::malloc(static_cast<size_t>(bytes)));
-    if (buffer && fill != 0) std::memset(buffer, fill, static_cast<size_t>(bytes));
+    if (buffer && fill && *fill != 0) std::memset(buffer, *fill, static_cast<size_t>(bytes));
     if (!buffer) {
         CA_LogError("out of memory for a bitmap of %d x %d pixels", width, height);
         return nullptr;
