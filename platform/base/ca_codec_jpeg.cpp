@@ -119,8 +119,9 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CA_DibFormat 
         cinfo.scale_denom = 8;
     }
     jpeg_start_decompress(&cinfo);
-    CCA_Dib* dib = CCA_Dib::Create(static_cast<int32_t>(cinfo.output_width),
-                                   static_cast<int32_t>(cinfo.output_height), format)
+    // Every row is written below; a failing decode drops the bitmap.
+    CCA_Dib* dib = CCA_Dib::CreateForOverwrite(static_cast<int32_t>(cinfo.output_width),
+                                               static_cast<int32_t>(cinfo.output_height), format)
                        .release();
     *target = dib;
     if (!dib) {
