@@ -4,7 +4,8 @@
 // cache is emptied before every drawing, so that each one decodes its image.
 // Target: under 20 ms a page, decoding included. The floors beside each figure are the bare
 // libraries on the same bytes: libjpeg decoding the scan at the half size the page needs, and
-// jbig2dec decoding the page's bits, with nothing drawn.
+// jbig2dec decoding the page's bits, with nothing drawn. The pages' CPU column is the whole
+// process's, as a large JPEG is decoded by two threads.
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
 #include <benchmark/benchmark.h>
@@ -187,7 +188,13 @@ void BM_FloorJbig2Decode(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ScannedPageJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScannedPageJpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_FloorJpegDecodeHalf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScannedPageJbig2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScannedPageJbig2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_FloorJbig2Decode)->Unit(benchmark::kMillisecond);

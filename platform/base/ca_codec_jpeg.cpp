@@ -10,10 +10,17 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
+#include <string>
+#include <thread>
 
 #include "platform/base/ca_codec_base.h"
+#include "platform/base/ca_cpus.h"
+#include "platform/base/ca_jpeg_split.h"
 
 namespace {
 
@@ -92,10 +99,57 @@ unsigned ScaleEighths(JDIMENSION width, JDIMENSION height, int32_t targetWidth,
     return 8;
 }
 
-// Decodes into *target (created here once the output size is known, in format: BGR24 or one
-// of the opaque 32-bit layouts) at eighths/8 of the image's size; false with err->text.
-bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CA_DibFormat format,
-              CCA_Dib* volatile* target, ErrorManager* err) {
+// Starts a decompressor on bytes at eighths/8 of the image's size, writing format (BGR24 or
+// one of the opaque 32-bit layouts), CMYK as libjpeg gives it. Within the caller's jump.
+void StartJpeg(jpeg_decompress_struct* cinfo, const std::vector<uint8_t>& bytes, unsigned eighths,
+               CA_DibFormat format) {
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(cinfo, TRUE);
+    cinfo->mem->max_memory_to_use = static_cast<long>(
+        static_cast<uint64_t>(cinfo->image_width) * cinfo->image_height * 8 + (16 << 20));
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    // The alpha layout fills its fourth byte with 0xFF, right for either 32-bit format.
+    cinfo->out_color_space = cmyk ? JCS_CMYK : format == CA_DIB_BGR24 ? JCS_EXT_BGR : JCS_EXT_BGRA;
+    if (eighths < 8) {
+        // The scaled inverse DCT does the reduction while decoding, for a fraction of the work.
+        cinfo->scale_num = eighths;
+        cinfo->scale_denom = 8;
+    }
+}
+
+struct JpegShape {
+    JDIMENSION imageWidth = 0, imageHeight = 0;  // as stored
+    JDIMENSION width = 0, height = 0;            // as decoded
+    // Rows can be skipped at the cost of their entropy data alone: a progressive file reads
+    // all of it before its first row.
+    bool sequential = false;
+};
+
+// False with err->text.
+bool ReadShape(const std::vector<uint8_t>& bytes, unsigned eighths, JpegShape* shape,
+               ErrorManager* err) {
+    jpeg_decompress_struct cinfo;
+    InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), err);
+    if (setjmp(err->jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    StartJpeg(&cinfo, bytes, eighths, CA_DIB_BGR24);
+    jpeg_calc_output_dimensions(&cinfo);
+    shape->imageWidth = cinfo.image_width;
+    shape->imageHeight = cinfo.image_height;
+    shape->width = cinfo.output_width;
+    shape->height = cinfo.output_height;
+    shape->sequential = !cinfo.progressive_mode;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+// Decodes rows [first, last) of the image into dib (made at the decoded size), skipping the
+// rows above; false with err->text. The share that ends with the image checks its end.
+bool ReadJpegRows(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* dib,
+                  JDIMENSION first, JDIMENSION last, ErrorManager* err) {
     jpeg_decompress_struct cinfo;
     InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), err);
     JSAMPLE* volatile cmyk_row = nullptr;
@@ -104,29 +158,17 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CA_DibFormat 
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.mem->max_memory_to_use = static_cast<long>(
-        static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 8 + (16 << 20));
-    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    // The alpha layout fills its fourth byte with 0xFF, right for either 32-bit format.
-    const int step = format == CA_DIB_BGR24 ? 3 : 4;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : step == 3 ? JCS_EXT_BGR : JCS_EXT_BGRA;
-    if (eighths < 8) {
-        // The scaled inverse DCT does the reduction while decoding, for a fraction of the work.
-        cinfo.scale_num = eighths;
-        cinfo.scale_denom = 8;
-    }
+    const CA_DibFormat format = dib->GetFormat();
+    StartJpeg(&cinfo, bytes, eighths, format);
     jpeg_start_decompress(&cinfo);
-    CCA_Dib* dib = CCA_Dib::Create(static_cast<int32_t>(cinfo.output_width),
-                                   static_cast<int32_t>(cinfo.output_height), format)
-                       .release();
-    *target = dib;
-    if (!dib) {
-        std::snprintf(err->text, sizeof(err->text), "no memory for the bitmap");
+    if (cinfo.output_width != static_cast<JDIMENSION>(dib->GetWidth()) ||
+        cinfo.output_height != static_cast<JDIMENSION>(dib->GetHeight()) ||
+        last > cinfo.output_height || first > last) {
+        std::snprintf(err->text, sizeof(err->text), "the decoded size changed");
         longjmp(err->jump, 1);
     }
+    const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+    const int step = format == CA_DIB_BGR24 ? 3 : 4;
     if (cmyk) {
         cmyk_row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(cinfo.output_width) * 4));
         if (!cmyk_row) {
@@ -134,9 +176,13 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CA_DibFormat 
             longjmp(err->jump, 1);
         }
     }
+    if (first > 0 && jpeg_skip_scanlines(&cinfo, first) != first) {
+        std::snprintf(err->text, sizeof(err->text), "rows cannot be skipped");
+        longjmp(err->jump, 1);
+    }
     // Files with an Adobe marker store CMYK inverted, as Photoshop writes them.
     const bool inverted = cinfo.saw_Adobe_marker;
-    while (cinfo.output_scanline < cinfo.output_height) {
+    while (cinfo.output_scanline < last) {
         uint8_t* row = dib->GetScanline(static_cast<int32_t>(cinfo.output_scanline));
         if (!cmyk) {
             JSAMPROW rows[1] = {row};
@@ -161,15 +207,82 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, unsigned eighths, CA_DibFormat 
             if (step == 4) p[3] = 0xFF;
         }
     }
-    jpeg_finish_decompress(&cinfo);
+    if (last == cinfo.output_height)
+        jpeg_finish_decompress(&cinfo);
+    else
+        jpeg_abort_decompress(&cinfo);
     std::free(cmyk_row);
     jpeg_destroy_decompress(&cinfo);
     return true;
 }
 
-std::unique_ptr<CCA_Dib> JpegDecoder::DecodePixels() {
+// Decodes under way in this process: a second decompressor is worth its thread only when no
+// other decode keeps the CPUs busy, as the workers of a many-page drawing do.
+std::atomic<int> g_decodesUnderway{0};
+
+// Where the second of two decompressors starts, or 0 for one alone. The second entropy-decodes
+// the rows above once more (nothing else tells where their data ends), so only large
+// sequential files split, and at the row where both finish together: skipping a row costs
+// about what the rest of its decoding does at whole size, less as the scale falls, which puts
+// the cut at (8 + e) / (8 + 2e) of the rows for e eighths. Cuts fall on 16-row groups: whole
+// block rows of the usual samplings at every scale, so that none is decoded only to be dropped.
+JDIMENSION SplitRow(const JpegShape& shape, unsigned eighths) {
+    constexpr uint64_t kMinPixels = 1u << 20;
+    if (!shape.sequential || eighths < 4 ||
+        static_cast<uint64_t>(shape.imageWidth) * shape.imageHeight < kMinPixels ||
+        g_decodesUnderway.load(std::memory_order_relaxed) > 1 || CA_UsableCpuCount() < 2)
+        return 0;
+    const uint64_t cut = static_cast<uint64_t>(shape.height) * (8 + eighths) / (8 + 2 * eighths);
+    return static_cast<JDIMENSION>(cut / 16 * 16);
+}
+
+// Stands for SplitRow's cut.
+constexpr int64_t kChooseCut = -1;
+
+// Decodes at eighths/8 of the image's size into a new bitmap of format, the rows from cut on
+// (0: none) by a second decompressor on a thread of its own; null with error.
+std::unique_ptr<CCA_Dib> DecodeJpeg(const std::vector<uint8_t>& bytes, unsigned eighths,
+                                    CA_DibFormat format, int64_t cut, std::string* error) {
     ErrorManager err;
-    CCA_Dib* volatile dib = nullptr;
+    JpegShape shape;
+    if (!ReadShape(bytes, eighths, &shape, &err)) {
+        *error = err.text;
+        return nullptr;
+    }
+    // Every row is written below; a failing decode drops the bitmap.
+    std::unique_ptr<CCA_Dib> dib = CCA_Dib::CreateForOverwrite(
+        static_cast<int32_t>(shape.width), static_cast<int32_t>(shape.height), format);
+    if (!dib) {
+        *error = "no memory for the bitmap";
+        return nullptr;
+    }
+    const JDIMENSION split =
+        cut == kChooseCut ? SplitRow(shape, eighths)
+                          : static_cast<JDIMENSION>(std::clamp<int64_t>(cut, 0, shape.height));
+    if (split == 0 || split >= shape.height) {
+        if (ReadJpegRows(bytes, eighths, dib.get(), 0, shape.height, &err)) return dib;
+        *error = err.text;
+        return nullptr;
+    }
+    ErrorManager lowerErr;
+    bool lower = false;
+    auto readLower = [&] {
+        lower = ReadJpegRows(bytes, eighths, dib.get(), split, shape.height, &lowerErr);
+    };
+    std::thread helper;
+    try {
+        helper = std::thread(readLower);
+    } catch (const std::exception&) {  // no thread to be had: the caller's reads both
+        readLower();
+    }
+    const bool upper = ReadJpegRows(bytes, eighths, dib.get(), 0, split, &err);
+    if (helper.joinable()) helper.join();
+    if (upper && lower) return dib;
+    *error = upper ? lowerErr.text : err.text;
+    return nullptr;
+}
+
+std::unique_ptr<CCA_Dib> JpegDecoder::DecodePixels() {
     const unsigned eighths =
         ScaleEighths(static_cast<JDIMENSION>(width_), static_cast<JDIMENSION>(height_),
                      targetWidth_, targetHeight_);
@@ -177,14 +290,31 @@ std::unique_ptr<CCA_Dib> JpegDecoder::DecodePixels() {
     const CA_DibFormat format = askedFormat_ == CA_DIB_BGRX32 || askedFormat_ == CA_DIB_BGRA32
                                     ? askedFormat_
                                     : CA_DIB_BGR24;
-    const bool ok = ReadJpeg(bytes_, eighths, format, &dib, &err);
-    std::unique_ptr<CCA_Dib> result(dib);
-    if (!ok) {
-        Fail(std::string("damaged data: ") + err.text);
-        return nullptr;
-    }
-    return result;
+    struct Underway {
+        Underway() { g_decodesUnderway.fetch_add(1, std::memory_order_relaxed); }
+        ~Underway() { g_decodesUnderway.fetch_sub(1, std::memory_order_relaxed); }
+    } underway;
+    std::string why;
+    std::unique_ptr<CCA_Dib> dib = DecodeJpeg(bytes_, eighths, format, kChooseCut, &why);
+    if (!dib) Fail("damaged data: " + why);
+    return dib;
 }
+
+}  // namespace
+
+std::unique_ptr<CCA_Dib> CA_DecodeJpegSplit(const std::vector<uint8_t>& bytes, unsigned eighths,
+                                            CA_DibFormat format, uint32_t cut, std::string* error) {
+    const bool layout =
+        format == CA_DIB_BGR24 || format == CA_DIB_BGRX32 || format == CA_DIB_BGRA32;
+    std::string why = "no such scale or layout";
+    std::unique_ptr<CCA_Dib> dib = layout && eighths >= 1 && eighths <= 8
+                                       ? DecodeJpeg(bytes, eighths, format, cut, &why)
+                                       : nullptr;
+    if (error) *error = why;
+    return dib;
+}
+
+namespace {
 
 // ---------------------------------------------------------------- encoder
 

@@ -72,6 +72,22 @@ std::unique_ptr<CCA_Dib> CCA_Dib::Create(int32_t width, int32_t height, CA_DibFo
 
 std::unique_ptr<CCA_Dib> CCA_Dib::CreateFilled(int32_t width, int32_t height, CA_DibFormat format,
                                                uint8_t fill) {
+    return Allocate(width, height, format, fill);
+}
+
+std::unique_ptr<CCA_Dib> CCA_Dib::CreateForOverwrite(int32_t width, int32_t height,
+                                                     CA_DibFormat format) {
+    std::unique_ptr<CCA_Dib> dib = Allocate(width, height, format, std::nullopt);
+    if (!dib) return nullptr;
+    const int64_t used = (static_cast<int64_t>(width) * dib->GetBPP()) / 8;
+    if (used < dib->stride_)
+        for (int32_t y = 0; y < height; ++y)
+            std::memset(dib->GetScanline(y) + used, 0, static_cast<size_t>(dib->stride_ - used));
+    return dib;
+}
+
+std::unique_ptr<CCA_Dib> CCA_Dib::Allocate(int32_t width, int32_t height, CA_DibFormat format,
+                                           std::optional<uint8_t> fill) {
     const int bpp = CA_DibBitsPerPixel(format);
     if (bpp == 0 || width <= 0 || height <= 0) {
         CA_LogWarning("bitmap of %d x %d pixels in format %d refused", width, height,
@@ -88,8 +104,9 @@ std::unique_ptr<CCA_Dib> CCA_Dib::CreateFilled(int32_t width, int32_t height, CA
     const int64_t stride = ((static_cast<int64_t>(width) * bpp + 31) / 32) * 4;
     if (stride > std::numeric_limits<int64_t>::max() / height) return nullptr;
     const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
+    // An absent fill leaves the pixels as the allocator gives them, for a writer of every one.
     auto* buffer = static_cast<uint8_t*>(CA_AllocatePixels(static_cast<size_t>(bytes), fill == 0));
-    if (buffer && fill != 0) std::memset(buffer, fill, static_cast<size_t>(bytes));
+    if (buffer && fill && *fill != 0) std::memset(buffer, *fill, static_cast<size_t>(bytes));
     if (!buffer) {
         CA_LogError("out of memory for a bitmap of %d x %d pixels", width, height);
         return nullptr;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/ca_geometry.h"
@@ -45,6 +46,11 @@ public:
     // The same with every byte set to fill (0xFF: opaque white in the colour formats).
     static std::unique_ptr<CCA_Dib> CreateFilled(int32_t width, int32_t height, CA_DibFormat format,
                                                  uint8_t fill);
+    // The same with the pixels left unwritten, for a caller that writes every one of them: a
+    // page-sized bitmap is megabytes the zeroing would go over for nothing. The bytes padding
+    // each row are zeroed, so that the buffer as a whole stays determined.
+    static std::unique_ptr<CCA_Dib> CreateForOverwrite(int32_t width, int32_t height,
+                                                       CA_DibFormat format);
 
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }
@@ -93,6 +99,9 @@ public:
 
 private:
     CCA_Dib() = default;
+    // Every byte set to fill; left unwritten without one.
+    static std::unique_ptr<CCA_Dib> Allocate(int32_t width, int32_t height, CA_DibFormat format,
+                                             std::optional<uint8_t> fill);
 
     int32_t width_ = 0;
     int32_t height_ = 0;

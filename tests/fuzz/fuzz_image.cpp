@@ -1,6 +1,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,12 +10,31 @@
 
 #include "platform/base/ca_codec.h"
 #include "platform/base/ca_dib.h"
+#include "platform/base/ca_jpeg_split.h"
 #include "platform/render/render_resources.h"
 #include "platform/render/render_svg.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/fuzz/fuzz_walk.h"
 
 namespace quire_fuzz {
+
+namespace {
+
+// A JPEG decoded by two decompressors, the second from the row the last byte but one picks,
+// fails where one decompressor fails and otherwise gives its very pixels.
+void CheckSplitJpeg(const uint8_t* data, size_t size, unsigned eighths, CA_DibFormat format) {
+    if (size < 2 || CA_GetImageFormat(data, size) != CA_IMAGE_JPG) return;
+    const std::vector<uint8_t> bytes(data, data + size);
+    const std::unique_ptr<CCA_Dib> one = CA_DecodeJpegSplit(bytes, eighths, format, 0);
+    const std::unique_ptr<CCA_Dib> two = CA_DecodeJpegSplit(bytes, eighths, format, data[size - 2]);
+    if (!one != !two) std::abort();
+    if (one && (one->GetBufferSize() != two->GetBufferSize() ||
+                std::memcmp(one->GetBuffer(), two->GetBuffer(),
+                            static_cast<size_t>(one->GetBufferSize())) != 0))
+        std::abort();
+}
+
+}  // namespace
 
 int FuzzImage(const uint8_t* data, size_t size) {
     SetHostLimits();
@@ -45,6 +66,8 @@ int FuzzImage(const uint8_t* data, size_t size) {
     };
     if (eighths < 8) decoder->SetTargetSize(side(decoder->GetWidth()), side(decoder->GetHeight()));
     const bool opaque = data[size - 1] & 0x08;
+    CheckSplitJpeg(data, size, static_cast<unsigned>(eighths),
+                   opaque ? CA_DIB_BGRX32 : CA_DIB_BGR24);
     std::unique_ptr<CCA_Dib> bitmap(decoder->Decode(0, opaque ? CA_DIB_BGRX32 : 0, 0));
     if (!bitmap) return 0;
     Keep(static_cast<uint64_t>(bitmap->GetWidth()) * bitmap->GetHeight());

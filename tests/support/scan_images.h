@@ -87,12 +87,19 @@ inline std::vector<uint8_t> PngFile(const CCA_Dib& dib, int dpi) {
     return out;
 }
 
-// A baseline JPEG of height rows of samples (components a pixel in space, rows stride bytes
-// apart) with its density in dots per inch (0: none given). libjpeg writes CMYK inverted under
-// an Adobe marker, as print workflows do.
+// What a JPEG of samples does beyond libjpeg's defaults: the first component's sampling
+// factors (0 keeps the default, 2 x 2 for colour) and progressive scans.
+struct JpegChoices {
+    int hSampling = 0, vSampling = 0;
+    bool progressive = false;
+};
+
+// A JPEG (baseline unless chosen progressive) of height rows of samples (components a pixel
+// in space, rows stride bytes apart) with its density in dots per inch (0: none given).
+// libjpeg writes CMYK inverted under an Adobe marker, as print workflows do.
 inline std::vector<uint8_t> JpegOfSamples(const uint8_t* samples, int width, int height,
                                           size_t stride, int components, J_COLOR_SPACE space,
-                                          int dpi, int quality) {
+                                          int dpi, int quality, const JpegChoices& choices = {}) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -108,6 +115,9 @@ inline std::vector<uint8_t> JpegOfSamples(const uint8_t* samples, int width, int
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.density_unit = dpi > 0 ? 1 : 0;
     cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(dpi > 0 ? dpi : 1);
+    if (choices.hSampling > 0) cinfo.comp_info[0].h_samp_factor = choices.hSampling;
+    if (choices.vSampling > 0) cinfo.comp_info[0].v_samp_factor = choices.vSampling;
+    if (choices.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples + cinfo.next_scanline * stride);

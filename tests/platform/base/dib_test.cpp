@@ -133,4 +133,27 @@ TEST(DibTest, TakesOnlyANarrowerColourLayout) {
     EXPECT_EQ(dib->GetPixel(4, 2), 0xFF000000u | (46u << 16) | (45u << 8) | 44u);
 }
 
+TEST(DibTest, CreateForOverwriteZeroesTheRowPaddingAndKeepsThePixelLimit) {
+    // Widths whose rows end short of their stride, the last partial byte of a 1-bit row too.
+    struct Case {
+        int32_t width;
+        CA_DibFormat format;
+        int64_t used;  // bytes of pixels a row
+    };
+    for (const Case& c : {Case{3, CA_DIB_BGR24, 9}, Case{5, CA_DIB_8BPP_PALETTE, 5},
+                          Case{11, CA_DIB_1BPP_PALETTE, 1}, Case{3, CA_DIB_BGRX32, 12}}) {
+        SCOPED_TRACE(c.width);
+        // Memory of the same size just dirtied and given back, which the allocator hands on.
+        { const auto dirty = CCA_Dib::CreateFilled(c.width, 4, c.format, 0xAB); }
+        const std::unique_ptr<CCA_Dib> dib = CCA_Dib::CreateForOverwrite(c.width, 4, c.format);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(dib->GetStride(), CCA_Dib::Create(c.width, 4, c.format)->GetStride());
+        for (int32_t y = 0; y < 4; ++y)
+            for (int64_t i = c.used; i < dib->GetStride(); ++i)
+                ASSERT_EQ(dib->GetScanline(y)[i], 0) << "row " << y << ", byte " << i;
+    }
+    CA_ScopedLimit cap(CA_Limit::BitmapPixels, 5);
+    EXPECT_EQ(CCA_Dib::CreateForOverwrite(3, 2, CA_DIB_BGR24), nullptr);
+}
+
 }  // namespace
