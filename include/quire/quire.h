@@ -31,6 +31,7 @@
 #include "quire/entry_points.h"
 #include "quire/ocr.h"
 #include "quire/open.h"
+#include "quire/open_described.h"
 #include "quire/page_facts.h"
 #include "quire/protect.h"
 #include "quire/protection.h"
