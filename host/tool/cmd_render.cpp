@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -63,9 +64,14 @@ struct RenderJob {
 // the heap to the next one, instead of every worker holding a set beside its bitmaps.
 bool EncodePage(const CCA_Dib& bitmap, int threads, bool more, std::vector<uint8_t>& png) {
     bool ok = false;
+    // Nothing thrown may leave the encoder's thread; out of memory is a page not encoded.
     const auto encode = [&] {
-        ok = CA_EncodePngRows(bitmap.GetBuffer(), bitmap.GetWidth(), bitmap.GetHeight(),
-                              bitmap.GetStride(), 3, kPngLevel, png, threads);
+        try {
+            ok = CA_EncodePngRows(bitmap.GetBuffer(), bitmap.GetWidth(), bitmap.GetHeight(),
+                                  bitmap.GetStride(), 3, kPngLevel, png, threads);
+        } catch (const std::exception&) {
+            ok = false;
+        }
     };
     if (more) {
         try {

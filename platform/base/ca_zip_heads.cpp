@@ -85,7 +85,9 @@ void InflateAll(std::vector<PendingHead>& pending, size_t max, std::vector<std::
             done[i] = InflateStored(z, pending[i].stored, max, out[pending[i].slot]);
         inflateEnd(&z);
     };
+    // Room for every helper first: nothing may throw once one of them runs.
     std::vector<std::thread> helpers;
+    helpers.reserve(workers - 1);
     try {
         for (size_t t = 1; t < workers; ++t)
             helpers.emplace_back(work, &memory[t]);

@@ -153,6 +153,9 @@ CCA_Dib* CCA_ImageDevice::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
             d[r] = static_cast<uint8_t>(c2 + white);
             if (step == 4) d[3] = 0xFF;
         }
+        // The row's padding, which a narrower row leaves holding bytes of the wider one; it
+        // ends no later than where the next source row begins.
+        std::memset(d, 0, static_cast<size_t>(buffer + (y + 1) * stride - d));
     }
     dib_->TakeNarrowerLayout(format);
     return dib_.release();

@@ -60,6 +60,9 @@ bool CA_GlyphMaskWarmup::Run() {
     if (wanted < 2) return false;
     // The calling thread makes masks too; helpers only as far as CPUs are free of them.
     int helpers = 0;
+    // Room for every helper first: nothing may throw once one of them runs.
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(wanted - 1));
     int busy = g_helpers.load();
     do {
         helpers = std::min(wanted - 1, CA_UsableCpuCount() - 1 - busy);
@@ -75,7 +78,6 @@ bool CA_GlyphMaskWarmup::Run() {
         } catch (const std::exception&) {
         }
     };
-    std::vector<std::thread> threads;
     for (int i = 0; i < helpers; ++i) {
         try {
             threads.emplace_back(work);

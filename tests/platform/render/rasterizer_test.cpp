@@ -245,7 +245,7 @@ TEST(ImageDeviceTest, HandsOutStraightAlphaAndHonoursTheClipBox) {
 
 // The narrower layouts are written over the device's own memory, row after row: every pixel
 // must come out as the straight bitmap composed over white, whatever the row padding of either
-// layout, the byte order and whether the background was opaque.
+// layout, the byte order and whether the background was opaque, and the padding zero.
 TEST(ImageDeviceTest, NarrowerLayoutsComposeOverWhiteInTheDevicesMemory) {
     struct Case {
         int32_t width;
@@ -291,6 +291,9 @@ TEST(ImageDeviceTest, NarrowerLayoutsComposeOverWhiteInTheDevicesMemory) {
                         }
                         if (step == 4) EXPECT_EQ(d[3], 0xFF);
                     }
+                    // Bitmaps come out the same for the same page, padding and all.
+                    for (int64_t i = int64_t{c.width} * step; i < narrow->GetStride(); ++i)
+                        EXPECT_EQ(narrow->GetScanline(y)[i], 0) << "row " << y << " byte " << i;
                 }
             }
         }
