@@ -3,9 +3,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
-#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/base/ca_font.h"
 #include "platform/base/ca_log.h"
@@ -166,32 +167,41 @@ bool NamesSerifFace(std::string_view name) {
     return key.find("roman") != std::string::npos || key.find("antiqua") != std::string::npos;
 }
 
-std::mutex& FinderMutex() {
-    static std::mutex mutex;
-    return mutex;
+// The finder's own fontconfig configuration, loaded once and released at exit (the
+// process-wide default configuration is never released and would show as leaked), so that
+// nothing the finder does depends on, or disturbs, other users of fontconfig. The mutex
+// guards the configuration and every fontconfig call. At exit the loader StartLoading began
+// is waited for before the configuration goes.
+struct FinderState {
+    std::mutex mutex;
+    FcConfig* config = nullptr;
+    bool tried = false;
+    std::thread loader;
+
+    ~FinderState() {
+        if (loader.joinable()) loader.join();
+        if (config) FcConfigDestroy(config);
+    }
+};
+
+FinderState& State() {
+    static FinderState state;
+    return state;
 }
 
-// The finder's own fontconfig configuration, loaded once and released at exit (the
-// process-wide default configuration is never released and would show as leaked), so
-// that nothing the finder does depends on, or disturbs, other users of fontconfig.
-// Used only under FinderMutex().
-FcConfig* g_config = nullptr;
+std::mutex& FinderMutex() {
+    return State().mutex;
+}
 
+// Used only under FinderMutex().
 FcConfig* Config() {
-    static const bool started = [] {
-        g_config = FcInitLoadConfigAndFonts();
-        if (!g_config) {
-            CA_LogError("Fonts: fontconfig could not be started");
-            return false;
-        }
-        std::atexit([] {
-            std::lock_guard lock(FinderMutex());
-            FcConfigDestroy(g_config);
-            g_config = nullptr;
-        });
-        return true;
-    }();
-    return started ? g_config : nullptr;
+    FinderState& state = State();
+    if (!state.tried) {
+        state.tried = true;
+        state.config = FcInitLoadConfigAndFonts();
+        if (!state.config) CA_LogError("Fonts: fontconfig could not be started");
+    }
+    return state.config;
 }
 
 std::optional<CA_FontFileRef> RefOf(FcPattern* font) {
@@ -279,6 +289,20 @@ std::optional<CA_FontFileRef> SearchDefault() {
 }
 
 }  // namespace
+
+void CCA_FontFinder::StartLoading() {
+    FinderState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.tried || state.loader.joinable()) return;
+    try {
+        state.loader = std::thread([] {
+            std::lock_guard lock(FinderMutex());
+            Config();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first lookup loads it.
+    }
+}
 
 bool CCA_FontFinder::IsCJKName(std::string_view family_utf8) {
     for (char c : family_utf8)
