@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include "platform/base/ca_font.h"
 #include "platform/base/ca_log.h"
@@ -177,6 +178,8 @@ struct FinderState {
     FcConfig* config = nullptr;
     bool tried = false;
     std::thread loader;
+    // Every family and full name the configuration's faces carry, as Normalize gives them.
+    std::unordered_set<std::string> names;
 
     ~FinderState() {
         if (loader.joinable()) loader.join();
@@ -193,13 +196,32 @@ std::mutex& FinderMutex() {
     return State().mutex;
 }
 
+std::unordered_set<std::string> FaceNames(FcConfig* config) {
+    std::unordered_set<std::string> names;
+    for (FcSetName set : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* fonts = FcConfigGetFonts(config, set);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            for (const char* object : {FC_FAMILY, FC_FULLNAME}) {
+                FcChar8* value = nullptr;
+                for (int k = 0;
+                     FcPatternGetString(fonts->fonts[i], object, k, &value) == FcResultMatch; ++k)
+                    if (value) names.insert(Normalize(reinterpret_cast<const char*>(value)));
+            }
+        }
+    }
+    return names;
+}
+
 // Used only under FinderMutex().
 FcConfig* Config() {
     FinderState& state = State();
     if (!state.tried) {
         state.tried = true;
         state.config = FcInitLoadConfigAndFonts();
-        if (!state.config) CA_LogError("Fonts: fontconfig could not be started");
+        if (!state.config)
+            CA_LogError("Fonts: fontconfig could not be started");
+        else
+            state.names = FaceNames(state.config);
     }
     return state.config;
 }
@@ -241,9 +263,14 @@ FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
 // fontconfig's best face for the pattern; with `exact`, only when its family or full name
 // is the one asked for (fontconfig answers every query with something).
 std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool italic, bool exact) {
+    // A name no face carries cannot pass the exact test below, so fontconfig, whose every
+    // match runs the whole configuration's rules, is not asked; most names documents give
+    // are of faces the system lacks.
+    FcConfig* config = Config();
+    if (!config || (exact && !State().names.count(Normalize(family)))) return std::nullopt;
     FcPattern* pattern = MakePattern(family, bold, italic);
     FcResult result = FcResultNoMatch;
-    FcPattern* font = FcFontMatch(Config(), pattern, &result);
+    FcPattern* font = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!font) return std::nullopt;
     std::optional<CA_FontFileRef> ref;

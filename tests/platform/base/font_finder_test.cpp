@@ -59,6 +59,8 @@ const AliasCase kCases[] = {
     {"Courier New", 400, false, "Liberation Mono", "LiberationMono-Regular", false},
     // Installed families are used as they are.
     {"DejaVu Sans", 400, false, "DejaVu Sans", "DejaVuSans.ttf", false},
+    {"dejavusans", 400, false, "DejaVu Sans", "DejaVuSans.ttf", false},
+    {"AR PL UMing TW", 400, false, "AR PL UMing TW", "uming", true},
     {"WenQuanYi Micro Hei", 400, false, "WenQuanYi Micro Hei", "wqy-microhei", true},
     {"文泉驿微米黑", 400, false, "WenQuanYi Micro Hei", "wqy-microhei", true},
 };
