@@ -183,7 +183,11 @@ struct FinderState {
 
     ~FinderState() {
         if (loader.joinable()) loader.join();
+        // A lookup made later still, by another exit-time destructor, finds no configuration.
+        std::lock_guard lock(mutex);
         if (config) FcConfigDestroy(config);
+        config = nullptr;
+        tried = true;
     }
 };
 
