@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -178,10 +179,14 @@ struct FinderState {
     FcConfig* config = nullptr;
     bool tried = false;
     std::thread loader;
+    std::atomic<bool> stopping{false};
     // Every family and full name the configuration's faces carry, as Normalize gives them.
     std::unordered_set<std::string> names;
+    // Match's answers by its arguments.
+    std::map<std::string, std::optional<CA_FontFileRef>> matches;
 
     ~FinderState() {
+        stopping = true;
         if (loader.joinable()) loader.join();
         // A lookup made later still, by another exit-time destructor, finds no configuration.
         std::lock_guard lock(mutex);
@@ -266,7 +271,8 @@ FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
 
 // fontconfig's best face for the pattern; with `exact`, only when its family or full name
 // is the one asked for (fontconfig answers every query with something).
-std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool italic, bool exact) {
+std::optional<CA_FontFileRef> MatchAnew(const std::string& family, bool bold, bool italic,
+                                        bool exact) {
     // A name no face carries cannot pass the exact test below, so fontconfig, whose every
     // match runs the whole configuration's rules, is not asked; most names documents give
     // are of faces the system lacks.
@@ -286,6 +292,15 @@ std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool i
         ref = RefOf(font);
     FcPatternDestroy(font);
     return ref;
+}
+
+// MatchAnew, asked once for the same arguments.
+std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool italic, bool exact) {
+    std::string key = family;
+    key += {'\x1f', char('0' + bold), char('0' + italic), char('0' + exact)};
+    auto& matches = State().matches;
+    if (auto it = matches.find(key); it != matches.end()) return it->second;
+    return matches.emplace(std::move(key), MatchAnew(family, bold, italic, exact)).first->second;
 }
 
 std::optional<CA_FontFileRef> SearchDefault() {
@@ -327,8 +342,19 @@ void CCA_FontFinder::StartLoading() {
     if (state.tried || state.loader.joinable()) return;
     try {
         state.loader = std::thread([] {
-            std::lock_guard lock(FinderMutex());
-            Config();
+            {
+                std::lock_guard lock(FinderMutex());
+                if (!Config()) return;
+            }
+            // Then the faces the alias table tries first, as most text asks for them: the
+            // names documents give are mostly of faces the system lacks. The lock is let go
+            // between them, so a lookup waits for one at most.
+            for (AliasClass c : {AliasClass::kSong, AliasClass::kKai, AliasClass::kHei,
+                                 AliasClass::kSerif, AliasClass::kSans, AliasClass::kMono}) {
+                if (State().stopping) return;
+                std::lock_guard lock(FinderMutex());
+                Match(ClassFamilies(c).front(), false, false, true);
+            }
         });
     } catch (const std::system_error&) {
         // No thread to be had: the first lookup loads it.
