@@ -163,6 +163,8 @@ int RunRender(const Command& command, const ParsedArgs& args) {
 
     ToolContext context;
     QVInitQuire(&context);
+    // Loaded while the package opens and the first page is read, not when its text is drawn.
+    quire::StartLoadingFonts();
     std::unique_ptr<quire::OFDPackage> package(input.Open(&context, options));
     if (package) context.ClearReport();
     IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;

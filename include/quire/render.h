@@ -52,6 +52,12 @@ bool RenderPage(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA
                 IQVApiRender::RenderMode mode, const CCA_Rect* clip,
                 QVSharedPtr<const QVJson> options);
 
+// Starts loading the system's font configuration on a thread of its own and returns at once.
+// Text in a font the document does not embed needs it before its first glyph, and loading it
+// takes several milliseconds: a host about to render calls this as early as it can, and that
+// text then waits only for what is left. Calling it again does nothing.
+void StartLoadingFonts();
+
 }  // namespace quire
 
 #pragma GCC visibility pop

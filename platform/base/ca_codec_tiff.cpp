@@ -1,5 +1,5 @@
 // TIFF through libtiff, reading from memory with TIFFClientOpenExt; only the first page.
-#include <tiffio.h>
+#include "platform/base/ca_tiff_library.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -72,27 +72,35 @@ int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
 // An open TIFF over memory, closed on scope exit.
 class Reader {
 public:
-    Reader(const std::vector<uint8_t>& bytes) : memory_{bytes.data(), bytes.size(), 0, {}} {
-        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-        TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &memory_);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &memory_);
+    Reader(const std::vector<uint8_t>& bytes)
+        : memory_{bytes.data(), bytes.size(), 0, {}}, lib_(CA_LoadTiffLibrary()) {
+        if (!lib_) return;
+        TIFFOpenOptions* options = lib_->openOptionsAlloc();
+        lib_->openOptionsSetErrorHandler(options, OnError, &memory_);
+        lib_->openOptionsSetWarningHandler(options, OnWarning, &memory_);
         // No single allocation beyond what the biggest allowed bitmap needs, with room for
         // tables: a forged strip size cannot ask for gigabytes.
         const uint64_t cap = CA_GetLimit(CA_Limit::ImagePixels) * 8 + (64 << 20);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(
+        lib_->openOptionsSetMaxSingleMemAlloc(
             options, static_cast<tmsize_t>(std::min<uint64_t>(cap, INT64_MAX)));
-        tif_ = TIFFClientOpenExt("memory", "rm", &memory_, ReadProc, WriteProc, SeekProc, CloseProc,
-                                 SizeProc, MapProc, UnmapProc, options);
-        TIFFOpenOptionsFree(options);
+        tif_ = lib_->clientOpenExt("memory", "rm", &memory_, ReadProc, WriteProc, SeekProc,
+                                   CloseProc, SizeProc, MapProc, UnmapProc, options);
+        lib_->openOptionsFree(options);
     }
     ~Reader() {
-        if (tif_) TIFFClose(tif_);
+        if (tif_) lib_->close(tif_);
     }
     TIFF* get() const { return tif_; }
-    std::string Error() const { return memory_.error.empty() ? "unreadable file" : memory_.error; }
+    // Set whenever get() is.
+    const CA_TiffLibrary& lib() const { return *lib_; }
+    std::string Error() const {
+        if (!lib_) return "libtiff cannot be loaded";
+        return memory_.error.empty() ? "unreadable file" : memory_.error;
+    }
 
 private:
     Memory memory_;
+    const CA_TiffLibrary* lib_;
     TIFF* tif_ = nullptr;
 };
 
@@ -116,17 +124,18 @@ bool TiffDecoder::ReadHeader() {
     Reader reader(bytes_);
     TIFF* tif = reader.get();
     if (!tif) return Fail("bad header: " + reader.Error());
+    const CA_TiffLibrary& lib = reader.lib();
     uint32_t w = 0, h = 0;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h))
+    if (!lib.getField(tif, TIFFTAG_IMAGEWIDTH, &w) || !lib.getField(tif, TIFFTAG_IMAGELENGTH, &h))
         return Fail("no image size");
     if (w > 0x7fffffff || h > 0x7fffffff) return Fail("size out of range");
     width_ = static_cast<int32_t>(w);
     height_ = static_cast<int32_t>(h);
     float xres = 0, yres = 0;
     uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres)) x_dpi_ = Dpi(xres, unit);
-    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres)) y_dpi_ = Dpi(yres, unit);
+    lib.getFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (lib.getField(tif, TIFFTAG_XRESOLUTION, &xres)) x_dpi_ = Dpi(xres, unit);
+    if (lib.getField(tif, TIFFTAG_YRESOLUTION, &yres)) y_dpi_ = Dpi(yres, unit);
     return true;
 }
 
@@ -137,19 +146,20 @@ std::unique_ptr<CCA_Dib> TiffDecoder::DecodePixels() {
         Fail("bad header: " + reader.Error());
         return nullptr;
     }
+    const CA_TiffLibrary& lib = reader.lib();
     char why[1024] = {0};
-    if (!TIFFRGBAImageOK(tif, why)) {
+    if (!lib.rgbaImageOK(tif, why)) {
         Fail(std::string("unsupported layout: ") + why);
         return nullptr;
     }
     uint16_t extra = 0;
     uint16_t* kinds = nullptr;
-    const bool alpha = TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds) && extra > 0;
+    const bool alpha = lib.getField(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds) && extra > 0;
     std::unique_ptr<CCA_Dib> dib = NewBitmap(alpha ? CA_DIB_BGRA32 : CA_DIB_BGRX32);
     if (!dib) return nullptr;
     // 32-bit rows of exactly width pixels are what libtiff's raster expects.
     auto* raster = reinterpret_cast<uint32_t*>(dib->GetBuffer());
-    if (!TIFFReadRGBAImageOriented(tif, static_cast<uint32_t>(width_),
+    if (!lib.readRGBAImageOriented(tif, static_cast<uint32_t>(width_),
                                    static_cast<uint32_t>(height_), raster, ORIENTATION_TOPLEFT,
                                    1)) {
         Fail("damaged data: " + reader.Error());

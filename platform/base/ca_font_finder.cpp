@@ -3,9 +3,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
-#include <cstdlib>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
 
 #include "platform/base/ca_font.h"
 #include "platform/base/ca_log.h"
@@ -166,32 +169,70 @@ bool NamesSerifFace(std::string_view name) {
     return key.find("roman") != std::string::npos || key.find("antiqua") != std::string::npos;
 }
 
-std::mutex& FinderMutex() {
-    static std::mutex mutex;
-    return mutex;
+// The finder's own fontconfig configuration, loaded once and released at exit (the
+// process-wide default configuration is never released and would show as leaked), so that
+// nothing the finder does depends on, or disturbs, other users of fontconfig. The mutex
+// guards the configuration and every fontconfig call. At exit the loader StartLoading began
+// is waited for before the configuration goes.
+struct FinderState {
+    std::mutex mutex;
+    FcConfig* config = nullptr;
+    bool tried = false;
+    std::thread loader;
+    std::atomic<bool> stopping{false};
+    // Every family and full name the configuration's faces carry, as Normalize gives them.
+    std::unordered_set<std::string> names;
+    // Match's answers by its arguments.
+    std::map<std::string, std::optional<CA_FontFileRef>> matches;
+
+    ~FinderState() {
+        stopping = true;
+        if (loader.joinable()) loader.join();
+        // A lookup made later still, by another exit-time destructor, finds no configuration.
+        std::lock_guard lock(mutex);
+        if (config) FcConfigDestroy(config);
+        config = nullptr;
+        tried = true;
+    }
+};
+
+FinderState& State() {
+    static FinderState state;
+    return state;
 }
 
-// The finder's own fontconfig configuration, loaded once and released at exit (the
-// process-wide default configuration is never released and would show as leaked), so
-// that nothing the finder does depends on, or disturbs, other users of fontconfig.
-// Used only under FinderMutex().
-FcConfig* g_config = nullptr;
+std::mutex& FinderMutex() {
+    return State().mutex;
+}
 
-FcConfig* Config() {
-    static const bool started = [] {
-        g_config = FcInitLoadConfigAndFonts();
-        if (!g_config) {
-            CA_LogError("Fonts: fontconfig could not be started");
-            return false;
+std::unordered_set<std::string> FaceNames(FcConfig* config) {
+    std::unordered_set<std::string> names;
+    for (FcSetName set : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* fonts = FcConfigGetFonts(config, set);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            for (const char* object : {FC_FAMILY, FC_FULLNAME}) {
+                FcChar8* value = nullptr;
+                for (int k = 0;
+                     FcPatternGetString(fonts->fonts[i], object, k, &value) == FcResultMatch; ++k)
+                    if (value) names.insert(Normalize(reinterpret_cast<const char*>(value)));
+            }
         }
-        std::atexit([] {
-            std::lock_guard lock(FinderMutex());
-            FcConfigDestroy(g_config);
-            g_config = nullptr;
-        });
-        return true;
-    }();
-    return started ? g_config : nullptr;
+    }
+    return names;
+}
+
+// Used only under FinderMutex().
+FcConfig* Config() {
+    FinderState& state = State();
+    if (!state.tried) {
+        state.tried = true;
+        state.config = FcInitLoadConfigAndFonts();
+        if (!state.config)
+            CA_LogError("Fonts: fontconfig could not be started");
+        else
+            state.names = FaceNames(state.config);
+    }
+    return state.config;
 }
 
 std::optional<CA_FontFileRef> RefOf(FcPattern* font) {
@@ -230,10 +271,16 @@ FcPattern* MakePattern(const std::string& family, bool bold, bool italic) {
 
 // fontconfig's best face for the pattern; with `exact`, only when its family or full name
 // is the one asked for (fontconfig answers every query with something).
-std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool italic, bool exact) {
+std::optional<CA_FontFileRef> MatchAnew(const std::string& family, bool bold, bool italic,
+                                        bool exact) {
+    // A name no face carries cannot pass the exact test below, so fontconfig, whose every
+    // match runs the whole configuration's rules, is not asked; most names documents give
+    // are of faces the system lacks.
+    FcConfig* config = Config();
+    if (!config || (exact && !State().names.count(Normalize(family)))) return std::nullopt;
     FcPattern* pattern = MakePattern(family, bold, italic);
     FcResult result = FcResultNoMatch;
-    FcPattern* font = FcFontMatch(Config(), pattern, &result);
+    FcPattern* font = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!font) return std::nullopt;
     std::optional<CA_FontFileRef> ref;
@@ -245,6 +292,15 @@ std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool i
         ref = RefOf(font);
     FcPatternDestroy(font);
     return ref;
+}
+
+// MatchAnew, asked once for the same arguments.
+std::optional<CA_FontFileRef> Match(const std::string& family, bool bold, bool italic, bool exact) {
+    std::string key = family;
+    key += {'\x1f', char('0' + bold), char('0' + italic), char('0' + exact)};
+    auto& matches = State().matches;
+    if (auto it = matches.find(key); it != matches.end()) return it->second;
+    return matches.emplace(std::move(key), MatchAnew(family, bold, italic, exact)).first->second;
 }
 
 std::optional<CA_FontFileRef> SearchDefault() {
@@ -279,6 +335,31 @@ std::optional<CA_FontFileRef> SearchDefault() {
 }
 
 }  // namespace
+
+void CCA_FontFinder::StartLoading() {
+    FinderState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.tried || state.loader.joinable()) return;
+    try {
+        state.loader = std::thread([] {
+            {
+                std::lock_guard lock(FinderMutex());
+                if (!Config()) return;
+            }
+            // Then the faces the alias table tries first, as most text asks for them: the
+            // names documents give are mostly of faces the system lacks. The lock is let go
+            // between them, so a lookup waits for one at most.
+            for (AliasClass c : {AliasClass::kSong, AliasClass::kKai, AliasClass::kHei,
+                                 AliasClass::kSerif, AliasClass::kSans, AliasClass::kMono}) {
+                if (State().stopping) return;
+                std::lock_guard lock(FinderMutex());
+                Match(ClassFamilies(c).front(), false, false, true);
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first lookup loads it.
+    }
+}
 
 bool CCA_FontFinder::IsCJKName(std::string_view family_utf8) {
     for (char c : family_utf8)

@@ -30,6 +30,10 @@ public:
     // Weight 700 and up asks for a bold face; `mode` takes the CA_FontLoadMode bits.
     static std::optional<CA_FontFileRef> Find(std::string_view family_utf8, int weight, bool italic,
                                               int mode);
+    // Starts loading fontconfig's configuration, which the first lookup otherwise spends
+    // several milliseconds on, on a thread of its own, and returns at once; lookups wait for
+    // what is left of it. Does nothing once it is loaded or under way.
+    static void StartLoading();
     // A regular face with Chinese (zh-cn) coverage, else any scalable face; the stand-in of
     // last resort and the default font of the font mapper.
     static std::optional<CA_FontFileRef> FindDefault();

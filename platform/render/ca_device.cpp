@@ -1,6 +1,7 @@
 #include "platform/render/ca_device.h"
 
 #include <cairo.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -120,6 +121,26 @@ CCA_Dib* ICA_Device::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
     return dib.release();
 }
 
+namespace {
+
+// Opaque 32-bit pixels narrowed to 24 bits four at a time, where the CPU shuffles bytes: each
+// 16 bytes read give 12 written at d, with 4 to spare that the next four overwrite. d never
+// passes s, so nothing is written over a pixel not yet read. Returns the pixels done.
+__attribute__((target("ssse3"))) int32_t NarrowOpaqueFours(const uint8_t*& s, uint8_t*& d,
+                                                           int32_t width, bool swapRedBlue) {
+    const __m128i order =
+        swapRedBlue ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                    : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4, s += 16, d += 12) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(pixels, order));
+    }
+    return x;
+}
+
+}  // namespace
+
 CCA_Dib* CCA_ImageDevice::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
     if (format == CA_DIB_BGRA32 || (format != CA_DIB_BGR24 && format != CA_DIB_BGRX32) || !dib_)
         return ICA_Device::TakeBitmap(format, swapRedBlue);
@@ -131,11 +152,13 @@ CCA_Dib* CCA_ImageDevice::TakeBitmap(CA_DibFormat format, bool swapRedBlue) {
     const int r = swapRedBlue ? 0 : 2, b = swapRedBlue ? 2 : 0;
     const int64_t stride = ((static_cast<int64_t>(width_) * step * 8 + 31) / 32) * 4;
     uint8_t* const buffer = dib_->GetBuffer();
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
     for (int32_t y = 0; y < height_; ++y) {
         const uint8_t* s = dib_->GetScanline(y);
         uint8_t* d = buffer + y * stride;
         int32_t x = 0;
         if (opaque_ && step == 3) {
+            if (shuffles) x = NarrowOpaqueFours(s, d, width_, swapRedBlue);
             // Whole words, each written one byte short of the next pixel; the last pixel of a
             // row goes byte by byte below, so no word reaches past the row.
             for (; x + 1 < width_; ++x, s += 4, d += 3) {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/base/ca_font.h"
 
@@ -55,6 +59,8 @@ const AliasCase kCases[] = {
     {"Courier New", 400, false, "Liberation Mono", "LiberationMono-Regular", false},
     // Installed families are used as they are.
     {"DejaVu Sans", 400, false, "DejaVu Sans", "DejaVuSans.ttf", false},
+    {"dejavusans", 400, false, "DejaVu Sans", "DejaVuSans.ttf", false},
+    {"AR PL UMing TW", 400, false, "AR PL UMing TW", "uming", true},
     {"WenQuanYi Micro Hei", 400, false, "WenQuanYi Micro Hei", "wqy-microhei", true},
     {"文泉驿微米黑", 400, false, "WenQuanYi Micro Hei", "wqy-microhei", true},
 };
@@ -149,6 +155,41 @@ TEST(FontFinder, AliasesForListsTheCandidateFamilies) {
     EXPECT_TRUE(CCA_FontFinder::AliasesFor("No Such Family").empty());
     EXPECT_TRUE(CCA_FontFinder::IsCJKName("宋体"));
     EXPECT_FALSE(CCA_FontFinder::IsCJKName("SimSun"));
+}
+
+// Each in a process of its own (the configuration is loaded once per process): lookups from
+// several threads racing the loader find the same faces as ever, and a process may end while
+// the loader is still at work, with nothing left behind for the leak check.
+TEST(FontFinderDeathTest, LoadingAheadKeepsLookupsAndExitSound) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CCA_FontFinder::StartLoading();
+            CCA_FontFinder::StartLoading();
+            std::atomic<int> wrong{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t) {
+                threads.emplace_back([&wrong, t] {
+                    for (size_t i = 0; i < std::size(kCases); ++i) {
+                        const AliasCase& c =
+                            kCases[(i + static_cast<size_t>(t) * 7) % std::size(kCases)];
+                        const auto ref =
+                            CCA_FontFinder::Find(c.name, c.weight, c.italic, kCA_FontModeDefault);
+                        if (!ref || ref->path.find(c.file) == std::string::npos) ++wrong;
+                    }
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+            std::exit(wrong == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            CCA_FontFinder::StartLoading();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST(ImageDeviceTest, NarrowerLayoutsComposeOverWhiteInTheDevicesMemory) {
     struct Case {
         int32_t width;
         uint32_t background;
-    } cases[] = {{1, kWhite}, {37, kWhite}, {64, kWhite}, {37, 0}, {2, 0x80336699}};
+    } cases[] = {{1, kWhite}, {4, kWhite}, {37, kWhite}, {64, kWhite}, {37, 0}, {2, 0x80336699}};
     for (const Case& c : cases) {
         for (CA_DibFormat format : {CA_DIB_BGR24, CA_DIB_BGRX32}) {
             for (bool swap : {false, true}) {
