@@ -15,6 +15,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,36 @@ int DpiFrom(const jpeg_decompress_struct& cinfo, UINT16 density) {
     return 0;
 }
 
+// A decompressor of its own error manager. The one that reads a file's header for its size
+// goes on to decode it, so that a decoder parses the header once.
+struct Decompressor {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    bool created = false;
+
+    Decompressor() = default;
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+    ~Decompressor() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+// Reads the header of bytes, which must outlive d; false with d->err.text.
+bool ReadJpegHeader(const std::vector<uint8_t>& bytes, Decompressor* d) {
+    InstallErrors(reinterpret_cast<jpeg_common_struct*>(&d->cinfo), &d->err);
+    if (setjmp(d->err.jump)) {
+        jpeg_destroy_decompress(&d->cinfo);
+        d->created = false;
+        return false;
+    }
+    jpeg_create_decompress(&d->cinfo);
+    d->created = true;
+    jpeg_mem_src(&d->cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d->cinfo, TRUE);
+    return true;
+}
+
 class JpegDecoder final : public CA_ImageDecoderBase {
 public:
     CA_ImageFormat GetFormat() const override { return CA_IMAGE_JPG; }
@@ -62,24 +93,28 @@ public:
 protected:
     bool ReadHeader() override;
     std::unique_ptr<CCA_Dib> DecodePixels() override;
+
+private:
+    // The decompressor past the header of bytes_, until the decode takes it. It is used only
+    // while the header it read is the loaded one: Decode runs only after a ReadHeader succeeds.
+    std::unique_ptr<Decompressor> reader_;
 };
 
 bool JpegDecoder::ReadHeader() {
-    jpeg_decompress_struct cinfo;
-    ErrorManager err;
-    InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), &err);
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return Fail(std::string("bad header: ") + err.text);
+    reader_ = std::make_unique<Decompressor>();
+    if (!ReadJpegHeader(bytes_, reader_.get())) {
+        const std::string why = reader_->err.text;
+        reader_.reset();
+        return Fail("bad header: " + why);
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
-    jpeg_read_header(&cinfo, TRUE);
+    const jpeg_decompress_struct& cinfo = reader_->cinfo;
     const JDIMENSION w = cinfo.image_width, h = cinfo.image_height;
     x_dpi_ = DpiFrom(cinfo, cinfo.X_density);
     y_dpi_ = DpiFrom(cinfo, cinfo.Y_density);
-    jpeg_destroy_decompress(&cinfo);
-    if (w > 0x7fffffff || h > 0x7fffffff) return Fail("size out of range");
+    if (w > 0x7fffffff || h > 0x7fffffff) {
+        reader_.reset();
+        return Fail("size out of range");
+    }
     width_ = static_cast<int32_t>(w);
     height_ = static_cast<int32_t>(h);
     return true;
@@ -99,13 +134,9 @@ unsigned ScaleEighths(JDIMENSION width, JDIMENSION height, int32_t targetWidth,
     return 8;
 }
 
-// Starts a decompressor on bytes at eighths/8 of the image's size, writing format (BGR24 or
-// one of the opaque 32-bit layouts), CMYK as libjpeg gives it. Within the caller's jump.
-void StartJpeg(jpeg_decompress_struct* cinfo, const std::vector<uint8_t>& bytes, unsigned eighths,
-               CA_DibFormat format) {
-    jpeg_create_decompress(cinfo);
-    jpeg_mem_src(cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(cinfo, TRUE);
+// Sets a decompressor past its header to decode at eighths/8 of the image's size, writing
+// format (BGR24 or one of the opaque 32-bit layouts), CMYK as libjpeg gives it.
+void SetOutput(jpeg_decompress_struct* cinfo, unsigned eighths, CA_DibFormat format) {
     cinfo->mem->max_memory_to_use = static_cast<long>(
         static_cast<uint64_t>(cinfo->image_width) * cinfo->image_height * 8 + (16 << 20));
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
@@ -126,40 +157,33 @@ struct JpegShape {
     bool sequential = false;
 };
 
-// False with err->text.
-bool ReadShape(const std::vector<uint8_t>& bytes, unsigned eighths, JpegShape* shape,
-               ErrorManager* err) {
-    jpeg_decompress_struct cinfo;
-    InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), err);
-    if (setjmp(err->jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    StartJpeg(&cinfo, bytes, eighths, CA_DIB_BGR24);
-    jpeg_calc_output_dimensions(&cinfo);
-    shape->imageWidth = cinfo.image_width;
-    shape->imageHeight = cinfo.image_height;
-    shape->width = cinfo.output_width;
-    shape->height = cinfo.output_height;
-    shape->sequential = !cinfo.progressive_mode;
-    jpeg_destroy_decompress(&cinfo);
+// The shape d, past its header, decodes to at eighths/8 into format; false with d->err.text.
+bool MeasureJpeg(Decompressor* d, unsigned eighths, CA_DibFormat format, JpegShape* shape) {
+    if (setjmp(d->err.jump)) return false;
+    SetOutput(&d->cinfo, eighths, format);
+    jpeg_calc_output_dimensions(&d->cinfo);
+    shape->imageWidth = d->cinfo.image_width;
+    shape->imageHeight = d->cinfo.image_height;
+    shape->width = d->cinfo.output_width;
+    shape->height = d->cinfo.output_height;
+    shape->sequential = !d->cinfo.progressive_mode;
     return true;
 }
 
-// Decodes rows [first, last) of the image into dib (made at the decoded size), skipping the
-// rows above; false with err->text. The share that ends with the image checks its end.
-bool ReadJpegRows(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* dib,
-                  JDIMENSION first, JDIMENSION last, ErrorManager* err) {
-    jpeg_decompress_struct cinfo;
-    InstallErrors(reinterpret_cast<jpeg_common_struct*>(&cinfo), err);
+// Decodes rows [first, last) of the image into dib (made at the decoded size) by d, past its
+// header, skipping the rows above; false with d->err.text. The share that ends with the image
+// checks its end.
+bool ReadJpegRows(Decompressor* d, unsigned eighths, CCA_Dib* dib, JDIMENSION first,
+                  JDIMENSION last) {
+    jpeg_decompress_struct& cinfo = d->cinfo;
+    ErrorManager* err = &d->err;
     JSAMPLE* volatile cmyk_row = nullptr;
     if (setjmp(err->jump)) {
         std::free(cmyk_row);
-        jpeg_destroy_decompress(&cinfo);
         return false;
     }
     const CA_DibFormat format = dib->GetFormat();
-    StartJpeg(&cinfo, bytes, eighths, format);
+    SetOutput(&cinfo, eighths, format);
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_width != static_cast<JDIMENSION>(dib->GetWidth()) ||
         cinfo.output_height != static_cast<JDIMENSION>(dib->GetHeight()) ||
@@ -212,7 +236,6 @@ bool ReadJpegRows(const std::vector<uint8_t>& bytes, unsigned eighths, CCA_Dib* 
     else
         jpeg_abort_decompress(&cinfo);
     std::free(cmyk_row);
-    jpeg_destroy_decompress(&cinfo);
     return true;
 }
 
@@ -239,14 +262,15 @@ JDIMENSION SplitRow(const JpegShape& shape, unsigned eighths) {
 // Stands for SplitRow's cut.
 constexpr int64_t kChooseCut = -1;
 
-// Decodes at eighths/8 of the image's size into a new bitmap of format, the rows from cut on
-// (0: none) by a second decompressor on a thread of its own; null with error.
-std::unique_ptr<CCA_Dib> DecodeJpeg(const std::vector<uint8_t>& bytes, unsigned eighths,
-                                    CA_DibFormat format, int64_t cut, std::string* error) {
-    ErrorManager err;
+// Decodes bytes at eighths/8 of their size into a new bitmap of format by upper, past the
+// header of bytes, the rows from cut on (0: none) by a second decompressor on a thread of its
+// own, started once the bitmap is made; null with error.
+std::unique_ptr<CCA_Dib> DecodeJpeg(const std::vector<uint8_t>& bytes, Decompressor* upper,
+                                    unsigned eighths, CA_DibFormat format, int64_t cut,
+                                    std::string* error) {
     JpegShape shape;
-    if (!ReadShape(bytes, eighths, &shape, &err)) {
-        *error = err.text;
+    if (!MeasureJpeg(upper, eighths, format, &shape)) {
+        *error = upper->err.text;
         return nullptr;
     }
     // Every row is written below; a failing decode drops the bitmap.
@@ -260,14 +284,15 @@ std::unique_ptr<CCA_Dib> DecodeJpeg(const std::vector<uint8_t>& bytes, unsigned 
         cut == kChooseCut ? SplitRow(shape, eighths)
                           : static_cast<JDIMENSION>(std::clamp<int64_t>(cut, 0, shape.height));
     if (split == 0 || split >= shape.height) {
-        if (ReadJpegRows(bytes, eighths, dib.get(), 0, shape.height, &err)) return dib;
-        *error = err.text;
+        if (ReadJpegRows(upper, eighths, dib.get(), 0, shape.height)) return dib;
+        *error = upper->err.text;
         return nullptr;
     }
-    ErrorManager lowerErr;
+    Decompressor lowerReader;
     bool lower = false;
     auto readLower = [&] {
-        lower = ReadJpegRows(bytes, eighths, dib.get(), split, shape.height, &lowerErr);
+        lower = ReadJpegHeader(bytes, &lowerReader) &&
+                ReadJpegRows(&lowerReader, eighths, dib.get(), split, shape.height);
     };
     std::thread helper;
     try {
@@ -275,10 +300,10 @@ std::unique_ptr<CCA_Dib> DecodeJpeg(const std::vector<uint8_t>& bytes, unsigned 
     } catch (const std::exception&) {  // no thread to be had: the caller's reads both
         readLower();
     }
-    const bool upper = ReadJpegRows(bytes, eighths, dib.get(), 0, split, &err);
+    const bool upperRead = ReadJpegRows(upper, eighths, dib.get(), 0, split);
     if (helper.joinable()) helper.join();
-    if (upper && lower) return dib;
-    *error = upper ? lowerErr.text : err.text;
+    if (upperRead && lower) return dib;
+    *error = upperRead ? lowerReader.err.text : upper->err.text;
     return nullptr;
 }
 
@@ -294,8 +319,15 @@ std::unique_ptr<CCA_Dib> JpegDecoder::DecodePixels() {
         Underway() { g_decodesUnderway.fetch_add(1, std::memory_order_relaxed); }
         ~Underway() { g_decodesUnderway.fetch_sub(1, std::memory_order_relaxed); }
     } underway;
+    // A second decode of the same bytes starts from their header again.
+    std::unique_ptr<Decompressor> reader = std::move(reader_);
+    if (!reader) reader = std::make_unique<Decompressor>();
     std::string why;
-    std::unique_ptr<CCA_Dib> dib = DecodeJpeg(bytes_, eighths, format, kChooseCut, &why);
+    std::unique_ptr<CCA_Dib> dib =
+        reader->created || ReadJpegHeader(bytes_, reader.get())
+            ? DecodeJpeg(bytes_, reader.get(), eighths, format, kChooseCut, &why)
+            : nullptr;
+    if (!dib && why.empty()) why = reader->err.text;
     if (!dib) Fail("damaged data: " + why);
     return dib;
 }
@@ -307,9 +339,14 @@ std::unique_ptr<CCA_Dib> CA_DecodeJpegSplit(const std::vector<uint8_t>& bytes, u
     const bool layout =
         format == CA_DIB_BGR24 || format == CA_DIB_BGRX32 || format == CA_DIB_BGRA32;
     std::string why = "no such scale or layout";
-    std::unique_ptr<CCA_Dib> dib = layout && eighths >= 1 && eighths <= 8
-                                       ? DecodeJpeg(bytes, eighths, format, cut, &why)
-                                       : nullptr;
+    std::unique_ptr<CCA_Dib> dib;
+    Decompressor upper;
+    if (layout && eighths >= 1 && eighths <= 8) {
+        if (ReadJpegHeader(bytes, &upper))
+            dib = DecodeJpeg(bytes, &upper, eighths, format, cut, &why);
+        else
+            why = upper.err.text;
+    }
     if (error) *error = why;
     return dib;
 }

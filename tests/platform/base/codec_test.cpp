@@ -162,6 +162,12 @@ TEST(CodecTest, JpegDecodesAtTheLeastScaleThatCoversTheTarget) {
         EXPECT_EQ(back->GetWidth(), c.w);
         EXPECT_EQ(back->GetHeight(), c.h);
         EXPECT_EQ(decoder->GetWidth(), 64);  // the header keeps the image's own size
+        // A decoder decodes again, after the first decode took the header it read.
+        whole->SetTargetSize(c.targetW, c.targetH);
+        std::unique_ptr<CCA_Dib> again(whole->Decode(0, 0, 0));
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->GetWidth(), c.w);
+        EXPECT_EQ(MaxChannelDiff(*again, *back), 0);
         bool reduced = true;
         std::unique_ptr<CCA_Dib> direct =
             CA_DecodeImage(jpg.data(), jpg.size(), c.targetW, c.targetH, &reduced);
