@@ -250,7 +250,8 @@ TEST(ImageDeviceTest, NarrowerLayoutsComposeOverWhiteInTheDevicesMemory) {
     struct Case {
         int32_t width;
         uint32_t background;
-    } cases[] = {{1, kWhite}, {4, kWhite}, {37, kWhite}, {64, kWhite}, {37, 0}, {2, 0x80336699}};
+    } cases[] = {{1, kWhite},  {4, kWhite},  {37, kWhite}, {38, kWhite},
+                 {39, kWhite}, {64, kWhite}, {37, 0},      {2, 0x80336699}};
     for (const Case& c : cases) {
         for (CA_DibFormat format : {CA_DIB_BGR24, CA_DIB_BGRX32}) {
             for (bool swap : {false, true}) {
@@ -269,6 +270,13 @@ TEST(ImageDeviceTest, NarrowerLayoutsComposeOverWhiteInTheDevicesMemory) {
                     CCA_Matrix identity;
                     render.RenderPageObject(device.get(), half.get(), &identity);
                     render.RenderPageObject(device.get(), solid.get(), &identity);
+                    // Columns of their own colours at every place within a group of four
+                    // pixels, so that pixels moved within a row show.
+                    for (int column = 1; column < 40; column += 5) {
+                        auto stripe = FilledRect(CCA_GRect(column, 0, column + 1, 9));
+                        stripe->SetFillColor(Rgb(column * 6, 250 - column * 5, 90 + column));
+                        render.RenderPageObject(device.get(), stripe.get(), &identity);
+                    }
                     (take ? narrow : straight)
                         .reset(take ? device->TakeBitmap(format, swap) : device->TakeBitmap());
                 }
