@@ -11,6 +11,7 @@
 #include "host/tool/complaints.h"
 #include "host/tool/credentials.h"
 #include "host/tool/input_package.h"
+#include "host/tool/page_stream_heap.h"
 #include "host/tool/shown_text.h"
 #include "host/tool/tool_json.h"
 #include "quire/quire.h"
@@ -95,6 +96,7 @@ int RunSearch(const Command& command, const ParsedArgs& args) {
     if (pattern_text.empty()) return UsageError(command, "the pattern is empty");
     const CCA_WString pattern = CCA_WString::FromUTF8(pattern_text);
     if (pattern.IsEmpty()) return UsageError(command, "the pattern is not UTF-8");
+    KeepHeapToPagesInHand();
     InputPackage input;
     std::shared_ptr<QVJson> options;
     if (const int status = PrepareInput(command, args, input, options)) return status;

@@ -9,6 +9,7 @@
 #include "host/tool/credentials.h"
 #include "host/tool/input_package.h"
 #include "host/tool/output_file.h"
+#include "host/tool/page_stream_heap.h"
 #include "host/tool/shown_text.h"
 #include "quire/text.h"
 
@@ -23,6 +24,7 @@ int RunText(const Command& command, const ParsedArgs& args) {
     const long first = args.Integer(kFirst, 1);
     const long last_asked = args.Integer(kLast, 0);  // 0: the last page
     if (last_asked != 0 && last_asked < first) return UsageError(command, "-l comes before -f");
+    KeepHeapToPagesInHand();
     InputPackage input;
     std::shared_ptr<QVJson> options;
     if (const int status = PrepareInput(command, args, input, options)) return status;

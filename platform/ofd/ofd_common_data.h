@@ -7,9 +7,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/base/ca_string.h"
@@ -26,20 +24,9 @@ public:
     void SetID(uint32_t id) { id_ = id; }
     // The location as written, relative to the document's folder or absolute.
     const std::string& GetBaseLoc() const { return base_loc_; }
-    void SetBaseLoc(std::string loc) {
-        base_loc_ = std::move(loc);
-        part_dir_.reset();
-    }
-    // The full path the location was resolved to against the document's folder dir, kept by
-    // the document so that a page is not resolved again each time its part is read; null
-    // when it was resolved against no such folder, or the location changed since.
-    const std::string* KeptPartPath(std::string_view dir) const {
-        return part_dir_ && *part_dir_ == dir ? &part_path_ : nullptr;
-    }
-    void KeepPartPath(std::string_view dir, std::string path) {
-        part_dir_ = std::string(dir);
-        part_path_ = std::move(path);
-    }
+    // The full path is not kept beside it: a long document's list would hold every path
+    // twice, and a plain location resolves by joining it to the folder.
+    void SetBaseLoc(std::string loc) { base_loc_ = std::move(loc); }
     // True for an entry made in this session whose part does not exist yet.
     bool IsNew() const { return is_new_; }
     void SetNew(bool is_new) { is_new_ = is_new; }
@@ -49,8 +36,6 @@ public:
 private:
     uint32_t id_ = 0;
     std::string base_loc_;
-    std::optional<std::string> part_dir_;
-    std::string part_path_;
     bool is_new_ = false;
     COFD_KeptNodes kept_;
 };

@@ -176,7 +176,6 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
                 }
                 for (pugi::xml_node k = p.first_child(); k; k = k.next_sibling())
                     node->Kept().KeepChild(k);
-                node->KeepPartPath(root_dir_, OFD_ResolvePart(root_dir_, node->GetBaseLoc()));
                 pages_.push_back(std::move(node));
             }
         } else if (OFD_NameIs(c, "Outlines") && !outlines_) {
@@ -641,7 +640,6 @@ int COFD_Document::GetPageIndex(const COFD_PageNode* node) const {
 
 std::string COFD_Document::GetPagePartPath(const COFD_PageNode* node) const {
     if (!node) return std::string();
-    if (const std::string* kept = node->KeptPartPath(root_dir_)) return *kept;
     return OFD_ResolvePart(root_dir_, node->GetBaseLoc());
 }
 
@@ -655,9 +653,7 @@ void COFD_Document::CountPathUses() {
 
 void COFD_Document::CountUse(COFD_PageNode* node, int delta) {
     CountPathUses();
-    std::string resolved = GetPagePartPath(node);
-    const std::string path = OFD_FoldCase(resolved);
-    if (node) node->KeepPartPath(root_dir_, std::move(resolved));
+    const std::string path = OFD_FoldCase(GetPagePartPath(node));
     if (path.empty()) return;
     int& uses = path_uses_[path];
     uses += delta;

@@ -1,6 +1,7 @@
 #include "src/textpage/parallel_text_pages.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/api/ig_document.h"
 #include "platform/base/ca_cpus.h"
@@ -29,11 +30,24 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
         last >= model->GetPageCount() || static_cast<int>(skip.size()) >= last - first)
         return nullptr;
     // The workers' documents hold no page list: they load the pages by these.
-    std::vector<PageEntry> entries;
-    entries.reserve(static_cast<size_t>(last - first + 1));
+    PageEntries entries;
+    const size_t count = static_cast<size_t>(last - first + 1);
+    entries.ids.reserve(count);
+    entries.ends.reserve(count);
+    size_t bytes = 0;
     for (int i = first; i <= last; ++i) {
         const COFD_PageNode* node = model->GetPage(i);
-        entries.push_back(node ? PageEntry{node->GetID(), node->GetBaseLoc()} : PageEntry{});
+        if (!node) return nullptr;
+        bytes += node->GetBaseLoc().size();
+    }
+    // Offsets are 32-bit: a list whose locations pass that is read by the document itself.
+    if (bytes > UINT32_MAX) return nullptr;
+    entries.locs.reserve(bytes);
+    for (int i = first; i <= last; ++i) {
+        const COFD_PageNode* node = model->GetPage(i);
+        entries.ids.push_back(node->GetID());
+        entries.locs += node->GetBaseLoc();
+        entries.ends.push_back(static_cast<uint32_t>(entries.locs.size()));
     }
     std::unique_ptr<ParallelTextPages> pages(new ParallelTextPages(
         package->GetArchive(), package->GetFilePath(), document->DocumentIndex(),
@@ -48,7 +62,7 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
 }
 
 ParallelTextPages::ParallelTextPages(std::shared_ptr<COFD_Archive> archive, CCA_WString path,
-                                     int documentIndex, std::vector<PageEntry> entries,
+                                     int documentIndex, PageEntries entries,
                                      const TextpageParseParam* param, int first, int last,
                                      Finish finish, std::set<int> skip)
     : archive_(std::move(archive)),
@@ -96,10 +110,11 @@ void ParallelTextPages::Work() {
         // Nothing may leave a worker thread: a page that fails here (memory running out
         // included) is left to the reader, whose own road reports it.
         try {
-            const PageEntry& entry = entries_[static_cast<size_t>(index - first_)];
+            const size_t at = static_cast<size_t>(index - first_);
+            const uint32_t begin = at ? entries_.ends[at - 1] : 0;
             COFD_PageNode node;
-            node.SetID(entry.id);
-            node.SetBaseLoc(entry.loc);
+            node.SetID(entries_.ids[at]);
+            node.SetBaseLoc(entries_.locs.substr(begin, entries_.ends[at] - begin));
             COFD_Page page;
             if (page.LoadPage(&document, &node, -1) != 0)
                 built.page.reset(CreateOFDTextPage(&page, param_ ? &*param_ : nullptr));

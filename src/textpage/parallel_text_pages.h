@@ -52,20 +52,22 @@ public:
     Built Take(int index);
 
 private:
-    // What a worker needs of a page's entry in the document's page list.
-    struct PageEntry {
-        uint32_t id = 0;
-        std::string loc;
+    // What a worker needs of the entries of the document's page list, first to last: their
+    // IDs, and their locations end to end in one block (ends[i] is where page i's ends).
+    struct PageEntries {
+        std::vector<uint32_t> ids;
+        std::vector<uint32_t> ends;
+        std::string locs;
     };
     ParallelTextPages(std::shared_ptr<COFD_Archive> archive, CCA_WString path, int documentIndex,
-                      std::vector<PageEntry> entries, const TextpageParseParam* param, int first,
-                      int last, Finish finish, std::set<int> skip);
+                      PageEntries entries, const TextpageParseParam* param, int first, int last,
+                      Finish finish, std::set<int> skip);
     void Work();
 
     const std::shared_ptr<COFD_Archive> archive_;  // the document's, read by every worker
     const CCA_WString path_;
     const int documentIndex_;
-    const std::vector<PageEntry> entries_;  // of the pages first to last
+    const PageEntries entries_;
     const std::optional<TextpageParseParam> param_;
     const Finish finish_;
     const std::set<int> skip_;
