@@ -36,10 +36,12 @@ private:
     size_t used_ = 0;
 };
 
-// One deflated head on its way: the stored bytes that should hold it.
+// One deflated head on its way: the stored bytes that should hold it, read already or to be
+// read by the worker (from a plain archive) into the room set aside.
 struct PendingHead {
     size_t slot = 0;
     std::vector<uint8_t> stored;
+    const CA_ZipEntryInfo* unread = nullptr;
 };
 
 // Inflates the head of one entry from its stored bytes, as ReadEntryHead would; false when
@@ -64,8 +66,9 @@ bool InflateStored(z_stream& z, const std::vector<uint8_t>& stored, size_t max, 
     return done;
 }
 
+template <class ReadStored>
 void InflateAll(std::vector<PendingHead>& pending, size_t max, std::vector<std::string>& out,
-                std::vector<bool>& read) {
+                std::vector<bool>& read, const ReadStored& read_stored) {
     std::atomic<size_t> next{0};
     // std::vector<bool> packs its values: each worker keeps its own answers until the end.
     std::vector<char> done(pending.size(), 0);
@@ -82,7 +85,8 @@ void InflateAll(std::vector<PendingHead>& pending, size_t max, std::vector<std::
         z.opaque = own;
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return;
         for (size_t i = next++; i < pending.size(); i = next++)
-            done[i] = InflateStored(z, pending[i].stored, max, out[pending[i].slot]);
+            done[i] = read_stored(pending[i]) &&
+                      InflateStored(z, pending[i].stored, max, out[pending[i].slot]);
         inflateEnd(&z);
     };
     // Room for every helper first: nothing may throw once one of them runs.
@@ -108,28 +112,39 @@ std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices
     out.assign(indices.size(), std::string());
     std::vector<bool> read(indices.size(), false);
     std::vector<PendingHead> pending;
+    // As much as ReadEntryHead's first piece: what it inflates from one read.
+    auto piece = [max](const CA_ZipEntryInfo& entry) {
+        return static_cast<size_t>(
+            std::min<uint64_t>(std::max<size_t>(max, 256), entry.compressed_size));
+    };
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        // A plain archive's workers read the stored bytes themselves, into room made here.
+        std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+        if (!plain_) lock.lock();
         for (size_t slot = 0; slot < indices.size(); ++slot) {
             const int index = indices[slot];
             if (index < 0 || index >= GetEntryCount()) continue;
             const CA_ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
             // Whole reads, stored entries and refusals take ReadEntryHead's road below.
             if (entry.size <= max || entry.encrypted || entry.method != ZIP_CM_DEFLATE) continue;
-            zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
-            if (!file) continue;
-            // As much as ReadEntryHead's first piece: what it inflates from one read.
-            PendingHead head{slot, {}};
-            head.stored.resize(
-                std::min<uint64_t>(std::max<size_t>(max, 256), entry.compressed_size));
-            const zip_int64_t n = zip_fread(file, head.stored.data(), head.stored.size());
-            zip_fclose(file);
-            if (n <= 0) continue;
-            head.stored.resize(static_cast<size_t>(n));
+            PendingHead head{slot, std::vector<uint8_t>(piece(entry)), &entry};
+            if (!plain_) {
+                zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
+                if (!file) continue;
+                const zip_int64_t n = zip_fread(file, head.stored.data(), head.stored.size());
+                zip_fclose(file);
+                if (n <= 0) continue;
+                head.stored.resize(static_cast<size_t>(n));
+                head.unread = nullptr;
+            }
             pending.push_back(std::move(head));
         }
     }
-    InflateAll(pending, max, out, read);
+    InflateAll(pending, max, out, read, [this](PendingHead& head) {
+        uint64_t at = 0;
+        return !head.unread ||
+               (DataOffset(*head.unread, at) && ReadAt(at, head.stored.size(), head.stored.data()));
+    });
     // What was not had here is read as one head alone is, with its checks and its report.
     for (size_t slot = 0; slot < indices.size(); ++slot)
         if (!read[slot]) read[slot] = ReadEntryHead(indices[slot], max, out[slot]);
