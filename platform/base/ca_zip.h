@@ -186,6 +186,14 @@ private:
     // Where the entry's stored bytes start, when its local header is sound and they lie
     // within the archive; plain archives only, on any thread.
     bool DataOffset(const CA_ZipEntryInfo& entry, uint64_t& at) const;
+    // DataOffset from the entry's local header, already read (kLocalHeader bytes at local).
+    bool DataOffsetFrom(const CA_ZipEntryInfo& entry, const uint8_t* local, uint64_t& at) const;
+    // The first want stored bytes of a plain archive's entry, read into scratch (room enough
+    // for its local header and them) with one read as a rule; null when DataOffset fails or
+    // they cannot be read. On any thread.
+    const uint8_t* ReadStoredHead(const CA_ZipEntryInfo& entry, size_t want,
+                                  std::vector<uint8_t>& scratch) const;
+    static constexpr size_t kLocalHeader = 30;  // a local header's fixed part
     // The entry opened by libzip (its stored bytes, or inflated); false with error filled.
     bool OpenThroughLibzip(const CA_ZipEntryInfo& entry, bool compressed, zip_file_t*& file,
                            CA_ZipError* error);

@@ -199,14 +199,18 @@ bool CCA_ZipArchive::OpenThroughLibzip(const CA_ZipEntryInfo& entry, bool compre
                 "cannot open: " + CA_LibzipErrorText(code));
 }
 
-bool CCA_ZipArchive::DataOffset(const CA_ZipEntryInfo& entry, uint64_t& at) const {
-    uint8_t local[30];
-    if (!plain_ || !ReadAt(entry.local_offset, sizeof local, local) ||
-        std::memcmp(local, "PK\3\4", 4) != 0)
-        return false;
-    at = entry.local_offset + sizeof local + (local[26] | (local[27] << 8)) +
+bool CCA_ZipArchive::DataOffsetFrom(const CA_ZipEntryInfo& entry, const uint8_t* local,
+                                    uint64_t& at) const {
+    if (std::memcmp(local, "PK\3\4", 4) != 0) return false;
+    at = entry.local_offset + kLocalHeader + (local[26] | (local[27] << 8)) +
          (local[28] | (local[29] << 8));
     return at <= archive_size_ && entry.compressed_size <= archive_size_ - at;
+}
+
+bool CCA_ZipArchive::DataOffset(const CA_ZipEntryInfo& entry, uint64_t& at) const {
+    uint8_t local[kLocalHeader];
+    return plain_ && ReadAt(entry.local_offset, sizeof local, local) &&
+           DataOffsetFrom(entry, local, at);
 }
 
 std::optional<bool> CCA_ZipArchive::OpenPlain(zip_source_t* source, CA_ZipError* error) {
