@@ -2,12 +2,15 @@
 #include <zip.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/ca_zip.h"
 #include "tests/platform/base/zip_roads.h"
+#include "tests/support/paths.h"
 
 namespace {
 
@@ -48,9 +51,9 @@ std::vector<uint8_t> SmallArchive(const Extras& extras = {}) {
         zip_file_set_comment(za, static_cast<zip_uint64_t>(deflated), extras.entry_comment,
                              static_cast<zip_uint16_t>(std::strlen(extras.entry_comment)), 0);
     if (extras.extra_field)
-        zip_file_extra_field_set(za, static_cast<zip_uint64_t>(deflated), 0x5455, ZIP_EXTRA_FIELD_NEW,
-                                 reinterpret_cast<const zip_uint8_t*>("\x01\0\0\0\0"), 5,
-                                 ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
+        zip_file_extra_field_set(
+            za, static_cast<zip_uint64_t>(deflated), 0x5455, ZIP_EXTRA_FIELD_NEW,
+            reinterpret_cast<const zip_uint8_t*>("\x01\0\0\0\0"), 5, ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
     EXPECT_EQ(zip_close(za), 0);
     zip_stat_t st;
     zip_source_stat(buffer, &st);
@@ -117,6 +120,19 @@ TEST(ZipPlainDirectory, CutShortArchivesReadAsLibzipReadsThem) {
         const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + keep);
         ASSERT_EQ(zip_roads::Disagreement(cut), "") << keep << " bytes kept";
     }
+}
+
+// Real packages, from makers that write extra fields, data descriptors and comments.
+TEST(ZipPlainDirectory, CorpusPackagesReadAsLibzipReadsThem) {
+    QUIRE_REQUIRE_CORPUS();
+    size_t plain = 0;
+    for (const std::string& path : quire_test::CorpusFiles()) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+        plain += OpensPlainly(bytes);
+        EXPECT_EQ(zip_roads::Disagreement(bytes), "") << path;
+    }
+    EXPECT_GT(plain, 0u);
 }
 
 }  // namespace
