@@ -126,8 +126,7 @@ bool CA_ReadPlainZipDirectory(uint64_t size, const CA_ZipReadAt& read, CA_ZipDir
         entry.local_offset = Get32(e + 42);
         entry.name = std::string_view(reinterpret_cast<const char*>(e + kEntryRecord), name_size);
         const std::string_view comment(
-            reinterpret_cast<const char*>(e + kEntryRecord + name_size + extra_size),
-            comment_size);
+            reinterpret_cast<const char*>(e + kEntryRecord + name_size + extra_size), comment_size);
         const bool flagged = (flags & kUTF8) != 0;
         if ((flags & (kEncrypted | kStrongEncryption)) || extra_size != 0 ||
             (entry.method != 0 && entry.method != 8) || entry.compressed_size == 0xffffffffu ||

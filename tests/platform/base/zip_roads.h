@@ -46,8 +46,8 @@ inline std::string Disagreement(const std::vector<uint8_t>& bytes) {
                                   libzip->ReadEntryHead(i, max, heads[1], &errors[1])};
             if (read[0] != read[1] || heads[0] != heads[1] ||
                 errors[0].message != errors[1].message)
-                return at + " head of " + std::to_string(max) + ": \"" +
-                       errors[0].message.str() + "\" against \"" + errors[1].message.str() + "\"";
+                return at + " head of " + std::to_string(max) + ": \"" + errors[0].message.str() +
+                       "\" against \"" + errors[1].message.str() + "\"";
         }
         std::vector<uint8_t> whole[2];
         CA_ZipError errors[2];
