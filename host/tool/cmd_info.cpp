@@ -189,13 +189,30 @@ Json::Value DocumentJson(const DocumentInfo& doc) {
     return entry;
 }
 
-// As printf's "%.2f" writes it (to_chars is held to that), without printf's cost on documents
-// of thousands of pages.
-std::string Fixed2(double value) {
+// Appends value as printf's "%.2f" writes it (to_chars is held to that), without printf's
+// cost on documents of thousands of pages.
+void AppendFixed2(std::string& out, double value) {
     char buffer[400];  // room for the longest double
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return std::string(buffer, error == std::errc() ? end : buffer);
+    if (error == std::errc()) out.append(buffer, end);
+}
+
+// "  page N: W x H mm" for every page, in one piece.
+std::string PageLines(const std::vector<PageInfo>& pages) {
+    std::string lines;
+    lines.reserve(pages.size() * 32);
+    char number[24];
+    for (size_t i = 0; i < pages.size(); ++i) {
+        lines += "  page ";
+        lines.append(number, std::to_chars(number, number + sizeof number, i + 1).ptr);
+        lines += ": ";
+        AppendFixed2(lines, pages[i].width);
+        lines += " x ";
+        AppendFixed2(lines, pages[i].height);
+        lines += " mm\n";
+    }
+    return lines;
 }
 
 void PrintDocument(size_t index, const DocumentInfo& doc) {
@@ -224,11 +241,16 @@ void PrintDocument(size_t index, const DocumentInfo& doc) {
     }
     if (doc.outlineItems >= 0) std::printf("  %-16s%d items\n", "Outlines:", doc.outlineItems);
     PrintSignatures(doc.signatures);
-    std::string lines;
-    for (size_t i = 0; i < doc.pages.size(); ++i)
-        lines += "  page " + std::to_string(i + 1) + ": " + Fixed2(doc.pages[i].width) + " x " +
-                 Fixed2(doc.pages[i].height) + " mm\n";
+    const std::string lines = PageLines(doc.pages);
     std::fwrite(lines.data(), 1, lines.size(), stdout);
+}
+
+// The tool ends when the command does, and the exit gives back at once what freeing a
+// package of thousands of pages takes milliseconds to. Nothing is left to write: info only
+// reads. Held in a global, where leak checkers look.
+void LeaveToExit(std::unique_ptr<quire::OFDPackage> package) {
+    static quire::OFDPackage* volatile left = nullptr;
+    left = package.release();
 }
 
 int RunInfo(const Command& command, const ParsedArgs& args) {
@@ -297,7 +319,7 @@ int RunInfo(const Command& command, const ParsedArgs& args) {
         for (size_t d = 0; d < documents.size(); ++d)
             PrintDocument(d, documents[d]);
     }
-    package.reset();
+    LeaveToExit(std::move(package));
     QVUninitQuire();
     return complete ? kExitSuccess : kExitFailure;
 }

@@ -21,9 +21,11 @@
 // entries are refused. An archive object is safe to read from several threads (reads are
 // serialised); a writer belongs to one thread.
 //
-// Opening reads the whole central directory. libzip turns each entry's time into a time_t
-// with mktime, and glibc re-checks /etc/localtime on every call while TZ is unset: about
-// 4 microseconds an entry, against under 1 with TZ set.
+// Opening reads the whole central directory. A plain archive's (ca_zip_directory.h) is read
+// here and its entries' bytes read straight from their offsets; libzip is opened only when
+// something else is asked of it. Any other archive is opened by libzip, which turns each
+// entry's time into a time_t with mktime, and glibc re-checks /etc/localtime on every call
+// while TZ is unset: about 4 microseconds an entry, against under 1 with TZ set.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +33,11 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/ca_stream.h"
@@ -41,6 +45,15 @@
 
 struct zip;
 typedef struct zip zip_t;
+struct zip_source;
+typedef struct zip_source zip_source_t;
+struct zip_file;
+typedef struct zip_file zip_file_t;
+struct CA_ZipDirectory;
+
+// Which reading of the directory an open may take: the plain road for archives that have
+// one, else libzip's; or libzip's alone (to hold the two against each other).
+enum class CA_ZipDirectoryRoad { Any, Libzip };
 
 enum class CA_ZipErrorCode {
     None = 0,
@@ -72,6 +85,7 @@ enum class CA_ZipMethod : int32_t { Store = 0, Deflate = 8 };
 struct CA_ZipEntryInfo {
     CCA_String name;               // normalised, UTF-8, no leading "/"
     uint64_t zip_index = 0;        // libzip's index of the entry
+    uint64_t local_offset = 0;     // where its local header starts (plain archives only)
     uint64_t size = 0;             // inflated size as the directory claims (not trusted)
     uint64_t compressed_size = 0;  // as the directory claims
     uint32_t crc = 0;
@@ -100,13 +114,16 @@ public:
     // Null on failure, with error filled and a warning logged.
     static std::unique_ptr<CCA_ZipArchive> OpenFile(const char* path, CA_ZipError* error = nullptr);
     // Takes the bytes; nothing outside refers to them afterwards.
-    static std::unique_ptr<CCA_ZipArchive> OpenMemory(std::vector<uint8_t> data,
-                                                      CA_ZipError* error = nullptr);
+    static std::unique_ptr<CCA_ZipArchive> OpenMemory(
+        std::vector<uint8_t> data, CA_ZipError* error = nullptr,
+        CA_ZipDirectoryRoad road = CA_ZipDirectoryRoad::Any);
     // Reads through the stream (random access, no copy) and owns it from here on, also on
     // failure.
     static std::unique_ptr<CCA_ZipArchive> OpenStream(CA_ReaderPtr reader,
                                                       CA_ZipError* error = nullptr);
 
+    // Whether the directory was plain (ca_zip_directory.h) and read without libzip.
+    bool IsPlain() const { return plain_; }
     // The file it came from (UTF-8), empty for memory and streams.
     const CCA_String& GetFilePath() const { return path_; }
 
@@ -142,8 +159,8 @@ public:
     ICA_StreamReader* CreateEntryReader(std::string_view name, CA_ZipError* error = nullptr);
 
     // For CCA_ZipWriter and callers that need libzip itself; reads through it bypass the
-    // limits.
-    zip_t* GetHandle() const { return zip_; }
+    // limits. Opens libzip over a plain archive on first use; null if that fails.
+    zip_t* GetHandle() const;
     std::mutex& GetMutex() const { return mutex_; }
 
 private:
@@ -152,7 +169,34 @@ private:
     // directory.
     static std::unique_ptr<CCA_ZipArchive> Finish(std::unique_ptr<CCA_ZipArchive> archive,
                                                   int open_code, CA_ZipError* error);
+    // The directory from libzip, or from the plain reading of it.
     bool BuildDirectory(CA_ZipError* error);
+    bool BuildPlainDirectory(const CA_ZipDirectory& directory, CA_ZipError* error);
+    // Keeps the entry of that (raw) name; fill_stat fills in what libzip's stat tells, false
+    // when the entry has none.
+    template <class FillStat>
+    void AddListed(uint64_t index, const std::string& name, std::string& normal,
+                   std::unordered_set<std::string>& folders, FillStat fill_stat);
+    // Tries the plain reading of the directory; where it applies, source_ is kept for a later
+    // libzip open.
+    // Nothing when the archive is not plain; else whether its directory was taken.
+    std::optional<bool> OpenPlain(zip_source_t* source, CA_ZipError* error);
+    // Copies n bytes of the archive at offset, on any thread; plain archives only.
+    bool ReadAt(uint64_t offset, size_t n, uint8_t* out) const;
+    // Where the entry's stored bytes start, when its local header is sound and they lie
+    // within the archive; plain archives only, on any thread.
+    bool DataOffset(const CA_ZipEntryInfo& entry, uint64_t& at) const;
+    // DataOffset from the entry's local header, already read (kLocalHeader bytes at local).
+    bool DataOffsetFrom(const CA_ZipEntryInfo& entry, const uint8_t* local, uint64_t& at) const;
+    // The first want stored bytes of a plain archive's entry, read into scratch (room enough
+    // for its local header and them) with one read as a rule; null when DataOffset fails or
+    // they cannot be read. On any thread.
+    const uint8_t* ReadStoredHead(const CA_ZipEntryInfo& entry, size_t want,
+                                  std::vector<uint8_t>& scratch) const;
+    static constexpr size_t kLocalHeader = 30;  // a local header's fixed part
+    // The entry opened by libzip (its stored bytes, or inflated); false with error filled.
+    bool OpenThroughLibzip(const CA_ZipEntryInfo& entry, bool compressed, zip_file_t*& file,
+                           CA_ZipError* error);
     template <class Sink>
     bool ReadInto(int index, Sink& sink, CA_ZipError* error);
     template <class Sink, class Out>
@@ -167,7 +211,11 @@ private:
     bool Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,
               const std::string& what) const;
 
-    zip_t* zip_ = nullptr;
+    mutable zip_t* zip_ = nullptr;
+    mutable zip_source_t* source_ = nullptr;  // a plain archive's, until libzip opens it
+    mutable std::once_flag handle_once_;
+    bool plain_ = false;
+    int fd_ = -1;  // the file a plain archive reads (source_ or zip_ owns it)
     CCA_String path_;
     CCA_String label_;  // the archive in messages
     uint64_t archive_size_ = 0;

@@ -36,19 +36,23 @@ private:
     size_t used_ = 0;
 };
 
-// One deflated head on its way: the stored bytes that should hold it.
+// One deflated head on its way: its stored bytes, read here already (at begin in the shared
+// buffer) or to be read by the worker from a plain archive.
 struct PendingHead {
     size_t slot = 0;
-    std::vector<uint8_t> stored;
+    const CA_ZipEntryInfo* entry = nullptr;
+    size_t size = 0;  // stored bytes to inflate the head from
+    size_t begin = 0;
+    bool unread = false;
 };
 
 // Inflates the head of one entry from its stored bytes, as ReadEntryHead would; false when
 // those bytes do not make the whole head (damaged, or more of the entry is needed).
-bool InflateStored(z_stream& z, const std::vector<uint8_t>& stored, size_t max, std::string& out) {
+bool InflateStored(z_stream& z, const uint8_t* stored, size_t size, size_t max, std::string& out) {
     if (inflateReset(&z) != Z_OK) return false;
     out.resize(max);
-    z.next_in = const_cast<Bytef*>(stored.data());
-    z.avail_in = static_cast<uInt>(stored.size());
+    z.next_in = const_cast<Bytef*>(stored);
+    z.avail_in = static_cast<uInt>(size);
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(max);
     int status = Z_OK;
@@ -64,8 +68,11 @@ bool InflateStored(z_stream& z, const std::vector<uint8_t>& stored, size_t max, 
     return done;
 }
 
-void InflateAll(std::vector<PendingHead>& pending, size_t max, std::vector<std::string>& out,
-                std::vector<bool>& read) {
+// read_stored(head, scratch) gives the head's stored bytes (head.size of them), or null.
+template <class ReadStored>
+void InflateAll(std::vector<PendingHead>& pending, size_t max, size_t scratch_size,
+                std::vector<std::string>& out, std::vector<bool>& read,
+                const ReadStored& read_stored) {
     std::atomic<size_t> next{0};
     // std::vector<bool> packs its values: each worker keeps its own answers until the end.
     std::vector<char> done(pending.size(), 0);
@@ -75,14 +82,18 @@ void InflateAll(std::vector<PendingHead>& pending, size_t max, std::vector<std::
         std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(CA_UsableCpuCount()),
                                              pending.size() / kHeadsPerWorker));
     std::vector<StreamMemory> memory(workers);
-    auto work = [&](StreamMemory* own) {
+    std::vector<std::vector<uint8_t>> scratch(workers, std::vector<uint8_t>(scratch_size));
+    auto work = [&](size_t worker) {
         z_stream z{};
         z.zalloc = &StreamMemory::Alloc;
         z.zfree = &StreamMemory::Free;
-        z.opaque = own;
+        z.opaque = &memory[worker];
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return;
-        for (size_t i = next++; i < pending.size(); i = next++)
-            done[i] = InflateStored(z, pending[i].stored, max, out[pending[i].slot]);
+        for (size_t i = next++; i < pending.size(); i = next++) {
+            const uint8_t* stored = read_stored(pending[i], scratch[worker]);
+            done[i] =
+                stored && InflateStored(z, stored, pending[i].size, max, out[pending[i].slot]);
+        }
         inflateEnd(&z);
     };
     // Room for every helper first: nothing may throw once one of them runs.
@@ -90,11 +101,11 @@ void InflateAll(std::vector<PendingHead>& pending, size_t max, std::vector<std::
     helpers.reserve(workers - 1);
     try {
         for (size_t t = 1; t < workers; ++t)
-            helpers.emplace_back(work, &memory[t]);
+            helpers.emplace_back(work, t);
     } catch (const std::system_error&) {
         // No thread to be had: the ones there are share the work.
     }
-    work(&memory[0]);
+    work(0);
     for (std::thread& t : helpers)
         t.join();
     for (size_t i = 0; i < pending.size(); ++i)
@@ -103,33 +114,69 @@ void InflateAll(std::vector<PendingHead>& pending, size_t max, std::vector<std::
 
 }  // namespace
 
+const uint8_t* CCA_ZipArchive::ReadStoredHead(const CA_ZipEntryInfo& entry, size_t want,
+                                              std::vector<uint8_t>& scratch) const {
+    // The local header and the stored bytes in one read while the header is no longer than
+    // the name and a little more; a second read when it is.
+    const uint64_t from = entry.local_offset;
+    if (!plain_ || from >= archive_size_) return nullptr;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(scratch.size(), archive_size_ - from));
+    uint64_t at = 0;
+    if (n < kLocalHeader || !ReadAt(from, n, scratch.data()) ||
+        !DataOffsetFrom(entry, scratch.data(), at))
+        return nullptr;
+    const uint64_t header = at - from;
+    if (header + want <= n) return scratch.data() + header;
+    return want <= scratch.size() && ReadAt(at, want, scratch.data()) ? scratch.data() : nullptr;
+}
+
 std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices, size_t max,
                                                  std::vector<std::string>& out) {
     out.assign(indices.size(), std::string());
     std::vector<bool> read(indices.size(), false);
     std::vector<PendingHead> pending;
+    std::vector<uint8_t> stored;  // what the libzip road read, of every head
+    size_t scratch_size = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        // A plain archive's workers read the stored bytes themselves.
+        std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+        if (!plain_) lock.lock();
         for (size_t slot = 0; slot < indices.size(); ++slot) {
             const int index = indices[slot];
             if (index < 0 || index >= GetEntryCount()) continue;
             const CA_ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
             // Whole reads, stored entries and refusals take ReadEntryHead's road below.
             if (entry.size <= max || entry.encrypted || entry.method != ZIP_CM_DEFLATE) continue;
-            zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
-            if (!file) continue;
             // As much as ReadEntryHead's first piece: what it inflates from one read.
-            PendingHead head{slot, {}};
-            head.stored.resize(
-                std::min<uint64_t>(std::max<size_t>(max, 256), entry.compressed_size));
-            const zip_int64_t n = zip_fread(file, head.stored.data(), head.stored.size());
-            zip_fclose(file);
-            if (n <= 0) continue;
-            head.stored.resize(static_cast<size_t>(n));
-            pending.push_back(std::move(head));
+            PendingHead head{slot, &entry,
+                             static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(max, 256),
+                                                                    entry.compressed_size)),
+                             0, plain_};
+            if (plain_) {
+                scratch_size =
+                    std::max(scratch_size, kLocalHeader + entry.name.size() + 64 + head.size);
+            } else {
+                zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
+                if (!file) continue;
+                head.begin = stored.size();
+                stored.resize(head.begin + head.size);
+                const zip_int64_t n = zip_fread(file, stored.data() + head.begin, head.size);
+                zip_fclose(file);
+                if (n <= 0) {
+                    stored.resize(head.begin);
+                    continue;
+                }
+                head.size = static_cast<size_t>(n);
+                stored.resize(head.begin + head.size);
+            }
+            pending.push_back(head);
         }
     }
-    InflateAll(pending, max, out, read);
+    InflateAll(pending, max, scratch_size, out, read,
+               [&](const PendingHead& head, std::vector<uint8_t>& scratch) {
+                   return head.unread ? ReadStoredHead(*head.entry, head.size, scratch)
+                                      : stored.data() + head.begin;
+               });
     // What was not had here is read as one head alone is, with its checks and its report.
     for (size_t slot = 0; slot < indices.size(); ++slot)
         if (!read[slot]) read[slot] = ReadEntryHead(indices[slot], max, out[slot]);

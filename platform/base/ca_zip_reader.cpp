@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
 #include "platform/base/ca_zip.h"
+#include "platform/base/ca_zip_directory.h"
 #include "platform/base/ca_zip_problem.h"
 #include "platform/base/ca_zip_source.h"
 
@@ -150,7 +152,76 @@ struct CCA_ZipArchive::HeadInflater {
 };
 
 CCA_ZipArchive::~CCA_ZipArchive() {
-    if (zip_) zip_discard(zip_);
+    if (zip_)
+        zip_discard(zip_);
+    else if (source_)
+        zip_source_free(source_);
+}
+
+zip_t* CCA_ZipArchive::GetHandle() const {
+    std::call_once(handle_once_, [this] {
+        if (zip_ || !source_) return;
+        LibzipError zerr;
+        zip_ = zip_open_from_source(source_, ZIP_RDONLY, &zerr.e);
+        if (zip_)
+            source_ = nullptr;  // the archive owns it now
+        else
+            CA_LogWarning("%s: not a readable zip archive: %s", label_.c_str(),
+                          CA_LibzipErrorText(zip_error_code_zip(&zerr.e)).c_str());
+    });
+    return zip_;
+}
+
+bool CCA_ZipArchive::ReadAt(uint64_t offset, size_t n, uint8_t* out) const {
+    if (offset > archive_size_ || n > archive_size_ - offset) return false;
+    if (fd_ < 0) {
+        if (n) std::memcpy(out, memory_.data() + offset, n);
+        return true;
+    }
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool CCA_ZipArchive::OpenThroughLibzip(const CA_ZipEntryInfo& entry, bool compressed,
+                                       zip_file_t*& file, CA_ZipError* error) {
+    zip_t* zip = GetHandle();
+    file =
+        zip ? zip_fopen_index(zip, entry.zip_index, compressed ? ZIP_FL_COMPRESSED : 0) : nullptr;
+    if (file) return true;
+    const int code = zip ? zip_error_code_zip(zip_get_error(zip)) : ZIP_ER_INCONS;
+    return Fail(error, CodeForLibzip(code), entry.name.view(),
+                "cannot open: " + CA_LibzipErrorText(code));
+}
+
+bool CCA_ZipArchive::DataOffsetFrom(const CA_ZipEntryInfo& entry, const uint8_t* local,
+                                    uint64_t& at) const {
+    if (std::memcmp(local, "PK\3\4", 4) != 0) return false;
+    at = entry.local_offset + kLocalHeader + (local[26] | (local[27] << 8)) +
+         (local[28] | (local[29] << 8));
+    return at <= archive_size_ && entry.compressed_size <= archive_size_ - at;
+}
+
+bool CCA_ZipArchive::DataOffset(const CA_ZipEntryInfo& entry, uint64_t& at) const {
+    uint8_t local[kLocalHeader];
+    return plain_ && ReadAt(entry.local_offset, sizeof local, local) &&
+           DataOffsetFrom(entry, local, at);
+}
+
+std::optional<bool> CCA_ZipArchive::OpenPlain(zip_source_t* source, CA_ZipError* error) {
+    CA_ZipDirectory directory;
+    plain_ = CA_ReadPlainZipDirectory(
+        archive_size_,
+        [this](uint64_t offset, size_t n, uint8_t* out) { return ReadAt(offset, n, out); },
+        directory);
+    if (!plain_) return std::nullopt;
+    source_ = source;
+    return BuildPlainDirectory(directory, error);
 }
 
 bool CCA_ZipArchive::Fail(CA_ZipError* error, CA_ZipErrorCode code, std::string_view entry,
@@ -181,14 +252,21 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenFile(const char* path, CA_Zi
     }
     LibzipError zerr;
     // pread keeps reading a part at two system calls, with no seeks in between.
-    archive->zip_ =
-        OpenOver(CA_CreateZipSourceFromFd(fd, archive->archive_size_, &zerr.e), &zerr.e);
+    zip_source_t* source = CA_CreateZipSourceFromFd(fd, archive->archive_size_, &zerr.e);
     archive->path_ = path;
+    if (source) {
+        archive->fd_ = fd;
+        if (const std::optional<bool> opened = archive->OpenPlain(source, error))
+            return *opened ? Finish(std::move(archive), 0, error) : nullptr;
+        archive->fd_ = -1;
+    }
+    archive->zip_ = OpenOver(source, &zerr.e);
     return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
 }
 
 std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenMemory(std::vector<uint8_t> data,
-                                                           CA_ZipError* error) {
+                                                           CA_ZipError* error,
+                                                           CA_ZipDirectoryRoad road) {
     std::unique_ptr<CCA_ZipArchive> archive(new CCA_ZipArchive);
     archive->label_ = "(zip in memory)";
     archive->memory_ = std::move(data);
@@ -198,9 +276,12 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenMemory(std::vector<uint8_t> 
         return nullptr;
     }
     LibzipError zerr;
-    archive->zip_ = OpenOver(
-        zip_source_buffer_create(archive->memory_.data(), archive->memory_.size(), 0, &zerr.e),
-        &zerr.e);
+    zip_source_t* source =
+        zip_source_buffer_create(archive->memory_.data(), archive->memory_.size(), 0, &zerr.e);
+    if (source && road == CA_ZipDirectoryRoad::Any)
+        if (const std::optional<bool> opened = archive->OpenPlain(source, error))
+            return *opened ? Finish(std::move(archive), 0, error) : nullptr;
+    archive->zip_ = OpenOver(source, &zerr.e);
     return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
 }
 
@@ -226,6 +307,10 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenStream(CA_ReaderPtr reader,
 
 std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::Finish(std::unique_ptr<CCA_ZipArchive> archive,
                                                        int open_code, CA_ZipError* error) {
+    if (archive->plain_) {
+        if (error) *error = CA_ZipError();
+        return archive;
+    }
     if (!archive->zip_) {
         archive->Fail(error, CodeForLibzip(open_code), {},
                       "not a readable zip archive: " + CA_LibzipErrorText(open_code));
@@ -236,13 +321,66 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::Finish(std::unique_ptr<CCA_ZipAr
     return archive;
 }
 
+namespace {
+
+bool OverEntryLimit(uint64_t count, std::string& why) {
+    if (count <= CA_GetLimit(CA_Limit::ZipEntryCount)) return false;
+    why = std::to_string(count) + " entries, more than the limit of " +
+          std::to_string(CA_GetLimit(CA_Limit::ZipEntryCount));
+    return true;
+}
+
+}  // namespace
+
+template <class FillStat>
+void CCA_ZipArchive::AddListed(uint64_t index, const std::string& name, std::string& normal,
+                               std::unordered_set<std::string>& folders, FillStat fill_stat) {
+    const bool is_dir = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    if (!CA_NormalizeZipName(name, normal)) {
+        if (is_dir && (name == "/" || name == "./")) return;
+        CA_LogWarning("%s: entry \"%s\" refused: absolute or climbing name", label_.c_str(),
+                      name.c_str());
+        refused_.emplace_back(name);
+        return;
+    }
+    CA_ZipEntryInfo info;
+    if (is_dir) {
+        if (folders.insert(normal).second) {
+            CA_ZipFolderInfo folder;
+            folder.entry.name = normal + "/";
+            folder.entry.zip_index = index;
+            if (fill_stat(info)) {
+                folder.entry.method = info.method;
+                folder.entry.mtime = info.mtime;
+            }
+            folder.before = static_cast<int>(entries_.size());
+            folders_.push_back(std::move(folder));
+        }
+        return;
+    }
+    if (!fill_stat(info)) {
+        CA_LogWarning("%s: entry \"%s\" has an unreadable header; skipped", label_.c_str(),
+                      name.c_str());
+        refused_.emplace_back(name);
+        return;
+    }
+    if (by_name_.count(normal)) {
+        CA_LogWarning("%s: second entry named \"%s\" ignored", label_.c_str(), normal.c_str());
+        refused_.emplace_back(name);
+        return;
+    }
+    info.name = normal;
+    info.zip_index = index;
+    const int slot = static_cast<int>(entries_.size());
+    entries_.push_back(std::move(info));
+    by_name_.emplace(entries_.back().name.view(), slot);
+}
+
 bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
     const zip_int64_t count = zip_get_num_entries(zip_, 0);
     if (count < 0) return Fail(error, CA_ZipErrorCode::NotAZip, {}, "unreadable directory");
-    if (static_cast<uint64_t>(count) > CA_GetLimit(CA_Limit::ZipEntryCount))
-        return Fail(error, CA_ZipErrorCode::TooManyEntries, {},
-                    std::to_string(count) + " entries, more than the limit of " +
-                        std::to_string(CA_GetLimit(CA_Limit::ZipEntryCount)));
+    if (std::string why; OverEntryLimit(static_cast<uint64_t>(count), why))
+        return Fail(error, CA_ZipErrorCode::TooManyEntries, {}, why);
     entries_.reserve(static_cast<size_t>(count));
     by_name_.reserve(static_cast<size_t>(count));
     std::string name, normal;  // reused: most names are too long to be kept inline
@@ -260,53 +398,53 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
                 name = guessed;
             }
         }
-        const bool is_dir = !name.empty() && (name.back() == '/' || name.back() == '\\');
-        if (!CA_NormalizeZipName(name, normal)) {
-            if (is_dir && (name == "/" || name == "./")) continue;
-            CA_LogWarning("%s: entry \"%s\" refused: absolute or climbing name", label_.c_str(),
-                          name.c_str());
-            refused_.emplace_back(name);
-            continue;
-        }
-        zip_stat_t st;
-        if (is_dir) {
-            if (folder_names.insert(normal).second) {
-                CA_ZipFolderInfo folder;
-                folder.entry.name = normal + "/";
-                folder.entry.zip_index = index;
-                if (zip_stat_index(zip_, index, ZIP_FL_UNCHANGED, &st) == 0) {
-                    folder.entry.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
-                    folder.entry.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
-                }
-                folder.before = static_cast<int>(entries_.size());
-                folders_.push_back(std::move(folder));
+        AddListed(index, name, normal, folder_names, [&](CA_ZipEntryInfo& info) {
+            zip_stat_t st;
+            if (zip_stat_index(zip_, index, ZIP_FL_UNCHANGED, &st) != 0) return false;
+            info.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+            info.compressed_size = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+            info.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+            info.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+            info.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+            info.encrypted =
+                (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+            return true;
+        });
+    }
+    inflated_.assign(entries_.size(), 0);
+    return true;
+}
+
+bool CCA_ZipArchive::BuildPlainDirectory(const CA_ZipDirectory& directory, CA_ZipError* error) {
+    const size_t count = directory.entries.size();
+    if (std::string why; OverEntryLimit(count, why))
+        return Fail(error, CA_ZipErrorCode::TooManyEntries, {}, why);
+    entries_.reserve(count);
+    by_name_.reserve(count);
+    std::string name, normal;  // reused: most names are too long to be kept inline
+    std::unordered_set<std::string> folder_names;
+    // Entries are stamped alike as a rule: mktime once for a run of equal stamps.
+    uint32_t last_stamp = 0;
+    time_t last_time = 0;
+    bool have_time = false;
+    for (size_t i = 0; i < count; ++i) {
+        const CA_ZipDirectoryEntry& listed = directory.entries[i];
+        name.assign(listed.name);
+        AddListed(i, name, normal, folder_names, [&](CA_ZipEntryInfo& info) {
+            const uint32_t stamp = (uint32_t{listed.dos_date} << 16) | listed.dos_time;
+            if (!have_time || stamp != last_stamp) {
+                last_time = static_cast<time_t>(CA_ZipDosTime(listed.dos_time, listed.dos_date));
+                last_stamp = stamp;
+                have_time = true;
             }
-            continue;
-        }
-        if (zip_stat_index(zip_, index, ZIP_FL_UNCHANGED, &st) != 0) {
-            CA_LogWarning("%s: entry \"%s\" has an unreadable header; skipped", label_.c_str(),
-                          name.c_str());
-            refused_.emplace_back(name);
-            continue;
-        }
-        if (by_name_.count(normal)) {
-            CA_LogWarning("%s: second entry named \"%s\" ignored", label_.c_str(), normal.c_str());
-            refused_.emplace_back(name);
-            continue;
-        }
-        CA_ZipEntryInfo info;
-        info.name = normal;
-        info.zip_index = index;
-        info.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-        info.compressed_size = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
-        info.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
-        info.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
-        info.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
-        info.encrypted =
-            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-        const int slot = static_cast<int>(entries_.size());
-        entries_.push_back(std::move(info));
-        by_name_.emplace(entries_.back().name.view(), slot);
+            info.size = listed.size;
+            info.compressed_size = listed.compressed_size;
+            info.crc = listed.crc;
+            info.method = listed.method;
+            info.mtime = last_time;
+            info.local_offset = listed.local_offset;
+            return true;
+        });
     }
     inflated_.assign(entries_.size(), 0);
     return true;
@@ -348,13 +486,11 @@ bool CCA_ZipArchive::ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>&
     if (entry.compressed_size > archive_size_)
         return Fail(error, CA_ZipErrorCode::Corrupt, entry.name.view(),
                     "stored size is larger than the archive");
-    zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
-    if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(zip_));
-        return Fail(error, CodeForLibzip(code), entry.name.view(),
-                    "cannot open: " + CA_LibzipErrorText(code));
-    }
     raw.resize(static_cast<size_t>(entry.compressed_size));
+    // What is not plainly where its header says is left to libzip, and its reports.
+    if (uint64_t at = 0; DataOffset(entry, at) && ReadAt(at, raw.size(), raw.data())) return true;
+    zip_file_t* file = nullptr;
+    if (!OpenThroughLibzip(entry, true, file, error)) return false;
     uint64_t done = 0;
     while (done < entry.compressed_size) {
         const zip_int64_t n = zip_fread(file, raw.data() + done, entry.compressed_size - done);
@@ -442,11 +578,8 @@ bool CCA_ZipArchive::ReadInto(int index, Sink& sink, CA_ZipError* error) {
     }
 
     // Other methods go through libzip, with the limits applied to what actually comes out.
-    zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, 0);
-    if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(zip_));
-        return Fail(error, CodeForLibzip(code), name, "cannot open: " + CA_LibzipErrorText(code));
-    }
+    zip_file_t* file = nullptr;
+    if (!OpenThroughLibzip(entry, false, file, error)) return false;
     constexpr uint64_t kChunk = 256 * 1024;
     uint64_t have = 0;
     bool ok = true;
@@ -527,11 +660,8 @@ bool CCA_ZipArchive::ReadEntryHead(int index, size_t max, std::string& out, CA_Z
     if (entry.method == ZIP_CM_DEFLATE) return InflateHead(entry, max, out, error);
     // libzip inflates as it is read, so only the head's share of the data is unpacked; the
     // head is no larger than max, so no limit of the archive is at stake.
-    zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, 0);
-    if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(zip_));
-        return Fail(error, CodeForLibzip(code), name, "cannot open: " + CA_LibzipErrorText(code));
-    }
+    zip_file_t* file = nullptr;
+    if (!OpenThroughLibzip(entry, false, file, error)) return false;
     out.resize(max);
     size_t have = 0;
     while (have < max) {
@@ -558,11 +688,11 @@ bool CCA_ZipArchive::InflateHead(const CA_ZipEntryInfo& entry, size_t max, std::
     z_stream& z = head_inflater_->stream;
     if (!head_inflater_->ready || inflateReset(&z) != Z_OK)
         return Fail(error, CA_ZipErrorCode::TooLarge, name, "out of memory");
-    zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
-    if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(zip_));
-        return Fail(error, CodeForLibzip(code), name, "cannot open: " + CA_LibzipErrorText(code));
-    }
+    // Stored bytes plainly where their header says are read straight; others through libzip.
+    uint64_t own_at = 0;
+    const bool own = DataOffset(entry, own_at);
+    zip_file_t* file = nullptr;
+    if (!own && !OpenThroughLibzip(entry, true, file, error)) return false;
     // The stored bytes are read in pieces of the head's size: deflate never needs much more
     // input than the output it gives, so a head rarely takes more than one or two.
     std::vector<uint8_t>& piece = head_inflater_->piece;
@@ -579,8 +709,17 @@ bool CCA_ZipArchive::InflateHead(const CA_ZipEntryInfo& entry, size_t max, std::
                 why = "data is truncated";
                 break;
             }
-            const zip_int64_t n =
-                zip_fread(file, piece.data(), std::min<uint64_t>(piece.size(), unread));
+            const uint64_t want = std::min<uint64_t>(piece.size(), unread);
+            zip_int64_t n = 0;
+            if (!own) {
+                n = zip_fread(file, piece.data(), want);
+            } else if (ReadAt(own_at, static_cast<size_t>(want), piece.data())) {
+                n = static_cast<zip_int64_t>(want);
+                own_at += want;
+            } else {
+                why = std::string("cannot read: ") + std::strerror(errno);
+                break;
+            }
             if (n <= 0) {
                 why = n < 0 ? std::string("cannot read: ") + zip_file_strerror(file)
                             : "data is truncated";
@@ -596,7 +735,7 @@ bool CCA_ZipArchive::InflateHead(const CA_ZipEntryInfo& entry, size_t max, std::
             break;
         }
     }
-    zip_fclose(file);
+    if (file) zip_fclose(file);
     z.next_in = nullptr;
     z.avail_in = 0;
     if (!why.empty()) {

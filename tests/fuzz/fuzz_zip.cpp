@@ -6,10 +6,13 @@
 
 #include "platform/base/ca_zip.h"
 #include "tests/fuzz/fuzz_targets.h"
+#include "tests/platform/base/zip_roads.h"
 
 namespace quire_fuzz {
 
 int FuzzZip(const uint8_t* data, size_t size) {
+    // Read through its plain directory or by libzip, an archive is the same archive.
+    if (!zip_roads::Disagreement(std::vector<uint8_t>(data, data + size)).empty()) std::abort();
     std::unique_ptr<CCA_ZipArchive> zip =
         CCA_ZipArchive::OpenMemory(std::vector<uint8_t>(data, data + size));
     if (!zip) return 0;
