@@ -66,19 +66,41 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
     PutU32(out, libdeflate_crc32(0, out.data() + start, size + 4));
 }
 
-// Indexes the pixels by a palette of at most 256 colours into rows of one byte each (with the
-// filter byte in front), or with kWrite unset only finds the palette; false as soon as a 257th
-// colour turns up, or once `stop` is set (another band found its 257th). Pages of text in one
-// ink over white mostly fit, and a third of the bytes deflate three times faster.
+// A palette of at most 256 colours, each colour's index found by hashing.
+class PaletteIndex {
+public:
+    PaletteIndex() { std::memset(keys_, 0xFF, sizeof keys_); }  // 0xFFFFFFFF is no 24-bit colour
+
+    // The colour's index, the next free one if it is new; -1 when it is new and 256 are taken.
+    int Add(uint32_t c) {
+        uint32_t slot = (c * 2654435761u) >> 22;
+        while (keys_[slot] != c && keys_[slot] != 0xFFFFFFFFu)
+            slot = (slot + 1) & (kSlots - 1);
+        if (keys_[slot] != c) {
+            if (colours_.size() == 256) return -1;
+            keys_[slot] = c;
+            values_[slot] = static_cast<uint8_t>(colours_.size());
+            colours_.push_back(c);
+        }
+        return values_[slot];
+    }
+    const std::vector<uint32_t>& colours() const { return colours_; }
+
+private:
+    static constexpr uint32_t kSlots = 1024;  // open addressing, well under half full
+    uint32_t keys_[kSlots];
+    uint8_t values_[kSlots];
+    std::vector<uint32_t> colours_;
+};
+
+// Indexes the pixels by a palette of at most 256 colours, `palette` and those it adds, into
+// rows of one byte each (with the filter byte in front), or with kWrite unset only finds the
+// colours; false as soon as a 257th colour turns up, or once `stop` is set (another band found
+// its 257th). Pages of text in one ink over white mostly fit, and a third of the bytes deflate
+// three times faster.
 template <bool kWrite = true>
 bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
-                  uint8_t* rows, std::vector<uint32_t>& palette,
-                  const std::atomic<bool>* stop = nullptr) {
-    constexpr uint32_t kSlots = 1024;  // open addressing, well under half full
-    uint32_t keys[kSlots];
-    uint8_t values[kSlots];
-    std::memset(keys, 0xFF, sizeof keys);  // 0xFFFFFFFF is no 24-bit colour
-    palette.clear();
+                  uint8_t* rows, PaletteIndex& palette, const std::atomic<bool>* stop = nullptr) {
     uint32_t last = 0xFFFFFFFFu;
     uint8_t lastIndex = 0;
     for (int32_t y = 0; y < height; ++y) {
@@ -90,17 +112,10 @@ bool IndexColours(const uint8_t* pixels, int32_t width, int32_t height, int64_t 
         for (int32_t x = 0; x < width; ++x, p += 3) {
             const uint32_t c = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
             if (c != last) {
-                uint32_t slot = (c * 2654435761u) >> 22;
-                while (keys[slot] != c && keys[slot] != 0xFFFFFFFFu)
-                    slot = (slot + 1) & (kSlots - 1);
-                if (keys[slot] != c) {
-                    if (palette.size() == 256) return false;
-                    keys[slot] = c;
-                    values[slot] = static_cast<uint8_t>(palette.size());
-                    palette.push_back(c);
-                }
+                const int index = palette.Add(c);
+                if (index < 0) return false;
                 last = c;
-                lastIndex = values[slot];
+                lastIndex = static_cast<uint8_t>(index);
             }
             if (kWrite) out[x] = lastIndex;
         }
@@ -235,7 +250,7 @@ bool EncodeWhole(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
     if (!filtered) return false;
     // No filter: a rendered page is mostly flat areas, which deflate finds as they are, and
     // measured on invoice pages neither "Sub" nor "Up" made the data smaller or faster to pack.
-    std::vector<uint32_t> palette;
+    PaletteIndex palette;
     const size_t indexedSize = (static_cast<size_t>(width) + 1) * static_cast<size_t>(height);
     const bool indexed =
         channels == 3 && IndexColours(pixels, width, height, stride, filtered, palette);
@@ -254,7 +269,8 @@ bool EncodeWhole(const uint8_t* pixels, int32_t width, int32_t height, int64_t s
     if (!packed) return false;
     const size_t written = libdeflate_zlib_compress(compressor, filtered, dataSize, packed, bound);
     if (written == 0) return false;
-    return WritePng(out, width, height, channels, indexed, palette, {{packed, written}});
+    return WritePng(out, width, height, channels, indexed,
+                    indexed ? palette.colours() : std::vector<uint32_t>{}, {{packed, written}});
 }
 
 // The image's size is one CA_EncodePngRows takes.
@@ -296,8 +312,8 @@ struct CA_PngBands::State {
 
     // Known once every band has its colours.
     bool indexed = false;
+    PaletteIndex paletteIndex;
     std::vector<uint32_t> palette;
-    std::vector<std::vector<uint8_t>> remaps;
     size_t rowSize = 0;
     Scratch rows;  // palette rows, when indexed
     bool failed = false;
@@ -311,31 +327,23 @@ struct CA_PngBands::State {
     // than a second pass, and an image of many colours is given up as soon as one band meets
     // its 257th.
     void FindColours(Band& b) {
+        PaletteIndex own;
         b.indexed = IndexColours<false>(pixels + b.begin * stride, width, b.end - b.begin, stride,
-                                        nullptr, b.palette, &tooMany);
+                                        nullptr, own, &tooMany);
         if (!b.indexed) tooMany = true;
+        b.palette = own.colours();
     }
 
     // The image's palette is the bands' joined in band order, which is the order one pass over
     // the whole image would find.
     void JoinPalettes() {
         indexed = channels == 3;
-        remaps.resize(bands.size());
         for (size_t i = 0; indexed && i < bands.size(); ++i) {
             indexed = bands[i].indexed;
-            for (size_t k = 0; indexed && k < bands[i].palette.size(); ++k) {
-                const uint32_t c = bands[i].palette[k];
-                auto at = std::find(palette.begin(), palette.end(), c);
-                if (at == palette.end()) {
-                    if (palette.size() == 256) {
-                        indexed = false;
-                        break;
-                    }
-                    at = palette.insert(palette.end(), c);
-                }
-                remaps[i].push_back(static_cast<uint8_t>(at - palette.begin()));
-            }
+            for (size_t k = 0; indexed && k < bands[i].palette.size(); ++k)
+                indexed = paletteIndex.Add(bands[i].palette[k]) >= 0;
         }
+        palette = paletteIndex.colours();
         if (!indexed) palette.clear();
         rowSize = indexed ? static_cast<size_t>(width) + 1 : rowBytes + 1;
         // Only palette rows are written out; true-colour rows go to deflate as they lie, each
@@ -358,22 +366,10 @@ struct CA_PngBands::State {
             });
             return;
         }
-        // Indexed by the band's own palette, found again in the same order, then mapped to the
-        // image's.
         uint8_t* first = rows.data.get() + static_cast<size_t>(b.begin) * rowSize;
-        std::vector<uint32_t> own;
-        IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride, first, own);
-        const std::vector<uint8_t>& remap = remaps[i];
-        bool same = true;
-        for (size_t k = 0; k < remap.size(); ++k)
-            same = same && remap[k] == k;
-        if (!same) {
-            for (int32_t y = b.begin; y < b.end; ++y) {
-                uint8_t* row = rows.data.get() + static_cast<size_t>(y) * rowSize;
-                for (int32_t x = 1; x <= width; ++x)
-                    row[x] = remap[row[x]];
-            }
-        }
+        // The image's palette holds every colour of the band: indexing adds none.
+        PaletteIndex image = paletteIndex;
+        IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride, first, image);
         b.ok = DeflateBand(size, level, last, b, [&](const auto& feed) { feed(first, size); });
     }
 };

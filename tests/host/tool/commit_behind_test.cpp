@@ -43,16 +43,16 @@ TEST(CommitBehind, FilesLandWholeAndAFailureIsReported) {
         }
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(ok);
-        EXPECT_NE(err.find("quire render: in.ofd: page 2: " + dir + "/b.png: cannot be put in place"),
-                  std::string::npos)
+        EXPECT_NE(
+            err.find("quire render: in.ofd: page 2: " + dir + "/b.png: cannot be put in place"),
+            std::string::npos)
             << err;
         EXPECT_EQ(err.find("page 1"), std::string::npos) << err;
         EXPECT_EQ(quire_test::ReadFileBytes(dir + "/a.png"), "first");
         EXPECT_EQ(quire_test::ReadFileBytes(dir + "/c.png"), "third");
         EXPECT_TRUE(std::filesystem::is_directory(dir + "/b.png"));
         for (const auto& entry : std::filesystem::directory_iterator(dir))
-            EXPECT_NE(entry.path().filename().string().rfind(".quire-", 0), 0u)
-                << entry.path();
+            EXPECT_NE(entry.path().filename().string().rfind(".quire-", 0), 0u) << entry.path();
     }
 }
 
