@@ -169,8 +169,8 @@ bool WritePng(std::vector<uint8_t>& out, int32_t width, int32_t height, int chan
     return true;
 }
 
-// A band of rows [begin, end), made ready for deflate (indexed by a palette of the band's own,
-// later mapped to the image's, or fed as they lie) and deflated.
+// A band of rows [begin, end): the colours it has, then its rows made ready for deflate
+// (indexed by the image's palette, or fed as they lie) and deflated.
 struct Band {
     int32_t begin = 0;
     int32_t end = 0;
