@@ -1,6 +1,7 @@
 #include "host/tool/encoder_pool.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 #include "quire/quire.h"
@@ -30,8 +31,31 @@ EncoderPool::~EncoderPool() {
 
 bool EncoderPool::Encode(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
                          int level, std::vector<uint8_t>& png) {
-    // On one thread the whole image at once is faster.
-    if (threads_ == 1) return CA_EncodePngRows(pixels, width, height, stride, 3, level, png, 1);
+    bool alone = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        alone = drawing_ == threads_;
+    }
+    // While every thread draws pages of its own, none would take a band: the whole image at
+    // once costs less. The writer keeps buffers as large as the page for each thread that calls
+    // it, until the thread ends, so a thread of its own writes it and takes them along.
+    if (alone) {
+        bool ok = false;
+        // Nothing thrown may leave the writer's thread; out of memory is a page not encoded.
+        const auto whole = [&] {
+            try {
+                ok = CA_EncodePngRows(pixels, width, height, stride, 3, level, png, 1);
+            } catch (const std::bad_alloc&) {
+                png.clear();
+            }
+        };
+        try {
+            std::thread(whole).join();
+        } catch (const std::system_error&) {
+            whole();
+        }
+        return ok;
+    }
     CA_PngBands bands(pixels, width, height, stride, 3, level,
                       CA_PngBands::BandsFor(width, height));
     Image image{&bands};

@@ -1,15 +1,17 @@
 // The threads render shares between drawing and encoding: pages encoded at once by workers and
-// the threads no worker holds each come out as their own pixels, in the bytes one thread
-// writes for the same bands; one thread alone writes what the whole-image writer does; and
-// however the workers come and go, every one of them and every helper gets to the end.
+// the threads no worker holds, whole or in bands, each come out as their own pixels; one thread
+// alone writes what the whole-image writer does; and however the workers come and go, every one
+// of them and every helper gets to the end.
 #include "host/tool/encoder_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "platform/base/ca_codec.h"
 #include "platform/base/ca_png_fast.h"
 
 namespace {
@@ -37,15 +39,17 @@ Page MakePage(int n) {
     return page;
 }
 
-// What one thread writes for the page cut as the pool cuts it.
-std::vector<uint8_t> OneThread(const Page& page) {
-    CA_PngBands bands(page.pixels.data(), page.width, page.height, int64_t{page.width} * 3, 3, 1,
-                      CA_PngBands::BandsFor(page.width, page.height));
-    while (bands.Work()) {
-    }
-    std::vector<uint8_t> png;
-    EXPECT_TRUE(bands.Finish(png));
-    return png;
+// The file's pixels, as RGB rows; empty when it does not decode.
+std::vector<uint8_t> Decoded(const std::vector<uint8_t>& png) {
+    std::unique_ptr<CCA_Dib> dib = CA_DecodeImage(png.data(), png.size());
+    if (!dib) return {};
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < dib->GetHeight(); ++y)
+        for (int x = 0; x < dib->GetWidth(); ++x) {
+            const uint32_t argb = dib->GetPixel(x, y);
+            rgb.insert(rgb.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)});
+        }
+    return rgb;
 }
 
 TEST(EncoderPool, PagesEncodedTogetherComeOutAsTheirOwn) {
@@ -59,11 +63,8 @@ TEST(EncoderPool, PagesEncodedTogetherComeOutAsTheirOwn) {
         {"workers running out of pages at different times", 9, 5, 23},
     };
     std::vector<Page> pages;
-    std::vector<std::vector<uint8_t>> expected;
-    for (int n = 0; n < 23; ++n) {
+    for (int n = 0; n < 23; ++n)
         pages.push_back(MakePage(n));
-        expected.push_back(OneThread(pages.back()));
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<uint8_t>> written(static_cast<size_t>(c.pages));
@@ -85,7 +86,8 @@ TEST(EncoderPool, PagesEncodedTogetherComeOutAsTheirOwn) {
                 t.join();
         }
         for (int n = 0; n < c.pages; ++n)
-            EXPECT_EQ(written[static_cast<size_t>(n)], expected[static_cast<size_t>(n)])
+            EXPECT_EQ(Decoded(written[static_cast<size_t>(n)]),
+                      pages[static_cast<size_t>(n)].pixels)
                 << "page " << n;
     }
 }
