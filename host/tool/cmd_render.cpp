@@ -5,26 +5,26 @@
 // the document model reads its parts lazily and is not shared between threads. The first
 // worker is the main thread, on the package it counted the pages with. There are as many
 // threads at work as -j says, else as the process may use CPUs: a worker per page while pages
-// outnumber them, and the threads that no page needs help encode the pages in hand
-// (thread_share.h).
+// outnumber them, and every thread not drawing takes bands of the pages drawn
+// (encoder_pool.h).
 #include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <exception>
 #include <memory>
+#include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "host/tool/commands.h"
+#include "host/tool/commit_behind.h"
 #include "host/tool/complaints.h"
 #include "host/tool/credentials.h"
+#include "host/tool/encoder_pool.h"
 #include "host/tool/input_package.h"
 #include "host/tool/output_file.h"
-#include "host/tool/thread_share.h"
 #include "quire/entry_points.h"
 #include "quire/quire.h"
 #include "quire/render.h"
@@ -54,43 +54,18 @@ struct RenderJob {
     int last;
     // What the workers' page bitmaps together may hold, however large the pages.
     CA_MemoryBudget* budget;
-    // The threads at work, shared by the workers and the encoders of their pages.
-    ThreadShare* share;
+    // The threads at work, shared by the workers and the encoding of their pages.
+    EncoderPool* encoders;
+    // Whether files are put in place on threads of their own; one thread does all in order.
+    bool commitBehind;
 };
-
-// Writes the bitmap as PNG with that many threads. The encoder keeps buffers as large as the
-// page for each thread that calls it, until the thread ends: a worker with pages still to draw
-// has a thread of its own encode, so that the buffers go with the page and leave their room in
-// the heap to the next one, instead of every worker holding a set beside its bitmaps.
-bool EncodePage(const CCA_Dib& bitmap, int threads, bool more, std::vector<uint8_t>& png) {
-    bool ok = false;
-    // Nothing thrown may leave the encoder's thread; out of memory is a page not encoded.
-    const auto encode = [&] {
-        try {
-            ok = CA_EncodePngRows(bitmap.GetBuffer(), bitmap.GetWidth(), bitmap.GetHeight(),
-                                  bitmap.GetStride(), 3, kPngLevel, png, threads);
-        } catch (const std::exception&) {
-            ok = false;
-        }
-    };
-    if (more) {
-        try {
-            std::thread(encode).join();
-            return ok;
-        } catch (const std::system_error&) {
-            // No thread to be had: this one encodes.
-        }
-    }
-    encode();
-    return ok;
-}
 
 // One worker, on its context for reports and its document (null when its package did not
 // open): it takes the next page number until none is left, and draws, encodes and writes each
 // page it takes, holding the page's bitmap bytes of the shared budget while the bitmap lives.
-// False when a page failed.
+// Its files are put in place by commits, while it goes on. False when a page failed.
 bool RenderPages(const RenderJob& job, ToolContext& context, IG_Document* document,
-                 std::atomic<int>& next) {
+                 std::atomic<int>& next, CommitBehind& commits) {
     const std::string command = "render";
     bool ok = true;
     std::vector<uint8_t> png;
@@ -117,9 +92,14 @@ bool RenderPages(const RenderJob& job, ToolContext& context, IG_Document* docume
             continue;
         }
         const std::string name = PageFileName(job.prefix, number, job.width);
-        const int encoders = job.share->BeginEncoding();
-        const bool encoded = EncodePage(*bitmap, encoders, next.load() <= job.last, png);
-        job.share->EndEncoding(encoders);
+        bool encoded = false;
+        try {
+            encoded =
+                job.encoders->Encode(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(),
+                                     bitmap->GetStride(), kPngLevel, png);
+        } catch (const std::bad_alloc&) {
+            // A page not encoded.
+        }
         bitmap.reset();
         held.Release();
         if (!encoded) {
@@ -127,23 +107,28 @@ bool RenderPages(const RenderJob& job, ToolContext& context, IG_Document* docume
             ok = false;
             continue;
         }
-        OutputFile out;
+        auto out = std::make_unique<OutputFile>();
         const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
-        if (!out.Open(name, job.input->Identity()) || !out.Write(bytes) || !out.Commit()) {
-            Complain(command, subject + ": " + out.problem());
+        if (!out->Open(name, job.input->Identity()) || !out->Write(bytes)) {
+            Complain(command, subject + ": " + out->problem());
             ok = false;
+            continue;
         }
+        commits.Start(std::move(out), subject);
     }
-    job.share->Leave();
+    job.encoders->Leave();
     return ok;
 }
 
 // A worker other than the first: its package opened on its own thread, beside the others.
 bool RenderPagesOfNewPackage(const RenderJob& job, std::atomic<int>& next) {
+    CommitBehind commits("render", job.commitBehind);
     ToolContext context;
     std::unique_ptr<quire::OFDPackage> package(job.input->Open(&context, job.options));
     IG_Document* document = package ? package->LoadDocument(0, -1) : nullptr;
-    return RenderPages(job, context, document, next);
+    const bool drawn = RenderPages(job, context, document, next, commits);
+    package.reset();
+    return commits.Wait() && drawn;
 }
 
 int RunRender(const Command& command, const ParsedArgs& args) {
@@ -191,7 +176,7 @@ int RunRender(const Command& command, const ParsedArgs& args) {
     CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
     const int threads = std::max(1, static_cast<int>(args.Integer(kJobs, CA_UsableCpuCount())));
     const int workers = std::min(threads, last - first + 1);
-    ThreadShare share(threads, workers);
+    EncoderPool encoders(threads, workers);
     RenderJob job{&input,
                   options,
                   prefix,
@@ -199,21 +184,24 @@ int RunRender(const Command& command, const ParsedArgs& args) {
                   static_cast<int>(std::to_string(count).size()),
                   last,
                   &budget,
-                  &share};
+                  &encoders,
+                  threads > 1};
     std::atomic<int> next{first};
     std::vector<std::thread> pool;
     std::vector<char> results(static_cast<size_t>(workers), 1);
     for (int i = 1; i < workers; ++i)
         pool.emplace_back(
             [&, i] { results[static_cast<size_t>(i)] = RenderPagesOfNewPackage(job, next); });
-    results[0] = RenderPages(job, context, document, next);
+    CommitBehind commits(command.name, job.commitBehind);
+    results[0] = RenderPages(job, context, document, next, commits);
     for (std::thread& t : pool)
         t.join();
     package.reset();
     job.options.reset();
     options.reset();
-    const bool ok = std::all_of(results.begin(), results.end(), [](char r) { return r != 0; });
     QVUninitQuire();
+    results[0] = commits.Wait() && results[0];
+    const bool ok = std::all_of(results.begin(), results.end(), [](char r) { return r != 0; });
     return ok ? kExitSuccess : kExitFailure;
 }
 

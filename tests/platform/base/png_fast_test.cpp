@@ -4,8 +4,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/ca_codec.h"
@@ -182,6 +186,90 @@ TEST(PngFastTest, BandsJoinIntoOneStreamOfTheSamePixels) {
                 0)
                 << "row " << y;
         EXPECT_EQ(DecodeWithLibpng(whole, c.channels), decoded);
+    }
+}
+
+// Several images cut into bands at once, their steps taken by threads that each go from image
+// to image as a render's threads do: each file holds its own image's pixels, and its bytes are
+// those of the same bands worked through by one thread, so no band of one image lands in
+// another and which thread took a step never shows. An image with nothing to encode has no
+// step and fails to finish without holding up the others.
+TEST(PngFastTest, BandsOfManyImagesTakenByAnyThread) {
+    struct Image {
+        const char* what;
+        int32_t width, height;
+        int channels;
+        int colours;  // distinct values a channel takes; past 256 pixels the image is true colour
+        size_t bands;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<Image> images{
+        {"palette, a colour of its own in every band", 900, 700, 3, 6, 9, {}},
+        {"palette of 256 colours", 1200, 500, 3, 256, 5, {}},
+        {"true colour", 1001, 777, 3, 1000, 12, {}},
+        {"RGBA", 513, 301, 4, 1000, 4, {}},
+        {"one row, more bands asked than rows", 4000, 1, 3, 7, 3, {}},
+        {"one band", 37, 23, 3, 6, 1, {}},
+    };
+    for (Image& image : images) {
+        image.pixels.resize(size_t(image.width) * image.height * image.channels);
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x) {
+                // Grey steps; the first colour seen in a band is its own, so bands join their
+                // palettes in another order than they found them.
+                const int v = (x / 5 + y) % image.colours;
+                uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * image.channels];
+                for (int k = 0; k < image.channels; ++k)
+                    p[k] = static_cast<uint8_t>(image.colours > 256 ? (v >> (k * 3)) + k : v);
+            }
+    }
+    // One thread through each image's steps, in order.
+    std::vector<std::vector<uint8_t>> expected;
+    for (const Image& image : images) {
+        CA_PngBands bands(image.pixels.data(), image.width, image.height,
+                          int64_t{image.width} * image.channels, image.channels, 1, image.bands);
+        while (bands.Work()) {
+        }
+        ASSERT_TRUE(bands.Done()) << image.what;
+        expected.emplace_back();
+        ASSERT_TRUE(bands.Finish(expected.back())) << image.what;
+    }
+    // Threads that take a step of whichever image has one ready.
+    std::vector<std::unique_ptr<CA_PngBands>> all;
+    for (const Image& image : images)
+        all.push_back(std::make_unique<CA_PngBands>(image.pixels.data(), image.width, image.height,
+                                                    int64_t{image.width} * image.channels,
+                                                    image.channels, 1, image.bands));
+    const uint8_t pixel[3] = {1, 2, 3};
+    all.push_back(std::make_unique<CA_PngBands>(pixel, 0, 1, 3, 3, 1, 4));  // nothing to encode
+    EXPECT_TRUE(all.back()->Taken());
+    EXPECT_TRUE(all.back()->Done());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (bool left = true; left;) {
+                left = false;
+                for (size_t i = 0; i < all.size(); ++i) {
+                    CA_PngBands& bands = *all[(i + t) % all.size()];
+                    if (!bands.Taken()) left = true;
+                    bands.Work();
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::vector<uint8_t> refused{1};
+    EXPECT_FALSE(all.back()->Finish(refused));
+    EXPECT_TRUE(refused.empty());
+    for (size_t i = 0; i < images.size(); ++i) {
+        const Image& image = images[i];
+        SCOPED_TRACE(image.what);
+        ASSERT_TRUE(all[i]->Done());
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(all[i]->Finish(png));
+        EXPECT_EQ(png, expected[i]);
+        EXPECT_EQ(png[25], image.channels == 4 ? 6 : image.colours <= 256 ? 3 : 2);
+        EXPECT_EQ(DecodeWithLibpng(png, image.channels), image.pixels) << "other pixels";
     }
 }
 

@@ -1,0 +1,104 @@
+#include "host/tool/encoder_pool.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+#include "quire/quire.h"
+
+namespace quire_tool {
+
+struct EncoderPool::Image {
+    CA_PngBands* bands;
+    int visiting = 0;  // threads between picking it and being done with their step
+};
+
+EncoderPool::EncoderPool(int threads, int workers)
+    : threads_(std::max(1, threads)), drawing_(workers) {
+    for (int i = workers; i < threads_; ++i) {
+        try {
+            helpers_.emplace_back([this] { Work(nullptr); });
+        } catch (const std::system_error&) {
+            break;  // the workers encode on their own
+        }
+    }
+}
+
+EncoderPool::~EncoderPool() {
+    for (std::thread& t : helpers_)
+        t.join();
+}
+
+bool EncoderPool::Encode(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
+                         int level, std::vector<uint8_t>& png) {
+    bool alone = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        alone = drawing_ == threads_;
+    }
+    // While every thread draws pages of its own, none would take a band: the whole image at
+    // once costs less. The writer keeps buffers as large as the page for each thread that calls
+    // it, until the thread ends, so a thread of its own writes it and takes them along.
+    if (alone) {
+        bool ok = false;
+        // Nothing thrown may leave the writer's thread; out of memory is a page not encoded.
+        const auto whole = [&] {
+            try {
+                ok = CA_EncodePngRows(pixels, width, height, stride, 3, level, png, 1);
+            } catch (const std::bad_alloc&) {
+                png.clear();
+            }
+        };
+        try {
+            std::thread(whole).join();
+        } catch (const std::system_error&) {
+            whole();
+        }
+        return ok;
+    }
+    CA_PngBands bands(pixels, width, height, stride, 3, level,
+                      CA_PngBands::BandsFor(width, height));
+    Image image{&bands};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        images_.push_back(&image);
+    }
+    changed_.notify_all();
+    Work(&image);
+    return bands.Finish(png);
+}
+
+void EncoderPool::Leave() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --drawing_;
+    }
+    changed_.notify_all();
+    Work(nullptr);
+}
+
+void EncoderPool::Work(Image* own) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (own ? own->visiting == 0 && own->bands->Done() : drawing_ == 0 && images_.empty())
+            break;
+        Image* next = own && own->bands->Ready() ? own : nullptr;
+        for (size_t i = 0; !next && i < images_.size(); ++i)
+            if (images_[i]->bands->Ready()) next = images_[i];
+        if (!next) {
+            changed_.wait(lock);
+            continue;
+        }
+        ++next->visiting;
+        lock.unlock();
+        next->bands->Work();
+        lock.lock();
+        --next->visiting;
+        if (next->bands->Taken())
+            images_.erase(std::remove(images_.begin(), images_.end(), next), images_.end());
+        changed_.notify_all();
+    }
+    if (own) images_.erase(std::remove(images_.begin(), images_.end(), own), images_.end());
+}
+
+}  // namespace quire_tool
