@@ -10,6 +10,7 @@
 
 #include "platform/base/ca_zip.h"
 #include "tests/platform/base/zip_roads.h"
+#include "tests/support/libzip_buffer.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -55,14 +56,7 @@ std::vector<uint8_t> SmallArchive(const Extras& extras = {}) {
             za, static_cast<zip_uint64_t>(deflated), 0x5455, ZIP_EXTRA_FIELD_NEW,
             reinterpret_cast<const zip_uint8_t*>("\x01\0\0\0\0"), 5, ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
     EXPECT_EQ(zip_close(za), 0);
-    zip_stat_t st;
-    zip_source_stat(buffer, &st);
-    std::vector<uint8_t> out(st.size);
-    zip_source_open(buffer);
-    EXPECT_EQ(zip_source_read(buffer, out.data(), st.size), static_cast<zip_int64_t>(st.size));
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    zip_error_fini(&err);
+    std::vector<uint8_t> out = quire_test::TakeBufferBytes(buffer, &err);
     // libzip writes no comment that is not text: the signature is put in afterwards.
     const std::string_view written(reinterpret_cast<const char*>(out.data()), out.size());
     if (const size_t at = written.find("@@@@"); at != std::string_view::npos)

@@ -11,6 +11,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_zip.h"
+#include "tests/support/libzip_buffer.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -52,15 +53,7 @@ std::vector<uint8_t> BuildZipRaw(const std::vector<std::pair<std::string, bool>>
             << name;
     }
     EXPECT_EQ(zip_close(za), 0);
-    zip_stat_t st;
-    zip_source_stat(buffer, &st);
-    std::vector<uint8_t> out(st.size);
-    zip_source_open(buffer);
-    EXPECT_EQ(zip_source_read(buffer, out.data(), st.size), static_cast<zip_int64_t>(st.size));
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    zip_error_fini(&err);
-    return out;
+    return quire_test::TakeBufferBytes(buffer, &err);
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
