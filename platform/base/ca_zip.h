@@ -177,10 +177,10 @@ private:
     template <class FillStat>
     void AddListed(uint64_t index, const std::string& name, std::string& normal,
                    std::unordered_set<std::string>& folders, FillStat fill_stat);
-    // Tries the plain reading of the directory; where it applies, source_ is kept for a later
-    // libzip open.
-    // Nothing when the archive is not plain; else whether its directory was taken.
-    std::optional<bool> OpenPlain(zip_source_t* source, CA_ZipError* error);
+    // Tries the plain reading of the directory over source_, which is kept for a later libzip
+    // open where it applies. Nothing when the archive is not plain; else whether its directory
+    // was taken.
+    std::optional<bool> OpenPlain(CA_ZipError* error);
     // Copies n bytes of the archive at offset, on any thread; plain archives only.
     bool ReadAt(uint64_t offset, size_t n, uint8_t* out) const;
     // Where the entry's stored bytes start, when its local header is sound and they lie

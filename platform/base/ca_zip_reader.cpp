@@ -213,14 +213,13 @@ bool CCA_ZipArchive::DataOffset(const CA_ZipEntryInfo& entry, uint64_t& at) cons
            DataOffsetFrom(entry, local, at);
 }
 
-std::optional<bool> CCA_ZipArchive::OpenPlain(zip_source_t* source, CA_ZipError* error) {
+std::optional<bool> CCA_ZipArchive::OpenPlain(CA_ZipError* error) {
     CA_ZipDirectory directory;
     plain_ = CA_ReadPlainZipDirectory(
         archive_size_,
         [this](uint64_t offset, size_t n, uint8_t* out) { return ReadAt(offset, n, out); },
         directory);
     if (!plain_) return std::nullopt;
-    source_ = source;
     return BuildPlainDirectory(directory, error);
 }
 
@@ -253,13 +252,15 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenFile(const char* path, CA_Zi
     LibzipError zerr;
     // pread keeps reading a part at two system calls, with no seeks in between.
     zip_source_t* source = CA_CreateZipSourceFromFd(fd, archive->archive_size_, &zerr.e);
+    archive->source_ = source;  // the archive frees it, whatever throws, until libzip takes it
     archive->path_ = path;
     if (source) {
         archive->fd_ = fd;
-        if (const std::optional<bool> opened = archive->OpenPlain(source, error))
+        if (const std::optional<bool> opened = archive->OpenPlain(error))
             return *opened ? Finish(std::move(archive), 0, error) : nullptr;
         archive->fd_ = -1;
     }
+    archive->source_ = nullptr;
     archive->zip_ = OpenOver(source, &zerr.e);
     return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
 }
@@ -278,9 +279,11 @@ std::unique_ptr<CCA_ZipArchive> CCA_ZipArchive::OpenMemory(std::vector<uint8_t> 
     LibzipError zerr;
     zip_source_t* source =
         zip_source_buffer_create(archive->memory_.data(), archive->memory_.size(), 0, &zerr.e);
+    archive->source_ = source;
     if (source && road == CA_ZipDirectoryRoad::Any)
-        if (const std::optional<bool> opened = archive->OpenPlain(source, error))
+        if (const std::optional<bool> opened = archive->OpenPlain(error))
             return *opened ? Finish(std::move(archive), 0, error) : nullptr;
+    archive->source_ = nullptr;
     archive->zip_ = OpenOver(source, &zerr.e);
     return Finish(std::move(archive), zip_error_code_zip(&zerr.e), error);
 }
