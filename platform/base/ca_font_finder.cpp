@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -341,23 +342,31 @@ void CCA_FontFinder::StartLoading() {
     std::lock_guard lock(state.mutex);
     if (state.tried || state.loader.joinable()) return;
     try {
-        state.loader = std::thread([] {
-            {
-                std::lock_guard lock(FinderMutex());
-                if (!Config()) return;
-            }
-            // Then the faces the alias table tries first, as most text asks for them: the
-            // names documents give are mostly of faces the system lacks. The lock is let go
-            // between them, so a lookup waits for one at most.
-            for (AliasClass c : {AliasClass::kSong, AliasClass::kKai, AliasClass::kHei,
-                                 AliasClass::kSerif, AliasClass::kSans, AliasClass::kMono}) {
-                if (State().stopping) return;
-                std::lock_guard lock(FinderMutex());
-                Match(ClassFamilies(c).front(), false, false, true);
+        // Then the faces the alias table tries first, as most text asks for them: the names
+        // documents give are mostly of faces the system lacks. The loader holds copies: the
+        // table, made after the state, is gone at exit before the state stops the loader.
+        std::vector<std::string> first;
+        for (AliasClass c : {AliasClass::kSong, AliasClass::kKai, AliasClass::kHei,
+                             AliasClass::kSerif, AliasClass::kSans, AliasClass::kMono})
+            first.push_back(ClassFamilies(c).front());
+        state.loader = std::thread([first = std::move(first)] {
+            try {
+                {
+                    std::lock_guard lock(FinderMutex());
+                    if (!Config()) return;
+                }
+                // The lock is let go between them, so a lookup waits for one at most.
+                for (const std::string& family : first) {
+                    if (State().stopping) return;
+                    std::lock_guard lock(FinderMutex());
+                    Match(family, false, false, true);
+                }
+            } catch (const std::exception&) {
+                // Out of memory: the lookups that need a face ask for it themselves.
             }
         });
-    } catch (const std::system_error&) {
-        // No thread to be had: the first lookup loads it.
+    } catch (const std::exception&) {
+        // No thread or no memory to be had: the first lookup loads it.
     }
 }
 
