@@ -9,6 +9,17 @@
 
 namespace quire_test {
 
+// An archive libzip writes into a buffer source kept past its close; its bytes are taken by
+// TakeBufferBytes(buffer, &err).
+inline zip_t* StartBufferArchive(zip_source_t*& buffer, zip_error_t* err) {
+    zip_error_init(err);
+    buffer = zip_source_buffer_create(nullptr, 0, 0, err);
+    zip_source_keep(buffer);
+    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, err);
+    EXPECT_TRUE(za);
+    return za;
+}
+
 // The bytes written to a buffer source kept past its archive's close; frees the source and
 // the error it was made with.
 inline std::vector<uint8_t> TakeBufferBytes(zip_source_t* buffer, zip_error_t* err) {

@@ -26,11 +26,8 @@ struct Extras {
 // part and a part with an ideographic name.
 std::vector<uint8_t> SmallArchive(const Extras& extras = {}) {
     zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_source_keep(buffer);
-    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
-    EXPECT_TRUE(za);
+    zip_source_t* buffer = nullptr;
+    zip_t* za = quire_test::StartBufferArchive(buffer, &err);
     static std::string text;
     text.clear();
     for (int i = 0; i < 40; ++i)

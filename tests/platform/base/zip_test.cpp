@@ -41,11 +41,8 @@ std::vector<uint8_t> BuildZip(const std::vector<Entry>& entries) {
 // raw marks names given as bytes without the UTF-8 flag.
 std::vector<uint8_t> BuildZipRaw(const std::vector<std::pair<std::string, bool>>& names) {
     zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_source_keep(buffer);
-    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
-    EXPECT_TRUE(za);
+    zip_source_t* buffer = nullptr;
+    zip_t* za = quire_test::StartBufferArchive(buffer, &err);
     static const char kData[] = "payload";
     for (const auto& [name, raw] : names) {
         zip_source_t* s = zip_source_buffer(za, kData, sizeof(kData) - 1, 0);
