@@ -436,15 +436,10 @@ void CA_PngBands::PrepareThread(int level) {
         ThreadScratch& buffers = ThreadBuffers();
         if (!zs || !buffers.rows.Get(kRowsPieceBytes) || !buffers.packed.Get(kPreparedPackedBytes))
             return;
-        // A window of bytes that repeat in part puts the stream's window, match tables and
-        // symbol buffer to use, so that their memory is faulted in now, not in the first band.
+        // A window's worth of bytes, which deflate copies into its window: its memory is
+        // faulted in now, not in the first band. Bytes all alike pack at once.
         const size_t sampleSize = 64u << 10;
         std::vector<uint8_t> sample(sampleSize);
-        uint32_t seed = 1;
-        for (uint8_t& byte : sample) {
-            seed = seed * 1103515245u + 12345u;
-            byte = static_cast<uint8_t>(seed >> 28);
-        }
         zs->next_in = sample.data();
         zs->avail_in = static_cast<uInt>(sampleSize);
         zs->next_out = buffers.packed.data.get();
