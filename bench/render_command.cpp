@@ -5,6 +5,7 @@
 // one thread takes to write the same bitmaps as PNG with libdeflate at level 1, the writer's
 // whole-image road. Run pinned to a fixed set of cores (taskset) and note the machine's load.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,12 +76,11 @@ double EncodeMs(const std::string& path, int dpi, int first, int last) {
     return ms;
 }
 
-const std::filesystem::path kOutputDir =
-    std::filesystem::temp_directory_path() / "render_command_bench";
-
-std::string OutputPrefix() {
-    std::filesystem::create_directories(kOutputDir);
-    return (kOutputDir / "page").string();
+// A folder of this run's own under the temporary folder, so that runs at once never write
+// over or remove each other's pages; empty when none can be made.
+std::filesystem::path MakeOutputDir() {
+    std::string path = (std::filesystem::temp_directory_path() / "render_command_bench-XXXXXX");
+    return mkdtemp(path.data()) ? std::filesystem::path(path) : std::filesystem::path();
 }
 
 // Runs `quire render FILE -o ... -r DPI` over pages [first, last] (from 0) of the file, or
@@ -91,13 +91,15 @@ void RenderCase(benchmark::State& state, const std::string& path, int dpi, int p
     const double start = StartMs();
     const double encode =
         alike ? EncodeMs(path, dpi, 0, 0) * pages : EncodeMs(path, dpi, 0, pages - 1);
+    const std::filesystem::path folder = MakeOutputDir();
+    if (folder.empty()) return state.SkipWithError("cannot make a folder for the pages");
     Run run;
     for (auto _ : state)
-        run = MedianRun({"render", path, "-o", OutputPrefix(), "-r", std::to_string(dpi), "-l",
-                         std::to_string(pages)},
+        run = MedianRun({"render", path, "-o", (folder / "page").string(), "-r",
+                         std::to_string(dpi), "-l", std::to_string(pages)},
                         runs);
     std::error_code ignored;
-    std::filesystem::remove_all(kOutputDir, ignored);
+    std::filesystem::remove_all(folder, ignored);
     if (!run.ok || start < 0 || encode < 0) return state.SkipWithError("quire render failed");
     state.counters["ms"] = run.ms;
     state.counters["ms_per_page"] = run.ms / pages;

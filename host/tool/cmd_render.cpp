@@ -8,6 +8,7 @@
 // outnumber them, and every thread not drawing takes bands of the pages drawn
 // (encoder_pool.h).
 #include <malloc.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <atomic>
@@ -94,9 +95,8 @@ bool RenderPages(const RenderJob& job, ToolContext& context, IG_Document* docume
         const std::string name = PageFileName(job.prefix, number, job.width);
         bool encoded = false;
         try {
-            encoded =
-                job.encoders->Encode(bitmap->GetBuffer(), bitmap->GetWidth(), bitmap->GetHeight(),
-                                     bitmap->GetStride(), kPngLevel, png);
+            encoded = job.encoders->Encode(bitmap->GetBuffer(), bitmap->GetWidth(),
+                                           bitmap->GetHeight(), bitmap->GetStride(), png);
         } catch (const std::bad_alloc&) {
             // A page not encoded.
         }
@@ -176,7 +176,11 @@ int RunRender(const Command& command, const ParsedArgs& args) {
     CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
     const int threads = std::max(1, static_cast<int>(args.Integer(kJobs, CA_UsableCpuCount())));
     const int workers = std::min(threads, last - first + 1);
-    EncoderPool encoders(threads, workers);
+    // OpenSSL reads its configuration when first called, which on a page with a seal is in
+    // the middle of its drawing: a thread not drawing reads it meanwhile.
+    auto encoders = std::make_unique<EncoderPool>(threads, workers, kPngLevel, [] {
+        OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    });
     RenderJob job{&input,
                   options,
                   prefix,
@@ -184,7 +188,7 @@ int RunRender(const Command& command, const ParsedArgs& args) {
                   static_cast<int>(std::to_string(count).size()),
                   last,
                   &budget,
-                  &encoders,
+                  encoders.get(),
                   threads > 1};
     std::atomic<int> next{first};
     std::vector<std::thread> pool;
@@ -196,6 +200,9 @@ int RunRender(const Command& command, const ParsedArgs& args) {
     results[0] = RenderPages(job, context, document, next, commits);
     for (std::thread& t : pool)
         t.join();
+    // Its threads are done; ending them (and handing back their stacks) overlaps the last
+    // commit rather than following it.
+    encoders.reset();
     package.reset();
     job.options.reset();
     options.reset();

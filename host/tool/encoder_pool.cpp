@@ -13,24 +13,41 @@ struct EncoderPool::Image {
     int visiting = 0;  // threads between picking it and being done with their step
 };
 
-EncoderPool::EncoderPool(int threads, int workers)
-    : threads_(std::max(1, threads)), drawing_(workers) {
-    for (int i = workers; i < threads_; ++i) {
-        try {
-            helpers_.emplace_back([this] { Work(nullptr); });
-        } catch (const std::system_error&) {
-            break;  // the workers encode on their own
-        }
+EncoderPool::EncoderPool(int threads, int workers, int level, std::function<void()> beside)
+    : threads_(std::max(1, threads)), level_(level), drawing_(workers) {
+    const int helpers = threads_ - workers;
+    if (helpers <= 0) return;
+    // Starting a thread costs the starter a clone and more under load: the first helper starts
+    // the others, so that the caller goes on to its first page at once.
+    const auto help = [this] {
+        CA_PngBands::PrepareThread(level_);
+        Work(nullptr);
+    };
+    try {
+        starter_ = std::thread([this, helpers, help, beside = std::move(beside)] {
+            for (int i = 1; i < helpers; ++i) {
+                try {
+                    helpers_.emplace_back(help);
+                } catch (const std::system_error&) {
+                    break;  // fewer threads take the bands
+                }
+            }
+            if (beside) beside();
+            help();
+        });
+    } catch (const std::system_error&) {
+        // The workers encode on their own.
     }
 }
 
 EncoderPool::~EncoderPool() {
+    if (starter_.joinable()) starter_.join();
     for (std::thread& t : helpers_)
         t.join();
 }
 
 bool EncoderPool::Encode(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
-                         int level, std::vector<uint8_t>& png) {
+                         std::vector<uint8_t>& png) {
     bool alone = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -44,7 +61,7 @@ bool EncoderPool::Encode(const uint8_t* pixels, int32_t width, int32_t height, i
         // Nothing thrown may leave the writer's thread; out of memory is a page not encoded.
         const auto whole = [&] {
             try {
-                ok = CA_EncodePngRows(pixels, width, height, stride, 3, level, png, 1);
+                ok = CA_EncodePngRows(pixels, width, height, stride, 3, level_, png, 1);
             } catch (const std::bad_alloc&) {
                 png.clear();
             }
@@ -56,7 +73,7 @@ bool EncoderPool::Encode(const uint8_t* pixels, int32_t width, int32_t height, i
         }
         return ok;
     }
-    CA_PngBands bands(pixels, width, height, stride, 3, level,
+    CA_PngBands bands(pixels, width, height, stride, 3, level_,
                       CA_PngBands::BandsFor(width, height));
     Image image{&bands};
     {

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,16 +19,19 @@ namespace quire_tool {
 
 class EncoderPool {
 public:
-    // threads at work at once, workers of them drawing from the start; the others start here.
-    EncoderPool(int threads, int workers);
+    // threads at work at once, workers of them drawing from the start; the others start here,
+    // off the caller's thread, and make ready to deflate at that level while the first pages
+    // are drawn. The first of them runs `beside` (which must not throw) before that: work the
+    // pages will need, done while they are drawn.
+    EncoderPool(int threads, int workers, int level, std::function<void()> beside = {});
     // Waits for the threads started here; every worker must have left.
     ~EncoderPool();
     EncoderPool(const EncoderPool&) = delete;
     EncoderPool& operator=(const EncoderPool&) = delete;
 
-    // A worker's page as PNG at that deflate level, with the help of the threads free. False,
-    // png empty, as CA_EncodePngRows fails.
-    bool Encode(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride, int level,
+    // A worker's page as PNG, with the help of the threads free. False, png empty, as
+    // CA_EncodePngRows fails.
+    bool Encode(const uint8_t* pixels, int32_t width, int32_t height, int64_t stride,
                 std::vector<uint8_t>& png);
     // A worker with no page left: it takes the other pages' bands until every worker has left.
     void Leave();
@@ -39,10 +43,14 @@ private:
     void Work(Image* own);
 
     const int threads_;
+    const int level_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Image*> images_;  // with bands still to take, oldest first
     int drawing_;                 // workers that have not left
+    // The first thread without a worker, which starts the others (helpers_, its own until it
+    // is joined).
+    std::thread starter_;
     std::vector<std::thread> helpers_;
 };
 

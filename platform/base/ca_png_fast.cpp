@@ -189,6 +189,18 @@ struct StreamEnd {
     }
 };
 
+// What a thread keeps from band to band: the palette rows of the piece of a band in hand, and
+// a band's output up to its bound, before the band keeps it at its size.
+struct ThreadScratch {
+    Scratch rows;
+    Scratch packed;
+};
+
+ThreadScratch& ThreadBuffers() {
+    thread_local ThreadScratch buffers;
+    return buffers;
+}
+
 // A raw deflate stream at that level, ready for new input; one per thread, kept for its next
 // band: making one allocates and clears its window and tables.
 z_stream* StreamFor(int level) {
@@ -217,7 +229,7 @@ bool DeflateBand(size_t size, int level, bool last, Band& band, const Pieces& pi
     if (!zs) return false;
     // The bound leaves out the marker of a sync flush (an empty stored block).
     const size_t bound = deflateBound(zs, static_cast<uLong>(size)) + 16;
-    uint8_t* packed = band.packed.Get(bound);
+    uint8_t* packed = ThreadBuffers().packed.Get(bound);
     if (!packed) return false;
     bool ok = true;
     uint32_t adler = 1;  // of no bytes
@@ -235,8 +247,23 @@ bool DeflateBand(size_t size, int level, bool last, Band& band, const Pieces& pi
     ok = last ? status == Z_STREAM_END : status == Z_OK && zs->avail_out > 0;
     band.packedSize = bound - zs->avail_out;
     band.adler = adler;
-    return ok;
+    if (!ok) return false;
+    // The band keeps its bytes at their size; the bound, most of it never written, stays with
+    // the thread for its next band.
+    uint8_t* kept = band.packed.Get(band.packedSize);
+    if (!kept) return false;
+    std::memcpy(kept, packed, band.packedSize);
+    return true;
 }
+
+// Palette rows are made this many bytes at a time and fed to deflate as they are made, in a
+// buffer small enough to stay in the thread's cache: no row buffer as large as the image is
+// written, or faulted in, for a page.
+constexpr size_t kRowsPieceBytes = 32u << 10;
+
+// Room kept in a thread's output buffer by PrepareThread: a band's bound, for palette bands of
+// the sizes BandsFor makes and for most true-colour ones.
+constexpr size_t kPreparedPackedBytes = 1u << 20;
 
 // Bands below this many bytes of rows cost more in starting threads and lost matches than
 // they save.
@@ -315,7 +342,6 @@ struct CA_PngBands::State {
     PaletteIndex paletteIndex;
     std::vector<uint32_t> palette;
     size_t rowSize = 0;
-    Scratch rows;  // palette rows, when indexed
     bool failed = false;
 
     size_t Steps() const { return colourSteps + bands.size(); }
@@ -345,17 +371,15 @@ struct CA_PngBands::State {
         }
         palette = paletteIndex.colours();
         if (!indexed) palette.clear();
+        // Palette rows are made as each band is deflated; true-colour rows go to deflate as
+        // they lie, each after its filter byte.
         rowSize = indexed ? static_cast<size_t>(width) + 1 : rowBytes + 1;
-        // Only palette rows are written out; true-colour rows go to deflate as they lie, each
-        // after its filter byte.
-        if (indexed && !rows.Get(rowSize * static_cast<size_t>(height))) failed = true;
     }
 
     void Deflate(size_t i) {
         Band& b = bands[i];
         const size_t size = static_cast<size_t>(b.end - b.begin) * rowSize;
         const bool last = i + 1 == bands.size();
-        if (indexed && !rows.data) return;  // no memory for them
         if (!indexed) {
             static const uint8_t kNoFilter = 0;
             b.ok = DeflateBand(size, level, last, b, [&](const auto& feed) {
@@ -366,11 +390,19 @@ struct CA_PngBands::State {
             });
             return;
         }
-        uint8_t* first = rows.data.get() + static_cast<size_t>(b.begin) * rowSize;
+        const int32_t pieceRows =
+            static_cast<int32_t>(std::max<size_t>(1, kRowsPieceBytes / rowSize));
+        uint8_t* piece = ThreadBuffers().rows.Get(static_cast<size_t>(pieceRows) * rowSize);
+        if (!piece) return;  // no memory for them
         // The image's palette holds every colour of the band: indexing adds none.
         PaletteIndex image = paletteIndex;
-        IndexColours(pixels + b.begin * stride, width, b.end - b.begin, stride, first, image);
-        b.ok = DeflateBand(size, level, last, b, [&](const auto& feed) { feed(first, size); });
+        b.ok = DeflateBand(size, level, last, b, [&](const auto& feed) {
+            for (int32_t y = b.begin; y < b.end; y += pieceRows) {
+                const int32_t rows = std::min(pieceRows, b.end - y);
+                IndexColours(pixels + y * stride, width, rows, stride, piece, image);
+                feed(piece, static_cast<size_t>(rows) * rowSize);
+            }
+        });
     }
 };
 
@@ -397,6 +429,26 @@ CA_PngBands::CA_PngBands(const uint8_t* pixels, int32_t width, int32_t height, i
 }
 
 CA_PngBands::~CA_PngBands() = default;
+
+void CA_PngBands::PrepareThread(int level) {
+    try {
+        z_stream* zs = StreamFor(std::min(std::clamp(level, 1, 12), 9));
+        ThreadScratch& buffers = ThreadBuffers();
+        if (!zs || !buffers.rows.Get(kRowsPieceBytes) || !buffers.packed.Get(kPreparedPackedBytes))
+            return;
+        // A window's worth of bytes, which deflate copies into its window: its memory is
+        // faulted in now, not in the first band. Bytes all alike pack at once.
+        const size_t sampleSize = 64u << 10;
+        std::vector<uint8_t> sample(sampleSize);
+        zs->next_in = sample.data();
+        zs->avail_in = static_cast<uInt>(sampleSize);
+        zs->next_out = buffers.packed.data.get();
+        zs->avail_out = static_cast<uInt>(kPreparedPackedBytes);
+        deflate(zs, Z_FINISH);
+    } catch (const std::bad_alloc&) {
+        // The first band sets them up.
+    }
+}
 
 size_t CA_PngBands::BandsFor(int32_t width, int32_t height) {
     // Bands as small as are worth their fresh window and flush: a thread held up in a band

@@ -37,6 +37,10 @@ public:
     // The bands an image of that size is cut into when threads take its bands one at a time:
     // as many as keep a band large enough to be worth a thread's while.
     static size_t BandsFor(int32_t width, int32_t height);
+    // Readies the calling thread to deflate bands at that level: its deflate stream and buffers
+    // are made and their memory faulted in, so that its first band starts as fast as its next.
+    // For a thread with time to spare before bands come (while a page is drawn).
+    static void PrepareThread(int level);
 
     // Does the next step that is ready: a band's colours or a band's deflating. False when no
     // step is ready now, because every step has been taken or the rest waits for other threads

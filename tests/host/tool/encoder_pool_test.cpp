@@ -69,15 +69,22 @@ TEST(EncoderPool, PagesEncodedTogetherComeOutAsTheirOwn) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<uint8_t>> written(static_cast<size_t>(c.pages));
         std::atomic<int> next{0};
+        // Work given to do beside the drawing runs once, on a thread of the pool's own.
+        std::atomic<int> besides{0};
+        std::atomic<bool> besideOnCaller{false};
+        const std::thread::id caller = std::this_thread::get_id();
         {
-            EncoderPool pool(c.threads, c.workers);
+            EncoderPool pool(c.threads, c.workers, 1, [&] {
+                ++besides;
+                if (std::this_thread::get_id() == caller) besideOnCaller = true;
+            });
             std::vector<std::thread> workers;
             for (int w = 0; w < c.workers; ++w)
                 workers.emplace_back([&] {
                     for (int n = next++; n < c.pages; n = next++) {
                         const Page& page = pages[static_cast<size_t>(n)];
                         EXPECT_TRUE(pool.Encode(page.pixels.data(), page.width, page.height,
-                                                int64_t{page.width} * 3, 1,
+                                                int64_t{page.width} * 3,
                                                 written[static_cast<size_t>(n)]));
                     }
                     pool.Leave();
@@ -85,6 +92,8 @@ TEST(EncoderPool, PagesEncodedTogetherComeOutAsTheirOwn) {
             for (std::thread& t : workers)
                 t.join();
         }
+        EXPECT_EQ(besides, c.threads > c.workers ? 1 : 0);
+        EXPECT_FALSE(besideOnCaller);
         for (int n = 0; n < c.pages; ++n)
             EXPECT_EQ(Decoded(written[static_cast<size_t>(n)]),
                       pages[static_cast<size_t>(n)].pixels)
@@ -99,11 +108,11 @@ TEST(EncoderPool, OneThreadWritesTheWholeImageAndARefusedPageFails) {
                                  int64_t{page.width} * 3, 3, 1, whole, 1));
     for (int threads : {1, 3}) {
         SCOPED_TRACE(threads);
-        EncoderPool pool(threads, 1);
+        EncoderPool pool(threads, 1, 1);
         EXPECT_TRUE(pool.Encode(page.pixels.data(), page.width, page.height,
-                                int64_t{page.width} * 3, 1, pooled));
+                                int64_t{page.width} * 3, pooled));
         if (threads == 1) EXPECT_EQ(pooled, whole);
-        EXPECT_FALSE(pool.Encode(page.pixels.data(), page.width, page.height, 2, 1, refused));
+        EXPECT_FALSE(pool.Encode(page.pixels.data(), page.width, page.height, 2, refused));
         EXPECT_TRUE(refused.empty());
         pool.Leave();
     }

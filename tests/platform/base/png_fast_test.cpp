@@ -210,6 +210,7 @@ TEST(PngFastTest, BandsOfManyImagesTakenByAnyThread) {
         {"RGBA", 513, 301, 4, 1000, 4, {}},
         {"one row, more bands asked than rows", 4000, 1, 3, 7, 3, {}},
         {"one band", 37, 23, 3, 6, 1, {}},
+        {"palette rows wider than a piece of rows made at once", 40000, 6, 3, 6, 3, {}},
     };
     for (Image& image : images) {
         image.pixels.resize(size_t(image.width) * image.height * image.channels);
@@ -234,7 +235,8 @@ TEST(PngFastTest, BandsOfManyImagesTakenByAnyThread) {
         expected.emplace_back();
         ASSERT_TRUE(bands.Finish(expected.back())) << image.what;
     }
-    // Threads that take a step of whichever image has one ready.
+    // Threads that take a step of whichever image has one ready, each made ready for bands
+    // first, as a render's helpers are while a page is drawn.
     std::vector<std::unique_ptr<CA_PngBands>> all;
     for (const Image& image : images)
         all.push_back(std::make_unique<CA_PngBands>(image.pixels.data(), image.width, image.height,
@@ -247,6 +249,7 @@ TEST(PngFastTest, BandsOfManyImagesTakenByAnyThread) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
         threads.emplace_back([&, t] {
+            CA_PngBands::PrepareThread(1);
             for (bool left = true; left;) {
                 left = false;
                 for (size_t i = 0; i < all.size(); ++i) {
