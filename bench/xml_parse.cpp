@@ -14,7 +14,7 @@ const std::string kPackage = std::string(QUIRE_CORPUS_DIR) + "/ofdrw/converter-a
 std::vector<int> XmlEntries(const CCA_ZipArchive& zip) {
     std::vector<int> out;
     for (int i = 0; i < zip.GetEntryCount(); ++i) {
-        const std::string& name = zip.GetEntry(i).name.str();
+        const std::string_view name = zip.GetEntry(i).name;
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) out.push_back(i);
     }
     return out;

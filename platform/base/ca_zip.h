@@ -82,15 +82,17 @@ struct CA_ZipError {
 // Compression methods as the zip format numbers them.
 enum class CA_ZipMethod : int32_t { Store = 0, Deflate = 8 };
 
+// An archive lists one of these for every entry, so it is kept small: the name is a view into
+// the archive's own store of names, valid while the archive lives.
 struct CA_ZipEntryInfo {
-    CCA_String name;               // normalised, UTF-8, no leading "/"
+    std::string_view name;         // normalised, UTF-8, no leading "/"
     uint64_t zip_index = 0;        // libzip's index of the entry
     uint64_t local_offset = 0;     // where its local header starts (plain archives only)
     uint64_t size = 0;             // inflated size as the directory claims (not trusted)
     uint64_t compressed_size = 0;  // as the directory claims
-    uint32_t crc = 0;
-    int32_t method = 0;  // 0 stored, 8 deflate, ...
     time_t mtime = 0;
+    uint32_t crc = 0;
+    uint16_t method = 0;  // 0 stored, 8 deflate, ...
     bool encrypted = false;
 };
 
@@ -177,6 +179,13 @@ private:
     template <class FillStat>
     void AddListed(uint64_t index, const std::string& name, std::string& normal,
                    std::unordered_set<std::string>& folders, FillStat fill_stat);
+    // Makes room for count entries and names of about name_bytes in all.
+    void ReserveDirectory(size_t count, size_t name_bytes);
+    // A lasting copy of name in the store of names.
+    std::string_view KeepName(std::string_view name);
+    // The slot of by_name_ that holds the entry of that exact name, or the free slot where it
+    // would go.
+    size_t NameSlot(std::string_view name) const;
     // Tries the plain reading of the directory over source_, which is kept for a later libzip
     // open where it applies. Nothing when the archive is not plain; else whether its directory
     // was taken.
@@ -220,11 +229,17 @@ private:
     CCA_String label_;  // the archive in messages
     uint64_t archive_size_ = 0;
     std::vector<uint8_t> memory_;  // bytes of an archive opened from memory
+    // The names of the entries and folders, end to end in blocks that never move once made:
+    // the first sized for the whole directory where that is known.
+    std::vector<std::unique_ptr<char[]>> name_blocks_;
+    char* name_room_ = nullptr;
+    size_t name_room_left_ = 0;
+    size_t names_kept_ = 0;
     std::vector<CA_ZipEntryInfo> entries_;
     std::vector<CA_ZipFolderInfo> folders_;
-    // Keys are views of the entries' names: entries_ is reserved for the whole directory and
-    // never grows after it is read.
-    std::unordered_map<std::string_view, int> by_name_;
+    // The entries by exact name: slots of entries_ (-1 for none) found by open addressing, the
+    // table a power of two in size and at most half full.
+    std::vector<int32_t> by_name_;
     // Made by the first lookup that misses the exact names: most archives never need it.
     mutable std::unordered_map<std::string, int> by_folded_name_;
     mutable std::once_flag folded_once_;

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -136,7 +137,9 @@ zip_t* OpenOver(zip_source_t* source, zip_error_t* error) {
     return zip;
 }
 
-constexpr uint64_t kScratchLimit = 1 << 20;
+// Each thread keeps one buffer for stored bytes up to this size: a page's part, not a long
+// document's root part, which every worker reads once.
+constexpr uint64_t kScratchLimit = 16 << 10;
 
 }  // namespace
 
@@ -195,8 +198,7 @@ bool CCA_ZipArchive::OpenThroughLibzip(const CA_ZipEntryInfo& entry, bool compre
         zip ? zip_fopen_index(zip, entry.zip_index, compressed ? ZIP_FL_COMPRESSED : 0) : nullptr;
     if (file) return true;
     const int code = zip ? zip_error_code_zip(zip_get_error(zip)) : ZIP_ER_INCONS;
-    return Fail(error, CodeForLibzip(code), entry.name.view(),
-                "cannot open: " + CA_LibzipErrorText(code));
+    return Fail(error, CodeForLibzip(code), entry.name, "cannot open: " + CA_LibzipErrorText(code));
 }
 
 bool CCA_ZipArchive::DataOffsetFrom(const CA_ZipEntryInfo& entry, const uint8_t* local,
@@ -350,7 +352,8 @@ void CCA_ZipArchive::AddListed(uint64_t index, const std::string& name, std::str
     if (is_dir) {
         if (folders.insert(normal).second) {
             CA_ZipFolderInfo folder;
-            folder.entry.name = normal + "/";
+            normal += '/';
+            folder.entry.name = KeepName(normal);
             folder.entry.zip_index = index;
             if (fill_stat(info)) {
                 folder.entry.method = info.method;
@@ -367,16 +370,49 @@ void CCA_ZipArchive::AddListed(uint64_t index, const std::string& name, std::str
         refused_.emplace_back(name);
         return;
     }
-    if (by_name_.count(normal)) {
+    const size_t slot = NameSlot(normal);
+    if (by_name_[slot] >= 0) {
         CA_LogWarning("%s: second entry named \"%s\" ignored", label_.c_str(), normal.c_str());
         refused_.emplace_back(name);
         return;
     }
-    info.name = normal;
+    info.name = KeepName(normal);
     info.zip_index = index;
-    const int slot = static_cast<int>(entries_.size());
-    entries_.push_back(std::move(info));
-    by_name_.emplace(entries_.back().name.view(), slot);
+    by_name_[slot] = static_cast<int32_t>(entries_.size());
+    entries_.push_back(info);
+}
+
+void CCA_ZipArchive::ReserveDirectory(size_t count, size_t name_bytes) {
+    entries_.reserve(count);
+    by_name_.assign(std::bit_ceil(std::max<size_t>(8, 2 * count)), -1);
+    if (name_bytes == 0) return;
+    name_blocks_.push_back(std::make_unique<char[]>(name_bytes));
+    name_room_ = name_blocks_.back().get();
+    name_room_left_ = name_bytes;
+}
+
+std::string_view CCA_ZipArchive::KeepName(std::string_view name) {
+    if (name.size() > name_room_left_) {
+        // Only names that grew in conversion overrun the first block: later ones double.
+        const size_t size = std::max({name.size(), names_kept_, size_t{256}});
+        name_blocks_.push_back(std::make_unique<char[]>(size));
+        name_room_ = name_blocks_.back().get();
+        name_room_left_ = size;
+    }
+    char* kept = name_room_;
+    if (!name.empty()) std::memcpy(kept, name.data(), name.size());
+    name_room_ += name.size();
+    name_room_left_ -= name.size();
+    names_kept_ += name.size();
+    return {kept, name.size()};
+}
+
+size_t CCA_ZipArchive::NameSlot(std::string_view name) const {
+    const size_t mask = by_name_.size() - 1;
+    size_t at = std::hash<std::string_view>()(name) & mask;
+    while (by_name_[at] >= 0 && entries_[static_cast<size_t>(by_name_[at])].name != name)
+        at = (at + 1) & mask;
+    return at;
 }
 
 bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
@@ -384,8 +420,12 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
     if (count < 0) return Fail(error, CA_ZipErrorCode::NotAZip, {}, "unreadable directory");
     if (std::string why; OverEntryLimit(static_cast<uint64_t>(count), why))
         return Fail(error, CA_ZipErrorCode::TooManyEntries, {}, why);
-    entries_.reserve(static_cast<size_t>(count));
-    by_name_.reserve(static_cast<size_t>(count));
+    // Names are kept as stored where they need no conversion: nearly always.
+    size_t name_bytes = 0;
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const char* raw = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW))
+            name_bytes += std::strlen(raw);
+    ReserveDirectory(static_cast<size_t>(count), name_bytes);
     std::string name, normal;  // reused: most names are too long to be kept inline
     std::unordered_set<std::string> folder_names;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -422,8 +462,11 @@ bool CCA_ZipArchive::BuildPlainDirectory(const CA_ZipDirectory& directory, CA_Zi
     const size_t count = directory.entries.size();
     if (std::string why; OverEntryLimit(count, why))
         return Fail(error, CA_ZipErrorCode::TooManyEntries, {}, why);
-    entries_.reserve(count);
-    by_name_.reserve(count);
+    // A normalised name is never longer than the name as stored, a folder's slash included.
+    size_t name_bytes = 0;
+    for (const CA_ZipDirectoryEntry& listed : directory.entries)
+        name_bytes += listed.name.size();
+    ReserveDirectory(count, name_bytes);
     std::string name, normal;  // reused: most names are too long to be kept inline
     std::unordered_set<std::string> folder_names;
     // Entries are stamped alike as a rule: mktime once for a run of equal stamps.
@@ -456,16 +499,15 @@ bool CCA_ZipArchive::BuildPlainDirectory(const CA_ZipDirectory& directory, CA_Zi
 int CCA_ZipArchive::FindEntry(std::string_view name) const {
     while (!name.empty() && name.front() == '/')
         name.remove_prefix(1);
-    auto exact = by_name_.find(name);
-    if (exact != by_name_.end()) return exact->second;
+    if (by_name_.empty()) return -1;
+    if (const int32_t exact = by_name_[NameSlot(name)]; exact >= 0) return exact;
     std::string normal;
     if (!CA_NormalizeZipName(name, normal)) return -1;
-    exact = by_name_.find(normal);
-    if (exact != by_name_.end()) return exact->second;
+    if (const int32_t exact = by_name_[NameSlot(normal)]; exact >= 0) return exact;
     std::call_once(folded_once_, [this] {
         by_folded_name_.reserve(entries_.size());
         for (size_t i = 0; i < entries_.size(); ++i)  // the first of equal folds wins
-            by_folded_name_.emplace(FoldCase(entries_[i].name.view()), static_cast<int>(i));
+            by_folded_name_.emplace(FoldCase(entries_[i].name), static_cast<int>(i));
     });
     auto folded = by_folded_name_.find(FoldCase(normal));
     return folded == by_folded_name_.end() ? -1 : folded->second;
@@ -477,7 +519,7 @@ bool CCA_ZipArchive::Account(int index, uint64_t inflated, CA_ZipError* error) {
     const uint64_t limit = CA_GetLimit(CA_Limit::ZipTotalSize);
     if (inflated_total_ + (inflated - seen) > limit)
         return Fail(error, CA_ZipErrorCode::TotalTooLarge,
-                    entries_[static_cast<size_t>(index)].name.view(),
+                    entries_[static_cast<size_t>(index)].name,
                     "the archive inflates beyond the limit of " + std::to_string(limit) + " bytes");
     inflated_total_ += inflated - seen;
     seen = inflated;
@@ -487,7 +529,7 @@ bool CCA_ZipArchive::Account(int index, uint64_t inflated, CA_ZipError* error) {
 bool CCA_ZipArchive::ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>& raw,
                              CA_ZipError* error) {
     if (entry.compressed_size > archive_size_)
-        return Fail(error, CA_ZipErrorCode::Corrupt, entry.name.view(),
+        return Fail(error, CA_ZipErrorCode::Corrupt, entry.name,
                     "stored size is larger than the archive");
     raw.resize(static_cast<size_t>(entry.compressed_size));
     // What is not plainly where its header says is left to libzip, and its reports.
@@ -501,7 +543,7 @@ bool CCA_ZipArchive::ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>&
             const std::string why = zip_file_strerror(file);
             zip_fclose(file);
             raw.clear();
-            return Fail(error, CA_ZipErrorCode::Corrupt, entry.name.view(), "cannot read: " + why);
+            return Fail(error, CA_ZipErrorCode::Corrupt, entry.name, "cannot read: " + why);
         }
         if (n == 0) break;
         done += static_cast<uint64_t>(n);
@@ -509,7 +551,7 @@ bool CCA_ZipArchive::ReadRaw(const CA_ZipEntryInfo& entry, std::vector<uint8_t>&
     zip_fclose(file);
     if (done != entry.compressed_size) {
         raw.clear();
-        return Fail(error, CA_ZipErrorCode::Corrupt, entry.name.view(), "data is truncated");
+        return Fail(error, CA_ZipErrorCode::Corrupt, entry.name, "data is truncated");
     }
     return true;
 }
@@ -521,7 +563,7 @@ bool CCA_ZipArchive::ReadInto(int index, Sink& sink, CA_ZipError* error) {
                     "no entry at index " + std::to_string(index));
     std::lock_guard<std::mutex> lock(mutex_);
     const CA_ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
-    const std::string_view name = entry.name.view();
+    const std::string_view name = entry.name;
     if (entry.encrypted) return Fail(error, CA_ZipErrorCode::Encrypted, name, "entry is encrypted");
 
     const uint64_t cap = CA_GetLimit(CA_Limit::ZipEntrySize);
@@ -658,7 +700,7 @@ bool CCA_ZipArchive::ReadEntryHead(int index, size_t max, std::string& out, CA_Z
     // An entry that fits is read whole, with every check a whole read makes.
     if (entry.size <= max) return ReadEntry(index, out, error);
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::string_view name = entry.name.view();
+    const std::string_view name = entry.name;
     if (entry.encrypted) return Fail(error, CA_ZipErrorCode::Encrypted, name, "entry is encrypted");
     if (entry.method == ZIP_CM_DEFLATE) return InflateHead(entry, max, out, error);
     // libzip inflates as it is read, so only the head's share of the data is unpacked; the
@@ -686,7 +728,7 @@ bool CCA_ZipArchive::ReadEntryHead(int index, size_t max, std::string& out, CA_Z
 
 bool CCA_ZipArchive::InflateHead(const CA_ZipEntryInfo& entry, size_t max, std::string& out,
                                  CA_ZipError* error) {
-    const std::string_view name = entry.name.view();
+    const std::string_view name = entry.name;
     if (!head_inflater_) head_inflater_ = std::make_unique<HeadInflater>();
     z_stream& z = head_inflater_->stream;
     if (!head_inflater_->ready || inflateReset(&z) != Z_OK)

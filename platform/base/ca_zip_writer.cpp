@@ -175,9 +175,9 @@ bool CCA_ZipWriter::CopyEntry(CCA_ZipArchive& source, int index, std::string_vie
                     "no source entry at index " + std::to_string(index));
     const CA_ZipEntryInfo& entry = source.GetEntry(index);
     std::string normal;
-    if (!PrepareName(new_name.empty() ? entry.name.view() : new_name, normal, error)) return false;
+    if (!PrepareName(new_name.empty() ? entry.name : new_name, normal, error)) return false;
     if (entry.encrypted)
-        return Fail(error, CA_ZipErrorCode::Encrypted, entry.name.view(), "entry is encrypted");
+        return Fail(error, CA_ZipErrorCode::Encrypted, entry.name, "entry is encrypted");
     return CopyStored(source, entry, normal, error);
 }
 
@@ -187,10 +187,10 @@ bool CCA_ZipWriter::CopyFolder(CCA_ZipArchive& source, int index, CA_ZipError* e
                     "no source folder at index " + std::to_string(index));
     const CA_ZipEntryInfo& entry = source.GetFolders()[static_cast<size_t>(index)].entry;
     if (committed_ || !zip_)
-        return Fail(error, CA_ZipErrorCode::InvalidArgument, entry.name.view(),
+        return Fail(error, CA_ZipErrorCode::InvalidArgument, entry.name,
                     "the archive is already written");
     // The name was normalised at open; its slash keeps it apart from the file names.
-    const std::string normal = entry.name.str();
+    const std::string normal(entry.name);
     if (names_.count(normal))
         return Fail(error, CA_ZipErrorCode::DuplicateName, normal, "entry already added");
     return CopyStored(source, entry, normal, error);
@@ -205,7 +205,7 @@ bool CCA_ZipWriter::CopyStored(CCA_ZipArchive& source, const CA_ZipEntryInfo& en
         copy = zip_source_zip(zip_, source.GetHandle(), entry.zip_index, ZIP_FL_COMPRESSED, 0, 0);
     }
     if (!copy)
-        return Fail(error, CA_ZipErrorCode::ReadFailed, entry.name.view(),
+        return Fail(error, CA_ZipErrorCode::ReadFailed, entry.name,
                     std::string("cannot copy: ") + zip_strerror(zip_));
     const zip_int64_t added = zip_file_add(zip_, normal.c_str(), copy, ZIP_FL_ENC_UTF_8);
     if (added < 0) {

@@ -63,7 +63,7 @@ void COFD_ArchiveWriter::AddCopy(COFD_Archive* source, int index) {
 
 void COFD_ArchiveWriter::AddFolderCopy(COFD_Archive* source, int folder_index) {
     Item item;
-    item.name = source->Zip().GetFolders()[static_cast<size_t>(folder_index)].entry.name.str();
+    item.name = source->Zip().GetFolders()[static_cast<size_t>(folder_index)].entry.name;
     item.source = source;
     item.source_index = folder_index;
     item.folder = true;

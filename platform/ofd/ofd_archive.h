@@ -26,7 +26,7 @@ public:
                                                     std::string& reason);
 
     int GetEntryCount() const { return zip_->GetEntryCount(); }
-    const std::string& GetEntryName(int index) const { return zip_->GetEntry(index).name.str(); }
+    std::string_view GetEntryName(int index) const { return zip_->GetEntry(index).name; }
     // The entry of that name (exact, then ignoring ASCII case; a leading '/' is ignored), or -1.
     int Find(std::string_view full_path) const { return zip_->FindEntry(full_path); }
     // Unpacks one part; false with a reason on a damaged entry or one over the limits.

@@ -285,15 +285,25 @@ void COFD_Document::NoteIDsWritten(uint32_t max_id) {
 
 void COFD_Document::NoteObjectIDs(const std::unordered_set<uint32_t>& ids,
                                   const std::string& part) {
-    const auto [at, first_time] =
-        id_part_index_.emplace(part, static_cast<uint32_t>(id_parts_.size()));
-    if (first_time) id_parts_.push_back(part);
+    const uint32_t free_slot =
+        free_id_parts_.empty() ? static_cast<uint32_t>(id_parts_.size()) : free_id_parts_.back();
+    const auto [at, first_time] = id_part_index_.emplace(part, free_slot);
     const uint32_t self = at->second;
+    if (first_time) {
+        if (self < id_parts_.size()) {
+            id_parts_[self] = part;
+            free_id_parts_.pop_back();
+        } else {
+            id_parts_.push_back(part);
+        }
+        if (id_marks_) id_parts_since_mark_.push_back(self);
+    }
     size_t clashes = 0;
     uint32_t first = 0;
     std::string other;
     for (uint32_t id : ids) {
         auto [it, added] = id_owner_.emplace(id, self);
+        if (added && id_marks_) ids_since_mark_.push_back(id);
         if (added || it->second == self) continue;
         if (clashes++ == 0) {
             first = id;
@@ -313,6 +323,35 @@ void COFD_Document::ForgetParsedIDs() {
     id_parts_.clear();
     id_part_index_.clear();
     id_owner_.clear();
+    free_id_parts_.clear();
+    ids_since_mark_.clear();
+    id_parts_since_mark_.clear();
+}
+
+void COFD_Document::MarkParsedIDs() {
+    if (id_marks_++) return;
+    ids_since_mark_.clear();
+    id_parts_since_mark_.clear();
+}
+
+void COFD_Document::ForgetIDsSinceMark(const std::string& part) {
+    if (id_marks_ == 0 || --id_marks_) return;
+    const auto at = id_part_index_.find(part);
+    if (at != id_part_index_.end()) {
+        const uint32_t self = at->second;
+        for (uint32_t id : ids_since_mark_)
+            if (auto owner = id_owner_.find(id); owner != id_owner_.end() && owner->second == self)
+                id_owner_.erase(owner);
+        // A part first seen since the mark owns nothing now: its place is free for the next.
+        if (std::find(id_parts_since_mark_.begin(), id_parts_since_mark_.end(), self) !=
+            id_parts_since_mark_.end()) {
+            std::string().swap(id_parts_[self]);
+            id_part_index_.erase(at);
+            free_id_parts_.push_back(self);
+        }
+    }
+    ids_since_mark_.clear();
+    id_parts_since_mark_.clear();
 }
 
 uint32_t COFD_Document::MakeIDForNextIndirectObject() {

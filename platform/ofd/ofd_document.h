@@ -122,6 +122,13 @@ public:
     // that changes nothing and reads each page once, whose registry would otherwise grow with
     // every page it reads.
     void ForgetParsedIDs();
+    // For a reader that loads a page, looks at it and closes it again: the IDs that parts
+    // newly register after the mark are noted, and ForgetIDsSinceMark drops those of part
+    // (the page's content), leaving its share of the registry as it was; the page registers
+    // them anew when read again. Other parts read meanwhile (annotations, which the document
+    // keeps) keep theirs. Marks nest; the outermost pair counts.
+    void MarkParsedIDs();
+    void ForgetIDsSinceMark(const std::string& part);
     // Whether an object may take this ID from outside the document: false for 0 and for an
     // ID that a parsed part, a page, a template, a resource or an object made in this
     // session uses (parts not read yet are not searched).
@@ -298,4 +305,8 @@ private:
     std::vector<std::string> id_parts_;                        // parts that registered IDs
     std::unordered_map<std::string, uint32_t> id_part_index_;  // part -> index in id_parts_
     std::unordered_map<uint32_t, uint32_t> id_owner_;          // object ID -> index in id_parts_
+    std::vector<uint32_t> free_id_parts_;  // indices in id_parts_ of parts forgotten
+    int id_marks_ = 0;                     // marks not yet ended
+    std::vector<uint32_t> ids_since_mark_;
+    std::vector<uint32_t> id_parts_since_mark_;  // parts first seen since the mark
 };

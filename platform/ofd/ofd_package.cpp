@@ -254,7 +254,7 @@ int COFD_Package::OpenArchive(std::shared_ptr<COFD_Archive> archive) {
     bool has_encrypt_list = false;
     bool has_foreign_list = false;
     for (int i = 0; i < archive_->GetEntryCount(); ++i) {
-        const std::string& name = archive_->GetEntryName(i);
+        const std::string_view name = archive_->GetEntryName(i);
         if (IsEncryptListName(name)) has_encrypt_list = true;
         if (OFD_SameFold(name, "Envelope.xml")) has_envelope = true;
         if (OFD_SameFold(name, "Encryptions.xml")) has_foreign_list = true;
@@ -590,8 +590,9 @@ void COFD_Package::SetPartData(const std::string& full_path, std::string data, i
     if (it == pending_.end()) {
         // An existing part keeps the name the archive spells it with.
         const int entry = archive_ ? archive_->Find(full_path) : -1;
-        pending_.emplace(key, Pending{entry >= 0 ? archive_->GetEntryName(entry) : full_path,
-                                      std::move(data), method});
+        pending_.emplace(
+            key, Pending{entry >= 0 ? std::string(archive_->GetEntryName(entry)) : full_path,
+                         std::move(data), method});
         pending_order_.push_back(key);
     } else {
         it->second.data = std::move(data);
@@ -630,9 +631,9 @@ std::vector<std::string> COFD_Package::ListParts() const {
     std::vector<std::string> out;
     if (archive_)
         for (int i = 0; i < archive_->GetEntryCount(); ++i) {
-            const std::string& name = archive_->GetEntryName(i);
+            const std::string_view name = archive_->GetEntryName(i);
             if (!removed_.count(OFD_FoldCase(name)) && !pending_.count(OFD_FoldCase(name)))
-                out.push_back(name);
+                out.emplace_back(name);
         }
     for (const std::string& key : pending_order_)
         out.push_back(pending_.at(key).name);

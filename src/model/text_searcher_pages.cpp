@@ -16,6 +16,7 @@
 #include "src/process/process_state.h"
 #include "src/textpage/guarded_text_searcher.h"
 #include "src/textpage/ofd_text_page.h"
+#include "src/textpage/page_read_alone.h"
 #include "src/textpage/parallel_text_pages.h"
 #include "src/textpage/text_searcher.h"
 
@@ -55,6 +56,8 @@ public:
             if (ParallelTextPages::Built built = ahead_->Take(pageIndex); built.page)
                 return Hand(pageIndex, std::move(built.page), true);
         }
+        std::optional<PageReadAlone> alone;
+        if (!held) alone.emplace(document_, pageIndex);
         auto* page = static_cast<OFDPage*>(document_->LoadPage(pageIndex));
         std::unique_ptr<IG_TextPage> text;
         if (page && page->LoadSuccessed()) {
@@ -70,6 +73,7 @@ public:
             }
         }
         if (!held) document_->ClosePage(pageIndex);
+        alone.reset();
         // The search goes on over the other pages; the host learns which one it missed.
         if (!text && context_)
             context_->ReportErrorF(QVError::kLoadFailed, "TextSearch: page %d cannot be loaded",

@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "src/process/guarded_call.h"
 #include "src/process/process_state.h"
 #include "src/textpage/document_selection.h"
+#include "src/textpage/page_read_alone.h"
 #include "src/textpage/parallel_text_pages.h"
 #include "src/textpage/text_export.h"
 #include "src/textpage/tp_page.h"
@@ -55,6 +57,8 @@ QVErrorCode ExportText(IQVApiContext* context, IG_Document* document, int first,
         const bool wasLoaded = document->CachedPage(i) != nullptr;
         ParallelTextPages::Built built;
         if (!wasLoaded && ahead && ahead->Covers(i)) built = ahead->Take(i);
+        std::optional<PageReadAlone> alone;
+        if (!wasLoaded && !built.page) alone.emplace(document, i);
         auto* page =
             built.page ? nullptr : static_cast<CPB_TextPage*>(GetIGTextPageNoOptions(i, document));
         if (built.page) {
@@ -73,6 +77,7 @@ QVErrorCode ExportText(IQVApiContext* context, IG_Document* document, int first,
         // One page at a time: a long document needs no more than its page list.
         built.page.reset();
         if (!wasLoaded) document->ClosePage(i);
+        alone.reset();
         if (html && i == last) out += kHtmlTail;
         if (!sink(out.view())) {
             if (context)

@@ -13,6 +13,11 @@
 
 namespace quire {
 
+struct ParallelTextPages::Reader {
+    COFD_Package package;
+    COFD_Document document;
+};
+
 std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* document,
                                                             const TextpageParseParam* param,
                                                             int first, int last, Finish finish,
@@ -55,9 +60,29 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
     // A worker costs no more for a longer document: one on each CPU.
     const int workers = std::min(cpus, last - first + 1);
     pages->window_ = 2 * workers;
-    pages->working_ = workers;
-    for (int i = 0; i < workers; ++i)
-        pages->threads_.emplace_back([p = pages.get()] { p->Work(); });
+    for (int i = 0; i < workers; ++i) {
+        // Each worker's document is opened here, one after another, and its thread started
+        // once it is: the root part's tree, as long as the page list, is then made and freed
+        // in this thread's heap rather than once in the heap of every worker. A worker that
+        // cannot be opened (memory running out included) leaves its share to the others, or
+        // to the reader.
+        auto reader = std::make_unique<Reader>();
+        try {
+            if (reader->package.LoadFromArchive(pages->archive_, pages->path_) != OFD_Load::kOK ||
+                reader->document.LoadDocumentWithoutPages(
+                    &reader->package, reader->package.GetDocument(pages->documentIndex_), -1) != 0)
+                break;
+            pages->readers_.push_back(std::move(reader));
+        } catch (...) {
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> hold(pages->mutex_);
+            ++pages->working_;
+        }
+        pages->threads_.emplace_back(
+            [p = pages.get(), r = pages->readers_.back().get()] { p->Work(*r); });
+    }
     return pages;
 }
 
@@ -87,20 +112,10 @@ ParallelTextPages::~ParallelTextPages() {
         t.join();
 }
 
-void ParallelTextPages::Work() {
-    COFD_Package package;
-    COFD_Document document;
-    bool open = false;
-    {
-        // One worker at a time parses the document's root part, whose tree is as long as its
-        // page list.
-        std::lock_guard<std::mutex> one(opening_);
-        open = package.LoadFromArchive(archive_, path_) == OFD_Load::kOK &&
-               document.LoadDocumentWithoutPages(&package, package.GetDocument(documentIndex_),
-                                                 -1) == 0;
-    }
+void ParallelTextPages::Work(Reader& reader) {
+    COFD_Document& document = reader.document;
     std::unique_lock<std::mutex> lock(mutex_);
-    while (open) {
+    while (true) {
         room_.wait(lock, [this] { return stop_ || next_ > last_ || next_ - taken_ < window_; });
         if (stop_ || next_ > last_) break;
         const int index = next_++;
@@ -132,7 +147,6 @@ void ParallelTextPages::Work() {
             failed_.insert(index);
         built_.notify_all();
     }
-    // A worker that cannot read the file leaves its share to the others, or to the reader.
     --working_;
     built_.notify_all();
 }

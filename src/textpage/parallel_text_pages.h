@@ -62,7 +62,8 @@ private:
     ParallelTextPages(std::shared_ptr<COFD_Archive> archive, CCA_WString path, int documentIndex,
                       PageEntries entries, const TextpageParseParam* param, int first, int last,
                       Finish finish, std::set<int> skip);
-    void Work();
+    struct Reader;  // a worker's own package and document
+    void Work(Reader& reader);
 
     const std::shared_ptr<COFD_Archive> archive_;  // the document's, read by every worker
     const CCA_WString path_;
@@ -75,7 +76,7 @@ private:
     const int last_;
     int window_ = 0;  // pages built ahead of the reader at most
 
-    std::mutex opening_;  // held by a worker opening its package and document
+    std::vector<std::unique_ptr<Reader>> readers_;  // outlive the threads that read them
     std::mutex mutex_;
     std::condition_variable built_, room_;
     std::map<int, Built> done_;

@@ -147,7 +147,7 @@ size_t MutatePackage(uint8_t* data, size_t size, size_t max_size, unsigned seed,
     std::unique_ptr<CCA_ZipWriter> out = CCA_ZipWriter::CreateForMemory();
     for (int i = 0; i < zip->GetEntryCount(); ++i)
         if (i == pick)
-            out->AddEntry(zip->GetEntry(i).name.str(), std::move(bytes));
+            out->AddEntry(zip->GetEntry(i).name, std::move(bytes));
         else
             out->CopyEntry(*zip, i);
     if (!out->Commit()) return raw();

@@ -40,7 +40,7 @@ TEST(CorpusTest, EveryPackageOpensAndEveryXmlPartParses) {
         EXPECT_GE(zip->FindEntry("OFD.xml"), 0);
         std::vector<uint8_t> bytes;
         for (int i = 0; i < zip->GetEntryCount(); ++i) {
-            const std::string name = zip->GetEntry(i).name.str();
+            const std::string name(zip->GetEntry(i).name);
             SCOPED_TRACE(name);
             ASSERT_TRUE(zip->ReadEntry(i, bytes, &zerr)) << zerr.message.str();
             const CA_ImageFormat format = CA_GetImageFormat(bytes.data(), bytes.size());

@@ -193,6 +193,35 @@ TEST(ZipTest, ReadsNamesWrittenInTheLocalCodePage) {
     EXPECT_GE(archive->FindEntry("/Doc_0/Res/中文目录/数据文件.txt"), 0);
 }
 
+// Names in the local code page are longer once converted than as stored: enough of them
+// outgrow the room the stored names take, and every one is still read and found, a folder's
+// and a repeated one's included.
+TEST(ZipTest, NamesLongerOnceConvertedAreAllKept) {
+    std::vector<std::pair<std::string, bool>> stored;
+    std::vector<std::string> names;
+    std::string local;
+    ASSERT_TRUE(CA_UTF8ToLocal("Doc_0/中文目录/", local));
+    stored.push_back({local, true});
+    for (int i = 0; i < 400; ++i) {
+        names.push_back("Doc_0/中文目录/数据文件" + std::to_string(i) + ".txt");
+        ASSERT_TRUE(CA_UTF8ToLocal(names.back(), local));
+        stored.push_back({local, true});
+    }
+    stored.push_back({"Doc_0\\中文目录\\数据文件7.txt", false});
+    auto archive = CCA_ZipArchive::OpenMemory(BuildZipRaw(stored));
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(archive->IsPlain());
+    ASSERT_EQ(archive->GetEntryCount(), static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(archive->GetEntry(static_cast<int>(i)).name, names[i]);
+        EXPECT_EQ(archive->FindEntry("/" + names[i]), static_cast<int>(i));
+    }
+    ASSERT_EQ(archive->GetFolders().size(), 1u);
+    EXPECT_EQ(archive->GetFolders()[0].entry.name, "Doc_0/中文目录/");
+    EXPECT_EQ(archive->GetRefusedNames().size(), 1u);
+    EXPECT_EQ(archive->FindEntry("DOC_0/中文目录/数据文件399.TXT"), 399);
+}
+
 TEST(ZipTest, EnforcesSizeRatioAndTotalLimitsWhileReading) {
     const std::vector<uint8_t> zeros(8 << 20, 0);
     const std::vector<uint8_t> zip = BuildZip({{"bomb.xml", zeros},

@@ -240,6 +240,63 @@ TEST(PageContent, ReportsObjectIDsThatTwoPagesShare) {
     EXPECT_EQ(clash.GetLayer(0)->GetPageObject(0)->GetID(), 5u);  // reported, not changed
 }
 
+// A page read between a mark and its end takes its IDs with it; what was registered before
+// the mark, and what other parts registered meanwhile, stays.
+TEST(PageContent, APageReadAloneLeavesTheRegistryAsItFoundIt) {
+    const std::string layer = "<ofd:Layer ID=\"2\">" + std::string(kText) + "</ofd:Layer>";
+    Parts parts = {{"OFD.xml", EntryXML()},
+                   {"Doc_0/Document.xml", DocumentXML("<ofd:Page ID=\"1\" BaseLoc=\"a.xml\"/>"
+                                                      "<ofd:Page ID=\"8\" BaseLoc=\"b.xml\"/>"
+                                                      "<ofd:Page ID=\"10\" BaseLoc=\"c.xml\"/>"
+                                                      "<ofd:Page ID=\"11\" BaseLoc=\"d.xml\"/>",
+                                                      "", "20")},
+                   {"Doc_0/a.xml", PageXML(layer)},
+                   {"Doc_0/b.xml", PageXML("<ofd:Layer ID=\"9\"/><ofd:Layer ID=\"12\"/>")},
+                   {"Doc_0/c.xml", PageXML("<ofd:Layer ID=\"9\"/>")},
+                   {"Doc_0/d.xml", PageXML("<ofd:Layer ID=\"9\"/>")}};
+    Opened o;
+    Open(o, parts);
+    ASSERT_NE(o.page.ParseContents(), 0);  // a.xml, held: IDs 2 and 5
+    auto read = [&o](int index) {
+        COFD_Page page;
+        ASSERT_NE(page.LoadPage(&o.doc, o.doc.GetPage(index), -1), 0);
+        ASSERT_NE(page.ParseContents(), 0);
+    };
+    // A page read again alone keeps what it registered before.
+    o.doc.MarkParsedIDs();
+    read(0);
+    o.doc.ForgetIDsSinceMark("Doc_0/a.xml");
+    EXPECT_FALSE(o.doc.IsObjectIDFree(2));
+    EXPECT_FALSE(o.doc.IsObjectIDFree(5));
+    // b.xml read alone, twice: gone each time, and c.xml then shares nothing with it.
+    for (int round = 0; round < 2; ++round) {
+        o.doc.MarkParsedIDs();
+        read(1);
+        EXPECT_FALSE(o.doc.IsObjectIDFree(9));
+        o.doc.ForgetIDsSinceMark("Doc_0/b.xml");
+        EXPECT_TRUE(o.doc.IsObjectIDFree(9));
+        EXPECT_TRUE(o.doc.IsObjectIDFree(12));
+    }
+    // Nested marks: the inner end forgets nothing; c.xml, read meanwhile but not the part
+    // named, keeps its IDs (its place taken over from b.xml).
+    o.doc.MarkParsedIDs();
+    o.doc.MarkParsedIDs();
+    read(2);
+    o.doc.ForgetIDsSinceMark("Doc_0/c.xml");
+    EXPECT_FALSE(o.doc.IsObjectIDFree(9));
+    o.doc.ForgetIDsSinceMark("Doc_0/b.xml");
+    EXPECT_FALSE(o.doc.IsObjectIDFree(9));
+    EXPECT_FALSE(HasProblem(o.package, OFD_Problem::kSharedID, "Doc_0/c.xml"));
+    // A clash with c.xml names c.xml, not the part that had its place before.
+    read(3);
+    ASSERT_TRUE(HasProblem(o.package, OFD_Problem::kSharedID, "Doc_0/d.xml"));
+    EXPECT_NE(o.package.GetProblems().back().message.find("9 in Doc_0/c.xml"), std::string::npos)
+        << o.package.GetProblems().back().message;
+    // An end without a mark changes nothing.
+    o.doc.ForgetIDsSinceMark("Doc_0/d.xml");
+    EXPECT_FALSE(o.doc.IsObjectIDFree(9));
+}
+
 TEST(PageLayers, InsertRemoveAndTypesRoundTrip) {
     Opened o;
     Open(o, OnePagePackage(PageXML("<ofd:Layer ID=\"2\">" + std::string(kText) + "</ofd:Layer>")));

@@ -28,8 +28,17 @@ using quire_test::FailLargeAllocations;
 // Two pages: the first holds 20,000 characters (its text page's records take megabytes,
 // its text code's text 40 KB), the second a few words. An abstract of that many bytes makes
 // the entry part as long.
-std::string TwoPages(size_t abstract = 0) {
+// A root part padding bytes longer (letters that do not compress) makes the document's root
+// part that long.
+std::string TwoPages(size_t abstract = 0, size_t padding = 0) {
+    std::string pad;
+    uint32_t seed = 1;
+    for (size_t i = 0; i < padding; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        pad += static_cast<char>('a' + (seed >> 16) % 26);
+    }
     const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!--)" + pad + R"(-->
 <ofd:Document xmlns:ofd="http://www.ofdspec.org/2016"><ofd:CommonData><ofd:MaxUnitID>20</ofd:MaxUnitID>
 <ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>
 <ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData><ofd:Pages>
@@ -120,6 +129,27 @@ TEST_F(OutOfMemory, ThePageThatRunsOutHasNoTextAndTheSearchGoesOnWithTheOthers) 
     ASSERT_EQ(quire::ExportDocumentText(&context_, document, 0, 1, false, text), QVError::kSuccess);
     EXPECT_GE(text.GetLength(), 20000);  // the first page's characters, all of them
     EXPECT_NE(text.Find(u"needle"), -1);
+}
+
+// The workers that build pages ahead each open the document anew: when memory runs out
+// there, the pages are read by the caller, and nothing is thrown on a worker's thread.
+TEST_F(OutOfMemory, WorkersThatCannotOpenTheDocumentLeaveThePagesToTheReader) {
+    auto package = Open(TwoPages(0, 6 << 20));
+    ASSERT_NE(package, nullptr);
+    IG_Document* document = package->LoadDocument(0, -1);
+    ASSERT_NE(document, nullptr);
+    CCA_WString text;
+    std::unique_ptr<IG_TextSearcher> searcher(
+        quire::CreateTextSearcher(&context_, document, nullptr, nullptr));
+    ASSERT_NE(searcher, nullptr);
+    {
+        FailLargeAllocations fail(4 << 20);
+        quire::ExportDocumentText(&context_, document, 0, 1, false, text);
+        ASSERT_TRUE(searcher->SearchInDoc(u"needle", 0, -1, nullptr));
+    }
+    EXPECT_NE(text.Find(u"a needle"), -1);
+    ASSERT_EQ(searcher->GetSearchResults()->size(), 1u);
+    EXPECT_EQ(searcher->GetSearchResults()->front().pageIndex, 1);
 }
 
 TEST_F(OutOfMemory, APageThatRunsOutWhileItIsDrawnIsLeftUnparsedAndDrawsNextTime) {

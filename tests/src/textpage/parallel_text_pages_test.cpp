@@ -12,7 +12,11 @@
 #include "platform/api/ig_page.h"
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_zip.h"
+#include "platform/ofd/ofd_document.h"
+#include "platform/ofd/ofd_page.h"
 #include "quire/search.h"
+#include "quire/text.h"
+#include "src/model/document.h"
 #include "src/model/page.h"
 #include "src/textpage/ofd_text_page.h"
 #include "src/textpage/parallel_text_pages.h"
@@ -116,7 +120,7 @@ TEST(ParallelTextPages, AFileSavedOverAfterOpeningIsNotRead) {
             for (size_t at = bytes.find("needle"); at != std::string::npos;
                  at = bytes.find("needle", at))
                 bytes.replace(at, 6, "thread");
-            ASSERT_TRUE(out->AddEntry(zip->GetEntry(i).name.view(), bytes.data(), bytes.size()));
+            ASSERT_TRUE(out->AddEntry(zip->GetEntry(i).name, bytes.data(), bytes.size()));
         }
         ASSERT_TRUE(out->Commit());
     }
@@ -233,6 +237,33 @@ TEST(ParallelTextPages, SearchesFindWhatOneThreadFinds) {
         EXPECT_EQ(parallel, serial);
     }
     EXPECT_EQ(doc.Document()->CachedPageCount(), 0);
+}
+
+// Text and search read each page the host does not hold alone, on one thread as on the
+// workers: the document's registry of object IDs does not keep every page's (page 0's
+// objects are 101 to 104), while the host's page keeps its own (105 to 108).
+TEST(ParallelTextPages, PagesReadOnOneThreadLeaveNoIDsRegistered) {
+    SearchDocument doc(Pages(4));
+    COFD_Document* model = dynamic_cast<quire::OFDDocument*>(doc.Document())->GetOFDDocument();
+    auto* held = static_cast<quire::OFDPage*>(doc.Document()->LoadPage(1));
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(held->GetOFDPage()->ParseContents(), 0);
+    OnOneCpu([&] {
+        std::u16string text;
+        ASSERT_EQ(quire::ExportDocumentText(nullptr, doc.Document(), 0, 3, false,
+                                            [&text](std::u16string_view page) {
+                                                text += page;
+                                                return true;
+                                            }),
+                  QVError::kSuccess);
+        EXPECT_NE(text.find(u"page 3 of the needle"), std::u16string::npos);
+        EXPECT_FALSE(Found(doc.Document(), u"needle", false).empty());
+    });
+    for (uint32_t id : {101u, 104u, 109u, 116u})
+        EXPECT_TRUE(model->IsObjectIDFree(id)) << id;
+    for (uint32_t id : {105u, 108u})
+        EXPECT_FALSE(model->IsObjectIDFree(id)) << id;
+    EXPECT_EQ(doc.Document()->CachedPageCount(), 1);
 }
 
 }  // namespace

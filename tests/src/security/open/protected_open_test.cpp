@@ -378,7 +378,7 @@ std::string Repacked(
     for (int i = 0; i < archive->GetEntryCount(); ++i) {
         std::string bytes;
         EXPECT_TRUE(archive->ReadEntry(i, bytes));
-        const std::string name = archive->GetEntry(i).name.str();
+        const std::string name(archive->GetEntry(i).name);
         if (change(name, bytes)) zip->AddEntry(name.c_str(), bytes.data(), bytes.size());
     }
     EXPECT_TRUE(zip->Commit());
