@@ -60,17 +60,21 @@ PageFacts HeldPageFacts(IG_Page* page) {
 // bytes stay small.
 constexpr int kPagesAtOnce = 4096;
 
-// The first bytes of the parts of a run of pages, for those that are not held loaded.
-struct AheadHeads {
-    std::vector<bool> asked;
-    std::vector<bool> read;
-    std::vector<std::string> heads;
+// A page of a run, as its head was read ahead.
+struct AheadPage {
+    bool asked = false;  // its path was asked for
+    bool read = false;   // its first bytes were had
+    bool apart = false;  // loaded apart: facts and res_paths hold what the load found
+    PageFacts facts;
+    std::vector<std::string> res_paths;
+    std::string first;  // the first bytes, kept for a page that is to be loaded here
 };
 
-AheadHeads ReadHeadsAhead(IG_Document* document, COFD_Document* model, int first, int end) {
-    const size_t count = static_cast<size_t>(end - first);
-    AheadHeads ahead{std::vector<bool>(count), std::vector<bool>(count),
-                     std::vector<std::string>(count)};
+// The heads of a run of pages that are not held loaded, each loaded apart (on the thread
+// that read it) where it can be.
+std::vector<AheadPage> ReadHeadsAhead(IG_Document* document, COFD_Document* model, int first,
+                                      int end) {
+    std::vector<AheadPage> ahead(static_cast<size_t>(end - first));
     COFD_Package* package = model->GetPackage();
     if (!package) return ahead;
     std::vector<std::string> paths;
@@ -82,12 +86,25 @@ AheadHeads ReadHeadsAhead(IG_Document* document, COFD_Document* model, int first
         paths.push_back(std::move(path));
         slots.push_back(static_cast<size_t>(i - first));
     }
-    std::vector<std::string> heads;
-    const std::vector<bool> read = package->ReadPartHeads(paths, COFD_Page::kFirstHeadLook, heads);
+    const std::vector<bool> read = package->ReadPartHeads(
+        paths, COFD_Page::kFirstHeadLook, [&](size_t k, std::string_view head) {
+            AheadPage& page = ahead[slots[k]];
+            COFD_Page apart;
+            page.res_paths.clear();
+            page.apart = apart.LoadPageHeadApart(
+                model, model->GetPage(first + static_cast<int>(slots[k])), head, page.res_paths);
+            if (page.apart) {
+                const CCA_GSize size = ShownPageSize(&apart);
+                page.facts.loaded = true;
+                page.facts.width = size.width;
+                page.facts.height = size.height;
+            } else {
+                page.first.assign(head.data(), head.size());
+            }
+        });
     for (size_t k = 0; k < slots.size(); ++k) {
-        ahead.asked[slots[k]] = true;
-        ahead.read[slots[k]] = read[k];
-        ahead.heads[slots[k]] = std::move(heads[k]);
+        ahead[slots[k]].asked = true;
+        ahead[slots[k]].read = read[k];
     }
     return ahead;
 }
@@ -104,7 +121,7 @@ std::vector<PageFacts> DescribePages(IG_Document* document) {
     out.reserve(static_cast<size_t>(count));
     for (int first = 0; first < count; first += kPagesAtOnce) {
         const int end = std::min(count, first + kPagesAtOnce);
-        const AheadHeads ahead = ReadHeadsAhead(document, model, first, end);
+        std::vector<AheadPage> ahead = ReadHeadsAhead(document, model, first, end);
         // One page object for the run: each load starts over, and keeps what it allocated.
         COFD_Page head;
         for (int i = first; i < end; ++i) {
@@ -112,12 +129,21 @@ std::vector<PageFacts> DescribePages(IG_Document* document) {
                 out.push_back(HeldPageFacts(held));
                 continue;
             }
-            PageFacts facts;
+            AheadPage& page = ahead[static_cast<size_t>(i - first)];
             COFD_PageNode* node = model->GetPage(i);
-            const size_t k = static_cast<size_t>(i - first);
-            facts.loaded = node && (ahead.asked[k] ? head.LoadPageHead(model, node, ahead.read[k],
-                                                                       ahead.heads[k])
-                                                   : head.LoadPageHead(model, node)) != 0;
+            if (page.apart) {
+                // What the load would have added to the document, in page order.
+                if (COFD_ResourceContainer* resources = model->GetResourceContainer())
+                    for (const std::string& path : page.res_paths)
+                        resources->AddResDoc(path);
+                CountIndexedAnnots(model, node->GetID(), page.facts);
+                out.push_back(std::move(page.facts));
+                continue;
+            }
+            PageFacts facts;
+            facts.loaded =
+                node && (page.asked ? head.LoadPageHead(model, node, page.read, page.first)
+                                    : head.LoadPageHead(model, node)) != 0;
             const CCA_GSize size = ShownPageSize(facts.loaded ? &head : nullptr);
             facts.width = size.width;
             facts.height = size.height;
