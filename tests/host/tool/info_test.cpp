@@ -70,6 +70,36 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
     EXPECT_NE(text.out.find("page 2: 148.50 x 105.00 mm"), std::string::npos) << text.out;
 }
 
+// Each page's own size, also where neighbours share one side, or a size comes back.
+TEST(InfoTool, PageLinesFollowEachPagesSize) {
+    const std::string path = quire_test::TempDir() + "/sizes.ofd";
+    {
+        quire_host::HostContext context;
+        QVInitQuire(&context);
+        std::unique_ptr<quire::OFDPackage> package(
+            quire::CreateDocument(&context, CA_UTF8ToWide(path), nullptr));
+        IG_Document* document = package->AddDocument(-1);
+        ASSERT_NE(document, nullptr);
+        const std::pair<float, float> sizes[] = {{210, 297},    {148.5f, 105}, {148.5f, 105},
+                                                 {148.5f, 210}, {105, 210},    {210, 297}};
+        for (const auto& [width, height] : sizes)
+            ASSERT_NE(document->InsertPage(-1, width, height), nullptr);
+        ASSERT_TRUE(package->FlushToPackage());
+        package.reset();
+        QVUninitQuire();
+    }
+    const ToolRun run = RunQuire({"info", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  page 1: 210.00 x 297.00 mm\n"
+                           "  page 2: 148.50 x 105.00 mm\n"
+                           "  page 3: 148.50 x 105.00 mm\n"
+                           "  page 4: 148.50 x 210.00 mm\n"
+                           "  page 5: 105.00 x 210.00 mm\n"
+                           "  page 6: 210.00 x 297.00 mm\n"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST(InfoTool, ShowsMetadataPermissionsAndOutlineItemsWhenPresent) {
     const std::string path = quire_test::TempDir() + "/described.ofd";
     {
