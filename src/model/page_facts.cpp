@@ -2,6 +2,7 @@
 #include "quire/page_facts.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/api/ig_page.h"
 #include "platform/api/ig_page_object.h"
@@ -56,18 +57,23 @@ PageFacts HeldPageFacts(IG_Page* page) {
     return facts;
 }
 
-// Pages whose heads are read at once: enough to keep the CPUs busy, few enough that their
-// bytes stay small.
-constexpr int kPagesAtOnce = 4096;
+// Pages whose heads are read at once: each costs a page's facts and its part's path meanwhile,
+// and each run starts the workers anew.
+constexpr int kPagesAtOnce = 16384;
 
 // A page of a run, as its head was read ahead.
 struct AheadPage {
     bool asked = false;  // its path was asked for
     bool read = false;   // its first bytes were had
-    bool apart = false;  // loaded apart: facts and res_paths hold what the load found
+    bool apart = false;  // loaded apart: facts (and kept's res_paths) hold what the load found
     PageFacts facts;
-    std::vector<std::string> res_paths;
-    std::string first;  // the first bytes, kept for a page that is to be loaded here
+    // What few pages need: the resource parts named by a page loaded apart, and the first
+    // bytes of a page that is to be loaded on the calling thread.
+    struct Kept {
+        std::vector<std::string> res_paths;
+        std::string first;
+    };
+    std::unique_ptr<Kept> kept;
 };
 
 // The heads of a run of pages that are not held loaded, each loaded apart (on the thread
@@ -90,17 +96,22 @@ std::vector<AheadPage> ReadHeadsAhead(IG_Document* document, COFD_Document* mode
         paths, COFD_Page::kFirstHeadLook, [&](size_t k, std::string_view head) {
             AheadPage& page = ahead[slots[k]];
             COFD_Page apart;
-            page.res_paths.clear();
+            std::vector<std::string> res_paths;
             page.apart = apart.LoadPageHeadApart(
-                model, model->GetPage(first + static_cast<int>(slots[k])), head, page.res_paths);
-            if (page.apart) {
-                const CCA_GSize size = ShownPageSize(&apart);
-                page.facts.loaded = true;
-                page.facts.width = size.width;
-                page.facts.height = size.height;
-            } else {
-                page.first.assign(head.data(), head.size());
+                model, model->GetPage(first + static_cast<int>(slots[k])), head, res_paths);
+            page.kept.reset();
+            if (!page.apart || !res_paths.empty()) {
+                page.kept = std::make_unique<AheadPage::Kept>();
+                page.kept->res_paths.swap(res_paths);
             }
+            if (!page.apart) {
+                page.kept->first.assign(head.data(), head.size());
+                return;
+            }
+            const CCA_GSize size = ShownPageSize(&apart);
+            page.facts.loaded = true;
+            page.facts.width = size.width;
+            page.facts.height = size.height;
         });
     for (size_t k = 0; k < slots.size(); ++k) {
         ahead[slots[k]].asked = true;
@@ -124,6 +135,7 @@ std::vector<PageFacts> DescribePages(IG_Document* document) {
         std::vector<AheadPage> ahead = ReadHeadsAhead(document, model, first, end);
         // One page object for the run: each load starts over, and keeps what it allocated.
         COFD_Page head;
+        const std::string kNone;
         for (int i = first; i < end; ++i) {
             if (IG_Page* held = document->CachedPage(i)) {
                 out.push_back(HeldPageFacts(held));
@@ -133,8 +145,9 @@ std::vector<PageFacts> DescribePages(IG_Document* document) {
             COFD_PageNode* node = model->GetPage(i);
             if (page.apart) {
                 // What the load would have added to the document, in page order.
-                if (COFD_ResourceContainer* resources = model->GetResourceContainer())
-                    for (const std::string& path : page.res_paths)
+                COFD_ResourceContainer* resources = model->GetResourceContainer();
+                if (resources && page.kept)
+                    for (const std::string& path : page.kept->res_paths)
                         resources->AddResDoc(path);
                 CountIndexedAnnots(model, node->GetID(), page.facts);
                 out.push_back(std::move(page.facts));
@@ -142,7 +155,8 @@ std::vector<PageFacts> DescribePages(IG_Document* document) {
             }
             PageFacts facts;
             facts.loaded =
-                node && (page.asked ? head.LoadPageHead(model, node, page.read, page.first)
+                node && (page.asked ? head.LoadPageHead(model, node, page.read,
+                                                        page.kept ? page.kept->first : kNone)
                                     : head.LoadPageHead(model, node)) != 0;
             const CCA_GSize size = ShownPageSize(facts.loaded ? &head : nullptr);
             facts.width = size.width;
