@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -72,22 +73,23 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
 
 // Each page's own size, also where neighbours share one side, or a size comes back.
 TEST(InfoTool, PageLinesFollowEachPagesSize) {
-    const std::string path = quire_test::TempDir() + "/sizes.ofd";
-    {
-        quire_host::HostContext context;
-        QVInitQuire(&context);
-        std::unique_ptr<quire::OFDPackage> package(
-            quire::CreateDocument(&context, CA_UTF8ToWide(path), nullptr));
-        IG_Document* document = package->AddDocument(-1);
-        ASSERT_NE(document, nullptr);
-        const std::pair<float, float> sizes[] = {{210, 297},    {148.5f, 105}, {148.5f, 105},
-                                                 {148.5f, 210}, {105, 210},    {210, 297}};
-        for (const auto& [width, height] : sizes)
-            ASSERT_NE(document->InsertPage(-1, width, height), nullptr);
-        ASSERT_TRUE(package->FlushToPackage());
-        package.reset();
-        QVUninitQuire();
+    const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
+    const char* const boxes[] = {"0 0 210 297",   "0 0 148.5 105", "0 0 148.5 105",
+                                 "0 0 148.5 210", "0 0 105 210",   "0 0 210 297"};
+    std::map<std::string, std::string> parts = {{"OFD.xml", quire_test::kEntryPart}};
+    std::string list;
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        const std::string loc = "P" + std::to_string(i) + ".xml";
+        list += "<ofd:Page ID=\"" + std::to_string(i + 1) + "\" BaseLoc=\"" + loc + "\"/>";
+        parts["Doc_0/" + loc] = "<ofd:Page " + ns + "><ofd:Area><ofd:PhysicalBox>" + boxes[i] +
+                                "</ofd:PhysicalBox></ofd:Area><ofd:Content/></ofd:Page>";
     }
+    parts["Doc_0/Document.xml"] = "<ofd:Document " + ns +
+                                  "><ofd:CommonData><ofd:MaxUnitID>9</ofd:MaxUnitID>"
+                                  "</ofd:CommonData><ofd:Pages>" +
+                                  list + "</ofd:Pages></ofd:Document>";
+    const std::string path = quire_test::TempDir() + "/sizes.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(path, parts));
     const ToolRun run = RunQuire({"info", path});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("  page 1: 210.00 x 297.00 mm\n"
