@@ -202,8 +202,9 @@ std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices
                                                  std::vector<std::string>& out) {
     // Room for every head first, so that the workers that fill them allocate nothing.
     out.assign(indices.size(), std::string());
-    for (std::string& head : out)
-        head.reserve(max);
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] >= 0 && indices[i] < GetEntryCount())
+            out[i].reserve(static_cast<size_t>(std::min<uint64_t>(max, GetEntry(indices[i]).size)));
     return ReadEntryHeads(indices, max, [&out](size_t i, std::string_view head) {
         out[i].assign(head.data(), head.size());
     });

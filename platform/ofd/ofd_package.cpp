@@ -536,10 +536,7 @@ std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& fu
 
 std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& full_paths,
                                               size_t max, std::vector<std::string>& out) {
-    // Room for every head first, so that the workers that fill them allocate nothing.
     out.assign(full_paths.size(), std::string());
-    for (std::string& head : out)
-        head.reserve(max);
     return ReadPartHeads(full_paths, max, [&out](size_t i, std::string_view head) {
         out[i].assign(head.data(), head.size());
     });
