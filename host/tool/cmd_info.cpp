@@ -2,7 +2,9 @@
 // qpdf --show-encryption does), its version, its documents with their metadata (custom data
 // included), permissions, outline size and signatures, and each page's size (in JSON with
 // its annotations by type, and the leaves of the custom tags with their values).
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -198,19 +200,29 @@ void AppendFixed2(std::string& out, double value) {
     if (error == std::errc()) out.append(buffer, end);
 }
 
-// "  page N: W x H mm" for every page, in one piece.
+bool SameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// "  page N: W x H mm" for every page, in one piece. Pages mostly share one size: its text is
+// made once for each run of pages of that size.
 std::string PageLines(const std::vector<PageInfo>& pages) {
     std::string lines;
     lines.reserve(pages.size() * 32);
     char number[24];
+    std::string size;
     for (size_t i = 0; i < pages.size(); ++i) {
         lines += "  page ";
         lines.append(number, std::to_chars(number, number + sizeof number, i + 1).ptr);
-        lines += ": ";
-        AppendFixed2(lines, pages[i].width);
-        lines += " x ";
-        AppendFixed2(lines, pages[i].height);
-        lines += " mm\n";
+        if (i == 0 || !SameBits(pages[i].width, pages[i - 1].width) ||
+            !SameBits(pages[i].height, pages[i - 1].height)) {
+            size = ": ";
+            AppendFixed2(size, pages[i].width);
+            size += " x ";
+            AppendFixed2(size, pages[i].height);
+            size += " mm\n";
+        }
+        lines += size;
     }
     return lines;
 }

@@ -55,9 +55,10 @@ bool ReadDocumentInfo(IG_Document* document, DocumentInfo& info,
     }
     bool complete = true;
     // Facts only: no page's content is read for them.
-    const std::vector<quire::PageFacts> pages = quire::DescribePages(document);
+    std::vector<quire::PageFacts> pages = quire::DescribePages(document);
+    info.pages.reserve(pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
-        const quire::PageFacts& facts = pages[i];
+        quire::PageFacts& facts = pages[i];
         PageInfo entry;
         entry.loaded = facts.loaded;
         if (!entry.loaded) {
@@ -66,7 +67,7 @@ bool ReadDocumentInfo(IG_Document* document, DocumentInfo& info,
         }
         entry.width = Millimetres(facts.width);
         entry.height = Millimetres(facts.height);
-        entry.annots = facts.annots;
+        entry.annots = std::move(facts.annots);
         info.pages.push_back(std::move(entry));
     }
     return complete;

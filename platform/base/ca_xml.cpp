@@ -17,9 +17,9 @@ std::string PartLabel(std::string_view part) {
 }
 
 bool Fail(CA_XMLError* error, CA_XMLErrorCode code, std::string_view part, const std::string& what,
-          size_t offset = 0) {
+          size_t offset = 0, bool log = true) {
     const std::string message = PartLabel(part) + ": " + what;
-    CA_LogWarning("%s", message.c_str());
+    if (log) CA_LogWarning("%s", message.c_str());
     if (error) {
         error->code = code;
         error->offset = offset;
@@ -145,10 +145,10 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-
 namespace {
 
 bool Parse(pugi::xml_document& doc, void* data, size_t size, bool in_place, CA_XMLError* error,
-           std::string_view part) {
+           std::string_view part, bool log = true) {
     doc.reset();
     if (!data || size == 0)
-        return Fail(error, CA_XMLErrorCode::InvalidArgument, part, "no XML data");
+        return Fail(error, CA_XMLErrorCode::InvalidArgument, part, "no XML data", 0, log);
     const char* bytes = static_cast<const char*>(data);
 
     pugi::xml_parse_result result;
@@ -160,7 +160,8 @@ bool Parse(pugi::xml_document& doc, void* data, size_t size, bool in_place, CA_X
         std::string converted;
         if (!ConvertToUTF8(bytes, size, from, converted))
             return Fail(error, CA_XMLErrorCode::BadEncoding, part,
-                        "text cannot be read in the declared encoding \"" + declared + "\"");
+                        "text cannot be read in the declared encoding \"" + declared + "\"", 0,
+                        log);
         result = doc.load_buffer(converted.data(), converted.size(), kCA_XMLParseOptions,
                                  pugi::encoding_utf8);
     } else if (in_place) {
@@ -170,7 +171,7 @@ bool Parse(pugi::xml_document& doc, void* data, size_t size, bool in_place, CA_X
     }
     if (result.status == pugi::status_no_document_element) {
         doc.reset();
-        return Fail(error, CA_XMLErrorCode::NoRoot, part, "no root element");
+        return Fail(error, CA_XMLErrorCode::NoRoot, part, "no root element", 0, log);
     }
     if (!result) {
         const size_t offset = result.offset > 0 ? static_cast<size_t>(result.offset) : 0;
@@ -178,16 +179,16 @@ bool Parse(pugi::xml_document& doc, void* data, size_t size, bool in_place, CA_X
         return Fail(
             error, CA_XMLErrorCode::Malformed, part,
             "malformed XML at offset " + std::to_string(offset) + ": " + result.description(),
-            offset);
+            offset, log);
     }
     if (HasEntityDeclaration(doc)) {
         doc.reset();
         return Fail(error, CA_XMLErrorCode::EntityDeclared, part,
-                    "the document declares entities in its DOCTYPE; refused");
+                    "the document declares entities in its DOCTYPE; refused", 0, log);
     }
     if (!doc.document_element()) {
         doc.reset();
-        return Fail(error, CA_XMLErrorCode::NoRoot, part, "no root element");
+        return Fail(error, CA_XMLErrorCode::NoRoot, part, "no root element", 0, log);
     }
     const uint64_t limit = CA_GetLimit(CA_Limit::XMLDepth);
     DepthWalker walker(static_cast<int>(std::min<uint64_t>(limit, 1u << 30)));
@@ -195,7 +196,7 @@ bool Parse(pugi::xml_document& doc, void* data, size_t size, bool in_place, CA_X
     if (walker.too_deep) {
         doc.reset();
         return Fail(error, CA_XMLErrorCode::TooDeep, part,
-                    "elements nested deeper than " + std::to_string(limit) + " levels");
+                    "elements nested deeper than " + std::to_string(limit) + " levels", 0, log);
     }
     if (error) *error = CA_XMLError();
     return true;
@@ -211,6 +212,10 @@ bool CA_ParseXML(pugi::xml_document& doc, const void* data, size_t size, CA_XMLE
 bool CA_ParseXMLInPlace(pugi::xml_document& doc, void* data, size_t size, CA_XMLError* error,
                         std::string_view part) {
     return Parse(doc, data, size, true, error, part);
+}
+
+bool CA_ParseXMLInPlaceQuietly(pugi::xml_document& doc, void* data, size_t size) {
+    return Parse(doc, data, size, true, nullptr, {}, false);
 }
 
 void CA_SerializeXML(const pugi::xml_document& doc, std::string& out) {

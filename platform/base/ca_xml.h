@@ -57,6 +57,9 @@ bool CA_ParseXML(pugi::xml_document& doc, const void* data, size_t size,
 // stay unchanged and alive as long as doc holds this tree. Saves a copy of every part.
 bool CA_ParseXMLInPlace(pugi::xml_document& doc, void* data, size_t size,
                         CA_XMLError* error = nullptr, std::string_view part = {});
+// The same without the warning a failure logs, for bytes that are parsed again where a
+// failure is told (a first try on another thread, whose log lines would come out of turn).
+bool CA_ParseXMLInPlaceQuietly(pugi::xml_document& doc, void* data, size_t size);
 // Serialises a pugi document as UTF-8 with an XML declaration and no added indentation.
 void CA_SerializeXML(const pugi::xml_document& doc, std::string& out);
 // Appends the node (a document: its children) as UTF-8 without a declaration or added

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -157,6 +158,13 @@ public:
     // costs more than the reading. What cannot be had that way is read by ReadEntryHead.
     std::vector<bool> ReadEntryHeads(const std::vector<int>& indices, size_t max,
                                      std::vector<std::string>& out);
+    // The same, each head had handed to take(i, head) at once, in no order: on the thread that
+    // inflated it, several at a time, or on the calling thread. The view lasts for the call.
+    // A head whose take throws on a worker is read again on the calling thread, and taken
+    // there. No head is kept: the heads of many thousand parts cost no memory for them.
+    using HeadTaker = std::function<void(size_t i, std::string_view head)>;
+    std::vector<bool> ReadEntryHeads(const std::vector<int>& indices, size_t max,
+                                     const HeadTaker& take);
     // A memory reader over the entry's bytes (the caller owns it), or null.
     ICA_StreamReader* CreateEntryReader(std::string_view name, CA_ZipError* error = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -17,22 +18,25 @@ constexpr size_t kHeadsPerWorker = 128;
 
 // What one raw inflate stream allocates (its state and a 32 KiB window), taken from memory
 // the calling thread set aside: a worker that called malloc would have glibc make it an
-// arena of its own, which costs more than the heads it inflates.
+// arena of its own, which costs more than the heads it inflates. It is left uninitialised:
+// zlib sets what it reads, and the few pages a stream touches are touched by its worker, not
+// one after another by the calling thread.
 class StreamMemory {
 public:
-    StreamMemory() : bytes_(64 * 1024) {}
+    StreamMemory() : bytes_(new uint8_t[kSize]) {}
     static voidpf Alloc(voidpf opaque, uInt items, uInt size) {
         auto* self = static_cast<StreamMemory*>(opaque);
         const size_t want = (static_cast<size_t>(items) * size + 15) & ~size_t{15};
-        if (want > self->bytes_.size() - self->used_) return Z_NULL;
-        void* p = self->bytes_.data() + self->used_;
+        if (want > kSize - self->used_) return Z_NULL;
+        void* p = self->bytes_.get() + self->used_;
         self->used_ += want;
         return p;
     }
     static void Free(voidpf, voidpf) {}
 
 private:
-    std::vector<uint8_t> bytes_;
+    static constexpr size_t kSize = 64 * 1024;
+    std::unique_ptr<uint8_t[]> bytes_;
     size_t used_ = 0;
 };
 
@@ -68,31 +72,39 @@ bool InflateStored(z_stream& z, const uint8_t* stored, size_t size, size_t max, 
     return done;
 }
 
-// read_stored(head, scratch) gives the head's stored bytes (head.size of them), or null.
+// read_stored(head, scratch) gives the head's stored bytes (head.size of them), or null. Each
+// head inflated whole is handed to take on the worker; read[slot] tells which were.
 template <class ReadStored>
 void InflateAll(std::vector<PendingHead>& pending, size_t max, size_t scratch_size,
-                std::vector<std::string>& out, std::vector<bool>& read,
+                std::vector<bool>& read, const CCA_ZipArchive::HeadTaker& take,
                 const ReadStored& read_stored) {
     std::atomic<size_t> next{0};
     // std::vector<bool> packs its values: each worker keeps its own answers until the end.
     std::vector<char> done(pending.size(), 0);
-    for (const PendingHead& head : pending)
-        out[head.slot].reserve(max);
     const size_t workers =
         std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(CA_UsableCpuCount()),
                                              pending.size() / kHeadsPerWorker));
     std::vector<StreamMemory> memory(workers);
     std::vector<std::vector<uint8_t>> scratch(workers, std::vector<uint8_t>(scratch_size));
+    std::vector<std::string> heads(workers);
+    for (std::string& head : heads)
+        head.reserve(max);
     auto work = [&](size_t worker) {
         z_stream z{};
         z.zalloc = &StreamMemory::Alloc;
         z.zfree = &StreamMemory::Free;
         z.opaque = &memory[worker];
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return;
+        std::string& head = heads[worker];
         for (size_t i = next++; i < pending.size(); i = next++) {
             const uint8_t* stored = read_stored(pending[i], scratch[worker]);
-            done[i] =
-                stored && InflateStored(z, stored, pending[i].size, max, out[pending[i].slot]);
+            if (!stored || !InflateStored(z, stored, pending[i].size, max, head)) continue;
+            try {
+                take(pending[i].slot, head);
+                done[i] = 1;
+            } catch (...) {
+                // Read again, and taken, on the calling thread, where a throw reaches the caller.
+            }
         }
         inflateEnd(&z);
     };
@@ -131,8 +143,7 @@ const uint8_t* CCA_ZipArchive::ReadStoredHead(const CA_ZipEntryInfo& entry, size
 }
 
 std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices, size_t max,
-                                                 std::vector<std::string>& out) {
-    out.assign(indices.size(), std::string());
+                                                 const HeadTaker& take) {
     std::vector<bool> read(indices.size(), false);
     std::vector<PendingHead> pending;
     std::vector<uint8_t> stored;  // what the libzip road read, of every head
@@ -172,13 +183,29 @@ std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices
             pending.push_back(head);
         }
     }
-    InflateAll(pending, max, scratch_size, out, read,
+    InflateAll(pending, max, scratch_size, read, take,
                [&](const PendingHead& head, std::vector<uint8_t>& scratch) {
                    return head.unread ? ReadStoredHead(*head.entry, head.size, scratch)
                                       : stored.data() + head.begin;
                });
     // What was not had here is read as one head alone is, with its checks and its report.
-    for (size_t slot = 0; slot < indices.size(); ++slot)
-        if (!read[slot]) read[slot] = ReadEntryHead(indices[slot], max, out[slot]);
+    std::string head;
+    for (size_t slot = 0; slot < indices.size(); ++slot) {
+        if (read[slot] || !ReadEntryHead(indices[slot], max, head)) continue;
+        take(slot, head);
+        read[slot] = true;
+    }
     return read;
+}
+
+std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices, size_t max,
+                                                 std::vector<std::string>& out) {
+    // Room for every head first, so that the workers that fill them allocate nothing.
+    out.assign(indices.size(), std::string());
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] >= 0 && indices[i] < GetEntryCount())
+            out[i].reserve(static_cast<size_t>(std::min<uint64_t>(max, GetEntry(indices[i]).size)));
+    return ReadEntryHeads(indices, max, [&out](size_t i, std::string_view head) {
+        out[i].assign(head.data(), head.size());
+    });
 }

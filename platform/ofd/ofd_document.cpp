@@ -122,7 +122,8 @@ int COFD_Document::Load(COFD_Package* package, COFD_DocBody* entry, int version_
     if (!package->ReadXMLPart(root_path_, bytes)) return OFD_DocLoad::kMissingPart;
     pugi::xml_document doc;
     std::string reason;
-    if (!OFD_ParsePart(doc, bytes.data(), bytes.size(), reason)) {
+    // Parsed over its own bytes: a long document's root part is not copied once more.
+    if (!OFD_ParsePartInPlace(doc, bytes, reason)) {
         AddProblem(OFD_Problem::kMalformedPart, root_path_, reason);
         return OFD_DocLoad::kBadPart;
     }
@@ -231,6 +232,8 @@ void COFD_Document::RepairPageIDs() {
                        " is below an ID in use; raised to " + std::to_string(max_id));
         common_.SetMaxUnitID(max_id);
     }
+    index_dirty_ = true;
+    if (PageIDsAreUnique()) return;
     std::unordered_set<uint32_t> seen;
     for (int i = 0; i < common_.GetTemplatePageCount(); ++i)
         seen.insert(common_.GetTemplatePage(i)->GetID());
@@ -252,7 +255,22 @@ void COFD_Document::RepairPageIDs() {
                                : std::string("no usable ID")) +
                        "; given " + std::to_string(p->GetID()));
     }
-    index_dirty_ = true;
+}
+
+bool COFD_Document::PageIDsAreUnique() const {
+    // The common case, told without a set of thousands of IDs: IDs rising page by page, none
+    // of them a template's.
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i]->GetID() == 0 || (i > 0 && pages_[i]->GetID() <= pages_[i - 1]->GetID()))
+            return false;
+    for (int t = 0; t < common_.GetTemplatePageCount(); ++t) {
+        const uint32_t id = common_.GetTemplatePage(t)->GetID();
+        const auto at = std::lower_bound(
+            pages_.begin(), pages_.end(), id,
+            [](const std::unique_ptr<COFD_PageNode>& p, uint32_t v) { return p->GetID() < v; });
+        if (at != pages_.end() && (*at)->GetID() == id) return false;
+    }
+    return true;
 }
 
 void COFD_Document::NoteIDInUse(uint32_t id, const std::string& part) {

@@ -252,6 +252,8 @@ private:
     // A parse context for the actions and destinations of "Document.xml".
     COFD_ContentContext StructureContext();
     void RepairPageIDs();
+    // True when no page entry needs a new ID: each has one, and no other entry has it.
+    bool PageIDsAreUnique() const;
     // loc, or the first of nth(1), nth(2), ... that names no part of the package.
     std::string FreeLoc(std::string loc, std::string (*nth)(int)) const;
     std::string NewPageLoc();

@@ -502,8 +502,7 @@ bool COFD_Package::ReadPartHead(const std::string& full_path, size_t max, std::s
 }
 
 std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& full_paths,
-                                              size_t max, std::vector<std::string>& out) {
-    out.assign(full_paths.size(), std::string());
+                                              size_t max, const CCA_ZipArchive::HeadTaker& take) {
     std::vector<bool> read(full_paths.size(), false);
     std::vector<int> entries;
     std::vector<size_t> slots;
@@ -520,7 +519,7 @@ std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& fu
         }
         const std::string key = OFD_FoldCase(full_paths[i]);
         if (const std::string* held = HeldPart(key)) {
-            out[i].assign(*held, 0, std::min(max, held->size()));
+            take(i, std::string_view(*held).substr(0, max));
             read[i] = true;
         } else if (const int entry = FindArchivePart(full_paths[i], key, false); entry >= 0) {
             entries.push_back(entry);
@@ -528,13 +527,19 @@ std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& fu
         }
     }
     if (entries.empty()) return read;
-    std::vector<std::string> heads;
-    const std::vector<bool> had = archive_->Zip().ReadEntryHeads(entries, max, heads);
-    for (size_t k = 0; k < slots.size(); ++k) {
+    const std::vector<bool> had = archive_->Zip().ReadEntryHeads(
+        entries, max, [&](size_t k, std::string_view head) { take(slots[k], head); });
+    for (size_t k = 0; k < slots.size(); ++k)
         read[slots[k]] = had[k];
-        out[slots[k]] = std::move(heads[k]);
-    }
     return read;
+}
+
+std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& full_paths,
+                                              size_t max, std::vector<std::string>& out) {
+    out.assign(full_paths.size(), std::string());
+    return ReadPartHeads(full_paths, max, [&out](size_t i, std::string_view head) {
+        out[i].assign(head.data(), head.size());
+    });
 }
 
 ICA_StreamReader* COFD_Package::LoadRawStream(COFD_Document* document, std::string_view location,

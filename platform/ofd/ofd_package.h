@@ -170,6 +170,11 @@ public:
     // is the answer's [i]. The heads of many parts are inflated side by side.
     std::vector<bool> ReadPartHeads(const std::vector<std::string>& full_paths, size_t max,
                                     std::vector<std::string>& out);
+    // The same, each head handed to take(i, head) as CCA_ZipArchive::ReadEntryHeads hands
+    // them: at once, in no order, on several threads at a time. The package is not to be
+    // changed from take.
+    std::vector<bool> ReadPartHeads(const std::vector<std::string>& full_paths, size_t max,
+                                    const CCA_ZipArchive::HeadTaker& take);
     // A reader the caller owns, or null.
     ICA_StreamReader* LoadRawStream(COFD_Document* document, std::string_view location, int flags);
     // The parsed part, or null when it is missing or not XML (recorded as a problem).

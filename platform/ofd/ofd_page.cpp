@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/base/ca_log.h"
+#include "platform/base/ca_xml.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
@@ -22,6 +23,10 @@ COFD_Page::COFD_Page() = default;
 COFD_Page::~COFD_Page() = default;
 
 void COFD_Page::Report(int code, const std::string& message) {
+    if (apart_res_) {
+        apart_refused_ = true;
+        return;
+    }
     if (document_)
         document_->AddProblem(code, path_, message);
     else
@@ -46,8 +51,7 @@ int COFD_Page::LoadPageHead(COFD_Document* document, COFD_PageNode* node, bool r
     return Load(document, node, true, &look);
 }
 
-int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only,
-                    const FirstLook* first) {
+void COFD_Page::StartOver(COFD_Document* document, COFD_PageNode* node) {
     // A page loaded again starts over: what the last load read must not add to this one.
     document_ = document;
     node_ = node;
@@ -64,6 +68,46 @@ int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only
     content_extras_.Clear();
     source_.reset();
     source_bytes_.clear();
+}
+
+bool COFD_Page::LoadPageHeadApart(COFD_Document* document, COFD_PageNode* node,
+                                  std::string_view first, std::vector<std::string>& res_paths) {
+    StartOver(document, node);
+    // The rest of the road of Load, for a head that is found in its first bytes and reads
+    // cleanly; anything else is left to Load on the document's thread.
+    if (!document || !node || !document->GetPackage() || node->IsNew()) return false;
+    path_ = document->GetPagePartPath(node);
+    if (path_.empty() || OFD_SameFold(path_, document->GetRootPath()) ||
+        OFD_SameFold(path_, "OFD.xml") || !OFD_CutBeforeContent(first, source_bytes_))
+        return false;
+    // A head that does not parse is judged by Load, which tells why in turn.
+    auto doc = std::make_unique<pugi::xml_document>();
+    if (!CA_ParseXMLInPlaceQuietly(*doc, source_bytes_.data(), source_bytes_.size()) ||
+        !OFD_NameIs(doc->document_element(), "Page")) {
+        source_bytes_.clear();
+        return false;
+    }
+    apart_res_ = &res_paths;
+    apart_refused_ = false;
+    try {
+        ReadPart(doc->document_element());
+    } catch (...) {
+        apart_res_ = nullptr;
+        throw;
+    }
+    apart_res_ = nullptr;
+    if (apart_refused_) {
+        StartOver(document, node);
+        return false;
+    }
+    source_ = std::move(doc);
+    loaded_ = head_only_ = true;
+    return true;
+}
+
+int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only,
+                    const FirstLook* first) {
+    StartOver(document, node);
     if (!document || !node || !document->GetPackage()) return 0;
     COFD_Package* package = document->GetPackage();
     path_ = document->GetPagePartPath(node);
@@ -163,7 +207,9 @@ void COFD_Page::ReadPart(const pugi::xml_node& root) {
                 continue;
             }
             page_res_paths_.push_back(path);
-            if (document_ && document_->GetResourceContainer())
+            if (apart_res_)
+                apart_res_->push_back(path);
+            else if (document_ && document_->GetResourceContainer())
                 document_->GetResourceContainer()->AddResDoc(path);
         } else if (OFD_NameIs(c, "Area")) {
             area_ = std::make_unique<COFD_PageArea>();
@@ -171,6 +217,10 @@ void COFD_Page::ReadPart(const pugi::xml_node& root) {
         } else if (OFD_NameIs(c, "Content")) {
             // Parsed by ParseContents.
         } else if (OFD_NameIs(c, "Actions") && !actions_) {
+            if (apart_res_) {
+                apart_refused_ = true;
+                return;
+            }
             COFD_ContentContext ctx;
             ctx.partPath = path_;
             ctx.document = document_;

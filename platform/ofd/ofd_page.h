@@ -54,6 +54,14 @@ public:
     static constexpr size_t kFirstHeadLook = 512;
     int LoadPageHead(COFD_Document* document, COFD_PageNode* node, bool read,
                      const std::string& first);
+    // LoadPageHead from the part's first bytes alone, changing nothing the document holds, so
+    // that many pages of one document may be read at once on several threads: the resource
+    // parts the page names go to res_paths, for the caller to add to the document's resources
+    // (in page order) as LoadPageHead adds them. False, with the page not loaded, when the
+    // head would report anything, read more of the part, or read its actions: LoadPageHead,
+    // on the document's thread, then loads it as it always does.
+    bool LoadPageHeadApart(COFD_Document* document, COFD_PageNode* node, std::string_view first,
+                           std::vector<std::string>& res_paths);
     // Builds the layers; non-zero on success (also when already parsed). Objects that cannot
     // be read are reported and repaired or dropped by the content model; the repairs (fresh
     // IDs among them) stay in memory until a change of the host's has the part written.
@@ -124,6 +132,8 @@ private:
     // The part up to its content into source_bytes_, ready to parse; false when that cannot
     // be had from its first bytes.
     bool ReadHead(COFD_Package& package, const FirstLook* first);
+    // Forgets what the last load read.
+    void StartOver(COFD_Document* document, COFD_PageNode* node);
     void ReadPart(const pugi::xml_node& root);
     void Report(int code, const std::string& message);
 
@@ -147,4 +157,8 @@ private:
     // The part until its content is parsed: its bytes and the tree parsed in place over them.
     std::string source_bytes_;
     std::unique_ptr<pugi::xml_document> source_;
+    // While LoadPageHeadApart reads: where the resource parts go, and whether the part held
+    // what only the document's thread may read.
+    std::vector<std::string>* apart_res_ = nullptr;
+    bool apart_refused_ = false;
 };

@@ -2,6 +2,7 @@
 #include "quire/page_facts.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/api/ig_page.h"
 #include "platform/api/ig_page_object.h"
@@ -56,21 +57,30 @@ PageFacts HeldPageFacts(IG_Page* page) {
     return facts;
 }
 
-// Pages whose heads are read at once: enough to keep the CPUs busy, few enough that their
-// bytes stay small.
-constexpr int kPagesAtOnce = 4096;
+// Pages whose heads are read at once: each costs a page's facts and its part's path meanwhile,
+// and each run starts the workers anew.
+constexpr int kPagesAtOnce = 16384;
 
-// The first bytes of the parts of a run of pages, for those that are not held loaded.
-struct AheadHeads {
-    std::vector<bool> asked;
-    std::vector<bool> read;
-    std::vector<std::string> heads;
+// A page of a run, as its head was read ahead.
+struct AheadPage {
+    bool asked = false;  // its path was asked for
+    bool read = false;   // its first bytes were had
+    bool apart = false;  // loaded apart: facts (and kept's res_paths) hold what the load found
+    PageFacts facts;
+    // What few pages need: the resource parts named by a page loaded apart, and the first
+    // bytes of a page that is to be loaded on the calling thread.
+    struct Kept {
+        std::vector<std::string> res_paths;
+        std::string first;
+    };
+    std::unique_ptr<Kept> kept;
 };
 
-AheadHeads ReadHeadsAhead(IG_Document* document, COFD_Document* model, int first, int end) {
-    const size_t count = static_cast<size_t>(end - first);
-    AheadHeads ahead{std::vector<bool>(count), std::vector<bool>(count),
-                     std::vector<std::string>(count)};
+// The heads of a run of pages that are not held loaded, each loaded apart (on the thread
+// that read it) where it can be.
+std::vector<AheadPage> ReadHeadsAhead(IG_Document* document, COFD_Document* model, int first,
+                                      int end) {
+    std::vector<AheadPage> ahead(static_cast<size_t>(end - first));
     COFD_Package* package = model->GetPackage();
     if (!package) return ahead;
     std::vector<std::string> paths;
@@ -82,12 +92,30 @@ AheadHeads ReadHeadsAhead(IG_Document* document, COFD_Document* model, int first
         paths.push_back(std::move(path));
         slots.push_back(static_cast<size_t>(i - first));
     }
-    std::vector<std::string> heads;
-    const std::vector<bool> read = package->ReadPartHeads(paths, COFD_Page::kFirstHeadLook, heads);
+    const std::vector<bool> read = package->ReadPartHeads(
+        paths, COFD_Page::kFirstHeadLook, [&](size_t k, std::string_view head) {
+            AheadPage& page = ahead[slots[k]];
+            COFD_Page apart;
+            std::vector<std::string> res_paths;
+            page.apart = apart.LoadPageHeadApart(
+                model, model->GetPage(first + static_cast<int>(slots[k])), head, res_paths);
+            page.kept.reset();
+            if (!page.apart || !res_paths.empty()) {
+                page.kept = std::make_unique<AheadPage::Kept>();
+                page.kept->res_paths.swap(res_paths);
+            }
+            if (!page.apart) {
+                page.kept->first.assign(head.data(), head.size());
+                return;
+            }
+            const CCA_GSize size = ShownPageSize(&apart);
+            page.facts.loaded = true;
+            page.facts.width = size.width;
+            page.facts.height = size.height;
+        });
     for (size_t k = 0; k < slots.size(); ++k) {
-        ahead.asked[slots[k]] = true;
-        ahead.read[slots[k]] = read[k];
-        ahead.heads[slots[k]] = std::move(heads[k]);
+        ahead[slots[k]].asked = true;
+        ahead[slots[k]].read = read[k];
     }
     return ahead;
 }
@@ -104,20 +132,32 @@ std::vector<PageFacts> DescribePages(IG_Document* document) {
     out.reserve(static_cast<size_t>(count));
     for (int first = 0; first < count; first += kPagesAtOnce) {
         const int end = std::min(count, first + kPagesAtOnce);
-        const AheadHeads ahead = ReadHeadsAhead(document, model, first, end);
+        std::vector<AheadPage> ahead = ReadHeadsAhead(document, model, first, end);
         // One page object for the run: each load starts over, and keeps what it allocated.
         COFD_Page head;
+        const std::string kNone;
         for (int i = first; i < end; ++i) {
             if (IG_Page* held = document->CachedPage(i)) {
                 out.push_back(HeldPageFacts(held));
                 continue;
             }
-            PageFacts facts;
+            AheadPage& page = ahead[static_cast<size_t>(i - first)];
             COFD_PageNode* node = model->GetPage(i);
-            const size_t k = static_cast<size_t>(i - first);
-            facts.loaded = node && (ahead.asked[k] ? head.LoadPageHead(model, node, ahead.read[k],
-                                                                       ahead.heads[k])
-                                                   : head.LoadPageHead(model, node)) != 0;
+            if (page.apart) {
+                // What the load would have added to the document, in page order.
+                COFD_ResourceContainer* resources = model->GetResourceContainer();
+                if (resources && page.kept)
+                    for (const std::string& path : page.kept->res_paths)
+                        resources->AddResDoc(path);
+                CountIndexedAnnots(model, node->GetID(), page.facts);
+                out.push_back(std::move(page.facts));
+                continue;
+            }
+            PageFacts facts;
+            facts.loaded =
+                node && (page.asked ? head.LoadPageHead(model, node, page.read,
+                                                        page.kept ? page.kept->first : kNone)
+                                    : head.LoadPageHead(model, node)) != 0;
             const CCA_GSize size = ShownPageSize(facts.loaded ? &head : nullptr);
             facts.width = size.width;
             facts.height = size.height;

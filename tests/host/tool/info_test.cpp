@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -68,6 +69,37 @@ TEST(InfoTool, JsonGivesVersionDocumentsAndPageSizes) {
         0u)
         << text.out;
     EXPECT_NE(text.out.find("page 2: 148.50 x 105.00 mm"), std::string::npos) << text.out;
+}
+
+// Each page's own size, also where neighbours share one side, or a size comes back.
+TEST(InfoTool, PageLinesFollowEachPagesSize) {
+    const std::string ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
+    const char* const boxes[] = {"0 0 210 297",   "0 0 148.5 105", "0 0 148.5 105",
+                                 "0 0 148.5 210", "0 0 105 210",   "0 0 210 297"};
+    std::map<std::string, std::string> parts = {{"OFD.xml", quire_test::kEntryPart}};
+    std::string list;
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        const std::string loc = "P" + std::to_string(i) + ".xml";
+        list += "<ofd:Page ID=\"" + std::to_string(i + 1) + "\" BaseLoc=\"" + loc + "\"/>";
+        parts["Doc_0/" + loc] = "<ofd:Page " + ns + "><ofd:Area><ofd:PhysicalBox>" + boxes[i] +
+                                "</ofd:PhysicalBox></ofd:Area><ofd:Content/></ofd:Page>";
+    }
+    parts["Doc_0/Document.xml"] = "<ofd:Document " + ns +
+                                  "><ofd:CommonData><ofd:MaxUnitID>9</ofd:MaxUnitID>"
+                                  "</ofd:CommonData><ofd:Pages>" +
+                                  list + "</ofd:Pages></ofd:Document>";
+    const std::string path = quire_test::TempDir() + "/sizes.ofd";
+    ASSERT_TRUE(quire_test::WriteZip(path, parts));
+    const ToolRun run = RunQuire({"info", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  page 1: 210.00 x 297.00 mm\n"
+                           "  page 2: 148.50 x 105.00 mm\n"
+                           "  page 3: 148.50 x 105.00 mm\n"
+                           "  page 4: 148.50 x 210.00 mm\n"
+                           "  page 5: 105.00 x 210.00 mm\n"
+                           "  page 6: 210.00 x 297.00 mm\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(InfoTool, ShowsMetadataPermissionsAndOutlineItemsWhenPresent) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -383,7 +385,33 @@ TEST(ZipTest, HeadsReadTogetherAreTheHeadsReadOneByOne) {
             EXPECT_EQ(heads[k], alone);
         }
         EXPECT_FALSE(read[0] || read[1] || read[2]) << "no entry, and the damaged one";
+        // Handed over as they are had: each head read once, the same bytes. A take that
+        // throws on a worker has its head read and taken again on the calling thread.
+        for (bool workers_throw : {false, true}) {
+            SCOPED_TRACE(workers_throw);
+            const std::thread::id caller = std::this_thread::get_id();
+            std::mutex mutex;
+            std::vector<std::string> taken(indices.size());
+            std::vector<int> times(indices.size(), 0);
+            const std::vector<bool> had =
+                archive->ReadEntryHeads(indices, max, [&](size_t k, std::string_view head) {
+                    if (workers_throw && std::this_thread::get_id() != caller)
+                        throw std::runtime_error("not here");
+                    std::lock_guard<std::mutex> lock(mutex);
+                    taken[k] = head;
+                    ++times[k];
+                });
+            EXPECT_EQ(had, read);
+            EXPECT_EQ(taken, heads);
+            for (size_t k = 0; k < indices.size(); ++k)
+                EXPECT_EQ(times[k], read[k] ? 1 : 0) << indices[k];
+        }
     }
+    EXPECT_THROW(
+        archive->ReadEntryHeads(indices, 512,
+                                [](size_t, std::string_view) { throw std::runtime_error("out"); }),
+        std::runtime_error)
+        << "a throw on the calling thread reaches the caller";
 }
 
 TEST(ZipTest, TruncatedOrForeignInputIsNotAnArchive) {

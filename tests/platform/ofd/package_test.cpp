@@ -2,6 +2,8 @@
 // the page list, and saving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -305,6 +307,54 @@ TEST(DocumentLoad, RefusesARootOutsideThePackageOrItself) {
     COFD_Document doc;
     doc.LoadDocument(&package, package.GetDocument(0), -1);
     EXPECT_TRUE(HasProblem(package, OFD_Problem::kMissingPart, "Doc_9/Document.xml"));
+}
+
+// Which entries get a new ID: one without one, or with an ID an earlier page or a template
+// has; rising IDs and falling ones alike keep theirs otherwise.
+TEST(DocumentLoad, GivesNewIDsToExactlyThePagesThatShareOrLackOne) {
+    struct Case {
+        std::vector<const char*> ids;
+        const char* template_id;  // null: no template
+        std::vector<uint32_t> after;
+    };
+    const Case cases[] = {
+        {{"3", "5", "9"}, nullptr, {3, 5, 9}},
+        {{"3", "5", "9"}, "4", {3, 5, 9}},
+        {{"3", "5", "9"}, "5", {3, 21, 9}},
+        {{"3", "5", "9"}, "3", {21, 5, 9}},
+        {{"3", "5", "9"}, "9", {3, 5, 21}},
+        {{"9", "5", "3"}, "4", {9, 5, 3}},
+        {{"9", "5", "3"}, "5", {9, 21, 3}},
+        {{"3", "3", "4"}, nullptr, {3, 21, 4}},
+        {{"3", "5", "4", "5"}, nullptr, {3, 5, 4, 21}},
+        {{"0", "5"}, nullptr, {21, 5}},
+        {{"5", "x"}, nullptr, {5, 21}},
+    };
+    for (const Case& c : cases) {
+        std::string pages;
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            pages += std::string("<ofd:Page ID=\"") + c.ids[i] + "\" BaseLoc=\"p" +
+                     std::to_string(i) + ".xml\"/>";
+        SCOPED_TRACE(pages + (c.template_id ? c.template_id : ""));
+        const std::string common = c.template_id ? std::string("<ofd:TemplatePage ID=\"") +
+                                                       c.template_id + "\" BaseLoc=\"t.xml\"/>"
+                                                 : std::string();
+        COFD_Package package;
+        ASSERT_EQ(
+            Load(package, WriteZip({{"OFD.xml", EntryXML()},
+                                    {"Doc_0/Document.xml", DocumentXML(pages, common, "20")}})),
+            0);
+        COFD_Document doc;
+        ASSERT_EQ(doc.LoadDocument(&package, package.GetDocument(0), -1), 0);
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < doc.GetPageCount(); ++i)
+            ids.push_back(doc.GetPageID(i));
+        EXPECT_EQ(ids, c.after);
+        const bool repaired = std::find(ids.begin(), ids.end(), 21u) != ids.end();
+        EXPECT_EQ(HasProblem(package, OFD_Problem::kIDRepaired, "Doc_0/Document.xml"), repaired);
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(doc.GetPageIndexByID(ids[i]), static_cast<int>(i));
+    }
 }
 
 TEST(DocumentLoad, RepairsMaxUnitIDAndPageIDCollisions) {

@@ -119,4 +119,77 @@ TEST(PageHead, FallsBackToTheWholePartAndItsVerdict) {
     EXPECT_EQ(missing.package.GetProblems().back().code, OFD_Problem::kMissingPart);
 }
 
+// A page whose root carries attrs and whose head (before the content) is head.
+std::string PagePart(const std::string& attrs, const std::string& head) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page "
+           "xmlns:ofd=\"http://www.ofdspec.org/2016\"" +
+           attrs + ">" + head + "<ofd:Content>" + LongBrokenContent() + "</ofd:Content></ofd:Page>";
+}
+
+TEST(PageHead, ApartIsTheHeadLoadOrRefusesLeavingNoTrace) {
+    struct Case {
+        const char* what;
+        std::string attrs, head;
+        bool apart;  // read apart, or left to LoadPageHead
+    };
+    const Case cases[] = {
+        {"nothing before the content", "", "", true},
+        {"an area", "", "<ofd:Area><ofd:PhysicalBox>0 0 80 40</ofd:PhysicalBox></ofd:Area>", true},
+        {"resource parts", "",
+         "<ofd:PageRes>Res.xml</ofd:PageRes><ofd:PageRes>/Doc_0/Other.xml</ofd:PageRes>", true},
+        {"a rotation and a template", " Rotate=\"90\"", "<ofd:Template TemplateID=\"9\"/>", true},
+        {"what the page does not know", " Foo=\"1\"", "<ofd:Extra a=\"1\"><ofd:Sub/></ofd:Extra>",
+         true},
+        {"a resource part outside the package", "", "<ofd:PageRes>../../../../x.xml</ofd:PageRes>",
+         false},
+        {"a rotation refused", " Rotate=\"45\"", "", false},
+        {"a template without its ID", "", "<ofd:Template/>", false},
+        {"an area refused", "", "<ofd:Area><ofd:PhysicalBox>a b</ofd:PhysicalBox></ofd:Area>",
+         false},
+        {"actions", "",
+         "<ofd:Actions><ofd:Action Event=\"PO\"><ofd:URI URI=\"http://x\"/></ofd:Action>"
+         "</ofd:Actions>",
+         false},
+        {"a head longer than the first look", "",
+         "<ofd:Template TemplateID=\"9\" ZOrder=\"" + std::string(700, 'B') + "\"/>", false},
+        {"a head that does not parse", "", "<ofd:Area><ofd:PhysicalBox>", false},
+    };
+    const std::string path = "Doc_0/Pages/Page_0/Content.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Parts parts = OnePagePackage(PagePart(c.attrs, c.head));
+        Opened here, apart;
+        Open(here, parts);
+        Open(apart, parts);
+        std::string first;
+        ASSERT_TRUE(apart.package.ReadPartHead(path, COFD_Page::kFirstHeadLook, first, false));
+        const int resources = apart.doc.GetResourceContainer()->GetResDocCount();
+        const size_t problems = apart.package.GetProblems().size();
+        COFD_Page head, apart_head;
+        const int loaded = head.LoadPageHead(&here.doc, here.doc.GetPage(0), true, first);
+        std::vector<std::string> res_paths;
+        EXPECT_EQ(apart_head.LoadPageHeadApart(&apart.doc, apart.doc.GetPage(0), first, res_paths),
+                  c.apart);
+        // Whatever it found, the document holds nothing more than before.
+        EXPECT_EQ(apart.doc.GetResourceContainer()->GetResDocCount(), resources);
+        EXPECT_EQ(apart.package.GetProblems().size(), problems);
+        if (!c.apart) {
+            EXPECT_FALSE(apart_head.IsLoaded());
+            continue;
+        }
+        ASSERT_NE(loaded, 0);
+        EXPECT_EQ(here.package.GetProblems().size(), problems);
+        EXPECT_TRUE(apart_head.IsLoaded());
+        EXPECT_EQ(apart_head.GetPartPath(), head.GetPartPath());
+        EXPECT_FLOAT_EQ(apart_head.GetWidth(), head.GetWidth());
+        EXPECT_FLOAT_EQ(apart_head.GetHeight(), head.GetHeight());
+        EXPECT_EQ(apart_head.GetPageRotation(), head.GetPageRotation());
+        EXPECT_EQ(apart_head.GetTemplatePageCount(), head.GetTemplatePageCount());
+        EXPECT_EQ(apart_head.GetPageResPaths(), head.GetPageResPaths());
+        EXPECT_EQ(res_paths, head.GetPageResPaths()) << "what LoadPageHead adds to the resources";
+        EXPECT_EQ(apart_head.Serialise(), head.Serialise());
+        EXPECT_EQ(apart_head.ParseContents(), 0) << "a head has no content to parse";
+    }
+}
+
 }  // namespace
