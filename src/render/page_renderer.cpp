@@ -139,20 +139,23 @@ void PageRenderer::WarmGlyphMasks(COFD_Page* page, bool withTemplates) {
     warmup_ = std::make_unique<CA_GlyphMaskWarmup>(document,
                                                    switches_[1] ? CA_RENDER_NO_TEXT_SMOOTHING : 0u);
     CA_GlyphMaskWarmup& warmup = *warmup_;
-    const auto addLayers = [&](const COFD_Page* p) {
+    // In the order RenderLayers draws them, so that the helpers make first what is drawn
+    // first.
+    const auto addLayers = [&](const COFD_Page* p, int type) {
         for (int i = 0; i < p->GetLayerCount(); ++i) {
             const COFD_Layer* layer = p->GetLayer(i);
-            if (layer && layer->GetDisplay() && layer->GetLayerType() >= OFD_LAYER_BACKGROUND &&
-                layer->GetLayerType() <= OFD_LAYER_FOREGROUND)
+            if (layer && layer->GetDisplay() && layer->GetLayerType() == type)
                 warmup.Add(layer, matrix);
         }
     };
-    if (withTemplates) {
-        for (const char* zOrder : kZOrders)
-            for (uint32_t id : TemplatesOf(zOrder))
-                if (COFD_Page* tpl = resources->TemplatePage(id)) addLayers(tpl);
+    for (int type = OFD_LAYER_BACKGROUND; type <= OFD_LAYER_FOREGROUND; ++type) {
+        if (withTemplates)
+            for (uint32_t id : TemplatesOf(kZOrders[type]))
+                if (COFD_Page* tpl = resources->TemplatePage(id))
+                    for (int own = OFD_LAYER_BACKGROUND; own <= OFD_LAYER_FOREGROUND; ++own)
+                        addLayers(tpl, own);
+        addLayers(page, type);
     }
-    addLayers(page);
     if (!warmup_->Start()) resources->StopWarmingGlyphMasks();
 }
 
