@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <latch>
 #include <numeric>
 #include <system_error>
 #include <tuple>
@@ -58,14 +59,31 @@ int CA_GlyphMaskWarmup::TakeMissing() {
     }
     requests_.clear();
     next_ = 0;
+    faces_.clear();
+    for (const CA_GlyphMaskRequest& r : missing_)
+        if (std::find(faces_.begin(), faces_.end(), r.font->Face().get()) == faces_.end())
+            faces_.push_back(r.font->Face().get());
+    nextFace_ = 0;
+    read_ = std::make_unique<std::latch>(static_cast<std::ptrdiff_t>(faces_.size()));
     return static_cast<int>(std::min<size_t>(static_cast<size_t>(CA_DrawingThreads()),
                                              missing_.size() / kMasksPerThread));
 }
 
 void CA_GlyphMaskWarmup::MakeMissing() {
     CA_RenderResources* resources = CA_RenderResources::For(document_);
-    // Each thread reads the outline and makes the mask; one the drawing made meanwhile is
-    // passed over.
+    // First the outlines, one thread to a face: a face reads one glyph at a time, and threads
+    // queuing on it would hold up the drawing's own reads. Then the masks, once every outline
+    // is read; one the drawing made meanwhile is passed over.
+    for (size_t f = nextFace_++; f < faces_.size(); f = nextFace_++) {
+        try {
+            for (const CA_GlyphMaskRequest& r : missing_)
+                if (r.font->Face().get() == faces_[f])
+                    resources->GlyphPath(r.font, r.glyph, r.weight, r.italic);
+        } catch (const std::exception&) {
+        }
+        read_->count_down();
+    }
+    read_->wait();
     for (size_t i = next_++; i < missing_.size(); i = next_++) {
         const CA_GlyphMaskRequest& r = missing_[i];
         // A mask that cannot be made here is made, or its failure met, by the drawing.

@@ -14,12 +14,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/base/ca_geometry.h"
 
+class CCA_FontFace;
 class COFD_Document;
 class COFD_PageBlock;
 class CA_HelperClaim;
@@ -59,6 +61,10 @@ private:
     std::vector<CA_GlyphMaskRequest> requests_;
     std::vector<CA_GlyphMaskRequest> missing_;
     std::atomic<size_t> next_{0};
+    // The faces of those masks, each read by one thread, and the outlines' end.
+    std::vector<const CCA_FontFace*> faces_;
+    std::atomic<size_t> nextFace_{0};
+    std::unique_ptr<std::latch> read_;
     std::unique_ptr<CA_HelperClaim> claim_;
     std::vector<std::thread> threads_;
 };
