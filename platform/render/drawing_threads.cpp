@@ -71,14 +71,16 @@ int CA_RunOnHelpers(int helpers, const std::function<void()>& work) {
 }
 
 CA_WorkAhead::CA_WorkAhead(std::function<void()> work) {
-    auto claim = std::make_unique<CA_HelperClaim>(1);
+    auto claim = std::make_shared<CA_HelperClaim>(1);
     if (claim->Count() == 0) return;
+    // The helper gives its claim back as soon as the work is over, not when it is waited for.
     try {
-        thread_ = std::thread([work = std::move(work)] { RunDroppingFailures(work); });
+        thread_ = std::thread([work = std::move(work), claim]() mutable {
+            RunDroppingFailures(work);
+            claim.reset();
+        });
     } catch (const std::system_error&) {
-        return;
     }
-    claim_ = std::move(claim);
 }
 
 CA_WorkAhead::~CA_WorkAhead() {
@@ -87,5 +89,4 @@ CA_WorkAhead::~CA_WorkAhead() {
 
 void CA_WorkAhead::Wait() {
     if (thread_.joinable()) thread_.join();
-    claim_.reset();
 }

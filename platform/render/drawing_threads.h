@@ -53,7 +53,6 @@ public:
     void Wait();
 
 private:
-    std::unique_ptr<CA_HelperClaim> claim_;
     std::thread thread_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -96,13 +97,17 @@ TEST_F(DrawingThreads, WorkAheadRunsOnlyOnAFreeHelper) {
         const bool helperFree = CA_DrawingThreads() > 1;
         std::atomic<bool> ran{false};
         std::thread::id where;
+        std::promise<void> go;
+        std::shared_future<void> released = go.get_future().share();
         {
-            CA_WorkAhead ahead([&] {
+            CA_WorkAhead ahead([&, released] {
+                released.wait();
                 where = std::this_thread::get_id();
                 ran = true;
             });
             EXPECT_EQ(ahead.Started(), helperFree);
             if (helperFree) EXPECT_EQ(CA_HelperClaim(1).Count(), 0) << "its helper is held";
+            go.set_value();
             ahead.Wait();
             EXPECT_EQ(ran, helperFree);
             if (helperFree) EXPECT_NE(where, std::this_thread::get_id());
