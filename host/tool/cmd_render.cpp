@@ -175,6 +175,7 @@ int RunRender(const Command& command, const ParsedArgs& args) {
     }
     CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
     const int threads = std::max(1, static_cast<int>(args.Integer(kJobs, CA_UsableCpuCount())));
+    quire::SetRenderThreads(threads);
     const int workers = std::min(threads, last - first + 1);
     EncoderPool encoders(threads, workers);
     RenderJob job{&input,
