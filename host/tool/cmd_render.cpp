@@ -175,6 +175,7 @@ int RunRender(const Command& command, const ParsedArgs& args) {
     }
     CA_MemoryBudget budget(CA_GetLimit(CA_Limit::RenderBudget));
     const int threads = std::max(1, static_cast<int>(args.Integer(kJobs, CA_UsableCpuCount())));
+    quire::SetRenderThreads(threads);
     const int workers = std::min(threads, last - first + 1);
     // OpenSSL reads its configuration when first called, which on a page with a seal is in
     // the middle of its drawing: a thread not drawing reads it meanwhile.

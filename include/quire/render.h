@@ -52,6 +52,13 @@ bool RenderPage(IQVApiContext* ctx, OFDPage* page, ICA_Device* device, const CCA
                 IQVApiRender::RenderMode mode, const CCA_Rect* clip,
                 QVSharedPtr<const QVJson> options);
 
+// Caps the threads rendering keeps busy at once, the calling thread included, over every page
+// the process draws; 0 gives back the default, the CPUs the process may use. Work that stands
+// apart from a page's drawing order (filling its bitmap, making glyph masks, reading seals)
+// goes to helper threads within that cap; with 1, a page is drawn on its caller's thread
+// alone.
+void SetRenderThreads(int threads);
+
 // Starts loading the system's font configuration on a thread of its own and returns at once.
 // Text in a font the document does not embed needs it before its first glyph, and loading it
 // takes several milliseconds: a host about to render calls this as early as it can, and that

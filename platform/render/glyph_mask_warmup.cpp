@@ -1,13 +1,13 @@
 #include "platform/render/glyph_mask_warmup.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
+#include <latch>
+#include <numeric>
 #include <system_error>
-#include <thread>
 #include <tuple>
 
-#include "platform/base/ca_cpus.h"
+#include "platform/render/drawing_threads.h"
 #include "platform/render/render_drawer.h"
 #include "platform/render/render_resources.h"
 
@@ -16,10 +16,6 @@ namespace {
 // Fewer masks than this per thread are made sooner by the drawing itself than by a thread
 // started for them.
 constexpr size_t kMasksPerThread = 16;
-
-// Threads making masks now, in every warmup of the process: pages drawn side by side share
-// the CPUs rather than each starting a thread per CPU.
-std::atomic<int> g_helpers{0};
 
 auto Fields(const CA_GlyphMaskRequest& r) {
     return std::tie(r.font, r.glyph, r.weight, r.italic, r.linear[0], r.linear[1], r.linear[2],
@@ -31,7 +27,9 @@ auto Fields(const CA_GlyphMaskRequest& r) {
 CA_GlyphMaskWarmup::CA_GlyphMaskWarmup(COFD_Document* document, uint32_t switches)
     : document_(document), switches_(switches) {}
 
-CA_GlyphMaskWarmup::~CA_GlyphMaskWarmup() = default;
+CA_GlyphMaskWarmup::~CA_GlyphMaskWarmup() {
+    Finish();
+}
 
 void CA_GlyphMaskWarmup::Add(const COFD_PageBlock* block, const CCA_Matrix& toDevice) {
     if (!block) return;
@@ -39,55 +37,89 @@ void CA_GlyphMaskWarmup::Add(const COFD_PageBlock* block, const CCA_Matrix& toDe
     drawer.CollectMasks(block, toDevice, requests_);
 }
 
-bool CA_GlyphMaskWarmup::Run() {
+int CA_GlyphMaskWarmup::TakeMissing() {
+    Finish();
     CA_RenderResources* resources = CA_RenderResources::For(document_);
-    std::sort(requests_.begin(), requests_.end(),
-              [](const auto& a, const auto& b) { return Fields(a) < Fields(b); });
-    requests_.erase(
-        std::unique(requests_.begin(), requests_.end(),
-                    [](const auto& a, const auto& b) { return Fields(a) == Fields(b); }),
-        requests_.end());
-    // Outlines are read here, on the document's thread: faces read one glyph at a time.
-    std::vector<CA_GlyphMaskJob> jobs;
-    for (const CA_GlyphMaskRequest& r : requests_) {
-        if (auto job = resources->PrepareGlyphMask(r.font, r.glyph, r.weight, r.italic, r.linear,
-                                                   r.phaseX, r.phaseY))
-            jobs.push_back(*job);
+    // The first request of each key, in the order they were noted.
+    std::vector<size_t> order(requests_.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto key = [&](size_t i) { return Fields(requests_[i]); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return key(a) < key(b); });
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](size_t a, size_t b) { return key(a) == key(b); }),
+                order.end());
+    std::sort(order.begin(), order.end());
+    missing_.clear();
+    for (size_t i : order) {
+        const CA_GlyphMaskRequest& r = requests_[i];
+        if (resources->LacksGlyphMask(r.font, r.glyph, r.weight, r.italic, r.linear, r.phaseX,
+                                      r.phaseY))
+            missing_.push_back(r);
     }
     requests_.clear();
-    const int wanted = static_cast<int>(
-        std::min<size_t>(static_cast<size_t>(CA_UsableCpuCount()), jobs.size() / kMasksPerThread));
-    if (wanted < 2) return false;
-    // The calling thread makes masks too; helpers only as far as CPUs are free of them.
-    int helpers = 0;
-    // Room for every helper first: nothing may throw once one of them runs.
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(wanted - 1));
-    int busy = g_helpers.load();
-    do {
-        helpers = std::min(wanted - 1, CA_UsableCpuCount() - 1 - busy);
-    } while (helpers > 0 && !g_helpers.compare_exchange_weak(busy, busy + helpers));
-    // No CPU free: the masks are made by the drawing, but the next page may find one.
-    if (helpers <= 0) return true;
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        // A mask that cannot be made here is made, or its failure met, by the drawing.
+    next_ = 0;
+    faces_.clear();
+    for (const CA_GlyphMaskRequest& r : missing_)
+        if (std::find(faces_.begin(), faces_.end(), r.font->Face().get()) == faces_.end())
+            faces_.push_back(r.font->Face().get());
+    nextFace_ = 0;
+    read_ = std::make_unique<std::latch>(static_cast<std::ptrdiff_t>(faces_.size()));
+    return static_cast<int>(std::min<size_t>(static_cast<size_t>(CA_DrawingThreads()),
+                                             missing_.size() / kMasksPerThread));
+}
+
+void CA_GlyphMaskWarmup::MakeMissing() {
+    CA_RenderResources* resources = CA_RenderResources::For(document_);
+    // First the outlines, one thread to a face: a face reads one glyph at a time, and threads
+    // queuing on it would hold up the drawing's own reads. Then the masks, once every outline
+    // is read; one the drawing made meanwhile is passed over.
+    for (size_t f = nextFace_++; f < faces_.size(); f = nextFace_++) {
         try {
-            for (size_t i = next++; i < jobs.size(); i = next++)
-                CA_RenderResources::MakeGlyphMask(jobs[i]);
+            for (const CA_GlyphMaskRequest& r : missing_)
+                if (r.font->Face().get() == faces_[f])
+                    resources->GlyphPath(r.font, r.glyph, r.weight, r.italic);
         } catch (const std::exception&) {
         }
-    };
-    for (int i = 0; i < helpers; ++i) {
+        read_->count_down();
+    }
+    read_->wait();
+    for (size_t i = next_++; i < missing_.size(); i = next_++) {
+        const CA_GlyphMaskRequest& r = missing_[i];
+        // A mask that cannot be made here is made, or its failure met, by the drawing.
         try {
-            threads.emplace_back(work);
+            if (auto job = resources->PrepareGlyphMask(r.font, r.glyph, r.weight, r.italic,
+                                                       r.linear, r.phaseX, r.phaseY))
+                CA_RenderResources::MakeGlyphMask(*job);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+bool CA_GlyphMaskWarmup::Start() {
+    const int wanted = TakeMissing();
+    if (wanted < 2) return false;
+    // The drawing thread is the first of the threads wanted.
+    claim_ = std::make_unique<CA_HelperClaim>(wanted - 1);
+    threads_.reserve(static_cast<size_t>(claim_->Count()));
+    for (int i = 0; i < claim_->Count(); ++i) {
+        try {
+            threads_.emplace_back([this] { MakeMissing(); });
         } catch (const std::system_error&) {
             break;
         }
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    g_helpers -= helpers;
     return true;
+}
+
+void CA_GlyphMaskWarmup::MakeAll() {
+    const int wanted = TakeMissing();
+    CA_RunOnHelpers(wanted - 1, [this] { MakeMissing(); });
+}
+
+void CA_GlyphMaskWarmup::Finish() {
+    for (std::thread& t : threads_)
+        t.join();
+    threads_.clear();
+    claim_.reset();
 }

@@ -376,6 +376,15 @@ std::optional<CA_GlyphMaskJob> CA_RenderResources::PrepareGlyphMask(const CCA_Fo
     return CA_GlyphMaskJob{*key, GlyphPath(font, glyph, weight, italic)};
 }
 
+bool CA_RenderResources::LacksGlyphMask(const CCA_Font* font, uint32_t glyph, int weight,
+                                        bool italic, const double linear[4], int phaseX,
+                                        int phaseY) const {
+    if (!font || !font->Face()) return false;
+    const std::optional<CA_GlyphMaskKey> key =
+        MaskKey(font, glyph, weight, italic, linear, phaseX, phaseY);
+    return key && !CA_GlyphMaskCache::Get().Find(*key);
+}
+
 std::shared_ptr<const CA_GlyphMask> CA_RenderResources::MakeGlyphMask(const CA_GlyphMaskJob& job) {
     // Masks larger than this are not worth keeping: big glyphs are few.
     constexpr int kMaxMaskSide = 256;

@@ -104,14 +104,17 @@ public:
     std::shared_ptr<const CA_GlyphMask> GlyphMask(const CCA_Font* font, uint32_t glyph, int weight,
                                                   bool italic, const double linear[4], int phaseX,
                                                   int phaseY);
-    // GlyphMask in two steps, for threads that make masks ahead of drawing: the first, on the
-    // thread that owns the document, finds what making the mask takes (nothing when the
-    // cache holds it already or the matrix is out of range); the second, on any thread, makes
-    // it and keeps it in the cache. Null when the glyph is too large for a mask.
+    // GlyphMask in two steps, for threads that make masks ahead of drawing: the first finds
+    // what making the mask takes, its outline read (nothing when the cache holds it already
+    // or the matrix is out of range); the second makes it and keeps it in the cache. Null
+    // when the glyph is too large for a mask. Both may run on any thread.
     std::optional<CA_GlyphMaskJob> PrepareGlyphMask(const CCA_Font* font, uint32_t glyph,
                                                     int weight, bool italic, const double linear[4],
                                                     int phaseX, int phaseY);
     static std::shared_ptr<const CA_GlyphMask> MakeGlyphMask(const CA_GlyphMaskJob& job);
+    // Whether that mask is still to be made: the first step's test, without the outline.
+    bool LacksGlyphMask(const CCA_Font* font, uint32_t glyph, int weight, bool italic,
+                        const double linear[4], int phaseX, int phaseY) const;
     // Whether the document's pages still gather their glyph masks ahead of drawing: once a
     // page found too few of its masks unmade to share out, the pages after it, which mostly
     // repeat its faces and sizes, make theirs as they draw.

@@ -10,6 +10,7 @@
 #include "platform/ofd/ofd_package.h"
 #include "platform/ofd/ofd_page.h"
 #include "platform/render/ca_device.h"
+#include "platform/render/glyph_mask_warmup.h"
 #include "platform/render/ofd_progressive_render.h"
 #include "platform/render/render_resources.h"
 
@@ -90,26 +91,44 @@ public:
         cairo_rectangle(cr, 0, 0, width, height);
         cairo_identity_matrix(cr);
         cairo_clip(cr);
-        CCA_Matrix m = CCA_Matrix::Translation(-box_.left, -box_.top) *
-                       CCA_Matrix::Scaling(static_cast<float>(width / box_.Width()),
-                                           static_cast<float>(height / box_.Height())) *
-                       boxToDevice;
+        CCA_Matrix m = PageToDevice(boxToDevice, width, height);
         COFD_Page* page = const_cast<COFD_Page*>(&page_);
         COFD_ProgressiveRender render(page, nullptr, nullptr, 0, 0, 0);
-        for (int type = OFD_LAYER_BACKGROUND; type <= OFD_LAYER_FOREGROUND; ++type) {
-            for (int i = 0; i < page->GetLayerCount(); ++i) {
-                COFD_Layer* layer = page->GetLayer(i);
-                if (!layer || layer->GetLayerType() != type) continue;
-                for (int k = 0; k < layer->GetPageObjectCount(); ++k) {
-                    COFD_PageObject* object = layer->GetPageObject(k);
-                    if (object && object->IsVisible()) render.RenderPageObject(device, object, &m);
-                }
+        ForEachLayer([&](COFD_Layer* layer) {
+            for (int k = 0; k < layer->GetPageObjectCount(); ++k) {
+                COFD_PageObject* object = layer->GetPageObject(k);
+                if (object && object->IsVisible()) render.RenderPageObject(device, object, &m);
             }
-        }
+        });
         cairo_restore(cr);
     }
 
+    void MakeMasksAhead(const CCA_Matrix& boxToDevice, double width, double height) const override {
+        CA_GlyphMaskWarmup warmup(const_cast<COFD_Document*>(&document_), 0);
+        const CCA_Matrix m = PageToDevice(boxToDevice, width, height);
+        ForEachLayer([&](COFD_Layer* layer) { warmup.Add(layer, m); });
+        warmup.MakeAll();
+    }
+
 private:
+    CCA_Matrix PageToDevice(const CCA_Matrix& boxToDevice, double width, double height) const {
+        return CCA_Matrix::Translation(-box_.left, -box_.top) *
+               CCA_Matrix::Scaling(static_cast<float>(width / box_.Width()),
+                                   static_cast<float>(height / box_.Height())) *
+               boxToDevice;
+    }
+    // The page's layers in the order they are drawn: by type, then as listed.
+    template <typename Visit>
+    void ForEachLayer(Visit visit) const {
+        COFD_Page* page = const_cast<COFD_Page*>(&page_);
+        for (int type = OFD_LAYER_BACKGROUND; type <= OFD_LAYER_FOREGROUND; ++type) {
+            for (int i = 0; i < page->GetLayerCount(); ++i) {
+                COFD_Layer* layer = page->GetLayer(i);
+                if (layer && layer->GetLayerType() == type) visit(layer);
+            }
+        }
+    }
+
     // Declared in this order so that the page goes before its document and package.
     COFD_Package package_;
     COFD_Document document_;

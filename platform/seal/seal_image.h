@@ -19,6 +19,8 @@ public:
     // device, wherever the device's Cairo clip lets it.
     virtual void Draw(ICA_Device* device, const CCA_Matrix& boxToDevice, double width,
                       double height) const = 0;
+    // Makes ahead, on any thread, the glyph masks Draw will take for that box.
+    virtual void MakeMasksAhead(const CCA_Matrix&, double, double) const {}
 
     // The picture of a seal, decoded; null with the reason when its kind is not one the
     // kit draws, its bytes do not match its kind, or they cannot be decoded.

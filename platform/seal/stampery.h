@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/ca_geometry.h"
 
@@ -20,6 +22,7 @@ class COFD_Page;
 class COFD_Signature;
 class COFD_StampAnnot;
 class ICA_Device;
+class CA_WorkAhead;
 
 namespace stampery {
 
@@ -46,17 +49,33 @@ public:
     bool RenderSignature(COFD_Page* page, const COFD_Signature* signature,
                          const COFD_StampAnnot* stamp, const RenderSealParam& param,
                          ICA_Device* device, const CCA_Matrix& matrix);
+    // Decodes ahead, on a helper thread while the caller goes on, the pictures of the stamps
+    // about to be drawn through matrix, and makes the glyph masks their drawing will take. The
+    // signed values are read here: the package is read from one thread. Nothing is done ahead
+    // without a free helper; RenderSignature waits for what is under way.
+    void DecodeAhead(
+        const std::vector<std::pair<const COFD_Signature*, const COFD_StampAnnot*>>& stamps,
+        const CCA_Matrix& matrix);
     // Forgets the picture decoded from the signed value at that full path, if any.
     void RemoveSealImageCache(const std::string& signedValuePath);
     size_t CachedSealCount() const { return cache_.size(); }
 
 private:
     const SealImage* Picture(const COFD_Signature* signature);
+    void WaitForAhead();
 
     COFD_Document* document_;
     // By the signed value's full path; a value that could not be read keeps a null entry so
     // that it is logged and tried once.
     std::map<std::string, std::unique_ptr<SealImage>> cache_;
+    // Pictures decoded ahead and not asked for yet, with the reason of those that failed.
+    struct Decoded {
+        std::unique_ptr<SealImage> image;
+        std::string reason;
+    };
+    std::map<std::string, Decoded> ahead_;
+    // Ends before what it fills.
+    std::unique_ptr<CA_WorkAhead> decoding_;
 };
 
 }  // namespace stampery

@@ -8,7 +8,9 @@
 #include "platform/ofd/ofd_page.h"
 #include "platform/render/glyph_mask_warmup.h"
 #include "platform/render/render_resources.h"
+#include "platform/seal/stampery.h"
 #include "platform/utility/qv_json.h"
+#include "src/model/document.h"
 #include "src/model/page.h"
 #include "src/process/process_state.h"
 
@@ -40,6 +42,7 @@ PageRenderer::PageRenderer(OFDPage* page, const CCA_Matrix* matrix, uint32_t con
 }
 
 PageRenderer::~PageRenderer() {
+    warmup_.reset();
     rasteriser_.reset();
     const uint32_t id = page_ ? page_->PageID() : 0;
     const std::string where = "page " + std::to_string(id);
@@ -89,6 +92,7 @@ bool PageRenderer::PassesFilter(int32_t type, uint32_t id) const {
 void PageRenderer::RenderWithParams(ICA_Device* device, QVSharedPtr<const QVJson> options) {
     if (!device || !page_ || !page_->GetOFDPage()) return;
     ReadOptions(options ? *options : QVJson());
+    if (contents_ & IQVApiRender::kContentSeals) DecodeSealsAhead();
     // Content that partly fails to parse keeps what could be read (the problems are logged).
     if (!page_->ParseContent())
         CA_LogWarning("render: page %u: content cannot be parsed", page_->PageID());
@@ -97,6 +101,7 @@ void PageRenderer::RenderWithParams(ICA_Device* device, QVSharedPtr<const QVJson
         const bool withTemplates = (contents_ & IQVApiRender::kContentTemplates) != 0;
         WarmGlyphMasks(page, withTemplates);
         RenderLayers(device, page, withTemplates);
+        warmup_.reset();
     }
     RenderAnnotationPasses(device, &sources_.pageAnnots, kFilterPageAnnots, true, page,
                            page_->PageID());
@@ -131,22 +136,45 @@ void PageRenderer::WarmGlyphMasks(COFD_Page* page, bool withTemplates) {
     CA_RenderResources* resources = CA_RenderResources::For(document);
     if (!resources || !resources->WarmsGlyphMasks()) return;
     const CCA_Matrix matrix = matrix_ ? *matrix_ : CCA_Matrix();
-    CA_GlyphMaskWarmup warmup(document, switches_[1] ? CA_RENDER_NO_TEXT_SMOOTHING : 0u);
-    const auto addLayers = [&](const COFD_Page* p) {
+    warmup_ = std::make_unique<CA_GlyphMaskWarmup>(document,
+                                                   switches_[1] ? CA_RENDER_NO_TEXT_SMOOTHING : 0u);
+    CA_GlyphMaskWarmup& warmup = *warmup_;
+    // In the order RenderLayers draws them, so that the helpers make first what is drawn
+    // first.
+    const auto addLayers = [&](const COFD_Page* p, int type) {
         for (int i = 0; i < p->GetLayerCount(); ++i) {
             const COFD_Layer* layer = p->GetLayer(i);
-            if (layer && layer->GetDisplay() && layer->GetLayerType() >= OFD_LAYER_BACKGROUND &&
-                layer->GetLayerType() <= OFD_LAYER_FOREGROUND)
+            if (layer && layer->GetDisplay() && layer->GetLayerType() == type)
                 warmup.Add(layer, matrix);
         }
     };
-    if (withTemplates) {
+    for (int type = OFD_LAYER_BACKGROUND; type <= OFD_LAYER_FOREGROUND; ++type) {
+        if (withTemplates)
+            for (uint32_t id : TemplatesOf(kZOrders[type]))
+                if (COFD_Page* tpl = resources->TemplatePage(id))
+                    for (int own = OFD_LAYER_BACKGROUND; own <= OFD_LAYER_FOREGROUND; ++own)
+                        addLayers(tpl, own);
+        addLayers(page, type);
+    }
+    if (!warmup_->Start()) resources->StopWarmingGlyphMasks();
+}
+
+void PageRenderer::DecodeSealsAhead() {
+    OFDDocument* document = page_->GetOFDDocument();
+    stampery::Stampery* kit = document ? document->Stampery() : nullptr;
+    if (!kit) return;
+    std::vector<std::pair<const COFD_Signature*, const COFD_StampAnnot*>> stamps;
+    const auto add = [&](uint32_t pageID) {
+        for (const OFDSignatureStamp& s : document->SignatureStamps(pageID))
+            stamps.emplace_back(s.signature, s.stamp);
+    };
+    // The seals of the template pages drawn, then the page's own, as the passes draw them.
+    if (contents_ & IQVApiRender::kContentPage && contents_ & IQVApiRender::kContentTemplates)
         for (const char* zOrder : kZOrders)
             for (uint32_t id : TemplatesOf(zOrder))
-                if (COFD_Page* tpl = resources->TemplatePage(id)) addLayers(tpl);
-    }
-    addLayers(page);
-    if (!warmup.Run()) resources->StopWarmingGlyphMasks();
+                add(id);
+    add(page_->PageID());
+    kit->DecodeAhead(stamps, matrix_ ? *matrix_ : CCA_Matrix());
 }
 
 std::vector<uint32_t> PageRenderer::TemplatesOf(const std::string& zOrder) const {

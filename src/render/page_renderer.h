@@ -16,6 +16,7 @@
 #include "platform/utility/qv_json.h"
 #include "platform/utility/qv_shared_ptr.h"
 
+class CA_GlyphMaskWarmup;
 class COFD_Page;
 class COFD_PageBlock;
 class COFD_PageObject;
@@ -111,8 +112,8 @@ private:
     void RenderTemplatePages(ICA_Device* device, const std::string& zOrder);
     // The IDs of the template pages drawn under that z-order, in their order.
     std::vector<uint32_t> TemplatesOf(const std::string& zOrder) const;
-    // Makes ahead, side by side, the glyph masks the page's layers (and its templates') will
-    // ask for.
+    // Starts making, on helper threads beside the drawing, the glyph masks the page's layers
+    // (and its templates') will ask for.
     void WarmGlyphMasks(COFD_Page* page, bool withTemplates);
     void RenderLayersOfZOrder(ICA_Device* device, COFD_Page* page, int layerType);
     void RenderPageBlock(COFD_ProgressiveRender& render, ICA_Device* device,
@@ -122,6 +123,8 @@ private:
                       int32_t filterType, bool checkRuntime, COFD_Page* drawnOn);
     void AppendAnnot(COFD_RenderContext& context, const RenderAnnot& annot, COFD_Page* drawnOn);
     void RenderFormObjects(ICA_Device* device);
+    // Starts decoding the seals the passes will draw, beside the drawing.
+    void DecodeSealsAhead();
     // The seals of the signature stamps registered for the page (or template page) of that ID.
     void RenderSealAnnots(ICA_Device* device, COFD_Page* page, uint32_t pageID);
     std::unique_ptr<COFD_ProgressiveRender> MakeRasteriser(COFD_Page* page);
@@ -137,6 +140,8 @@ private:
     RenderSources sources_;
     CA_RenderNotes notes_;
     std::unique_ptr<COFD_ProgressiveRender> rasteriser_;
+    // While the layers draw.
+    std::unique_ptr<CA_GlyphMaskWarmup> warmup_;
 };
 
 }  // namespace quire

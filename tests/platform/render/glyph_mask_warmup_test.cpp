@@ -47,7 +47,8 @@ TEST(GlyphMaskWarmup, MakesEveryMaskTheDrawingAsksFor) {
     const size_t before = cache.Bytes();
     CA_GlyphMaskWarmup warmup(nullptr, 0);
     warmup.Add(block.get(), m);
-    warmup.Run();
+    ASSERT_TRUE(warmup.Start());
+    warmup.Finish();
     const size_t warmed = cache.Bytes();
     ASSERT_GT(warmed, before) << "no masks were made ahead";
 
@@ -62,7 +63,8 @@ TEST(GlyphMaskWarmup, MakesEveryMaskTheDrawingAsksFor) {
 
     // Asked again, everything is made already: nothing more is kept.
     warmup.Add(block.get(), m);
-    warmup.Run();
+    warmup.Start();
+    warmup.Finish();
     EXPECT_EQ(cache.Bytes(), warmed);
 }
 

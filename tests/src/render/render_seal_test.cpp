@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,10 @@ bool IsRed(uint32_t argb) {
 
 class SealPass : public quire_test::LibraryTest {
 protected:
+    void TearDown() override {
+        quire::SetRenderThreads(0);
+        quire_test::LibraryTest::TearDown();
+    }
     std::unique_ptr<CCA_Dib> Render(quire::OFDPage* page,
                                     uint32_t contents = IQVApiRender::kContentAll) {
         return std::unique_ptr<CCA_Dib>(quire::RenderPage(
@@ -99,23 +104,26 @@ TEST_F(SealPass, DrawsTheSealPictureIntoTheStampBoxCutToItsClip) {
         {"clipped", ses::SignatureV4(ses::Picture("PNG", red)),
          "Boundary=\"20 20 40 40\" Clip=\"0 0 8 40\"", 24, 35},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto package = Open(SealedPackage(c.value, c.stamp));
-        quire::OFDPage* page = FirstPage(package.get());
-        ASSERT_NE(page, nullptr);
-        std::unique_ptr<CCA_Dib> dib = Render(page);
-        ASSERT_NE(dib, nullptr);
-        EXPECT_TRUE(IsRed(At(*dib, c.inside_x, 40))) << std::hex << At(*dib, c.inside_x, 40);
-        EXPECT_TRUE(IsRed(At(*dib, 21, 21)));
-        EXPECT_EQ(At(*dib, c.outside_x, 40), kWhite);
-        EXPECT_EQ(At(*dib, 19, 40), kWhite);
-        EXPECT_EQ(At(*dib, 40, 61), kWhite);
-        // Without the seal pass nothing of it shows.
-        std::unique_ptr<CCA_Dib> bare =
-            Render(page, IQVApiRender::kContentAll & ~IQVApiRender::kContentSeals);
-        EXPECT_EQ(At(*bare, c.inside_x, 40), kWhite);
-    }
+    // With one thread the seal is decoded as it is drawn, with more beside the page.
+    for (int threads : {1, 4})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            quire::SetRenderThreads(threads);
+            auto package = Open(SealedPackage(c.value, c.stamp));
+            quire::OFDPage* page = FirstPage(package.get());
+            ASSERT_NE(page, nullptr);
+            std::unique_ptr<CCA_Dib> dib = Render(page);
+            ASSERT_NE(dib, nullptr);
+            EXPECT_TRUE(IsRed(At(*dib, c.inside_x, 40))) << std::hex << At(*dib, c.inside_x, 40);
+            EXPECT_TRUE(IsRed(At(*dib, 21, 21)));
+            EXPECT_EQ(At(*dib, c.outside_x, 40), kWhite);
+            EXPECT_EQ(At(*dib, 19, 40), kWhite);
+            EXPECT_EQ(At(*dib, 40, 61), kWhite);
+            // Without the seal pass nothing of it shows.
+            std::unique_ptr<CCA_Dib> bare =
+                Render(page, IQVApiRender::kContentAll & ~IQVApiRender::kContentSeals);
+            EXPECT_EQ(At(*bare, c.inside_x, 40), kWhite);
+        }
 }
 
 TEST_F(SealPass, ASignedValueThatCannotBeReadDrawsNothingAndSaysSo) {
@@ -131,23 +139,26 @@ TEST_F(SealPass, ASignedValueThatCannotBeReadDrawsNothingAndSaysSo) {
         {"picture kind lies", ses::SignatureV4(ses::Picture("GIF", red))},
         {"picture damaged", ses::SignatureV4(ses::Picture("PNG", red.substr(0, 40)))},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        context_.Clear();
-        auto package = Open(SealedPackage(c.value, "Boundary=\"20 20 40 40\""));
-        quire::OFDPage* page = FirstPage(package.get());
-        ASSERT_NE(page, nullptr);
-        for (int pass = 0; pass < 2; ++pass) {
-            std::unique_ptr<CCA_Dib> dib = Render(page);
-            ASSERT_NE(dib, nullptr);
-            for (double x : {21.0, 40.0, 59.0})
-                EXPECT_EQ(At(*dib, x, 40), kWhite);
+    for (int threads : {1, 4})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            quire::SetRenderThreads(threads);
+            context_.Clear();
+            auto package = Open(SealedPackage(c.value, "Boundary=\"20 20 40 40\""));
+            quire::OFDPage* page = FirstPage(package.get());
+            ASSERT_NE(page, nullptr);
+            for (int pass = 0; pass < 2; ++pass) {
+                std::unique_ptr<CCA_Dib> dib = Render(page);
+                ASSERT_NE(dib, nullptr);
+                for (double x : {21.0, 40.0, 59.0})
+                    EXPECT_EQ(At(*dib, x, 40), kWhite);
+            }
+            int lines = 0;
+            for (const auto& line : context_.LogLines())
+                if (line.text.find("seal: Doc_0/Signs/Sign_0/Signature.xml: not drawn") == 0)
+                    ++lines;
+            EXPECT_EQ(lines, 1);  // once per value, not once per render
         }
-        int lines = 0;
-        for (const auto& line : context_.LogLines())
-            if (line.text.find("seal: Doc_0/Signs/Sign_0/Signature.xml: not drawn") == 0) ++lines;
-        EXPECT_EQ(lines, 1);  // once per value, not once per render
-    }
 }
 
 TEST_F(SealPass, TheCachedPictureGoesWithItsSignature) {
@@ -209,10 +220,24 @@ TEST_F(SealPass, CorpusSealsShowAtEachStampsPlaceAndSize) {
         ASSERT_NE(document, nullptr);
         auto* page = dynamic_cast<quire::OFDPage*>(document->LoadPage(c.page));
         ASSERT_NE(page, nullptr);
+        quire::SetRenderThreads(4);
         std::unique_ptr<CCA_Dib> with = Render(page);
         std::unique_ptr<CCA_Dib> without =
             Render(page, IQVApiRender::kContentAll & ~IQVApiRender::kContentSeals);
         ASSERT_TRUE(with && without);
+        // Decoded beside the page or as it is drawn, in a fresh document each time: the same
+        // pixels.
+        quire::SetRenderThreads(1);
+        auto alone = Open(quire_test::CorpusDir() + "/" + c.file);
+        IG_Document* aloneDocument = alone ? alone->LoadDocument(0, -1) : nullptr;
+        auto* alonePage = aloneDocument
+                              ? dynamic_cast<quire::OFDPage*>(aloneDocument->LoadPage(c.page))
+                              : nullptr;
+        ASSERT_NE(alonePage, nullptr);
+        std::unique_ptr<CCA_Dib> oneThread = Render(alonePage);
+        ASSERT_NE(oneThread, nullptr);
+        EXPECT_EQ(0, std::memcmp(with->GetBuffer(), oneThread->GetBuffer(),
+                                 static_cast<size_t>(with->GetStride() * with->GetHeight())));
         const SealInk ink = CompareSeals(*with, *without, c.visible);
         EXPECT_EQ(ink.outside, 0);
         if (c.visible.IsEmpty()) {

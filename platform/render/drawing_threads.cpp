@@ -1,0 +1,92 @@
+#include "platform/render/drawing_threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <vector>
+
+#include "platform/base/ca_cpus.h"
+
+namespace {
+
+std::atomic<int> g_threads{0};  // 0: the CPUs usable
+// Helper threads at work now, over every page the process draws.
+std::atomic<int> g_helpers{0};
+
+void RunDroppingFailures(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void CA_SetDrawingThreads(int threads) {
+    g_threads = std::max(0, threads);
+}
+
+int CA_DrawingThreads() {
+    const int usable = CA_UsableCpuCount();
+    const int set = g_threads.load();
+    return set > 0 ? std::min(set, usable) : usable;
+}
+
+CA_HelperClaim::CA_HelperClaim(int wanted) {
+    int busy = g_helpers.load();
+    int take = 0;
+    do {
+        take = std::min(wanted, CA_DrawingThreads() - 1 - busy);
+    } while (take > 0 && !g_helpers.compare_exchange_weak(busy, busy + take));
+    count_ = std::max(0, take);
+}
+
+CA_HelperClaim::~CA_HelperClaim() {
+    g_helpers -= count_;
+}
+
+int CA_RunOnHelpers(int helpers, const std::function<void()>& work) {
+    CA_HelperClaim claim(helpers);
+    // Room for every helper first: nothing may throw once one of them runs.
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(claim.Count()));
+    for (int i = 0; i < claim.Count(); ++i) {
+        try {
+            threads.emplace_back(RunDroppingFailures, std::cref(work));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    // The caller's own run may throw; the helpers are joined all the same.
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        ~Joiner() {
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } joiner{threads};
+    work();
+    return static_cast<int>(threads.size());
+}
+
+CA_WorkAhead::CA_WorkAhead(std::function<void()> work) {
+    auto claim = std::make_shared<CA_HelperClaim>(1);
+    if (claim->Count() == 0) return;
+    // The helper gives its claim back as soon as the work is over, not when it is waited for.
+    try {
+        thread_ = std::thread([work = std::move(work), claim]() mutable {
+            RunDroppingFailures(work);
+            claim.reset();
+        });
+    } catch (const std::system_error&) {
+    }
+}
+
+CA_WorkAhead::~CA_WorkAhead() {
+    Wait();
+}
+
+void CA_WorkAhead::Wait() {
+    if (thread_.joinable()) thread_.join();
+}
