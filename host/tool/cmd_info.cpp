@@ -261,7 +261,7 @@ void PrintDocument(size_t index, const DocumentInfo& doc) {
 // package of thousands of pages takes milliseconds to. Nothing is left to write: info only
 // reads. Held in a global, where leak checkers look.
 void LeaveToExit(std::unique_ptr<quire::OFDPackage> package) {
-    static quire::OFDPackage* volatile left = nullptr;
+    [[maybe_unused]] static quire::OFDPackage* volatile left = nullptr;
     left = package.release();
 }
 
