@@ -297,7 +297,9 @@ TEST(ImageDeviceTest, NarrowerLayoutsComposeOverWhiteInTheDevicesMemory) {
                             EXPECT_NEAR(d[swap ? 2 - k : k], want, a == 255 || a == 0 ? 0 : 1)
                                 << "pixel " << x << "," << y << " channel " << k;
                         }
-                        if (step == 4) EXPECT_EQ(d[3], 0xFF);
+                        if (step == 4) {
+                            EXPECT_EQ(d[3], 0xFF);
+                        }
                     }
                     // Bitmaps come out the same for the same page, padding and all.
                     for (int64_t i = int64_t{c.width} * step; i < narrow->GetStride(); ++i)
