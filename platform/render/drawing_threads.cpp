@@ -70,16 +70,20 @@ int CA_RunOnHelpers(int helpers, const std::function<void()>& work) {
     return static_cast<int>(threads.size());
 }
 
-CA_WorkAhead::CA_WorkAhead(std::function<void()> work) {
-    auto claim = std::make_shared<CA_HelperClaim>(1);
-    if (claim->Count() == 0) return;
-    // The helper gives its claim back as soon as the work is over, not when it is waited for.
-    try {
-        thread_ = std::thread([work = std::move(work), claim]() mutable {
-            RunDroppingFailures(work);
-            claim.reset();
-        });
-    } catch (const std::system_error&) {
+CA_WorkAhead::CA_WorkAhead(std::function<void()> work, int helpers) {
+    const auto shared = std::make_shared<const std::function<void()>>(std::move(work));
+    threads_.reserve(static_cast<size_t>(std::max(0, helpers)));
+    for (int i = 0; i < helpers; ++i) {
+        auto claim = std::make_unique<CA_HelperClaim>(1);
+        if (claim->Count() == 0) break;
+        try {
+            threads_.emplace_back([shared, claim = std::move(claim)]() mutable {
+                RunDroppingFailures(*shared);
+                claim.reset();
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
     }
 }
 
@@ -88,5 +92,7 @@ CA_WorkAhead::~CA_WorkAhead() {
 }
 
 void CA_WorkAhead::Wait() {
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& t : threads_)
+        t.join();
+    threads_.clear();
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 // Caps the threads at work at once, the drawing thread included; 0 or less gives back the
 // default, the CPUs the process may use.
@@ -39,21 +40,23 @@ private:
 // relies on. Returns how many helpers ran it.
 int CA_RunOnHelpers(int helpers, const std::function<void()>& work);
 
-// Work done ahead on a helper thread of its own while the caller goes on, when a helper is
-// free; otherwise not done at all, and whoever needs its result makes it as before. Wait (or
-// the end of the object) returns once the work is over. What it throws is dropped.
+// Work done ahead on up to `helpers` helper threads while the caller goes on, on as many as
+// are free; with none free, not done at all, and whoever needs its result makes it as before.
+// Each run shares out the work it finds left, and gives its helper back as soon as it is
+// over. Wait (or the end of the object) returns once every run is over. What a run throws is
+// dropped.
 class CA_WorkAhead {
 public:
-    explicit CA_WorkAhead(std::function<void()> work);
+    explicit CA_WorkAhead(std::function<void()> work, int helpers = 1);
     ~CA_WorkAhead();
     CA_WorkAhead(const CA_WorkAhead&) = delete;
     CA_WorkAhead& operator=(const CA_WorkAhead&) = delete;
     // Whether a helper took the work.
-    bool Started() const { return thread_.joinable(); }
+    bool Started() const { return !threads_.empty(); }
     void Wait();
 
 private:
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 #pragma GCC visibility pop

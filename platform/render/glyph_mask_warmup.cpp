@@ -4,7 +4,6 @@
 #include <exception>
 #include <latch>
 #include <numeric>
-#include <system_error>
 #include <tuple>
 
 #include "platform/render/drawing_threads.h"
@@ -100,15 +99,7 @@ bool CA_GlyphMaskWarmup::Start() {
     const int wanted = TakeMissing();
     if (wanted < 2) return false;
     // The drawing thread is the first of the threads wanted.
-    claim_ = std::make_unique<CA_HelperClaim>(wanted - 1);
-    threads_.reserve(static_cast<size_t>(claim_->Count()));
-    for (int i = 0; i < claim_->Count(); ++i) {
-        try {
-            threads_.emplace_back([this] { MakeMissing(); });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
+    ahead_ = std::make_unique<CA_WorkAhead>([this] { MakeMissing(); }, wanted - 1);
     return true;
 }
 
@@ -118,8 +109,5 @@ void CA_GlyphMaskWarmup::MakeAll() {
 }
 
 void CA_GlyphMaskWarmup::Finish() {
-    for (std::thread& t : threads_)
-        t.join();
-    threads_.clear();
-    claim_.reset();
+    ahead_.reset();
 }

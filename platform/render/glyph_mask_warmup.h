@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <latch>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "platform/base/ca_geometry.h"
@@ -24,8 +23,8 @@
 class CCA_FontFace;
 class COFD_Document;
 class COFD_PageBlock;
-class CA_HelperClaim;
 class CA_RenderResources;
+class CA_WorkAhead;
 struct CA_GlyphMaskRequest;
 
 class CA_GlyphMaskWarmup {
@@ -65,6 +64,5 @@ private:
     std::vector<const CCA_FontFace*> faces_;
     std::atomic<size_t> nextFace_{0};
     std::unique_ptr<std::latch> read_;
-    std::unique_ptr<CA_HelperClaim> claim_;
-    std::vector<std::thread> threads_;
+    std::unique_ptr<CA_WorkAhead> ahead_;  // the helpers Start set going
 };
