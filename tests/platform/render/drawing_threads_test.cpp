@@ -68,7 +68,9 @@ TEST_F(DrawingThreads, WorkRunsWhereItIsAllowedToAndAllOfItIsDone) {
         EXPECT_EQ(helpers, CA_DrawingThreads() - 1);
         EXPECT_TRUE(ran.count(std::this_thread::get_id()));
         EXPECT_LE(static_cast<int>(ran.size()), CA_DrawingThreads());
-        if (threads == 1) EXPECT_EQ(ran.size(), 1u);
+        if (threads == 1) {
+            EXPECT_EQ(ran.size(), 1u);
+        }
         CA_HelperClaim all(1 << 20);
         EXPECT_EQ(all.Count(), CA_DrawingThreads() - 1) << "a claim was not given back";
     }
@@ -106,11 +108,15 @@ TEST_F(DrawingThreads, WorkAheadRunsOnlyOnAFreeHelper) {
                 ran = true;
             });
             EXPECT_EQ(ahead.Started(), helperFree);
-            if (helperFree) EXPECT_EQ(CA_HelperClaim(1).Count(), 0) << "its helper is held";
+            if (helperFree) {
+                EXPECT_EQ(CA_HelperClaim(1).Count(), 0) << "its helper is held";
+            }
             go.set_value();
             ahead.Wait();
             EXPECT_EQ(ran, helperFree);
-            if (helperFree) EXPECT_NE(where, std::this_thread::get_id());
+            if (helperFree) {
+                EXPECT_NE(where, std::this_thread::get_id());
+            }
         }
         EXPECT_EQ(CA_HelperClaim(1 << 20).Count(), CA_DrawingThreads() - 1);
     }
