@@ -1,12 +1,12 @@
-// The heads of many entries at once: stored bytes read in turn, inflated on several threads.
+// The heads of many entries at once: stored bytes read in runs of adjacent entries, inflated on
+// several threads.
+#include <pthread.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "platform/base/ca_cpus.h"
 #include "platform/base/ca_zip.h"
@@ -15,6 +15,11 @@ namespace {
 
 // Below this many heads a thread costs more than it saves.
 constexpr size_t kHeadsPerWorker = 128;
+// The stored bytes of adjacent entries are read together, this much at most at a time: one
+// system call for a run of small parts instead of one for each.
+constexpr size_t kRunBytes = 16 * 1024;
+// Runs are what the workers take turns at: small enough to share the work out evenly.
+constexpr size_t kHeadsPerRun = 16;
 
 // What one raw inflate stream allocates (its state and a 32 KiB window), taken from memory
 // the calling thread set aside: a worker that called malloc would have glibc make it an
@@ -50,6 +55,17 @@ struct PendingHead {
     bool unread = false;
 };
 
+// What a worker works in, set aside by the calling thread and untouched until the worker
+// runs: the run's bytes, one entry's when it does not fit the run, and the head inflated.
+struct WorkerRoom {
+    StreamMemory memory;
+    std::unique_ptr<uint8_t[]> run;
+    std::vector<uint8_t> scratch;
+    std::string head;
+    uint64_t from = 0;  // where the run read last starts in the archive
+    size_t had = 0;     // how much of it was read
+};
+
 // Inflates the head of one entry from its stored bytes, as ReadEntryHead would; false when
 // those bytes do not make the whole head (damaged, or more of the entry is needed).
 bool InflateStored(z_stream& z, const uint8_t* stored, size_t size, size_t max, std::string& out) {
@@ -72,54 +88,139 @@ bool InflateStored(z_stream& z, const uint8_t* stored, size_t size, size_t max, 
     return done;
 }
 
-// read_stored(head, scratch) gives the head's stored bytes (head.size of them), or null. Each
-// head inflated whole is handed to take on the worker; read[slot] tells which were.
-template <class ReadStored>
-void InflateAll(std::vector<PendingHead>& pending, size_t max, size_t scratch_size,
-                std::vector<bool>& read, const CCA_ZipArchive::HeadTaker& take,
-                const ReadStored& read_stored) {
+// Runs work(t) for t in [0, count) on as many threads, the calling thread the first of them.
+// Each new thread starts the next two before it works, so that the last one starts after a
+// few thread starts rather than after all of them. A new thread often begins milliseconds
+// late (the scheduler may queue it behind its starter for the rest of a time slice, and a busy
+// machine has no CPU for it): one that has not begun once the calling thread's share is done
+// is not waited for. It finds itself closed when it does begin, and ends without touching the
+// work (nor starting its children). A thread that cannot be had leaves its share, and its
+// children's, to the others.
+template <class Work>
+class ThreadTree {
+public:
+    static void Run(size_t count, const Work& work) {
+        auto* tree = new ThreadTree(count, work);  // whoever lets go of it last frees it
+        tree->WorkAs(0);
+        tree->Finish();
+        tree->Release();
+    }
+
+private:
+    enum : int { kUntried, kCreated, kAbsent };  // Slot::created
+    enum : int { kWaiting, kWorking, kClosed };  // Slot::state
+    struct Slot {
+        ThreadTree* tree = nullptr;
+        size_t index = 0;
+        pthread_t id{};
+        std::atomic<int> created{kUntried};  // set by the parent
+        std::atomic<int> state{kWaiting};
+    };
+
+    ThreadTree(size_t count, const Work& work) : work_(&work), slots_(count) {
+        for (size_t t = 0; t < count; ++t) {
+            slots_[t].tree = this;
+            slots_[t].index = t;
+        }
+    }
+    void Release() {
+        if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    static void* Enter(void* arg) {
+        Slot& slot = *static_cast<Slot*>(arg);
+        ThreadTree* tree = slot.tree;
+        int waiting = kWaiting;
+        if (slot.state.compare_exchange_strong(waiting, kWorking)) tree->WorkAs(slot.index);
+        tree->Release();
+        return nullptr;
+    }
+    void WorkAs(size_t t) {
+        for (size_t child = 2 * t + 1; child <= 2 * t + 2 && child < slots_.size(); ++child) {
+            Slot& slot = slots_[child];
+            holders_.fetch_add(1, std::memory_order_relaxed);
+            // Once the calling thread is done with its share, there is none left to start for.
+            const bool started = !closing_.load() && Start(slot);
+            if (!started) holders_.fetch_sub(1, std::memory_order_relaxed);  // never the last
+            slot.created.store(started ? kCreated : kAbsent);
+            slot.created.notify_all();
+        }
+        (*work_)(t);
+    }
+    bool Start(Slot& slot) { return pthread_create(&slot.id, nullptr, &Enter, &slot) == 0; }
+    // Closes the threads that have not begun and waits for the others. A slot's parent comes
+    // before it, and is settled first: a thread that never worked started no children.
+    void Finish() {
+        closing_.store(true);
+        std::vector<char> working(slots_.size(), 0);
+        working[0] = 1;
+        for (size_t t = 1; t < slots_.size(); ++t) {
+            Slot& slot = slots_[t];
+            if (!working[(t - 1) / 2]) continue;
+            for (int created = slot.created.load(); created == kUntried;
+                 created = slot.created.load())
+                slot.created.wait(created);
+            if (slot.created.load() != kCreated) continue;
+            int waiting = kWaiting;
+            if (slot.state.compare_exchange_strong(waiting, kClosed))
+                pthread_detach(slot.id);
+            else
+                working[t] = 1;
+        }
+        for (size_t t = 1; t < slots_.size(); ++t)
+            if (working[t]) pthread_join(slots_[t].id, nullptr);
+    }
+
+    const Work* work_;  // only threads that work use it, and they are waited for
+    std::vector<Slot> slots_;
+    std::atomic<int> holders_{1};  // the calling thread and each thread started
+    std::atomic<bool> closing_{false};
+};
+
+// Heads [runs[r], runs[r + 1]) make run r. read_run(begin, end, room) reads a run's stored
+// bytes into room.run, as far as it can; stored_of(i, room) then gives head i's (null when they
+// cannot be had). Each head inflated whole is handed to take on the worker; read[slot] tells
+// which were.
+template <class ReadRun, class StoredOf>
+void InflateAll(std::vector<PendingHead>& pending, const std::vector<size_t>& runs, size_t max,
+                size_t scratch_size, std::vector<bool>& read, const CCA_ZipArchive::HeadTaker& take,
+                const ReadRun& read_run, const StoredOf& stored_of) {
     std::atomic<size_t> next{0};
     // std::vector<bool> packs its values: each worker keeps its own answers until the end.
     std::vector<char> done(pending.size(), 0);
+    const size_t run_count = runs.size() - 1;
     const size_t workers =
-        std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(CA_UsableCpuCount()),
-                                             pending.size() / kHeadsPerWorker));
-    std::vector<StreamMemory> memory(workers);
-    std::vector<std::vector<uint8_t>> scratch(workers, std::vector<uint8_t>(scratch_size));
-    std::vector<std::string> heads(workers);
-    for (std::string& head : heads)
-        head.reserve(max);
+        std::max<size_t>(1, std::min({static_cast<size_t>(CA_UsableCpuCount()),
+                                      pending.size() / kHeadsPerWorker, run_count}));
+    std::vector<WorkerRoom> rooms(workers);
+    for (WorkerRoom& room : rooms) {
+        room.run.reset(new uint8_t[kRunBytes]);
+        room.scratch.resize(scratch_size);
+        room.head.reserve(max);
+    }
     auto work = [&](size_t worker) {
+        WorkerRoom& room = rooms[worker];
         z_stream z{};
         z.zalloc = &StreamMemory::Alloc;
         z.zfree = &StreamMemory::Free;
-        z.opaque = &memory[worker];
+        z.opaque = &room.memory;
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return;
-        std::string& head = heads[worker];
-        for (size_t i = next++; i < pending.size(); i = next++) {
-            const uint8_t* stored = read_stored(pending[i], scratch[worker]);
-            if (!stored || !InflateStored(z, stored, pending[i].size, max, head)) continue;
-            try {
-                take(pending[i].slot, head);
-                done[i] = 1;
-            } catch (...) {
-                // Read again, and taken, on the calling thread, where a throw reaches the caller.
+        for (size_t r = next++; r < run_count; r = next++) {
+            read_run(runs[r], runs[r + 1], room);
+            for (size_t i = runs[r]; i < runs[r + 1]; ++i) {
+                const uint8_t* stored = stored_of(i, room);
+                if (!stored || !InflateStored(z, stored, pending[i].size, max, room.head)) continue;
+                try {
+                    take(pending[i].slot, room.head);
+                    done[i] = 1;
+                } catch (...) {
+                    // Read again, and taken, on the calling thread, where a throw reaches the
+                    // caller.
+                }
             }
         }
         inflateEnd(&z);
     };
-    // Room for every helper first: nothing may throw once one of them runs.
-    std::vector<std::thread> helpers;
-    helpers.reserve(workers - 1);
-    try {
-        for (size_t t = 1; t < workers; ++t)
-            helpers.emplace_back(work, t);
-    } catch (const std::system_error&) {
-        // No thread to be had: the ones there are share the work.
-    }
-    work(0);
-    for (std::thread& t : helpers)
-        t.join();
+    ThreadTree<decltype(work)>::Run(workers, work);
     for (size_t i = 0; i < pending.size(); ++i)
         read[pending[i].slot] = done[i] != 0;
 }
@@ -146,6 +247,12 @@ std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices
                                                  const HeadTaker& take) {
     std::vector<bool> read(indices.size(), false);
     std::vector<PendingHead> pending;
+    pending.reserve(indices.size());
+    // How far an entry's local header and its first want stored bytes reach, as a rule: with
+    // a name no longer than its normalised one and a little more.
+    auto span = [](const CA_ZipEntryInfo& entry, size_t want) {
+        return kLocalHeader + entry.name.size() + 64 + want;
+    };
     std::vector<uint8_t> stored;  // what the libzip road read, of every head
     size_t scratch_size = 0;
     {
@@ -164,8 +271,7 @@ std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices
                                                                     entry.compressed_size)),
                              0, plain_};
             if (plain_) {
-                scratch_size =
-                    std::max(scratch_size, kLocalHeader + entry.name.size() + 64 + head.size);
+                scratch_size = std::max(scratch_size, span(entry, head.size));
             } else {
                 zip_file_t* file = zip_fopen_index(zip_, entry.zip_index, ZIP_FL_COMPRESSED);
                 if (!file) continue;
@@ -183,11 +289,50 @@ std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices
             pending.push_back(head);
         }
     }
-    InflateAll(pending, max, scratch_size, read, take,
-               [&](const PendingHead& head, std::vector<uint8_t>& scratch) {
-                   return head.unread ? ReadStoredHead(*head.entry, head.size, scratch)
-                                      : stored.data() + head.begin;
-               });
+    // Runs of heads whose local headers and stored bytes lie one after another in the archive,
+    // as a package's parts mostly do: each run is read at once.
+    std::vector<size_t> runs = {0};
+    uint64_t run_from = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const CA_ZipEntryInfo& entry = *pending[i].entry;
+        const bool joins =
+            i > 0 && i - runs.back() < kHeadsPerRun &&
+            (!plain_ ||
+             (entry.local_offset >= run_from &&
+              entry.local_offset - run_from + span(entry, pending[i].size) <= kRunBytes));
+        if (i > 0 && !joins) runs.push_back(i);
+        if (!joins) run_from = entry.local_offset;
+    }
+    runs.push_back(pending.size());
+    if (!pending.empty())
+        InflateAll(
+            pending, runs, max, scratch_size, read, take,
+            [&](size_t begin, size_t end, WorkerRoom& room) {
+                room.from = pending[begin].entry->local_offset;
+                room.had = 0;
+                if (!plain_ || end - begin < 2) return;
+                // As far as the run's last head reaches.
+                uint64_t to = room.from;
+                for (size_t i = begin; i < end; ++i)
+                    to = std::max(to, pending[i].entry->local_offset +
+                                          span(*pending[i].entry, pending[i].size));
+                to = std::min(to, archive_size_);
+                const size_t n = to > room.from ? static_cast<size_t>(to - room.from) : 0;
+                if (n <= kRunBytes && ReadAt(room.from, n, room.run.get())) room.had = n;
+            },
+            [&](size_t i, WorkerRoom& room) -> const uint8_t* {
+                const PendingHead& head = pending[i];
+                if (!head.unread) return stored.data() + head.begin;
+                // A head that is not within what its run had (a local header longer than its
+                // entry's name and a little more, or a read that failed) is read alone.
+                const uint64_t local = head.entry->local_offset - room.from;
+                uint64_t at = 0;
+                if (room.had && local + kLocalHeader <= room.had &&
+                    DataOffsetFrom(*head.entry, room.run.get() + local, at) &&
+                    at - room.from + head.size <= room.had)
+                    return room.run.get() + (at - room.from);
+                return ReadStoredHead(*head.entry, head.size, room.scratch);
+            });
     // What was not had here is read as one head alone is, with its checks and its report.
     std::string head;
     for (size_t slot = 0; slot < indices.size(); ++slot) {

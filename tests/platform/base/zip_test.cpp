@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -412,6 +416,153 @@ TEST(ZipTest, HeadsReadTogetherAreTheHeadsReadOneByOne) {
                                 [](size_t, std::string_view) { throw std::runtime_error("out"); }),
         std::runtime_error)
         << "a throw on the calling thread reaches the caller";
+}
+
+// A deflated archive written by hand, so that each local header can carry an extra field of
+// its own length (the directory's entries carry none). Entry i's local signature is broken
+// where broken(i) says.
+std::vector<uint8_t> BuildZipWithLocalExtras(const std::vector<std::string>& texts,
+                                             const std::vector<size_t>& extras,
+                                             const std::function<bool(size_t)>& broken) {
+    std::vector<uint8_t> out, directory;
+    auto put16 = [](std::vector<uint8_t>& v, size_t n) {
+        v.push_back(static_cast<uint8_t>(n));
+        v.push_back(static_cast<uint8_t>(n >> 8));
+    };
+    auto put32 = [&](std::vector<uint8_t>& v, size_t n) {
+        put16(v, n & 0xffff);
+        put16(v, n >> 16);
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string name = "P" + std::to_string(i) + ".xml";
+        std::vector<uint8_t> packed(compressBound(static_cast<uLong>(texts[i].size())));
+        z_stream z{};
+        EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texts[i].data()));
+        z.avail_in = static_cast<uInt>(texts[i].size());
+        z.next_out = packed.data();
+        z.avail_out = static_cast<uInt>(packed.size());
+        EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        packed.resize(z.total_out);
+        deflateEnd(&z);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(texts[i].data()),
+                                static_cast<uInt>(texts[i].size()));
+        const size_t extra = extras[i % extras.size()];
+        const size_t local = out.size();
+        for (std::vector<uint8_t>* v : {&out, &directory}) {
+            const bool central = v == &directory;
+            const char* signature = central ? "PK\1\2" : broken(i) ? "PK\3\5" : "PK\3\4";
+            v->insert(v->end(), signature, signature + 4);
+            if (central) put16(*v, 20);
+            put16(*v, 20);  // version needed
+            put16(*v, 0);   // flags
+            put16(*v, 8);   // deflated
+            put32(*v, 0x5a210000);
+            put32(*v, crc);
+            put32(*v, packed.size());
+            put32(*v, texts[i].size());
+            put16(*v, name.size());
+            put16(*v, central ? 0 : extra);
+            if (central) {
+                put16(*v, 0);  // comment
+                put16(*v, 0);  // disk
+                put16(*v, 0);  // internal attributes
+                put32(*v, 0);  // external attributes
+                put32(*v, local);
+            }
+            v->insert(v->end(), name.begin(), name.end());
+        }
+        if (extra >= 4) {
+            put16(out, 0xcafe);
+            put16(out, extra - 4);
+        }
+        out.resize(local + 30 + name.size() + extra, 0);
+        out.insert(out.end(), packed.begin(), packed.end());
+    }
+    const size_t at = out.size();
+    out.insert(out.end(), directory.begin(), directory.end());
+    const char end[] = "PK\5\6";
+    out.insert(out.end(), end, end + 4);
+    put32(out, 0);  // disks
+    put16(out, texts.size());
+    put16(out, texts.size());
+    put32(out, directory.size());
+    put32(out, at);
+    put16(out, 0);  // comment
+    return out;
+}
+
+// Heads read together are read in runs of adjacent entries. A head that lies outside what its
+// run read (a long local extra field), is out of archive order, repeated, has a local header
+// only libzip reads, or damaged data is still what ReadEntryHead gives alone.
+TEST(ZipTest, HeadsReadInRunsAreTheHeadsReadOneByOne) {
+    std::vector<std::string> texts;
+    uint32_t seed = 5;
+    for (int i = 0; i < 600; ++i) {
+        std::string text = "<ofd:Page ID=\"" + std::to_string(i) + "\">";
+        for (int c = 0; c < 2500; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            text += static_cast<char>('a' + (seed >> 16) % 20);
+        }
+        texts.push_back(text);
+    }
+    std::vector<uint8_t> bytes = BuildZipWithLocalExtras(
+        texts, {0, 9, 60, 64, 65, 300, 5000, 20000, 2, 0, 0}, [](size_t i) { return i % 37 == 5; });
+    std::unique_ptr<CCA_ZipArchive> archive = CCA_ZipArchive::OpenMemory(bytes);
+    ASSERT_TRUE(archive);
+    ASSERT_TRUE(archive->IsPlain());
+    const size_t count = texts.size();
+    // Damaged stored bytes in some entries, at their start.
+    for (size_t i = 7; i < count; i += 41) {
+        const CA_ZipEntryInfo& entry = archive->GetEntry(static_cast<int>(i));
+        const size_t at = static_cast<size_t>(entry.local_offset) + 30 + entry.name.size() +
+                          (bytes[entry.local_offset + 28] | (bytes[entry.local_offset + 29] << 8));
+        for (size_t b = at; b < at + 6; ++b)
+            bytes[b] ^= 0xff;
+    }
+    archive = CCA_ZipArchive::OpenMemory(bytes);
+    ASSERT_TRUE(archive);
+    std::vector<int> in_order(count);
+    std::iota(in_order.begin(), in_order.end(), 0);
+    std::vector<int> reversed(in_order.rbegin(), in_order.rend());
+    std::vector<int> odd_then_even, twice;
+    for (int step : {1, 0})
+        for (int i = step; i < static_cast<int>(count); i += 2)
+            odd_then_even.push_back(i);
+    for (int i : in_order)
+        twice.insert(twice.end(), {i, i});
+    size_t failed = 0;
+    for (const std::vector<int>* indices : {&in_order, &reversed, &odd_then_even, &twice}) {
+        for (size_t max : {16, 512, 3000}) {
+            SCOPED_TRACE(std::to_string(indices->size()) + " heads of " + std::to_string(max));
+            std::vector<std::string> heads;
+            const std::vector<bool> read = archive->ReadEntryHeads(*indices, max, heads);
+            for (size_t k = 0; k < indices->size(); ++k) {
+                const int index = (*indices)[k];
+                std::string alone;
+                const bool had = archive->ReadEntryHead(index, max, alone);
+                EXPECT_EQ(read[k], had) << index;
+                EXPECT_EQ(heads[k], alone) << index;
+                if (index % 41 != 7)
+                    EXPECT_EQ(alone, texts[static_cast<size_t>(index)].substr(0, max));
+                failed += !had;
+            }
+        }
+    }
+    EXPECT_GT(failed, 0u) << "some damage is beyond reading";
+    // Workers that begin late are closed rather than waited for: run it often enough for some to.
+    std::vector<std::string> alone(count);
+    std::vector<bool> had(count);
+    for (size_t k = 0; k < count; ++k)
+        had[k] = archive->ReadEntryHead(static_cast<int>(k), 512, alone[k]);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::atomic<int>> times(count);
+        archive->ReadEntryHeads(in_order, 512, [&](size_t k, std::string_view head) {
+            if (head == alone[k]) ++times[k];
+        });
+        for (size_t k = 0; k < count; ++k)
+            ASSERT_EQ(times[k].load(), had[k] ? 1 : 0) << "round " << round << " entry " << k;
+    }
 }
 
 TEST(ZipTest, TruncatedOrForeignInputIsNotAnArchive) {
