@@ -185,7 +185,7 @@ private:
     // Keeps the entry of that (raw) name; fill_stat fills in what libzip's stat tells, false
     // when the entry has none.
     template <class FillStat>
-    void AddListed(uint64_t index, const std::string& name, std::string& normal,
+    void AddListed(uint64_t index, std::string_view name, std::string& normal,
                    std::unordered_set<std::string>& folders, FillStat fill_stat);
     // Makes room for count entries and names of about name_bytes in all.
     void ReserveDirectory(size_t count, size_t name_bytes);

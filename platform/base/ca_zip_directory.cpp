@@ -66,9 +66,9 @@ bool IsPlainName(std::string_view name, bool flagged) {
 }
 
 // The one end record libzip would find, or npos when there is none or more than one.
-size_t FindEndRecord(const std::vector<uint8_t>& tail) {
+size_t FindEndRecord(const uint8_t* tail, size_t size) {
     size_t found = std::string::npos;
-    for (size_t at = 0; at + kEndRecord <= tail.size(); ++at) {
+    for (size_t at = 0; at + kEndRecord <= size; ++at) {
         if (tail[at] != 'P' || std::memcmp(&tail[at], "PK\5\6", 4) != 0) continue;
         if (found != std::string::npos) return std::string::npos;
         found = at;
@@ -78,13 +78,31 @@ size_t FindEndRecord(const std::vector<uint8_t>& tail) {
 
 }  // namespace
 
+CA_ZipDirectoryEntry CA_ReadZipDirectoryEntry(const uint8_t* e) {
+    CA_ZipDirectoryEntry entry;
+    entry.method = Get16(e + 10);
+    entry.dos_time = Get16(e + 12);
+    entry.dos_date = Get16(e + 14);
+    entry.crc = Get32(e + 16);
+    entry.compressed_size = Get32(e + 20);
+    entry.size = Get32(e + 24);
+    entry.local_offset = Get32(e + 42);
+    entry.name = std::string_view(reinterpret_cast<const char*>(e + kEntryRecord), Get16(e + 28));
+    return entry;
+}
+
+size_t CA_ZipDirectoryRecordSize(const uint8_t* e) {
+    return kEntryRecord + size_t{Get16(e + 28)} + Get16(e + 30) + Get16(e + 32);
+}
+
 bool CA_ReadPlainZipDirectory(uint64_t size, const CA_ZipReadAt& read, CA_ZipDirectory& out) {
     out = CA_ZipDirectory();
     if (size < kEndRecord) return false;
-    std::vector<uint8_t> tail(static_cast<size_t>(std::min(size, kTailLooked)));
-    const uint64_t tail_start = size - tail.size();
-    if (!read(tail_start, tail.size(), tail.data())) return false;
-    const size_t at = FindEndRecord(tail);
+    const size_t tail_size = static_cast<size_t>(std::min(size, kTailLooked));
+    std::unique_ptr<uint8_t[]> tail(new uint8_t[tail_size]);
+    const uint64_t tail_start = size - tail_size;
+    if (!read(tail_start, tail_size, tail.get())) return false;
+    const size_t at = FindEndRecord(tail.get(), tail_size);
     if (at == std::string::npos) return false;
     const uint8_t* end = &tail[at];
     const uint64_t end_offset = tail_start + at;
@@ -102,29 +120,28 @@ bool CA_ReadPlainZipDirectory(uint64_t size, const CA_ZipReadAt& read, CA_ZipDir
         if (!read(end_offset - 20, 4, locator)) return false;
         if (std::memcmp(locator, "PK\6\7", 4) == 0) return false;
     }
-    out.bytes.resize(directory_size);
-    if (directory_size && !read(directory_offset, directory_size, out.bytes.data())) return false;
-    out.entries.reserve(count);
-    size_t pos = 0;
-    const size_t total = out.bytes.size();
+    // A directory the tail holds is taken from it; a longer one is read whole.
+    std::unique_ptr<uint8_t[]> bytes;
+    const uint8_t* directory = nullptr;
+    if (directory_offset >= tail_start) {
+        directory = tail.get() + (directory_offset - tail_start);
+    } else {
+        bytes.reset(new uint8_t[directory_size]);
+        if (!read(directory_offset, directory_size, bytes.get())) return false;
+        directory = bytes.get();
+    }
+    size_t pos = 0, listed = 0, names = 0;
+    const size_t total = directory_size;
     while (pos < total) {
-        if (out.entries.size() == count || total - pos < kEntryRecord) return false;
-        const uint8_t* e = out.bytes.data() + pos;
+        if (listed == count || total - pos < kEntryRecord) return false;
+        const uint8_t* e = directory + pos;
         if (std::memcmp(e, "PK\1\2", 4) != 0) return false;
         const uint16_t flags = Get16(e + 8);
         const size_t name_size = Get16(e + 28);
         const size_t extra_size = Get16(e + 30);
         const size_t comment_size = Get16(e + 32);
         if (total - pos - kEntryRecord < name_size + extra_size + comment_size) return false;
-        CA_ZipDirectoryEntry entry;
-        entry.method = Get16(e + 10);
-        entry.dos_time = Get16(e + 12);
-        entry.dos_date = Get16(e + 14);
-        entry.crc = Get32(e + 16);
-        entry.compressed_size = Get32(e + 20);
-        entry.size = Get32(e + 24);
-        entry.local_offset = Get32(e + 42);
-        entry.name = std::string_view(reinterpret_cast<const char*>(e + kEntryRecord), name_size);
+        const CA_ZipDirectoryEntry entry = CA_ReadZipDirectoryEntry(e);
         const std::string_view comment(
             reinterpret_cast<const char*>(e + kEntryRecord + name_size + extra_size), comment_size);
         const bool flagged = (flags & kUTF8) != 0;
@@ -133,10 +150,16 @@ bool CA_ReadPlainZipDirectory(uint64_t size, const CA_ZipReadAt& read, CA_ZipDir
             entry.size == 0xffffffffu || entry.local_offset == 0xffffffffu ||
             !IsPlainName(entry.name, flagged) || (flagged && !LibzipTakesAsUTF8(comment)))
             return false;
-        out.entries.push_back(entry);
+        ++listed;
+        names += name_size;
         pos += kEntryRecord + name_size + extra_size + comment_size;
     }
-    if (out.entries.size() != count) return false;
+    if (listed != count) return false;
+    out.begin = bytes ? 0 : static_cast<size_t>(directory - tail.get());
+    out.bytes = bytes ? std::move(bytes) : std::move(tail);
+    out.size = directory_size;
+    out.count = count;
+    out.name_bytes = names;
     return true;
 }
 

@@ -335,18 +335,38 @@ bool OverEntryLimit(uint64_t count, std::string& why) {
     return true;
 }
 
+// A name CA_NormalizeZipName would give back as it is: most names are.
+bool IsNormalZipName(std::string_view name) {
+    if (name.empty() || (name.size() >= 2 && name[1] == ':')) return false;
+    size_t start = 0;
+    for (size_t at = 0; at <= name.size(); ++at) {
+        if (at < name.size() && name[at] != '/') {
+            if (name[at] == '\\') return false;
+            continue;
+        }
+        const std::string_view part = name.substr(start, at - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = at + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 template <class FillStat>
-void CCA_ZipArchive::AddListed(uint64_t index, const std::string& name, std::string& normal,
+void CCA_ZipArchive::AddListed(uint64_t index, std::string_view name, std::string& normal,
                                std::unordered_set<std::string>& folders, FillStat fill_stat) {
     const bool is_dir = !name.empty() && (name.back() == '/' || name.back() == '\\');
-    if (!CA_NormalizeZipName(name, normal)) {
-        if (is_dir && (name == "/" || name == "./")) return;
-        CA_LogWarning("%s: entry \"%s\" refused: absolute or climbing name", label_.c_str(),
-                      name.c_str());
-        refused_.emplace_back(name);
-        return;
+    std::string_view normalized = name;
+    if (is_dir || !IsNormalZipName(name)) {
+        if (!CA_NormalizeZipName(name, normal)) {
+            if (is_dir && (name == "/" || name == "./")) return;
+            CA_LogWarning("%s: entry \"%s\" refused: absolute or climbing name", label_.c_str(),
+                          std::string(name).c_str());
+            refused_.emplace_back(name);
+            return;
+        }
+        normalized = normal;
     }
     CA_ZipEntryInfo info;
     if (is_dir) {
@@ -366,17 +386,18 @@ void CCA_ZipArchive::AddListed(uint64_t index, const std::string& name, std::str
     }
     if (!fill_stat(info)) {
         CA_LogWarning("%s: entry \"%s\" has an unreadable header; skipped", label_.c_str(),
-                      name.c_str());
+                      std::string(name).c_str());
         refused_.emplace_back(name);
         return;
     }
-    const size_t slot = NameSlot(normal);
+    const size_t slot = NameSlot(normalized);
     if (by_name_[slot] >= 0) {
-        CA_LogWarning("%s: second entry named \"%s\" ignored", label_.c_str(), normal.c_str());
+        CA_LogWarning("%s: second entry named \"%s\" ignored", label_.c_str(),
+                      std::string(normalized).c_str());
         refused_.emplace_back(name);
         return;
     }
-    info.name = KeepName(normal);
+    info.name = KeepName(normalized);
     info.zip_index = index;
     by_name_[slot] = static_cast<int32_t>(entries_.size());
     entries_.push_back(info);
@@ -386,7 +407,7 @@ void CCA_ZipArchive::ReserveDirectory(size_t count, size_t name_bytes) {
     entries_.reserve(count);
     by_name_.assign(std::bit_ceil(std::max<size_t>(8, 2 * count)), -1);
     if (name_bytes == 0) return;
-    name_blocks_.push_back(std::make_unique<char[]>(name_bytes));
+    name_blocks_.push_back(std::unique_ptr<char[]>(new char[name_bytes]));  // written as kept
     name_room_ = name_blocks_.back().get();
     name_room_left_ = name_bytes;
 }
@@ -459,24 +480,20 @@ bool CCA_ZipArchive::BuildDirectory(CA_ZipError* error) {
 }
 
 bool CCA_ZipArchive::BuildPlainDirectory(const CA_ZipDirectory& directory, CA_ZipError* error) {
-    const size_t count = directory.entries.size();
+    const size_t count = directory.count;
     if (std::string why; OverEntryLimit(count, why))
         return Fail(error, CA_ZipErrorCode::TooManyEntries, {}, why);
     // A normalised name is never longer than the name as stored, a folder's slash included.
-    size_t name_bytes = 0;
-    for (const CA_ZipDirectoryEntry& listed : directory.entries)
-        name_bytes += listed.name.size();
-    ReserveDirectory(count, name_bytes);
-    std::string name, normal;  // reused: most names are too long to be kept inline
+    ReserveDirectory(count, directory.name_bytes);
+    std::string normal;  // reused: most names are too long to be kept inline
     std::unordered_set<std::string> folder_names;
     // Entries are stamped alike as a rule: mktime once for a run of equal stamps.
     uint32_t last_stamp = 0;
     time_t last_time = 0;
     bool have_time = false;
-    for (size_t i = 0; i < count; ++i) {
-        const CA_ZipDirectoryEntry& listed = directory.entries[i];
-        name.assign(listed.name);
-        AddListed(i, name, normal, folder_names, [&](CA_ZipEntryInfo& info) {
+    size_t i = 0;
+    directory.ForEach([&](const CA_ZipDirectoryEntry& listed) {
+        AddListed(i++, listed.name, normal, folder_names, [&](CA_ZipEntryInfo& info) {
             const uint32_t stamp = (uint32_t{listed.dos_date} << 16) | listed.dos_time;
             if (!have_time || stamp != last_stamp) {
                 last_time = static_cast<time_t>(CA_ZipDosTime(listed.dos_time, listed.dos_date));
@@ -491,7 +508,7 @@ bool CCA_ZipArchive::BuildPlainDirectory(const CA_ZipDirectory& directory, CA_Zi
             info.local_offset = listed.local_offset;
             return true;
         });
-    }
+    });
     inflated_.assign(entries_.size(), 0);
     return true;
 }

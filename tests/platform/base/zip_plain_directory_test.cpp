@@ -20,6 +20,7 @@ struct Extras {
     const char* archive_comment = nullptr;
     const char* entry_comment = nullptr;
     bool extra_field = false;
+    int more_parts = 0;  // small parts with long names after the others
 };
 
 // A small archive written by libzip: a folder, a deflated part with a long head, a stored
@@ -42,6 +43,13 @@ std::vector<uint8_t> SmallArchive(const Extras& extras = {}) {
                            zip_source_buffer(za, kStored, sizeof kStored - 1, 0), ZIP_FL_ENC_UTF_8),
               0);
     EXPECT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(stored), ZIP_CM_STORE, 0), 0);
+    for (int i = 0; i < extras.more_parts; ++i)
+        EXPECT_GE(zip_file_add(za,
+                               ("Doc_0/Pages/Page_" + std::to_string(i) +
+                                "/Content_under_a_name_long_enough_to_fill_a_directory.xml")
+                                   .c_str(),
+                               zip_source_buffer(za, text.data(), text.size(), 0), 0),
+                  0);
     if (extras.archive_comment)
         zip_set_archive_comment(za, extras.archive_comment,
                                 static_cast<zip_uint16_t>(std::strlen(extras.archive_comment)));
@@ -79,6 +87,9 @@ TEST(ZipPlainDirectory, PlainArchivesAreReadWithoutLibzipAndOthersAreLeftToIt) {
          {"@@@@ and room for a whole record after it", nullptr, false},
          false},
         {"an extra field", {nullptr, nullptr, true}, false},
+        {"a directory longer than the tail looked through for its end",
+         {nullptr, nullptr, false, 1500},
+         true},
     };
     for (const auto& c : cases) {
         const std::vector<uint8_t> bytes = SmallArchive(c.extras);

@@ -189,6 +189,44 @@ TEST(ZipTest, RefusesEntryNamesThatCannotBeAddressedSafely) {
     EXPECT_EQ(error.code, CA_ZipErrorCode::DuplicateName);
 }
 
+// Names are kept normalised on either road, whether they are so already or not.
+TEST(ZipTest, NamesAreKeptNormalised) {
+    const std::vector<std::pair<const char*, const char*>> names = {
+        {"Doc_0/Pages/Page_1/Content.xml", "Doc_0/Pages/Page_1/Content.xml"},
+        {"a//b.xml", "a/b.xml"},
+        {"./c.xml", "c.xml"},
+        {"d/./e.xml", "d/e.xml"},
+        {"f\\g.xml", "f/g.xml"},
+        {".h/i.xml", ".h/i.xml"},
+        {"j..k/..l", "j..k/..l"},
+        {"m/n.", "m/n."},
+        {"o/p/.", "o/p"},
+        {"1:q.xml", "1:q.xml"},
+        {"r/../s.xml", nullptr},
+        {"t/..", nullptr},
+        {"u:v.xml", nullptr},
+    };
+    std::vector<std::pair<std::string, bool>> raw;
+    for (const auto& [stored, kept] : names)
+        raw.push_back({stored, false});
+    const std::vector<uint8_t> bytes = BuildZipRaw(raw);
+    for (CA_ZipDirectoryRoad road : {CA_ZipDirectoryRoad::Any, CA_ZipDirectoryRoad::Libzip}) {
+        auto archive = CCA_ZipArchive::OpenMemory(bytes, nullptr, road);
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(archive->IsPlain(), road == CA_ZipDirectoryRoad::Any);
+        std::vector<std::string> kept, refused;
+        for (int i = 0; i < archive->GetEntryCount(); ++i)
+            kept.emplace_back(archive->GetEntry(i).name);
+        for (const CCA_String& name : archive->GetRefusedNames())
+            refused.push_back(name.str());
+        std::vector<std::string> want_kept, want_refused;
+        for (const auto& [stored, normal] : names)
+            (normal ? want_kept : want_refused).push_back(normal ? normal : stored);
+        EXPECT_EQ(kept, want_kept);
+        EXPECT_EQ(refused, want_refused);
+    }
+}
+
 TEST(ZipTest, ReadsNamesWrittenInTheLocalCodePage) {
     std::string gb;
     ASSERT_TRUE(CA_UTF8ToLocal("Doc_0/Res/中文目录/数据文件.txt", gb));
