@@ -14,7 +14,7 @@
 namespace {
 
 // Below this many heads a thread costs more than it saves.
-constexpr size_t kHeadsPerWorker = 128;
+constexpr size_t kHeadsPerWorker = 64;
 // The stored bytes of adjacent entries are read together, this much at most at a time: one
 // system call for a run of small parts instead of one for each.
 constexpr size_t kRunBytes = 16 * 1024;
