@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/base/ca_cpus.h"
 #include "platform/base/ca_zip.h"
@@ -88,18 +90,50 @@ bool InflateStored(z_stream& z, const uint8_t* stored, size_t size, size_t max, 
     return done;
 }
 
+// Threads closed before they began still run a few instructions of this library when they do
+// begin, so they are joined, never detached: those done by the next run then, the rest when the
+// library is unloaded or the process ends. No thread is left in code a host may unmap.
+class ClosedThreads {
+public:
+    static ClosedThreads& Get() {
+        static ClosedThreads closed;
+        return closed;
+    }
+    void Keep(pthread_t id) {
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ids_.push_back(id);
+        } catch (...) {
+            pthread_join(id, nullptr);  // no room to keep it: wait for it here
+        }
+    }
+    void JoinThoseDone() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::erase_if(ids_, [](pthread_t id) { return pthread_tryjoin_np(id, nullptr) == 0; });
+    }
+    ~ClosedThreads() {
+        for (pthread_t id : ids_)
+            pthread_join(id, nullptr);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<pthread_t> ids_;
+};
+
 // Runs work(t) for t in [0, count) on as many threads, the calling thread the first of them.
 // Each new thread starts the next two before it works, so that the last one starts after a
 // few thread starts rather than after all of them. A new thread often begins milliseconds
 // late (the scheduler may queue it behind its starter for the rest of a time slice, and a busy
 // machine has no CPU for it): one that has not begun once the calling thread's share is done
 // is not waited for. It finds itself closed when it does begin, and ends without touching the
-// work (nor starting its children). A thread that cannot be had leaves its share, and its
-// children's, to the others.
+// work (nor starting its children); it is joined later (ClosedThreads). A thread that cannot be had
+// leaves its share, and its children's, to the others.
 template <class Work>
 class ThreadTree {
 public:
     static void Run(size_t count, const Work& work) {
+        ClosedThreads::Get().JoinThoseDone();
         auto* tree = new ThreadTree(count, work);  // whoever lets go of it last frees it
         tree->WorkAs(0);
         tree->Finish();
@@ -162,7 +196,7 @@ private:
             if (slot.created.load() != kCreated) continue;
             int waiting = kWaiting;
             if (slot.state.compare_exchange_strong(waiting, kClosed))
-                pthread_detach(slot.id);
+                ClosedThreads::Get().Keep(slot.id);
             else
                 working[t] = 1;
         }

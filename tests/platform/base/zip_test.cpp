@@ -403,8 +403,11 @@ TEST(ZipTest, HeadsReadTogetherAreTheHeadsReadOneByOne) {
             text += kind == 1 ? static_cast<char>(seed >> 16)
                               : static_cast<char>("<ofd:Page Area=\"0 0\"/>"[c % 22]);
         }
-        entries.push_back({"P" + std::to_string(i) + ".xml", Bytes(text),
-                           kind == 3 ? CA_ZipMethod::Store : CA_ZipMethod::Deflate});
+        std::string name = "P";
+        name += std::to_string(i);
+        name += ".xml";
+        entries.push_back(
+            {name, Bytes(text), kind == 3 ? CA_ZipMethod::Store : CA_ZipMethod::Deflate});
     }
     std::vector<uint8_t> bytes = BuildZip(entries);
     for (size_t i = 45; i < 60; ++i)
@@ -581,8 +584,9 @@ TEST(ZipTest, HeadsReadInRunsAreTheHeadsReadOneByOne) {
                 const bool had = archive->ReadEntryHead(index, max, alone);
                 EXPECT_EQ(read[k], had) << index;
                 EXPECT_EQ(heads[k], alone) << index;
-                if (index % 41 != 7)
+                if (index % 41 != 7) {
                     EXPECT_EQ(alone, texts[static_cast<size_t>(index)].substr(0, max));
+                }
                 failed += !had;
             }
         }
