@@ -170,6 +170,7 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root, OFD_PageListsApart* apa
             if (apart) {
                 // Read already, slice by slice; the element here is left empty.
                 const size_t count = apart->list_sizes[lists_read++];
+                pages_.reserve(pages_.size() + count);
                 for (size_t i = 0; i < count; ++i)
                     pages_.push_back(std::move(apart->pages[pages_taken++]));
                 continue;

@@ -4,11 +4,14 @@
 
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_xml.h"
+#include "platform/ofd/ofd_number.h"
 #include "platform/ofd/ofd_xml.h"
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -152,12 +155,20 @@ bool FindPageLists(std::string_view x, size_t start, size_t slice_bytes,
 }
 
 // A list entry that holds nothing but its ID and its location, the only kind read apart:
-// anything kept beside them would be resolved against elements a slice does not have.
-bool IsPlainEntry(const pugi::xml_node& node) {
+// anything kept beside them would be resolved against elements a slice does not have. Read
+// into entry as COFD_PageNode::Read would, in one pass over the attributes.
+bool ReadPlainEntry(const pugi::xml_node& node, COFD_PageNode* entry) {
     if (!OFD_NameIs(node, "Page") || node.first_child()) return false;
-    for (const pugi::xml_attribute& a : node.attributes()) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = a.name();
-        if (name != "ID" && name != "BaseLoc") return false;
+        if (name == "ID") {
+            uint32_t id = 0;
+            if (entry && OFD_ParseUInt(a.value(), id)) entry->SetID(id);
+        } else if (name == "BaseLoc") {
+            if (entry) entry->SetBaseLoc(a.value());
+        } else {
+            return false;
+        }
     }
     return true;
 }
@@ -173,12 +184,10 @@ bool ReadSlice(std::string_view text, pugi::xml_document& slice, std::string& sc
     for (pugi::xml_node node = slice.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_doctype) return false;
         if (node.type() != pugi::node_element) continue;
-        if (!IsPlainEntry(node)) return false;
+        auto entry = keep_pages ? std::make_unique<COFD_PageNode>() : nullptr;
+        if (!ReadPlainEntry(node, entry.get())) return false;
         ++out.list_sizes.back();
-        if (!keep_pages) continue;
-        auto entry = std::make_unique<COFD_PageNode>();
-        entry->Read(node);
-        out.pages.push_back(std::move(entry));
+        if (entry) out.pages.push_back(std::move(entry));
     }
     return true;
 }
