@@ -4,6 +4,7 @@
 
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_xml.h"
+#include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
 #include "platform/ofd/ofd_xml.h"
 
@@ -13,20 +14,9 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool IsPagesName(std::string_view qname) {
     const size_t colon = qname.find(':');
-    return EqualsNoCase(colon == std::string_view::npos ? qname : qname.substr(colon + 1), "Pages");
+    return OFD_SameFold(colon == std::string_view::npos ? qname : qname.substr(colon + 1), "Pages");
 }
 
 // The content of one <Pages> element of the root: [begin, end) of the part, cut into slices
@@ -54,7 +44,7 @@ bool IsPlainUTF8(std::string_view x, size_t& start) {
     const size_t end = decl.find(decl[at], at + 1);
     if (end == std::string_view::npos) return false;
     const std::string_view enc = decl.substr(at + 1, end - at - 1);
-    return EqualsNoCase(enc, "utf-8") || EqualsNoCase(enc, "utf8");
+    return OFD_SameFold(enc, "utf-8") || OFD_SameFold(enc, "utf8");
 }
 
 // Finds the root's <Pages> elements by the markup alone. It needs to be right only where the
