@@ -5,7 +5,7 @@
 #
 # TARGET is fuzz_package, fuzz_page_content, fuzz_page_view, fuzz_path_data, fuzz_zip,
 # fuzz_image, fuzz_image_page, fuzz_seal, fuzz_options, fuzz_custom_tags, fuzz_segments,
-# fuzz_forms or fuzz_merge. The seeds are made afresh from ../shared/corpus (when it is there;
+# fuzz_forms, fuzz_merge or fuzz_page_lists. The seeds are made afresh from ../shared/corpus (when it is there;
 # fuzz_forms from samples/forms, fuzz_segments from tests/fuzz/seeds) on every run; what the
 # fuzzer finds worth keeping grows in build/fuzz/corpus/TARGET, and crashes, leaks, timeouts and
 # out-of-memory inputs land in build/fuzz/artifacts/TARGET/. The exit status is libFuzzer's:
@@ -18,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1 seconds=$2
 shift 2
 case "$target" in
-  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_segments|fuzz_forms|fuzz_merge) ;;
+  fuzz_package|fuzz_page_content|fuzz_page_view|fuzz_path_data|fuzz_zip|fuzz_image|fuzz_image_page|fuzz_seal|fuzz_options|fuzz_custom_tags|fuzz_segments|fuzz_forms|fuzz_merge|fuzz_page_lists) ;;
   *) echo "$0: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -61,6 +61,12 @@ if [ -d "$corpus" ]; then
           n=$((n + 1))
           unzip -p "$f" "$entry" > "$seeds/$n.xml" 2>/dev/null || rm -f "$seeds/$n.xml"
         done < <(unzip -Z1 "$f" 2>/dev/null | grep -E '/Tags/.*\.xml$' | grep -v 'CustomTags\.xml$' || true) ;;
+      fuzz_page_lists)
+        # The root parts, after the byte that picks the slice size.
+        while IFS= read -r entry; do
+          n=$((n + 1))
+          { printf '\x04'; unzip -p "$f" "$entry" 2>/dev/null; } > "$seeds/$n.xml"
+        done < <(unzip -Z1 "$f" 2>/dev/null | grep 'Document\.xml$' || true) ;;
       fuzz_page_content|fuzz_page_view|fuzz_path_data)
         while IFS= read -r entry; do
           n=$((n + 1))

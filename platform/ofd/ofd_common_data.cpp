@@ -1,8 +1,51 @@
 #include "platform/ofd/ofd_common_data.h"
 
+#include <cstring>
+
 #include "platform/base/ca_convert.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_number.h"
+
+COFD_PageNode::COFD_PageNode(const COFD_PageNode& other)
+    : id_(other.id_), is_new_(other.is_new_), kept_(other.kept_) {
+    SetBaseLoc(other.GetBaseLoc());
+}
+
+COFD_PageNode& COFD_PageNode::operator=(const COFD_PageNode& other) {
+    if (this == &other) return *this;
+    id_ = other.id_;
+    is_new_ = other.is_new_;
+    kept_ = other.kept_;
+    SetBaseLoc(other.GetBaseLoc());
+    return *this;
+}
+
+void COFD_PageNode::SetBaseLoc(std::string_view loc) {
+    if (loc.size() > UINT32_MAX) loc = loc.substr(0, UINT32_MAX);
+    if (loc.empty()) {
+        base_loc_.reset();
+    } else {
+        base_loc_ = std::make_unique_for_overwrite<char[]>(loc.size());
+        std::memcpy(base_loc_.get(), loc.data(), loc.size());
+    }
+    base_loc_size_ = static_cast<uint32_t>(loc.size());
+}
+
+void COFD_PageNode::Read(const pugi::xml_node& element) {
+    for (const pugi::xml_attribute& a : element.attributes()) {
+        const std::string_view name = a.name();
+        uint32_t id = 0;
+        if (name == "ID") {
+            if (OFD_ParseUInt(a.value(), id)) SetID(id);
+        } else if (name == "BaseLoc") {
+            SetBaseLoc(a.value());
+        } else {
+            Kept().KeepAttribute(a, element);
+        }
+    }
+    for (pugi::xml_node k = element.first_child(); k; k = k.next_sibling())
+        Kept().KeepChild(k);
+}
 
 void COFD_TemplatePage::SetName(const CCA_WString& name) {
     name_ = name;
@@ -104,7 +147,7 @@ void COFD_CommonData::Write(pugi::xml_node parent) const {
         if (!t->GetName().IsEmpty())
             e.append_attribute("Name") = CA_WideToUTF8(t->GetName()).c_str();
         if (!t->GetZOrder().empty()) e.append_attribute("ZOrder") = t->GetZOrder().c_str();
-        e.append_attribute("BaseLoc") = t->GetBaseLoc().c_str();
+        e.append_attribute("BaseLoc") = std::string(t->GetBaseLoc()).c_str();
         t->Kept().WriteAttributes(e);
         t->Kept().WriteAllChildren(e);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/ca_string.h"
@@ -22,20 +23,27 @@ public:
     virtual ~COFD_PageNode() = default;
     uint32_t GetID() const { return id_; }
     void SetID(uint32_t id) { id_ = id; }
+    COFD_PageNode() = default;
+    COFD_PageNode(const COFD_PageNode& other);
+    COFD_PageNode& operator=(const COFD_PageNode& other);
     // The location as written, relative to the document's folder or absolute.
-    const std::string& GetBaseLoc() const { return base_loc_; }
+    std::string_view GetBaseLoc() const { return {base_loc_.get(), base_loc_size_}; }
     // The full path is not kept beside it: a long document's list would hold every path
-    // twice, and a plain location resolves by joining it to the folder.
-    void SetBaseLoc(std::string loc) { base_loc_ = std::move(loc); }
+    // twice, and a plain location resolves by joining it to the folder. The location itself
+    // is held in a block of its own size: a string would cost 32 bytes more a page.
+    void SetBaseLoc(std::string_view loc);
     // True for an entry made in this session whose part does not exist yet.
     bool IsNew() const { return is_new_; }
     void SetNew(bool is_new) { is_new_ = is_new; }
     COFD_KeptNodes& Kept() { return kept_; }
     const COFD_KeptNodes& Kept() const { return kept_; }
+    // Takes the ID and location of a list's "Page" element; what else it holds is kept.
+    void Read(const pugi::xml_node& element);
 
 private:
     uint32_t id_ = 0;
-    std::string base_loc_;
+    uint32_t base_loc_size_ = 0;
+    std::unique_ptr<char[]> base_loc_;
     bool is_new_ = false;
     COFD_KeptNodes kept_;
 };

@@ -7,6 +7,7 @@
 #include "platform/ofd/ofd_font_data.h"
 #include "platform/ofd/ofd_loc.h"
 #include "platform/ofd/ofd_number.h"
+#include "platform/ofd/ofd_page_lists.h"
 
 COFD_Document::COFD_Document() : common_(this) {}
 COFD_Document::~COFD_Document() = default;
@@ -120,20 +121,27 @@ int COFD_Document::Load(COFD_Package* package, COFD_DocBody* entry, int version_
     }
     std::string bytes;
     if (!package->ReadXMLPart(root_path_, bytes)) return OFD_DocLoad::kMissingPart;
-    pugi::xml_document doc;
-    std::string reason;
-    // Parsed over its own bytes: a long document's root part is not copied once more.
-    if (!OFD_ParsePartInPlace(doc, bytes, reason)) {
-        AddProblem(OFD_Problem::kMalformedPart, root_path_, reason);
-        return OFD_DocLoad::kBadPart;
+    auto apart = std::make_unique<OFD_PageListsApart>();
+    pugi::xml_document whole;
+    if (OFD_ReadPageListsApart(bytes, kOFD_PageListSlice, with_pages, *apart)) {
+        std::string().swap(bytes);
+    } else {
+        apart.reset();
+        std::string reason;
+        // Parsed over its own bytes: a long document's root part is not copied once more.
+        if (!OFD_ParsePartInPlace(whole, bytes, reason)) {
+            AddProblem(OFD_Problem::kMalformedPart, root_path_, reason);
+            return OFD_DocLoad::kBadPart;
+        }
     }
-    if (!OFD_NameIs(doc.document_element(), "Document")) {
+    const pugi::xml_node root = apart ? apart->rest.document_element() : whole.document_element();
+    if (!OFD_NameIs(root, "Document")) {
         AddProblem(OFD_Problem::kMalformedPart, root_path_,
-                   std::string("the root element is \"") + doc.document_element().name() +
-                       "\", not \"Document\"");
+                   std::string("the root element is \"") + root.name() + "\", not \"Document\"");
         return OFD_DocLoad::kBadPart;
     }
-    if (!ReadRoot(doc.document_element())) return OFD_DocLoad::kBadPart;
+    if (!ReadRoot(root, apart.get())) return OFD_DocLoad::kBadPart;
+    apart.reset();
     stored_max_unit_id_ = common_.GetMaxUnitID();
     for (const std::string& r : common_.PublicRes()) {
         const std::string path = OFD_ResolvePart(root_dir_, r);
@@ -147,7 +155,8 @@ int COFD_Document::Load(COFD_Package* package, COFD_DocBody* entry, int version_
     return OFD_DocLoad::kOK;
 }
 
-bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
+bool COFD_Document::ReadRoot(const pugi::xml_node& root, OFD_PageListsApart* apart) {
+    size_t lists_read = 0, pages_taken = 0;
     for (const pugi::xml_attribute& a : root.attributes())
         kept_.KeepAttribute(a, root);
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
@@ -158,25 +167,21 @@ bool COFD_Document::ReadRoot(const pugi::xml_node& root) {
             if (!problems.empty()) AddProblem(OFD_Problem::kBadValue, root_path_, problems);
         } else if (OFD_NameIs(c, "Pages")) {
             if (without_pages_) continue;
+            if (apart) {
+                // Read already, slice by slice; the element here is left empty.
+                const size_t count = apart->list_sizes[lists_read++];
+                pages_.reserve(pages_.size() + count);
+                for (size_t i = 0; i < count; ++i)
+                    pages_.push_back(std::move(apart->pages[pages_taken++]));
+                continue;
+            }
             for (pugi::xml_node p = c.first_child(); p; p = p.next_sibling()) {
                 if (!OFD_NameIs(p, "Page")) {
                     if (p.type() == pugi::node_element) kept_.KeepChild(p);
                     continue;
                 }
                 auto node = std::make_unique<COFD_PageNode>();
-                for (const pugi::xml_attribute& a : p.attributes()) {
-                    const std::string_view name = a.name();
-                    uint32_t id = 0;
-                    if (name == "ID") {
-                        if (OFD_ParseUInt(a.value(), id)) node->SetID(id);
-                    } else if (name == "BaseLoc") {
-                        node->SetBaseLoc(a.value());
-                    } else {
-                        node->Kept().KeepAttribute(a, p);
-                    }
-                }
-                for (pugi::xml_node k = p.first_child(); k; k = k.next_sibling())
-                    node->Kept().KeepChild(k);
+                node->Read(p);
                 pages_.push_back(std::move(node));
             }
         } else if (OFD_NameIs(c, "Outlines") && !outlines_) {
@@ -672,13 +677,32 @@ uint32_t COFD_Document::GetPageID(int index) const {
 
 int COFD_Document::GetPageIndexByID(uint32_t id) const {
     if (index_dirty_) {
+        // Pages usually come with rising IDs: then the list is its own index.
         page_index_.clear();
-        for (size_t i = 0; i < pages_.size(); ++i)
-            page_index_.emplace(pages_[i]->GetID(), i);
+        bool rising = true;
+        for (size_t i = 1; i < pages_.size() && rising; ++i)
+            rising = pages_[i]->GetID() > pages_[i - 1]->GetID();
+        if (!rising) {
+            page_index_.reserve(pages_.size());
+            for (size_t i = 0; i < pages_.size(); ++i)
+                page_index_.push_back({pages_[i]->GetID(), static_cast<uint32_t>(i)});
+            // Of entries sharing an ID, the first is the one found.
+            std::stable_sort(page_index_.begin(), page_index_.end(),
+                             [](const PageByID& a, const PageByID& b) { return a.id < b.id; });
+        }
+        page_index_.shrink_to_fit();
         index_dirty_ = false;
     }
-    auto it = page_index_.find(id);
-    return it == page_index_.end() ? -1 : static_cast<int>(it->second);
+    if (page_index_.empty()) {
+        const auto at = std::lower_bound(
+            pages_.begin(), pages_.end(), id,
+            [](const std::unique_ptr<COFD_PageNode>& p, uint32_t v) { return p->GetID() < v; });
+        return at != pages_.end() && (*at)->GetID() == id ? static_cast<int>(at - pages_.begin())
+                                                          : -1;
+    }
+    const auto at = std::lower_bound(page_index_.begin(), page_index_.end(), id,
+                                     [](const PageByID& p, uint32_t v) { return p.id < v; });
+    return at != page_index_.end() && at->id == id ? static_cast<int>(at->index) : -1;
 }
 
 COFD_PageNode* COFD_Document::GetPage(int index) const {
@@ -825,7 +849,7 @@ std::string COFD_Document::SerialiseRoot() const {
     for (const auto& p : pages_) {
         pugi::xml_node e = OFD_AppendElement(pages, "Page");
         e.append_attribute("ID") = p->GetID();
-        e.append_attribute("BaseLoc") = p->GetBaseLoc().c_str();
+        e.append_attribute("BaseLoc") = std::string(p->GetBaseLoc()).c_str();
         p->Kept().WriteAttributes(e);
         p->Kept().WriteAllChildren(e);
     }

@@ -44,6 +44,7 @@ constexpr int kBadVersion = -5;   // the version index names no version, or its 
 }  // namespace OFD_DocLoad
 
 class COFD_FontData;
+struct OFD_PageListsApart;
 // What a renderer keeps for a document (resolved resources, decoded images, loaded
 // templates); it lives as long as the document or until ClearImageRenderCaches.
 class COFD_DocumentCache {
@@ -248,7 +249,8 @@ public:
 
 private:
     int Load(COFD_Package* package, COFD_DocBody* entry, int version_index, bool with_pages);
-    bool ReadRoot(const pugi::xml_node& root);
+    // apart: the page lists read already (OFD_ReadPageListsApart), or null to read them here.
+    bool ReadRoot(const pugi::xml_node& root, OFD_PageListsApart* apart);
     // A parse context for the actions and destinations of "Document.xml".
     COFD_ContentContext StructureContext();
     void RepairPageIDs();
@@ -271,7 +273,12 @@ private:
     std::string root_dir_;
     COFD_CommonData common_;
     std::vector<std::unique_ptr<COFD_PageNode>> pages_;
-    mutable std::unordered_map<uint32_t, size_t> page_index_;
+    // The pages by ID when their IDs do not rise page by page; empty when they do.
+    struct PageByID {
+        uint32_t id;
+        uint32_t index;
+    };
+    mutable std::vector<PageByID> page_index_;
     COFD_LocElement annotations_, custom_tags_, attachments_, extensions_, forms_;
     COFD_KeptNodes kept_;
     std::unique_ptr<COFD_Outlines> outlines_;

@@ -114,7 +114,8 @@ int COFD_Page::Load(COFD_Document* document, COFD_PageNode* node, bool head_only
     if (path_.empty()) {
         path_ = document->GetRootPath();
         Report(OFD_Problem::kBadLocation, "page " + std::to_string(node->GetID()) +
-                                              ": location \"" + node->GetBaseLoc().substr(0, 128) +
+                                              ": location \"" +
+                                              std::string(node->GetBaseLoc().substr(0, 128)) +
                                               "\" is empty or leaves the package");
         path_.clear();
         return 0;

@@ -74,6 +74,10 @@ std::vector<uint8_t> PackageWithForms(const uint8_t* data, size_t size);
 // a page of the document; the document saved and opened again with every page.
 int FuzzMerge(const uint8_t* data, size_t size);
 
+// A document's root part (after a first byte that picks the slice size) read with its page
+// lists apart and read whole: where the first reads it, both must read the same.
+int FuzzPageLists(const uint8_t* data, size_t size);
+
 struct Target {
     const char* name;
     int (*run)(const uint8_t*, size_t);
@@ -92,6 +96,7 @@ inline constexpr Target kTargets[] = {
     {"fuzz_segments", FuzzSegments},
     {"fuzz_forms", FuzzForms},
     {"fuzz_merge", FuzzMerge},
+    {"fuzz_page_lists", FuzzPageLists},
 };
 
 }  // namespace quire_fuzz

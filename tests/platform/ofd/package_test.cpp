@@ -452,6 +452,9 @@ TEST(DocumentLoad, NeverWrapsIDsRound) {
     EXPECT_EQ(doc.GetCommonData()->GetMaxUnitID(), 4294967295u);
     EXPECT_EQ(doc.InsertPage(-1), nullptr);
     EXPECT_EQ(doc.GetPageCount(), 2);
+    // The ID no repair could change names the first of its entries; each entry keeps its place.
+    EXPECT_EQ(doc.GetPageIndexByID(4294967295u), 0);
+    EXPECT_EQ(doc.GetPageIndex(doc.GetPage(1)), 1);
 }
 
 TEST(DocumentPages, ListOperationsKeepIDsAndIndexesInStep) {
