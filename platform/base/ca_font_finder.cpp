@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/base/ca_font.h"
+#include "platform/base/ca_font_config.h"
 #include "platform/base/ca_log.h"
 
 namespace {
@@ -227,7 +228,7 @@ FcConfig* Config() {
     FinderState& state = State();
     if (!state.tried) {
         state.tried = true;
-        state.config = FcInitLoadConfigAndFonts();
+        state.config = CA_LoadFontConfig();
         if (!state.config)
             CA_LogError("Fonts: fontconfig could not be started");
         else
