@@ -13,6 +13,7 @@
 
 #include "platform/base/ca_font.h"
 #include "platform/base/ca_font_config.h"
+#include "platform/base/ca_helper_thread.h"
 #include "platform/base/ca_log.h"
 
 namespace {
@@ -180,7 +181,7 @@ struct FinderState {
     std::mutex mutex;
     FcConfig* config = nullptr;
     bool tried = false;
-    std::thread loader;
+    CA_HelperThread loader;
     std::atomic<bool> stopping{false};
     // Lookups waiting for the mutex: the loader, which takes it again at once after each of
     // its matches, gives way to them.
@@ -369,7 +370,7 @@ void CCA_FontFinder::StartLoading() {
         for (AliasClass c : {AliasClass::kSong, AliasClass::kKai, AliasClass::kHei,
                              AliasClass::kSerif, AliasClass::kSans, AliasClass::kMono})
             first.push_back(ClassFamilies(c).front());
-        state.loader = std::thread([first = std::move(first)] {
+        state.loader = CA_HelperThread([first = std::move(first)] {
             try {
                 {
                     std::lock_guard lock(FinderMutex());
