@@ -12,6 +12,8 @@
 #include <unordered_set>
 
 #include "platform/base/ca_font.h"
+#include "platform/base/ca_font_config.h"
+#include "platform/base/ca_helper_thread.h"
 #include "platform/base/ca_log.h"
 
 namespace {
@@ -179,8 +181,11 @@ struct FinderState {
     std::mutex mutex;
     FcConfig* config = nullptr;
     bool tried = false;
-    std::thread loader;
+    CA_HelperThread loader;
     std::atomic<bool> stopping{false};
+    // Lookups waiting for the mutex: the loader, which takes it again at once after each of
+    // its matches, gives way to them.
+    std::atomic<int> waiting{0};
     // Every family and full name the configuration's faces carry, as Normalize gives them.
     std::unordered_set<std::string> names;
     // Match's answers by its arguments.
@@ -206,6 +211,22 @@ std::mutex& FinderMutex() {
     return State().mutex;
 }
 
+// The mutex, taken for a lookup.
+class LookupLock {
+public:
+    LookupLock() : lock_(Taken()) {}
+
+private:
+    static std::unique_lock<std::mutex> Taken() {
+        FinderState& state = State();
+        ++state.waiting;
+        std::unique_lock lock(state.mutex);
+        --state.waiting;
+        return lock;
+    }
+    std::unique_lock<std::mutex> lock_;
+};
+
 std::unordered_set<std::string> FaceNames(FcConfig* config) {
     std::unordered_set<std::string> names;
     for (FcSetName set : {FcSetSystem, FcSetApplication}) {
@@ -227,7 +248,7 @@ FcConfig* Config() {
     FinderState& state = State();
     if (!state.tried) {
         state.tried = true;
-        state.config = FcInitLoadConfigAndFonts();
+        state.config = CA_LoadFontConfig();
         if (!state.config)
             CA_LogError("Fonts: fontconfig could not be started");
         else
@@ -349,14 +370,17 @@ void CCA_FontFinder::StartLoading() {
         for (AliasClass c : {AliasClass::kSong, AliasClass::kKai, AliasClass::kHei,
                              AliasClass::kSerif, AliasClass::kSans, AliasClass::kMono})
             first.push_back(ClassFamilies(c).front());
-        state.loader = std::thread([first = std::move(first)] {
+        state.loader = CA_HelperThread([first = std::move(first)] {
             try {
                 {
                     std::lock_guard lock(FinderMutex());
                     if (!Config()) return;
                 }
-                // The lock is let go between them, so a lookup waits for one at most.
+                // The lock is let go between them, and not taken again while a lookup waits
+                // for it, so that a lookup waits for one at most.
                 for (const std::string& family : first) {
+                    while (State().waiting > 0 && !State().stopping)
+                        std::this_thread::yield();
                     if (State().stopping) return;
                     std::lock_guard lock(FinderMutex());
                     Match(family, false, false, true);
@@ -381,7 +405,7 @@ std::vector<std::string> CCA_FontFinder::AliasesFor(std::string_view family_utf8
 }
 
 std::optional<CA_FontFileRef> CCA_FontFinder::FindDefault() {
-    std::lock_guard lock(FinderMutex());
+    LookupLock lock;
     if (!Config()) return std::nullopt;
     static const std::optional<CA_FontFileRef> found = [] {
         auto ref = SearchDefault();
@@ -399,7 +423,7 @@ std::optional<CA_FontFileRef> CCA_FontFinder::Find(std::string_view family_utf8,
         Normalize(family) + '\x1f' + char('0' + bold) + char('0' + italic) + char('0' + (mode & 7));
     static std::map<std::string, std::optional<CA_FontFileRef>> cache;
     {
-        std::lock_guard lock(FinderMutex());
+        LookupLock lock;
         if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
 
@@ -411,7 +435,7 @@ std::optional<CA_FontFileRef> CCA_FontFinder::Find(std::string_view family_utf8,
     if (alias.cls == AliasClass::kNone && ((mode & kCA_FontModeSerif) || NamesSerifFace(family)))
         alias.cls = need_cjk ? AliasClass::kSong : AliasClass::kSerif;
     {
-        std::lock_guard lock(FinderMutex());
+        LookupLock lock;
         if (!Config()) return std::nullopt;
         if (!family.empty()) found = Match(family, bold, italic, true);
         if (!found && (mode & kCA_FontModeAliases)) {
@@ -437,6 +461,6 @@ std::optional<CA_FontFileRef> CCA_FontFinder::Find(std::string_view family_utf8,
     else if (found->substitute)
         CA_LogTrace("Fonts: \"%s\" is drawn with %s (%s, face %d)", family.c_str(),
                     found->family.c_str(), found->path.c_str(), found->index);
-    std::lock_guard lock(FinderMutex());
+    LookupLock lock;
     return cache.emplace(key, found).first->second;
 }

@@ -49,20 +49,20 @@ CA_HelperClaim::~CA_HelperClaim() {
 int CA_RunOnHelpers(int helpers, const std::function<void()>& work) {
     CA_HelperClaim claim(helpers);
     // Room for every helper first: nothing may throw once one of them runs.
-    std::vector<std::thread> threads;
+    std::vector<CA_HelperThread> threads;
     threads.reserve(static_cast<size_t>(claim.Count()));
     for (int i = 0; i < claim.Count(); ++i) {
         try {
-            threads.emplace_back(RunDroppingFailures, std::cref(work));
+            threads.emplace_back([&work] { RunDroppingFailures(work); });
         } catch (const std::system_error&) {
             break;
         }
     }
     // The caller's own run may throw; the helpers are joined all the same.
     struct Joiner {
-        std::vector<std::thread>& threads;
+        std::vector<CA_HelperThread>& threads;
         ~Joiner() {
-            for (std::thread& t : threads)
+            for (CA_HelperThread& t : threads)
                 t.join();
         }
     } joiner{threads};
@@ -92,7 +92,7 @@ CA_WorkAhead::~CA_WorkAhead() {
 }
 
 void CA_WorkAhead::Wait() {
-    for (std::thread& t : threads_)
+    for (CA_HelperThread& t : threads_)
         t.join();
     threads_.clear();
 }

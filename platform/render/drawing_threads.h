@@ -11,8 +11,9 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
+
+#include "platform/base/ca_helper_thread.h"
 
 // Caps the threads at work at once, the drawing thread included; 0 or less gives back the
 // default, the CPUs the process may use.
@@ -56,7 +57,7 @@ public:
     void Wait();
 
 private:
-    std::vector<std::thread> threads_;
+    std::vector<CA_HelperThread> threads_;
 };
 
 #pragma GCC visibility pop

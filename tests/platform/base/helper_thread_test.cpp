@@ -1,0 +1,108 @@
+// A helper thread runs its work off its starter's CPU where the process may use others, and
+// is joined like any thread.
+#include "platform/base/ca_helper_thread.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <system_error>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The process's CPUs for the scope of a test, restored after.
+class ProcessCpus {
+public:
+    ProcessCpus() { sched_getaffinity(getpid(), sizeof saved_, &saved_); }
+    ~ProcessCpus() { sched_setaffinity(getpid(), sizeof saved_, &saved_); }
+    const cpu_set_t& Saved() const { return saved_; }
+    bool Set(const std::vector<int>& cpus) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int cpu : cpus)
+            CPU_SET(cpu, &set);
+        return sched_setaffinity(getpid(), sizeof set, &set) == 0;
+    }
+
+private:
+    cpu_set_t saved_;
+};
+
+// The CPUs the thread calling it may run on.
+std::vector<int> OwnCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    return cpus;
+}
+
+TEST(HelperThread, RunsOffItsStartersCpuWhereThereAreOthers) {
+    ProcessCpus cpus;
+    std::vector<int> usable;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &cpus.Saved())) usable.push_back(cpu);
+    if (usable.size() < 3) GTEST_SKIP() << "fewer than three CPUs to run on";
+    const struct {
+        const char* what;
+        std::vector<int> process;
+    } cases[] = {
+        {"two CPUs", {usable[0], usable[1]}},
+        {"three CPUs", {usable[0], usable[1], usable[2]}},
+        {"one CPU", {usable[1]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(cpus.Set(c.process));
+        // Where the starter was while it started the helper (tried again when it moved).
+        int starter = -1;
+        std::vector<int> helper;
+        for (int attempt = 0; attempt < 10 && starter < 0; ++attempt) {
+            const int before = sched_getcpu();
+            CA_HelperThread([&] { helper = OwnCpus(); }).join();
+            if (sched_getcpu() == before) starter = before;
+        }
+        ASSERT_GE(starter, 0);
+        std::vector<int> expected;
+        for (int cpu : c.process)
+            if (cpu != starter || c.process.size() == 1) expected.push_back(cpu);
+        EXPECT_EQ(helper, expected);
+        // The starter keeps the CPUs it had.
+        EXPECT_EQ(OwnCpus(), c.process);
+    }
+}
+
+TEST(HelperThread, RunsMoveOnlyWorkAndJoinsAsAThreadDoes) {
+    std::atomic<int> runs{0};
+    auto owned = std::make_unique<int>(7);
+    {
+        std::vector<CA_HelperThread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&runs] { ++runs; });
+        threads.emplace_back([&runs, owned = std::move(owned)] { runs += *owned; });
+        for (CA_HelperThread& t : threads)
+            EXPECT_TRUE(t.joinable());
+        threads.front().join();
+        EXPECT_FALSE(threads.front().joinable());
+        // The others are joined as they go.
+    }
+    EXPECT_EQ(runs, 11);
+
+    CA_HelperThread moved([&runs] { ++runs; });
+    CA_HelperThread into(std::move(moved));
+    EXPECT_FALSE(moved.joinable());
+    EXPECT_TRUE(into.joinable());
+    into = CA_HelperThread();
+    EXPECT_FALSE(into.joinable());
+    EXPECT_EQ(runs, 12);
+    EXPECT_THROW(into.join(), std::system_error);
+}
+
+}  // namespace
