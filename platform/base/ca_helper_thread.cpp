@@ -41,7 +41,8 @@ void* CA_HelperThread::Start(void* task) {
 CA_HelperThread::CA_HelperThread(Owned given) {
     std::unique_ptr<AnyTask> owned = std::move(given.task);
     pthread_attr_t attr;
-    if (int error = pthread_attr_init(&attr)) throw std::system_error(error, std::generic_category());
+    if (int error = pthread_attr_init(&attr))
+        throw std::system_error(error, std::generic_category());
     cpu_set_t others;
     if (OtherCpus(others)) pthread_attr_setaffinity_np(&attr, sizeof others, &others);
     pthread_t handle;

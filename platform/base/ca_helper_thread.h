@@ -16,13 +16,18 @@
 #include <type_traits>
 #include <utility>
 
+class CA_HelperThread;
+// Anything to run but another helper, which is moved instead.
+template <typename Work>
+concept CA_HelperWork = !std::is_same_v<std::decay_t<Work>, CA_HelperThread>;
+
 class CA_HelperThread {
 public:
     CA_HelperThread() noexcept = default;
-    template <typename Work>
-        requires(!std::is_same_v<std::decay_t<Work>, CA_HelperThread>)
+    template <CA_HelperWork Work>
     explicit CA_HelperThread(Work&& work)
-        : CA_HelperThread(Owned{std::make_unique<Task<std::decay_t<Work>>>(std::forward<Work>(work))}) {}
+        : CA_HelperThread(
+              Owned{std::make_unique<Task<std::decay_t<Work>>>(std::forward<Work>(work))}) {}
     // Joins a thread not joined yet.
     ~CA_HelperThread();
     CA_HelperThread(CA_HelperThread&& other) noexcept;

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <system_error>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
