@@ -27,6 +27,26 @@ std::string CA_LibzipErrorText(int code) {
     return text;
 }
 
+namespace {
+
+// A name CA_NormalizeZipName would give back as it is.
+bool IsNormalZipName(std::string_view name) {
+    if (name.empty() || (name.size() >= 2 && name[1] == ':')) return false;
+    size_t start = 0;
+    for (size_t at = 0; at <= name.size(); ++at) {
+        if (at < name.size() && name[at] != '/') {
+            if (name[at] == '\\') return false;
+            continue;
+        }
+        const std::string_view part = name.substr(start, at - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = at + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CA_NormalizeZipName(std::string_view name, std::string& out) {
     out.clear();
     if (name.empty()) return false;
@@ -51,4 +71,10 @@ bool CA_NormalizeZipName(std::string_view name, std::string& out) {
         start = end + 1;
     }
     return !out.empty();
+}
+
+std::optional<std::string_view> CA_NormalZipName(std::string_view name, std::string& scratch) {
+    if (IsNormalZipName(name)) return name;
+    if (!CA_NormalizeZipName(name, scratch)) return std::nullopt;
+    return std::string_view(scratch);
 }

@@ -107,6 +107,10 @@ struct CA_ZipFolderInfo {
 // Normalises an entry name as the archive does; false (out empty) for a name that is empty,
 // absolute ("/x", "\\x", "C:/x") or climbs with "..".
 bool CA_NormalizeZipName(std::string_view name, std::string& out);
+// The same normal form without a copy where none is needed: name itself when it is normal
+// already, as most names are, else scratch holding it; nullopt where CA_NormalizeZipName
+// refuses the name.
+std::optional<std::string_view> CA_NormalZipName(std::string_view name, std::string& scratch);
 
 class CCA_ZipArchive {
 public:

@@ -1,16 +1,15 @@
 // The heads of many entries at once: stored bytes read in runs of adjacent entries, inflated on
 // several threads.
-#include <pthread.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/base/ca_cpus.h"
+#include "platform/base/ca_thread_tree.h"
 #include "platform/base/ca_zip.h"
 
 namespace {
@@ -90,126 +89,6 @@ bool InflateStored(z_stream& z, const uint8_t* stored, size_t size, size_t max, 
     return done;
 }
 
-// Threads closed before they began still run a few instructions of this library when they do
-// begin, so they are joined, never detached: those done by the next run then, the rest when the
-// library is unloaded or the process ends. No thread is left in code a host may unmap.
-class ClosedThreads {
-public:
-    static ClosedThreads& Get() {
-        static ClosedThreads closed;
-        return closed;
-    }
-    void Keep(pthread_t id) {
-        try {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ids_.push_back(id);
-        } catch (...) {
-            pthread_join(id, nullptr);  // no room to keep it: wait for it here
-        }
-    }
-    void JoinThoseDone() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::erase_if(ids_, [](pthread_t id) { return pthread_tryjoin_np(id, nullptr) == 0; });
-    }
-    ~ClosedThreads() {
-        for (pthread_t id : ids_)
-            pthread_join(id, nullptr);
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<pthread_t> ids_;
-};
-
-// Runs work(t) for t in [0, count) on as many threads, the calling thread the first of them.
-// Each new thread starts the next two before it works, so that the last one starts after a
-// few thread starts rather than after all of them. A new thread often begins milliseconds
-// late (the scheduler may queue it behind its starter for the rest of a time slice, and a busy
-// machine has no CPU for it): one that has not begun once the calling thread's share is done
-// is not waited for. It finds itself closed when it does begin, and ends without touching the
-// work (nor starting its children); it is joined later (ClosedThreads). A thread that cannot be had
-// leaves its share, and its children's, to the others.
-template <class Work>
-class ThreadTree {
-public:
-    static void Run(size_t count, const Work& work) {
-        ClosedThreads::Get().JoinThoseDone();
-        auto* tree = new ThreadTree(count, work);  // whoever lets go of it last frees it
-        tree->WorkAs(0);
-        tree->Finish();
-        tree->Release();
-    }
-
-private:
-    enum : int { kUntried, kCreated, kAbsent };  // Slot::created
-    enum : int { kWaiting, kWorking, kClosed };  // Slot::state
-    struct Slot {
-        ThreadTree* tree = nullptr;
-        size_t index = 0;
-        pthread_t id{};
-        std::atomic<int> created{kUntried};  // set by the parent
-        std::atomic<int> state{kWaiting};
-    };
-
-    ThreadTree(size_t count, const Work& work) : work_(&work), slots_(count) {
-        for (size_t t = 0; t < count; ++t) {
-            slots_[t].tree = this;
-            slots_[t].index = t;
-        }
-    }
-    void Release() {
-        if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-    }
-    static void* Enter(void* arg) {
-        Slot& slot = *static_cast<Slot*>(arg);
-        ThreadTree* tree = slot.tree;
-        int waiting = kWaiting;
-        if (slot.state.compare_exchange_strong(waiting, kWorking)) tree->WorkAs(slot.index);
-        tree->Release();
-        return nullptr;
-    }
-    void WorkAs(size_t t) {
-        for (size_t child = 2 * t + 1; child <= 2 * t + 2 && child < slots_.size(); ++child) {
-            Slot& slot = slots_[child];
-            holders_.fetch_add(1, std::memory_order_relaxed);
-            // Once the calling thread is done with its share, there is none left to start for.
-            const bool started = !closing_.load() && Start(slot);
-            if (!started) holders_.fetch_sub(1, std::memory_order_relaxed);  // never the last
-            slot.created.store(started ? kCreated : kAbsent);
-            slot.created.notify_all();
-        }
-        (*work_)(t);
-    }
-    bool Start(Slot& slot) { return pthread_create(&slot.id, nullptr, &Enter, &slot) == 0; }
-    // Closes the threads that have not begun and waits for the others. A slot's parent comes
-    // before it, and is settled first: a thread that never worked started no children.
-    void Finish() {
-        closing_.store(true);
-        std::vector<char> working(slots_.size(), 0);
-        working[0] = 1;
-        for (size_t t = 1; t < slots_.size(); ++t) {
-            Slot& slot = slots_[t];
-            if (!working[(t - 1) / 2]) continue;
-            for (int created = slot.created.load(); created == kUntried;
-                 created = slot.created.load())
-                slot.created.wait(created);
-            if (slot.created.load() != kCreated) continue;
-            int waiting = kWaiting;
-            if (slot.state.compare_exchange_strong(waiting, kClosed))
-                ClosedThreads::Get().Keep(slot.id);
-            else
-                working[t] = 1;
-        }
-        for (size_t t = 1; t < slots_.size(); ++t)
-            if (working[t]) pthread_join(slots_[t].id, nullptr);
-    }
-
-    const Work* work_;  // only threads that work use it, and they are waited for
-    std::vector<Slot> slots_;
-    std::atomic<int> holders_{1};  // the calling thread and each thread started
-    std::atomic<bool> closing_{false};
-};
-
 // Heads [runs[r], runs[r + 1]) make run r. read_run(begin, end, room) reads a run's stored
 // bytes into room.run, as far as it can; stored_of(i, room) then gives head i's (null when they
 // cannot be had). Each head inflated whole is handed to take on the worker; read[slot] tells
@@ -254,7 +133,7 @@ void InflateAll(std::vector<PendingHead>& pending, const std::vector<size_t>& ru
         }
         inflateEnd(&z);
     };
-    ThreadTree<decltype(work)>::Run(workers, work);
+    CA_ThreadTree<decltype(work)>::Run(workers, work);
     for (size_t i = 0; i < pending.size(); ++i)
         read[pending[i].slot] = done[i] != 0;
 }

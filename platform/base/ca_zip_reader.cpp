@@ -335,45 +335,26 @@ bool OverEntryLimit(uint64_t count, std::string& why) {
     return true;
 }
 
-// A name CA_NormalizeZipName would give back as it is: most names are.
-bool IsNormalZipName(std::string_view name) {
-    if (name.empty() || (name.size() >= 2 && name[1] == ':')) return false;
-    size_t start = 0;
-    for (size_t at = 0; at <= name.size(); ++at) {
-        if (at < name.size() && name[at] != '/') {
-            if (name[at] == '\\') return false;
-            continue;
-        }
-        const std::string_view part = name.substr(start, at - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = at + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 template <class FillStat>
 void CCA_ZipArchive::AddListed(uint64_t index, std::string_view name, std::string& normal,
                                std::unordered_set<std::string>& folders, FillStat fill_stat) {
     const bool is_dir = !name.empty() && (name.back() == '/' || name.back() == '\\');
-    std::string_view normalized = name;
-    if (is_dir || !IsNormalZipName(name)) {
-        if (!CA_NormalizeZipName(name, normal)) {
-            if (is_dir && (name == "/" || name == "./")) return;
-            CA_LogWarning("%s: entry \"%s\" refused: absolute or climbing name", label_.c_str(),
-                          std::string(name).c_str());
-            refused_.emplace_back(name);
-            return;
-        }
-        normalized = normal;
+    const std::optional<std::string_view> normal_name = CA_NormalZipName(name, normal);
+    if (!normal_name) {
+        if (is_dir && (name == "/" || name == "./")) return;
+        CA_LogWarning("%s: entry \"%s\" refused: absolute or climbing name", label_.c_str(),
+                      std::string(name).c_str());
+        refused_.emplace_back(name);
+        return;
     }
+    const std::string_view normalized = *normal_name;
     CA_ZipEntryInfo info;
     if (is_dir) {
-        if (folders.insert(normal).second) {
+        if (folders.emplace(normalized).second) {
             CA_ZipFolderInfo folder;
-            normal += '/';
-            folder.entry.name = KeepName(normal);
+            folder.entry.name = KeepName(std::string(normalized) + '/');
             folder.entry.zip_index = index;
             if (fill_stat(info)) {
                 folder.entry.method = info.method;

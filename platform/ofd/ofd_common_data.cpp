@@ -6,20 +6,6 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_number.h"
 
-COFD_PageNode::COFD_PageNode(const COFD_PageNode& other)
-    : id_(other.id_), is_new_(other.is_new_), kept_(other.kept_) {
-    SetBaseLoc(other.GetBaseLoc());
-}
-
-COFD_PageNode& COFD_PageNode::operator=(const COFD_PageNode& other) {
-    if (this == &other) return *this;
-    id_ = other.id_;
-    is_new_ = other.is_new_;
-    kept_ = other.kept_;
-    SetBaseLoc(other.GetBaseLoc());
-    return *this;
-}
-
 void COFD_PageNode::SetBaseLoc(std::string_view loc) {
     if (loc.size() > UINT32_MAX) loc = loc.substr(0, UINT32_MAX);
     if (loc.empty()) {

@@ -23,9 +23,6 @@ public:
     virtual ~COFD_PageNode() = default;
     uint32_t GetID() const { return id_; }
     void SetID(uint32_t id) { id_ = id; }
-    COFD_PageNode() = default;
-    COFD_PageNode(const COFD_PageNode& other);
-    COFD_PageNode& operator=(const COFD_PageNode& other);
     // The location as written, relative to the document's folder or absolute.
     std::string_view GetBaseLoc() const { return {base_loc_.get(), base_loc_size_}; }
     // The full path is not kept beside it: a long document's list would hold every path
