@@ -3,6 +3,7 @@
 #include "platform/base/ca_helper_thread.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,20 +63,25 @@ TEST(HelperThread, RunsOffItsStartersCpuWhereThereAreOthers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(cpus.Set(c.process));
-        // Where the starter was while it started the helper (tried again when it moved).
-        int starter = -1;
-        std::vector<int> helper;
-        for (int attempt = 0; attempt < 10 && starter < 0; ++attempt) {
-            const int before = sched_getcpu();
+        // The starter is held to one CPU of the process's, so that it cannot move while it
+        // starts the helper.
+        const int starter = c.process.back();
+        std::vector<int> helper, starter_after;
+        std::thread([&] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(starter, &one);
+            ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+            ASSERT_EQ(sched_getcpu(), starter);
             CA_HelperThread([&] { helper = OwnCpus(); }).join();
-            if (sched_getcpu() == before) starter = before;
-        }
-        ASSERT_GE(starter, 0);
+            starter_after = OwnCpus();
+        }).join();
         std::vector<int> expected;
         for (int cpu : c.process)
             if (cpu != starter || c.process.size() == 1) expected.push_back(cpu);
         EXPECT_EQ(helper, expected);
-        // The starter keeps the CPUs it had.
+        EXPECT_EQ(starter_after, std::vector<int>{starter});
+        // The process keeps the CPUs it had.
         EXPECT_EQ(OwnCpus(), c.process);
     }
 }
