@@ -1,12 +1,23 @@
 #include "host/tool/encoder_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "quire/quire.h"
 
 namespace quire_tool {
+
+namespace {
+
+// How long a thread waits on its CPU for steps about to be ready, before it sleeps: longer
+// than a band takes to deflate.
+constexpr std::chrono::milliseconds kSpinFor{3};
+
+}  // namespace
 
 struct EncoderPool::Image {
     CA_PngBands* bands;
@@ -96,6 +107,7 @@ void EncoderPool::Leave() {
 
 void EncoderPool::Work(Image* own) {
     std::unique_lock<std::mutex> lock(mutex_);
+    std::optional<std::chrono::steady_clock::time_point> spinUntil;
     for (;;) {
         if (own ? own->visiting == 0 && own->bands->Done() : drawing_ == 0 && images_.empty())
             break;
@@ -103,9 +115,25 @@ void EncoderPool::Work(Image* own) {
         for (size_t i = 0; !next && i < images_.size(); ++i)
             if (images_[i]->bands->Ready()) next = images_[i];
         if (!next) {
+            // Steps that are not ready yet soon will be: the colours being found, which every
+            // deflate waits for, or the last bands of a thread's own page. A thread that slept
+            // meanwhile gives up its CPU, and on a busy machine it wakes long after the bands
+            // it could have taken; it waits on its CPU instead, a while at most.
+            if (own || !images_.empty()) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!spinUntil) spinUntil = now + kSpinFor;
+                if (now < *spinUntil) {
+                    lock.unlock();
+                    std::this_thread::yield();
+                    lock.lock();
+                    continue;
+                }
+            }
             changed_.wait(lock);
+            spinUntil.reset();
             continue;
         }
+        spinUntil.reset();
         ++next->visiting;
         lock.unlock();
         next->bands->Work();

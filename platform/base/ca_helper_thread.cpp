@@ -13,15 +13,17 @@ namespace {
 
 static_assert(sizeof(pthread_t) == sizeof(unsigned long));
 
-// The process's CPUs less the calling thread's; false when that leaves none, or the CPUs
-// cannot be told.
-bool OtherCpus(cpu_set_t& set) {
+// The process's CPUs less the calling thread's and `also` (when it is one of them); false
+// when that leaves none, or the CPUs cannot be told.
+bool OtherCpus(cpu_set_t& set, int also) {
     CPU_ZERO(&set);
     const int own = sched_getcpu();
     if (own < 0 || own >= CPU_SETSIZE || sched_getaffinity(getpid(), sizeof set, &set) != 0 ||
         !CPU_ISSET(own, &set))
         return false;
     CPU_CLR(own, &set);
+    if (also >= 0 && also < CPU_SETSIZE && CPU_ISSET(also, &set) && CPU_COUNT(&set) > 1)
+        CPU_CLR(also, &set);
     return CPU_COUNT(&set) > 0;
 }
 
@@ -38,13 +40,13 @@ void* CA_HelperThread::Start(void* task) {
     return nullptr;
 }
 
-CA_HelperThread::CA_HelperThread(Owned given) {
+CA_HelperThread::CA_HelperThread(Owned given, int alsoOff) {
     std::unique_ptr<AnyTask> owned = std::move(given.task);
     pthread_attr_t attr;
     if (int error = pthread_attr_init(&attr))
         throw std::system_error(error, std::generic_category());
     cpu_set_t others;
-    if (OtherCpus(others)) pthread_attr_setaffinity_np(&attr, sizeof others, &others);
+    if (OtherCpus(others, alsoOff)) pthread_attr_setaffinity_np(&attr, sizeof others, &others);
     pthread_t handle;
     int error = pthread_create(&handle, &attr, Start, owned.get());
     // A CPU set the system refuses leaves the thread where the system puts it.

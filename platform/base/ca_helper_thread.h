@@ -8,6 +8,7 @@
 //
 //   CA_HelperThread helper([&] { ... });   // std::system_error when no thread can be started
 //   ... own work ...
+//   CA_HelperThread next(CA_HelperThread::KeepOff{drawingCpu}, [&] { ... });  // from a helper
 //   helper.join();                         // or at the end of the object
 #pragma once
 #pragma GCC visibility push(default)
@@ -23,11 +24,22 @@ concept CA_HelperWork = !std::is_same_v<std::decay_t<Work>, CA_HelperThread>;
 
 class CA_HelperThread {
 public:
+    // A CPU the thread is kept off besides its starter's: that of the thread it helps, when
+    // another helper starts it on that thread's behalf.
+    struct KeepOff {
+        int cpu;
+    };
+
     CA_HelperThread() noexcept = default;
     template <CA_HelperWork Work>
     explicit CA_HelperThread(Work&& work)
         : CA_HelperThread(
-              Owned{std::make_unique<Task<std::decay_t<Work>>>(std::forward<Work>(work))}) {}
+              Owned{std::make_unique<Task<std::decay_t<Work>>>(std::forward<Work>(work))}, -1) {}
+    template <CA_HelperWork Work>
+    CA_HelperThread(KeepOff also, Work&& work)
+        : CA_HelperThread(
+              Owned{std::make_unique<Task<std::decay_t<Work>>>(std::forward<Work>(work))},
+              also.cpu) {}
     // Joins a thread not joined yet.
     ~CA_HelperThread();
     CA_HelperThread(CA_HelperThread&& other) noexcept;
@@ -53,7 +65,7 @@ private:
     struct Owned {
         std::unique_ptr<AnyTask> task;
     };
-    explicit CA_HelperThread(Owned owned);
+    CA_HelperThread(Owned owned, int alsoOff);
     static void* Start(void* task);
 
     unsigned long handle_ = 0;  // pthread_t

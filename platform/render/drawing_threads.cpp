@@ -1,8 +1,11 @@
 #include "platform/render/drawing_threads.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -71,19 +74,42 @@ int CA_RunOnHelpers(int helpers, const std::function<void()>& work) {
 }
 
 CA_WorkAhead::CA_WorkAhead(std::function<void()> work, int helpers) {
-    const auto shared = std::make_shared<const std::function<void()>>(std::move(work));
-    threads_.reserve(static_cast<size_t>(std::max(0, helpers)));
+    std::vector<std::unique_ptr<CA_HelperClaim>> claims;
+    claims.reserve(static_cast<size_t>(std::max(0, helpers)));
     for (int i = 0; i < helpers; ++i) {
         auto claim = std::make_unique<CA_HelperClaim>(1);
         if (claim->Count() == 0) break;
-        try {
-            threads_.emplace_back([shared, claim = std::move(claim)]() mutable {
-                RunDroppingFailures(*shared);
-                claim.reset();
-            });
-        } catch (const std::system_error&) {
-            break;
-        }
+        claims.push_back(std::move(claim));
+    }
+    if (claims.empty()) return;
+    const auto shared = std::make_shared<const std::function<void()>>(std::move(work));
+    // Starting a thread costs its starter a clone, more under load: the first helper starts
+    // the others, kept off the caller's CPU as it is, and the caller goes on at once.
+    const int callerCpu = sched_getcpu();
+    threads_.reserve(1);
+    try {
+        threads_.emplace_back([shared, callerCpu, claims = std::move(claims)]() mutable {
+            std::vector<CA_HelperThread> others;
+            try {
+                others.reserve(claims.size() - 1);
+                for (size_t i = 1; i < claims.size(); ++i)
+                    others.emplace_back(CA_HelperThread::KeepOff{callerCpu},
+                                        [shared, claim = std::move(claims[i])]() mutable {
+                                            RunDroppingFailures(*shared);
+                                            claim.reset();
+                                        });
+            } catch (const std::exception&) {
+                // Fewer helpers share the work.
+            }
+            // Claims of helpers not started go back before the work.
+            claims.resize(1);
+            RunDroppingFailures(*shared);
+            claims.clear();
+            for (CA_HelperThread& t : others)
+                t.join();
+        });
+    } catch (const std::system_error&) {
+        // None started: whoever needs the result makes it.
     }
 }
 

@@ -44,8 +44,8 @@ int CA_RunOnHelpers(int helpers, const std::function<void()>& work);
 // Work done ahead on up to `helpers` helper threads while the caller goes on, on as many as
 // are free; with none free, not done at all, and whoever needs its result makes it as before.
 // Each run shares out the work it finds left, and gives its helper back as soon as it is
-// over. Wait (or the end of the object) returns once every run is over. What a run throws is
-// dropped.
+// over; the first helper starts the others, off the caller's CPU too. Wait (or the end of the
+// object) returns once every run is over. What a run throws is dropped.
 class CA_WorkAhead {
 public:
     explicit CA_WorkAhead(std::function<void()> work, int helpers = 1);

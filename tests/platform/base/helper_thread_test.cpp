@@ -1,5 +1,5 @@
-// A helper thread runs its work off its starter's CPU where the process may use others, and
-// is joined like any thread.
+// A helper thread runs its work off its starter's CPU where the process may use others (and
+// off the CPU of the thread it helps, when told), and is joined like any thread.
 #include "platform/base/ca_helper_thread.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +52,19 @@ TEST(HelperThread, RunsOffItsStartersCpuWhereThereAreOthers) {
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &cpus.Saved())) usable.push_back(cpu);
     if (usable.size() < 3) GTEST_SKIP() << "fewer than three CPUs to run on";
+    // keptOff: the CPU of a thread helped besides the starter's, -1 for none.
     const struct {
         const char* what;
         std::vector<int> process;
+        int keptOff;
     } cases[] = {
-        {"two CPUs", {usable[0], usable[1]}},
-        {"three CPUs", {usable[0], usable[1], usable[2]}},
-        {"one CPU", {usable[1]}},
+        {"two CPUs", {usable[0], usable[1]}, -1},
+        {"three CPUs", {usable[0], usable[1], usable[2]}, -1},
+        {"one CPU", {usable[1]}, -1},
+        {"three CPUs, one more kept off", {usable[0], usable[1], usable[2]}, usable[0]},
+        {"two CPUs, the other kept off too", {usable[0], usable[1]}, usable[0]},
+        {"kept off a CPU the process lacks", {usable[1], usable[2]}, usable[0]},
+        {"kept off the starter's own", {usable[0], usable[1], usable[2]}, usable[2]},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,12 +79,19 @@ TEST(HelperThread, RunsOffItsStartersCpuWhereThereAreOthers) {
             CPU_SET(starter, &one);
             ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
             ASSERT_EQ(sched_getcpu(), starter);
-            CA_HelperThread([&] { helper = OwnCpus(); }).join();
+            const auto work = [&] { helper = OwnCpus(); };
+            if (c.keptOff < 0)
+                CA_HelperThread(work).join();
+            else
+                CA_HelperThread(CA_HelperThread::KeepOff{c.keptOff}, work).join();
             starter_after = OwnCpus();
         }).join();
+        // Off the starter's CPU where there is another, then off the one kept off where that
+        // leaves another still.
         std::vector<int> expected;
         for (int cpu : c.process)
             if (cpu != starter || c.process.size() == 1) expected.push_back(cpu);
+        if (expected.size() > 1 && c.keptOff != starter) std::erase(expected, c.keptOff);
         EXPECT_EQ(helper, expected);
         EXPECT_EQ(starter_after, std::vector<int>{starter});
         // The process keeps the CPUs it had.

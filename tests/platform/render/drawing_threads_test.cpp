@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <set>
@@ -119,6 +120,53 @@ TEST_F(DrawingThreads, WorkAheadRunsOnlyOnAFreeHelper) {
             }
         }
         EXPECT_EQ(CA_HelperClaim(1 << 20).Count(), CA_DrawingThreads() - 1);
+    }
+}
+
+TEST_F(DrawingThreads, WorkAheadOnSeveralHelpersRunsOnAllTheFreeOnesAtOnce) {
+    if (CA_UsableCpuCount() < 4) GTEST_SKIP() << "fewer than four CPUs to run on";
+    const struct {
+        const char* what;
+        int held;  // helpers another claim holds meanwhile
+        int asked;
+        int runs;
+    } cases[] = {
+        {"all free", 0, 3, 3},
+        {"one held elsewhere", 1, 3, 2},
+        {"none free", 3, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CA_SetDrawingThreads(4);
+        CA_HelperClaim other(c.held);
+        ASSERT_EQ(other.Count(), c.held);
+        std::mutex mutex;
+        std::set<std::thread::id> where;
+        std::atomic<int> running{0};
+        std::atomic<bool> met{false};
+        {
+            CA_WorkAhead ahead(
+                [&] {
+                    {
+                        std::lock_guard lock(mutex);
+                        where.insert(std::this_thread::get_id());
+                    }
+                    // Every run waits until all of them run: they are at work at once.
+                    ++running;
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (running < c.runs && std::chrono::steady_clock::now() < until)
+                        std::this_thread::yield();
+                    if (running >= c.runs) met = true;
+                },
+                c.asked);
+            EXPECT_EQ(ahead.Started(), c.runs > 0);
+            ahead.Wait();
+        }
+        EXPECT_EQ(static_cast<int>(where.size()), c.runs);
+        EXPECT_EQ(where.count(std::this_thread::get_id()), 0u);
+        EXPECT_EQ(met.load(), c.runs > 0);
+        // Every claim is given back once the work is over.
+        EXPECT_EQ(CA_HelperClaim(1 << 20).Count(), 3 - c.held);
     }
 }
 
