@@ -6,15 +6,23 @@
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_number.h"
 
+COFD_PageNode::~COFD_PageNode() {
+    if (base_loc_size_ > kInlineLoc) delete[] LocData();
+}
+
 void COFD_PageNode::SetBaseLoc(std::string_view loc) {
     if (loc.size() > UINT32_MAX) loc = loc.substr(0, UINT32_MAX);
-    if (loc.empty()) {
-        base_loc_.reset();
-    } else {
-        base_loc_ = std::make_unique_for_overwrite<char[]>(loc.size());
-        std::memcpy(base_loc_.get(), loc.data(), loc.size());
+    // loc may be this entry's own: the old block goes only once it is copied.
+    const char* old = base_loc_size_ > kInlineLoc ? LocData() : nullptr;
+    if (loc.size() > kInlineLoc) {
+        char* block = new char[loc.size()];
+        std::memcpy(block, loc.data(), loc.size());
+        std::memcpy(loc_, &block, sizeof block);
+    } else if (!loc.empty()) {
+        std::memmove(loc_, loc.data(), loc.size());
     }
     base_loc_size_ = static_cast<uint32_t>(loc.size());
+    delete[] old;
 }
 
 void COFD_PageNode::Read(const pugi::xml_node& element) {

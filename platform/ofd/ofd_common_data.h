@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,14 +21,18 @@ class COFD_Document;
 // An entry that points at a page part: a page of the page list or a template page.
 class COFD_PageNode {
 public:
-    virtual ~COFD_PageNode() = default;
+    COFD_PageNode() = default;
+    COFD_PageNode(const COFD_PageNode&) = delete;
+    COFD_PageNode& operator=(const COFD_PageNode&) = delete;
+    virtual ~COFD_PageNode();
     uint32_t GetID() const { return id_; }
     void SetID(uint32_t id) { id_ = id; }
     // The location as written, relative to the document's folder or absolute.
-    std::string_view GetBaseLoc() const { return {base_loc_.get(), base_loc_size_}; }
+    std::string_view GetBaseLoc() const { return {LocData(), base_loc_size_}; }
     // The full path is not kept beside it: a long document's list would hold every path
-    // twice, and a plain location resolves by joining it to the folder. The location itself
-    // is held in a block of its own size: a string would cost 32 bytes more a page.
+    // twice, and a plain location resolves by joining it to the folder. A location as short
+    // as most are ("Pages/Page_123/Content.xml") is held in the entry itself, a longer one in
+    // a block of its own size: a block each would cost a long document's list 32 bytes a page.
     void SetBaseLoc(std::string_view loc);
     // True for an entry made in this session whose part does not exist yet.
     bool IsNew() const { return is_new_; }
@@ -38,11 +43,22 @@ public:
     void Read(const pugi::xml_node& element);
 
 private:
+    // As long as the entry can hold in the room it has anyway: it is allocated in 64 bytes.
+    static constexpr size_t kInlineLoc = 31;
+    const char* LocData() const {
+        if (base_loc_size_ <= kInlineLoc) return loc_;
+        const char* held;
+        std::memcpy(&held, loc_, sizeof held);
+        return held;
+    }
+
     uint32_t id_ = 0;
     uint32_t base_loc_size_ = 0;
-    std::unique_ptr<char[]> base_loc_;
-    bool is_new_ = false;
     COFD_KeptNodes kept_;
+    // The location when it fits, else where its block is: aligned as a pointer, so that leak
+    // checkers that look for pointers find it.
+    alignas(char*) char loc_[kInlineLoc];
+    bool is_new_ = false;
 };
 
 class COFD_TemplatePage : public COFD_PageNode {

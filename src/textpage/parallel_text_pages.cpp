@@ -34,32 +34,16 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
         model->GetVersionCount() != 0 || cpus < 2 || first < 0 || last <= first ||
         last >= model->GetPageCount() || static_cast<int>(skip.size()) >= last - first)
         return nullptr;
-    // The workers' documents hold no page list: they load the pages by these.
-    PageEntries entries;
-    const size_t count = static_cast<size_t>(last - first + 1);
-    entries.ids.reserve(count);
-    entries.ends.reserve(count);
-    size_t bytes = 0;
-    for (int i = first; i <= last; ++i) {
-        const COFD_PageNode* node = model->GetPage(i);
-        if (!node) return nullptr;
-        bytes += node->GetBaseLoc().size();
-    }
-    // Offsets are 32-bit: a list whose locations pass that is read by the document itself.
-    if (bytes > UINT32_MAX) return nullptr;
-    entries.locs.reserve(bytes);
-    for (int i = first; i <= last; ++i) {
-        const COFD_PageNode* node = model->GetPage(i);
-        entries.ids.push_back(node->GetID());
-        entries.locs += node->GetBaseLoc();
-        entries.ends.push_back(static_cast<uint32_t>(entries.locs.size()));
-    }
+    // The workers' documents hold no page list: they load the pages by the entries fed them.
+    for (int i = first; i <= last; ++i)
+        if (!model->GetPage(i)) return nullptr;
     std::unique_ptr<ParallelTextPages> pages(new ParallelTextPages(
-        package->GetArchive(), package->GetFilePath(), document->DocumentIndex(),
-        std::move(entries), param, first, last, std::move(finish), std::move(skip)));
+        package->GetArchive(), package->GetFilePath(), document->DocumentIndex(), model, param,
+        first, last, std::move(finish), std::move(skip)));
     // A worker costs no more for a longer document: one on each CPU.
     const int workers = std::min(cpus, last - first + 1);
     pages->window_ = 2 * workers;
+    pages->Feed();
     for (int i = 0; i < workers; ++i) {
         // Each worker's document is opened here, one after another, and its thread started
         // once it is: the root part's tree, as long as the page list, is then made and freed
@@ -87,20 +71,38 @@ std::unique_ptr<ParallelTextPages> ParallelTextPages::Start(IG_Document* documen
 }
 
 ParallelTextPages::ParallelTextPages(std::shared_ptr<COFD_Archive> archive, CCA_WString path,
-                                     int documentIndex, PageEntries entries,
+                                     int documentIndex, const COFD_Document* model,
                                      const TextpageParseParam* param, int first, int last,
                                      Finish finish, std::set<int> skip)
     : archive_(std::move(archive)),
       path_(std::move(path)),
       documentIndex_(documentIndex),
-      entries_(std::move(entries)),
+      model_(model),
       param_(param ? std::optional<TextpageParseParam>(*param) : std::nullopt),
       finish_(std::move(finish)),
       skip_(std::move(skip)),
       first_(first),
       last_(last),
       next_(first),
-      taken_(first) {}
+      taken_(first),
+      fed_first_(first),
+      fed_end_(first) {}
+
+void ParallelTextPages::Feed() {
+    // Entries no worker will take any more: taken, or skipped by the reader.
+    for (; fed_first_ < next_ && !fed_.empty(); ++fed_first_)
+        fed_.pop_front();
+    fed_first_ = std::max(fed_first_, next_);
+    fed_end_ = std::max(fed_end_, fed_first_);
+    for (; fed_end_ <= last_ && fed_end_ < taken_ + window_; ++fed_end_) {
+        // A page gone from the list since the start is left to the reader.
+        const COFD_PageNode* node = model_->GetPage(fed_end_);
+        if (!node) failed_.insert(fed_end_);
+        fed_.push_back(node ? PageEntry{node->GetID(), std::string(node->GetBaseLoc())}
+                            : PageEntry{});
+    }
+    room_.notify_all();
+}
 
 ParallelTextPages::~ParallelTextPages() {
     {
@@ -116,20 +118,23 @@ void ParallelTextPages::Work(Reader& reader) {
     COFD_Document& document = reader.document;
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-        room_.wait(lock, [this] { return stop_ || next_ > last_ || next_ - taken_ < window_; });
+        room_.wait(lock, [this] {
+            return stop_ || next_ > last_ || (next_ - taken_ < window_ && next_ < fed_end_);
+        });
         if (stop_ || next_ > last_) break;
         const int index = next_++;
-        if (skip_.count(index)) continue;
+        if (skip_.count(index) || failed_.count(index)) continue;
+        COFD_PageNode node;
+        {
+            const PageEntry& entry = fed_[static_cast<size_t>(index - fed_first_)];
+            node.SetID(entry.id);
+            node.SetBaseLoc(entry.loc);
+        }
         lock.unlock();
         Built built;
         // Nothing may leave a worker thread: a page that fails here (memory running out
         // included) is left to the reader, whose own road reports it.
         try {
-            const size_t at = static_cast<size_t>(index - first_);
-            const uint32_t begin = at ? entries_.ends[at - 1] : 0;
-            COFD_PageNode node;
-            node.SetID(entries_.ids[at]);
-            node.SetBaseLoc(entries_.locs.substr(begin, entries_.ends[at] - begin));
             COFD_Page page;
             if (page.LoadPage(&document, &node, -1) != 0)
                 built.page.reset(CreateOFDTextPage(&page, param_ ? &*param_ : nullptr));
@@ -159,14 +164,14 @@ ParallelTextPages::Built ParallelTextPages::Take(int index) {
     next_ = std::max(next_, index);
     done_.erase(done_.begin(), done_.lower_bound(index));
     failed_.erase(failed_.begin(), failed_.lower_bound(index));
-    room_.notify_all();
+    Feed();
     built_.wait(lock, [&] { return done_.count(index) || failed_.count(index) || working_ == 0; });
     auto it = done_.find(index);
     if (it == done_.end()) return {};
     Built built = std::move(it->second);
     done_.erase(it);
     taken_ = index + 1;
-    room_.notify_all();
+    Feed();
     return built;
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "src/textpage/ig_text_page.h"
 
 class COFD_Archive;
+class COFD_Document;
 class IG_Document;
 
 namespace quire {
@@ -52,23 +55,19 @@ public:
     Built Take(int index);
 
 private:
-    // What a worker needs of the entries of the document's page list, first to last: their
-    // IDs, and their locations end to end in one block (ends[i] is where page i's ends).
-    struct PageEntries {
-        std::vector<uint32_t> ids;
-        std::vector<uint32_t> ends;
-        std::string locs;
-    };
     ParallelTextPages(std::shared_ptr<COFD_Archive> archive, CCA_WString path, int documentIndex,
-                      PageEntries entries, const TextpageParseParam* param, int first, int last,
-                      Finish finish, std::set<int> skip);
+                      const COFD_Document* model, const TextpageParseParam* param, int first,
+                      int last, Finish finish, std::set<int> skip);
     struct Reader;  // a worker's own package and document
     void Work(Reader& reader);
 
     const std::shared_ptr<COFD_Archive> archive_;  // the document's, read by every worker
     const CCA_WString path_;
     const int documentIndex_;
-    const PageEntries entries_;
+    // The document's page list, read on the reader's thread only: the workers are handed the
+    // entries of the pages they may build, as the window reaches them, so that what they hold
+    // of the list follows the window and not the length of the document.
+    const COFD_Document* const model_;
     const std::optional<TextpageParseParam> param_;
     const Finish finish_;
     const std::set<int> skip_;
@@ -83,6 +82,17 @@ private:
     std::set<int> failed_;
     int next_;   // the next page a worker takes
     int taken_;  // the reader's page
+    // What a worker needs of the entries of the pages from fed_first_ to fed_end_: the ID and
+    // location.
+    struct PageEntry {
+        uint32_t id = 0;
+        std::string loc;
+    };
+    std::deque<PageEntry> fed_;
+    int fed_first_;
+    int fed_end_;  // one past the last page fed
+    // Hands the workers the entries of the pages the window now reaches; under mutex_.
+    void Feed();
     int working_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;

@@ -62,20 +62,25 @@ std::u16string TextThroughTheDocument(IG_Document* document, int index) {
     return text->GetPageText(false, false);
 }
 
-// Runs body with the process allowed one CPU only, as taskset -c would.
+// Runs body with the process allowed its first count CPUs only, as taskset -c would.
 template <typename Body>
-void OnOneCpu(Body body) {
-    cpu_set_t all, one;
+void OnCpus(int count, Body body) {
+    cpu_set_t all, some;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
+    CPU_ZERO(&some);
+    for (int c = 0, n = 0; c < CPU_SETSIZE && n < count; ++c)
         if (CPU_ISSET(c, &all)) {
-            CPU_SET(c, &one);
-            break;
+            CPU_SET(c, &some);
+            ++n;
         }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
     body();
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+template <typename Body>
+void OnOneCpu(Body body) {
+    OnCpus(1, body);
 }
 
 TEST(ParallelTextPages, GiveThePagesTheDocumentGivesInOrderAndSkipAhead) {
@@ -104,6 +109,35 @@ TEST(ParallelTextPages, GiveThePagesTheDocumentGivesInOrderAndSkipAhead) {
     EXPECT_EQ(again->Take(4).finished.str(), u"4" + TextThroughTheDocument(doc.Document(), 4));
     EXPECT_EQ(again->Take(5).page, nullptr);
     EXPECT_NE(again->Take(6).page, nullptr);
+}
+
+// Two CPUs build four pages ahead at most: the workers learn the later pages' entries as the
+// reader comes to them, skipping included. Pages the host drops from its list meanwhile
+// come back as none, and the reader is left to find them gone.
+TEST(ParallelTextPages, PagesBeyondTheFirstWindowComeAsTheReaderReachesThem) {
+    SearchDocument doc(Pages(14));
+    OnCpus(2, [&] {
+        auto ahead = quire::ParallelTextPages::Start(doc.Document(), nullptr, 0, 13);
+        if (!ahead) GTEST_SKIP() << "one CPU: nothing is built ahead";
+        for (int p : {0, 1, 2, 6, 7, 8}) {
+            SCOPED_TRACE(p);
+            std::unique_ptr<IG_TextPage> text = std::move(ahead->Take(p).page);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::u16string(text->GetPageText(false, false)),
+                      TextThroughTheDocument(doc.Document(), p));
+        }
+        ASSERT_TRUE(doc.Document()->RemovePage(13));
+        ASSERT_TRUE(doc.Document()->RemovePage(12));
+        for (int p : {9, 10, 11}) {
+            SCOPED_TRACE(p);
+            std::unique_ptr<IG_TextPage> text = std::move(ahead->Take(p).page);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::u16string(text->GetPageText(false, false)),
+                      TextThroughTheDocument(doc.Document(), p));
+        }
+        EXPECT_EQ(ahead->Take(12).page, nullptr);
+        EXPECT_EQ(ahead->Take(13).page, nullptr);
+    });
 }
 
 // Another program saving over the file while the document is open (same pages, other
