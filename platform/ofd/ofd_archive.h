@@ -3,6 +3,7 @@
 // assembles a new archive from copied and new parts.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 class COFD_Archive {
 public:
     enum OpenError { kNone = 0, kCannotRead = -1, kNotZip = -2 };
+
+    ~COFD_Archive();
 
     // Null on failure, with error and a reason for the log.
     static std::unique_ptr<COFD_Archive> OpenFile(const std::string& path, int& error,
@@ -36,12 +39,19 @@ public:
     CCA_ZipArchive& Zip() const { return *zip_; }
     // Entry names the zip layer refused (absolute, "..", duplicates); never readable.
     const std::vector<CCA_String>& GetRefusedNames() const { return zip_->GetRefusedNames(); }
+    // For a caller that reads the heads of most parts soon (a description of every page):
+    // the threads that inflate them are started now, and make themselves ready meanwhile.
+    void StartHeadThreads();
+    // Those threads, for the first ReadEntryHeads after StartHeadThreads; null when none were
+    // started, or they were taken already.
+    std::unique_ptr<CA_ThreadCrew> TakeHeadThreads();
 
 private:
     static std::unique_ptr<COFD_Archive> Wrap(std::unique_ptr<CCA_ZipArchive> zip,
                                               const CA_ZipError& e, int& error,
                                               std::string& reason);
     std::unique_ptr<CCA_ZipArchive> zip_;
+    std::atomic<CA_ThreadCrew*> head_threads_{nullptr};  // owned
 };
 
 // Assembles a new archive; parts are written in the order they were added.

@@ -119,6 +119,11 @@ public:
     // LoadFromFile opens it over a file: the archive's directory is held once however many
     // packages read through it. path is what GetFilePath gives.
     int LoadFromArchive(std::shared_ptr<COFD_Archive> archive, const CCA_WString& path);
+    // Set before a load by a caller that reads the heads of most pages right after it (as a
+    // description of every page does): the threads that read them start as soon as the
+    // archive is open, and are ready when the heads are asked for. Unset by default: other
+    // callers start no threads for them.
+    void SetHeadsAhead(bool ahead) { heads_ahead_ = ahead; }
     // An empty package of no documents, kept in memory until FlushToPackage writes it to path
     // (empty: set one later with SetFilePath) or to writer (the caller's, kept open).
     int CreateNewPackage(const CCA_WString& path);
@@ -248,6 +253,7 @@ private:
     COFD_KeptNodes kept_;
     bool modified_ = false;
     bool entries_modified_ = false;
+    bool heads_ahead_ = false;  // a setting of the caller's, kept across loads
     int read_only_ = 0;
     // Parts to write anew, by folded full path: the name to write and the bytes.
     struct Pending {

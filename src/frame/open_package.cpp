@@ -93,6 +93,14 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
     return true;
 }
 
+// A package to load into; with "PageHeadsAhead" its caller reads the pages' heads right after
+// the open, and their threads start while the rest is read.
+std::unique_ptr<COFD_Package> PackageToLoad(const QVSharedPtr<const QVJson>& options) {
+    auto package = std::make_unique<COFD_Package>();
+    package->SetHeadsAhead(QVJsonRef(options).GetBool("PageHeadsAhead", false));
+    return package;
+}
+
 }  // namespace
 
 // The road every open takes once the model has answered with result.
@@ -144,7 +152,7 @@ OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
     TraceEntry("quire::OpenFromFile");
     return GuardedCall(context, "quire::OpenFromFile", QVError::kLoadFailed,
                        static_cast<OFDPackage*>(nullptr), [&] {
-                           auto package = std::make_unique<COFD_Package>();
+                           auto package = PackageToLoad(options);
                            const int result = package->LoadFromFile(path, nullptr, 0);
                            return FinishOpen(context, package.release(), result, &path, options);
                        });
@@ -155,7 +163,7 @@ OFDPackage* OpenFromStream(IQVApiContext* context, ICA_StreamReader* reader,
     TraceEntry("quire::OpenFromStream");
     return GuardedCall(context, "quire::OpenFromStream", QVError::kNullHandleOrStreamLoad,
                        static_cast<OFDPackage*>(nullptr), [&] {
-                           auto package = std::make_unique<COFD_Package>();
+                           auto package = PackageToLoad(options);
                            const int result = package->LoadFromStream(reader, 0);
                            return FinishOpen(context, package.release(), result, nullptr, options);
                        });
@@ -166,7 +174,7 @@ OFDPackage* OpenDescribed(IQVApiContext* context, const CCA_WString& path,
     TraceEntry("quire::OpenDescribed");
     return GuardedCall(context, "quire::OpenDescribed", QVError::kLoadFailed,
                        static_cast<OFDPackage*>(nullptr), [&] {
-                           auto package = std::make_unique<COFD_Package>();
+                           auto package = PackageToLoad(options);
                            const int result = package->LoadFromFile(path, nullptr, 0);
                            return TellAndFinish(context, std::move(package), result, &path, options,
                                                 told);
@@ -178,7 +186,7 @@ OFDPackage* OpenDescribed(IQVApiContext* context, ICA_StreamReader* reader,
     TraceEntry("quire::OpenDescribed");
     return GuardedCall(context, "quire::OpenDescribed", QVError::kNullHandleOrStreamLoad,
                        static_cast<OFDPackage*>(nullptr), [&] {
-                           auto package = std::make_unique<COFD_Package>();
+                           auto package = PackageToLoad(options);
                            const int result = package->LoadFromStream(reader, 0);
                            return TellAndFinish(context, std::move(package), result, nullptr,
                                                 options, told);
