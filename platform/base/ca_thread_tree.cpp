@@ -1,6 +1,9 @@
 #include "platform/base/ca_thread_tree.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -50,7 +53,7 @@ struct CA_ThreadCrew::Block {
     // a parent the scheduler has not yet run.
     enum : int { kUnclaimed, kStarting, kCreated, kAbsent };
     enum : int { kUnbegun, kBegun, kWorking, kDone, kClosed };  // Slot::state
-    enum : int { kWaiting, kGo, kGone };                        // go
+    enum : int { kWaiting, kRoused, kGo, kGone };               // go
     struct Slot {
         Block* block = nullptr;
         size_t index = 0;
@@ -79,11 +82,7 @@ struct CA_ThreadCrew::Block {
     void Begin(Slot& slot) {
         StartChildren(slot.index);
         if (warm) warm();
-        for (int now = go.load(); now == kWaiting; now = go.load())
-            go.wait(now);
-        // Each thread woken wakes two more: the calling thread wakes only two of them.
-        go.notify_one();
-        go.notify_one();
+        AwaitWork();
         int begun = kBegun;
         if (go.load() == kGo && slot.index < active &&
             slot.state.compare_exchange_strong(begun, kWorking)) {
@@ -92,6 +91,18 @@ struct CA_ThreadCrew::Block {
             slot.state.store(kDone);
             slot.state.notify_all();
         }
+    }
+    // Asleep until roused; then awake, giving way to whatever else its CPU has to run, for as
+    // long as the work takes to come after that: the work need not wake a sleeping thread,
+    // which on an idle CPU may take longer than its share.
+    void AwaitWork() {
+        for (int now = go.load(); now == kWaiting; now = go.load())
+            go.wait(now);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+        while (go.load() == kRoused && std::chrono::steady_clock::now() < until)
+            sched_yield();
+        for (int now = go.load(); now == kRoused; now = go.load())
+            go.wait(now);
     }
     void StartChildren(size_t t) {
         for (size_t child = 2 * t + 1; child <= 2 * t + 2 && child < slots.size(); ++child) {
@@ -160,6 +171,11 @@ CA_ThreadCrew::~CA_ThreadCrew() {
     block_->Release();
 }
 
+void CA_ThreadCrew::Rouse() {
+    int waiting = Block::kWaiting;
+    if (block_->go.compare_exchange_strong(waiting, Block::kRoused)) block_->go.notify_all();
+}
+
 size_t CA_ThreadCrew::Size() const {
     return block_->slots.size();
 }
@@ -182,8 +198,7 @@ void CA_ThreadCrew::RunShares(size_t count, void (*call)(const void*, size_t), c
     block.call = call;
     block.work = work;
     block.go.store(Block::kGo);
-    block.go.notify_one();
-    block.go.notify_one();
+    block.go.notify_all();
     try {
         call(work, 0);
     } catch (...) {

@@ -36,6 +36,9 @@ public:
     CA_ThreadCrew(const CA_ThreadCrew&) = delete;
     CA_ThreadCrew& operator=(const CA_ThreadCrew&) = delete;
 
+    // The work comes soon: the threads wake now and wait for it awake (yielding their CPUs),
+    // for a few milliseconds at most, after which they sleep again.
+    void Rouse();
     size_t Size() const;
     // Whether Run was called: a crew works once.
     bool Spent() const;

@@ -39,18 +39,23 @@ std::unique_ptr<COFD_Archive> COFD_Archive::OpenStream(CA_ReaderPtr reader, int&
     return Wrap(CCA_ZipArchive::OpenStream(std::move(reader), &e), e, error, reason);
 }
 
-COFD_Archive::~COFD_Archive() {
-    delete head_threads_.load();
-}
+COFD_Archive::~COFD_Archive() = default;
 
 void COFD_Archive::StartHeadThreads() {
     std::unique_ptr<CA_ThreadCrew> crew =
         CA_StartHeadThreads(static_cast<size_t>(std::max(zip_->GetEntryCount(), 0)));
-    delete head_threads_.exchange(crew.release());
+    std::lock_guard<std::mutex> lock(head_threads_mutex_);
+    head_threads_.swap(crew);  // any earlier crew is closed as crew goes
+}
+
+void COFD_Archive::RouseHeadThreads() {
+    std::lock_guard<std::mutex> lock(head_threads_mutex_);
+    if (head_threads_) head_threads_->Rouse();
 }
 
 std::unique_ptr<CA_ThreadCrew> COFD_Archive::TakeHeadThreads() {
-    return std::unique_ptr<CA_ThreadCrew>(head_threads_.exchange(nullptr));
+    std::lock_guard<std::mutex> lock(head_threads_mutex_);
+    return std::move(head_threads_);
 }
 
 bool COFD_Archive::Read(int index, std::string& out, std::string& reason) const {

@@ -3,9 +3,9 @@
 // assembles a new archive from copied and new parts.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +17,7 @@ class COFD_Archive {
 public:
     enum OpenError { kNone = 0, kCannotRead = -1, kNotZip = -2 };
 
-    ~COFD_Archive();
+    ~COFD_Archive();  // closes the head threads not taken (StartHeadThreads)
 
     // Null on failure, with error and a reason for the log.
     static std::unique_ptr<COFD_Archive> OpenFile(const std::string& path, int& error,
@@ -45,13 +45,16 @@ public:
     // Those threads, for the first ReadEntryHeads after StartHeadThreads; null when none were
     // started, or they were taken already.
     std::unique_ptr<CA_ThreadCrew> TakeHeadThreads();
+    // The heads are asked for right after this: those threads stop sleeping (CA_ThreadCrew::Rouse).
+    void RouseHeadThreads();
 
 private:
     static std::unique_ptr<COFD_Archive> Wrap(std::unique_ptr<CCA_ZipArchive> zip,
                                               const CA_ZipError& e, int& error,
                                               std::string& reason);
     std::unique_ptr<CCA_ZipArchive> zip_;
-    std::atomic<CA_ThreadCrew*> head_threads_{nullptr};  // owned
+    std::mutex head_threads_mutex_;
+    std::unique_ptr<CA_ThreadCrew> head_threads_;
 };
 
 // Assembles a new archive; parts are written in the order they were added.

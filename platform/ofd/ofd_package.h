@@ -124,6 +124,11 @@ public:
     // archive is open, and are ready when the heads are asked for. Unset by default: other
     // callers start no threads for them.
     void SetHeadsAhead(bool ahead) { heads_ahead_ = ahead; }
+    // Told by such a caller just before the little it does ahead of ReadPartHeads: the threads
+    // started for them wait awake from now on.
+    void ExpectPartHeads() {
+        if (archive_) archive_->RouseHeadThreads();
+    }
     // An empty package of no documents, kept in memory until FlushToPackage writes it to path
     // (empty: set one later with SetFilePath) or to writer (the caller's, kept open).
     int CreateNewPackage(const CCA_WString& path);

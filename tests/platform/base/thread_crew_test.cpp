@@ -31,26 +31,35 @@ TEST(ThreadCrew, RunsEachShareOnceWarmWhereverTheThreadsStood) {
     struct Case {
         size_t crew;
         size_t shares;
-        int wait_ms;  // between the start and the work: threads ready, or some not yet begun
+        int wait_ms;    // between the start and the work: threads ready, or some not yet begun
+        int roused_ms;  // -1: not roused; else roused this long before the work (awake, or
+                        // asleep again after a long wait)
     };
-    const Case cases[] = {{1, 1, 0},  {2, 2, 0},  {7, 7, 0}, {15, 15, 5}, {15, 4, 5},
-                          {15, 1, 0}, {4, 15, 0}, {4, 9, 5}, {31, 31, 0}};
+    const Case cases[] = {{1, 1, 0, -1},  {2, 2, 0, -1},  {7, 7, 0, 0},   {15, 15, 5, -1},
+                          {15, 15, 5, 1}, {15, 15, 0, 8}, {15, 4, 5, -1}, {15, 4, 5, 0},
+                          {15, 1, 0, -1}, {4, 15, 0, -1}, {4, 9, 5, 1},   {31, 31, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.crew) + " threads, " + std::to_string(c.shares) +
-                     " shares, " + std::to_string(c.wait_ms) + " ms");
+                     " shares, " + std::to_string(c.wait_ms) + " ms, roused " +
+                     std::to_string(c.roused_ms));
         for (int round = 0; round < 20; ++round) {
             Shares shares(std::max(c.crew, c.shares));
             const pthread_t caller = pthread_self();
             CA_ThreadCrew crew(c.crew, &Warm);
             EXPECT_EQ(crew.Size(), c.crew);
             if (c.wait_ms) std::this_thread::sleep_for(std::chrono::milliseconds(c.wait_ms));
+            if (c.roused_ms >= 0) {
+                crew.Rouse();
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.roused_ms));
+            }
             EXPECT_FALSE(crew.Spent());
             crew.Run(c.shares, [&](size_t t) {
                 ++shares.runs[t];
                 if (t > 0 && (pthread_equal(pthread_self(), caller) || !warmed)) ++shares.cold;
                 if (t == 0 && !pthread_equal(pthread_self(), caller)) ++shares.cold;
                 // Time for the ready threads to come to their shares.
-                if (t == 0 && c.wait_ms) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (t == 0 && (c.wait_ms || c.roused_ms > 0))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
             });
             EXPECT_TRUE(crew.Spent());
             // No share past those asked for, nor past the crew's threads (the caller's work
@@ -91,6 +100,7 @@ TEST(ThreadCrew, CrewThatGoesWithoutWorkLeavesAtOnce) {
     for (int round = 0; round < 20; ++round) {
         CA_ThreadCrew crew(15, &Warm);
         if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (round % 4 >= 2) crew.Rouse();
     }
     CA_JoinClosedThreadsDone();
 }
