@@ -8,7 +8,7 @@
 // private-key files, joined by ';'), "KeyPassword" (the pass phrase of encrypted key files),
 // "SeedKey" or "RandKey" (docs/encryption-list.md). "PageHeadsAhead" (true) is for a caller
 // that reads every page's head (size) right after the open: the threads that read them start
-// while the package and its documents are read.
+// with the open, and make themselves ready while the documents are read.
 #pragma once
 #pragma GCC visibility push(default)
 

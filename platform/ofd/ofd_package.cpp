@@ -246,7 +246,6 @@ int COFD_Package::LoadFromArchive(std::shared_ptr<COFD_Archive> archive, const C
 
 int COFD_Package::OpenArchive(std::shared_ptr<COFD_Archive> archive) {
     archive_ = std::move(archive);
-    if (heads_ahead_) archive_->StartHeadThreads();
     for (const CCA_String& name : archive_->GetRefusedNames())
         AddProblem(OFD_Problem::kBadLocation, name.str(),
                    "an entry whose name leaves the package or repeats another was ignored");

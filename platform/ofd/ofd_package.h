@@ -119,11 +119,12 @@ public:
     // LoadFromFile opens it over a file: the archive's directory is held once however many
     // packages read through it. path is what GetFilePath gives.
     int LoadFromArchive(std::shared_ptr<COFD_Archive> archive, const CCA_WString& path);
-    // Set before a load by a caller that reads the heads of most pages right after it (as a
-    // description of every page does): the threads that read them start as soon as the
-    // archive is open, and are ready when the heads are asked for. Unset by default: other
-    // callers start no threads for them.
-    void SetHeadsAhead(bool ahead) { heads_ahead_ = ahead; }
+    // For a caller that reads the heads of most pages soon after the load (as a description
+    // of every page does): the threads that read them start now, and are ready when the heads
+    // are asked for. They go with the archive if no heads are read. Other callers start none.
+    void StartHeadThreads() {
+        if (archive_) archive_->StartHeadThreads();
+    }
     // Told by such a caller just before the little it does ahead of ReadPartHeads: the threads
     // started for them wait awake from now on.
     void ExpectPartHeads() {
@@ -258,7 +259,6 @@ private:
     COFD_KeptNodes kept_;
     bool modified_ = false;
     bool entries_modified_ = false;
-    bool heads_ahead_ = false;  // a setting of the caller's, kept across loads
     int read_only_ = 0;
     // Parts to write anew, by folded full path: the name to write and the bytes.
     struct Pending {

@@ -93,14 +93,6 @@ bool Decrypt(IQVApiContext* context, COFD_Package*& package, OFD_Security*& secu
     return true;
 }
 
-// A package to load into; with "PageHeadsAhead" its caller reads the pages' heads right after
-// the open, and their threads start while the rest is read.
-std::unique_ptr<COFD_Package> PackageToLoad(const QVSharedPtr<const QVJson>& options) {
-    auto package = std::make_unique<COFD_Package>();
-    package->SetHeadsAhead(QVJsonRef(options).GetBool("PageHeadsAhead", false));
-    return package;
-}
-
 }  // namespace
 
 // The road every open takes once the model has answered with result.
@@ -123,6 +115,9 @@ OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result
             return nullptr;
         }
         fonts = CreateFontManagerFromOptions(options);
+        // Started once the package is open: earlier, the threads' start slows the crypto
+        // plug-in's load more than they gain.
+        if (QVJsonRef(options).GetBool("PageHeadsAhead", false)) package->StartHeadThreads();
         return new OFDPackage(package, security, fonts);
     } catch (...) {
         // Memory ran out on the way: what was made for the package goes with it.
@@ -152,7 +147,7 @@ OFDPackage* OpenFromFile(IQVApiContext* context, const CCA_WString& path,
     TraceEntry("quire::OpenFromFile");
     return GuardedCall(context, "quire::OpenFromFile", QVError::kLoadFailed,
                        static_cast<OFDPackage*>(nullptr), [&] {
-                           auto package = PackageToLoad(options);
+                           auto package = std::make_unique<COFD_Package>();
                            const int result = package->LoadFromFile(path, nullptr, 0);
                            return FinishOpen(context, package.release(), result, &path, options);
                        });
@@ -163,7 +158,7 @@ OFDPackage* OpenFromStream(IQVApiContext* context, ICA_StreamReader* reader,
     TraceEntry("quire::OpenFromStream");
     return GuardedCall(context, "quire::OpenFromStream", QVError::kNullHandleOrStreamLoad,
                        static_cast<OFDPackage*>(nullptr), [&] {
-                           auto package = PackageToLoad(options);
+                           auto package = std::make_unique<COFD_Package>();
                            const int result = package->LoadFromStream(reader, 0);
                            return FinishOpen(context, package.release(), result, nullptr, options);
                        });
@@ -174,7 +169,7 @@ OFDPackage* OpenDescribed(IQVApiContext* context, const CCA_WString& path,
     TraceEntry("quire::OpenDescribed");
     return GuardedCall(context, "quire::OpenDescribed", QVError::kLoadFailed,
                        static_cast<OFDPackage*>(nullptr), [&] {
-                           auto package = PackageToLoad(options);
+                           auto package = std::make_unique<COFD_Package>();
                            const int result = package->LoadFromFile(path, nullptr, 0);
                            return TellAndFinish(context, std::move(package), result, &path, options,
                                                 told);
@@ -186,7 +181,7 @@ OFDPackage* OpenDescribed(IQVApiContext* context, ICA_StreamReader* reader,
     TraceEntry("quire::OpenDescribed");
     return GuardedCall(context, "quire::OpenDescribed", QVError::kNullHandleOrStreamLoad,
                        static_cast<OFDPackage*>(nullptr), [&] {
-                           auto package = PackageToLoad(options);
+                           auto package = std::make_unique<COFD_Package>();
                            const int result = package->LoadFromStream(reader, 0);
                            return TellAndFinish(context, std::move(package), result, nullptr,
                                                 options, told);

@@ -775,8 +775,8 @@ TEST(PackageLoad, PartHeadsReadTogetherAreThePartHeadsReadOneByOne) {
     scrambled.insert(scrambled.begin() + 9, "Doc_0/Pages/Page_300/Content.xml");
     for (bool ahead : {false, true}) {
         COFD_Package package;
-        package.SetHeadsAhead(ahead);
         ASSERT_EQ(Load(package, path), 0);
+        if (ahead) package.StartHeadThreads();
         for (const std::vector<std::string>* paths : {&in_order, &scrambled}) {
             SCOPED_TRACE(std::string(ahead ? "ahead, " : "") + std::to_string(paths->size()));
             std::vector<std::string> heads;
@@ -791,10 +791,11 @@ TEST(PackageLoad, PartHeadsReadTogetherAreThePartHeadsReadOneByOne) {
     // Threads started with a load that reads no heads go with the package.
     for (int round = 0; round < 10; ++round) {
         COFD_Package package;
-        package.SetHeadsAhead(true);
         ASSERT_EQ(Load(package, path), 0);
+        package.StartHeadThreads();
         package.ClosePackage();
         ASSERT_EQ(Load(package, path), 0);
+        package.StartHeadThreads();
     }
 }
 
