@@ -16,9 +16,9 @@ void CA_KeepClosedThread(pthread_t id);
 void CA_JoinClosedThreadsDone();
 
 // Threads for one run of work, the thread that hands it out the first of them. Each thread
-// starts the next two, so that the last one starts after a few thread
-// starts rather than after all of them. They can be started ahead of the work, while the
-// caller does something else: each then makes itself ready for it (warm) and waits.
+// starts the next two, so that the last one starts after a few thread starts rather than after
+// all of them. They can be started ahead of the work, while the caller does something else:
+// each then makes itself ready for it (warm) and waits.
 //
 // A new thread often begins milliseconds late (the scheduler may queue it behind its starter
 // for the rest of a time slice, and a busy machine has no CPU for it): one that is not working
