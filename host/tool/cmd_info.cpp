@@ -270,6 +270,9 @@ int RunInfo(const Command& command, const ParsedArgs& args) {
     std::shared_ptr<QVJson> options;
     if (const int status = PrepareInput(command, args, input, options)) return status;
     const bool json = args.Has(kJson);
+    // Every page's size is read: the threads for that start while the package is read.
+    if (!options) options = QVJsonFactory::CreateObject();
+    options->SetBool("PageHeadsAhead", true);
 
     ToolContext context;
     QVInitQuire(&context);

@@ -6,7 +6,9 @@
 // "WMInfo" with "WMCode" and "Password" for a watermark font manager. A protected package
 // opens with "Password" (for a package protected for certificate holders: the paths of PEM
 // private-key files, joined by ';'), "KeyPassword" (the pass phrase of encrypted key files),
-// "SeedKey" or "RandKey" (docs/encryption-list.md).
+// "SeedKey" or "RandKey" (docs/encryption-list.md). "PageHeadsAhead" (true) is for a caller
+// that reads every page's head (size) right after the open: the threads that read them start
+// with the open, and make themselves ready while the documents are read.
 #pragma once
 #pragma GCC visibility push(default)
 

@@ -44,6 +44,7 @@
 #include "platform/base/ca_stream.h"
 #include "platform/base/ca_string.h"
 
+class CA_ThreadCrew;
 struct zip;
 typedef struct zip zip_t;
 struct zip_source;
@@ -166,9 +167,11 @@ public:
     // inflated it, several at a time, or on the calling thread. The view lasts for the call.
     // A head whose take throws on a worker is read again on the calling thread, and taken
     // there. No head is kept: the heads of many thousand parts cost no memory for them.
+    // A crew not yet spent does the inflating: threads started ahead while the caller did
+    // something else (CA_StartHeadThreads).
     using HeadTaker = std::function<void(size_t i, std::string_view head)>;
     std::vector<bool> ReadEntryHeads(const std::vector<int>& indices, size_t max,
-                                     const HeadTaker& take);
+                                     const HeadTaker& take, CA_ThreadCrew* crew = nullptr);
     // A memory reader over the entry's bytes (the caller owns it), or null.
     ICA_StreamReader* CreateEntryReader(std::string_view name, CA_ZipError* error = nullptr);
 

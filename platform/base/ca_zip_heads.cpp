@@ -5,28 +5,49 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/ca_cpus.h"
 #include "platform/base/ca_thread_tree.h"
 #include "platform/base/ca_zip.h"
+#include "platform/base/ca_zip_heads.h"
 
 namespace {
 
 // Below this many heads a thread costs more than it saves.
 constexpr size_t kHeadsPerWorker = 64;
+
 // The stored bytes of adjacent entries are read together, this much at most at a time: one
 // system call for a run of small parts instead of one for each.
 constexpr size_t kRunBytes = 16 * 1024;
 // Runs are what the workers take turns at: small enough to share the work out evenly.
 constexpr size_t kHeadsPerRun = 16;
 
-// What one raw inflate stream allocates (its state and a 32 KiB window), taken from memory
-// the calling thread set aside: a worker that called malloc would have glibc make it an
-// arena of its own, which costs more than the heads it inflates. It is left uninitialised:
-// zlib sets what it reads, and the few pages a stream touches are touched by its worker, not
-// one after another by the calling thread.
+size_t WorkersFor(size_t heads) {
+    return std::max<size_t>(
+        1, std::min(static_cast<size_t>(CA_UsableCpuCount()), heads / kHeadsPerWorker));
+}
+
+// What a head thread does before its first head: its first malloc makes it a glibc arena,
+// and the pages a head's parse allocates are faulted in, which on a new thread cost several
+// heads' time. Freed again, they stay with the arena for the heads' own allocations.
+void WarmHeadThread() {
+    constexpr size_t kPieces = 3;
+    constexpr size_t kPiece = 32 * 1024;  // under the size glibc maps on its own
+    void* pieces[kPieces] = {};
+    for (void*& piece : pieces)
+        if ((piece = std::malloc(kPiece)))
+            for (size_t at = 0; at < kPiece; at += 4096)
+                static_cast<volatile char*>(piece)[at] = 0;  // kept: it is what the call is for
+    for (void* piece : pieces)
+        std::free(piece);
+}
+
+// What one raw inflate stream allocates (its state and a 32 KiB window), in one block of its
+// worker's room rather than zlib's several. It is left uninitialised: zlib sets what it reads.
 class StreamMemory {
 public:
     StreamMemory() : bytes_(new uint8_t[kSize]) {}
@@ -56,9 +77,14 @@ struct PendingHead {
     bool unread = false;
 };
 
-// What a worker works in, set aside by the calling thread and untouched until the worker
-// runs: the run's bytes, one entry's when it does not fit the run, and the head inflated.
+// What a worker works in, made by the worker itself: from its own arena (a crew started ahead
+// has it ready), its pages touched first by the thread that uses them. The run's bytes, one
+// entry's when it does not fit the run, and the head inflated.
 struct WorkerRoom {
+    WorkerRoom(size_t max, size_t scratch_size)
+        : run(new uint8_t[kRunBytes]), scratch(scratch_size) {
+        head.reserve(max);
+    }
     StreamMemory memory;
     std::unique_ptr<uint8_t[]> run;
     std::vector<uint8_t> scratch;
@@ -96,22 +122,22 @@ bool InflateStored(z_stream& z, const uint8_t* stored, size_t size, size_t max, 
 template <class ReadRun, class StoredOf>
 void InflateAll(std::vector<PendingHead>& pending, const std::vector<size_t>& runs, size_t max,
                 size_t scratch_size, std::vector<bool>& read, const CCA_ZipArchive::HeadTaker& take,
-                const ReadRun& read_run, const StoredOf& stored_of) {
+                CA_ThreadCrew* crew, const ReadRun& read_run, const StoredOf& stored_of) {
     std::atomic<size_t> next{0};
     // std::vector<bool> packs its values: each worker keeps its own answers until the end.
     std::vector<char> done(pending.size(), 0);
     const size_t run_count = runs.size() - 1;
-    const size_t workers =
-        std::max<size_t>(1, std::min({static_cast<size_t>(CA_UsableCpuCount()),
-                                      pending.size() / kHeadsPerWorker, run_count}));
-    std::vector<WorkerRoom> rooms(workers);
-    for (WorkerRoom& room : rooms) {
-        room.run.reset(new uint8_t[kRunBytes]);
-        room.scratch.resize(scratch_size);
-        room.head.reserve(max);
-    }
-    auto work = [&](size_t worker) {
-        WorkerRoom& room = rooms[worker];
+    if (crew && crew->Spent()) crew = nullptr;
+    size_t workers = std::min(WorkersFor(pending.size()), run_count);
+    if (crew) workers = std::min(workers, crew->Size());
+    auto work = [&](size_t) {
+        std::optional<WorkerRoom> made;
+        try {
+            made.emplace(max, scratch_size);
+        } catch (...) {
+            return;  // the others' heads, and the calling thread's reads after, do without it
+        }
+        WorkerRoom& room = *made;
         z_stream z{};
         z.zalloc = &StreamMemory::Alloc;
         z.zfree = &StreamMemory::Free;
@@ -133,12 +159,21 @@ void InflateAll(std::vector<PendingHead>& pending, const std::vector<size_t>& ru
         }
         inflateEnd(&z);
     };
-    CA_ThreadTree<decltype(work)>::Run(workers, work);
+    if (crew)
+        crew->Run(workers, work);
+    else
+        CA_ThreadTree<decltype(work)>::Run(workers, work);
     for (size_t i = 0; i < pending.size(); ++i)
         read[pending[i].slot] = done[i] != 0;
 }
 
 }  // namespace
+
+std::unique_ptr<CA_ThreadCrew> CA_StartHeadThreads(size_t heads) {
+    const size_t workers = WorkersFor(heads);
+    if (workers < 2) return nullptr;
+    return std::make_unique<CA_ThreadCrew>(workers, &WarmHeadThread);
+}
 
 const uint8_t* CCA_ZipArchive::ReadStoredHead(const CA_ZipEntryInfo& entry, size_t want,
                                               std::vector<uint8_t>& scratch) const {
@@ -157,7 +192,7 @@ const uint8_t* CCA_ZipArchive::ReadStoredHead(const CA_ZipEntryInfo& entry, size
 }
 
 std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices, size_t max,
-                                                 const HeadTaker& take) {
+                                                 const HeadTaker& take, CA_ThreadCrew* crew) {
     std::vector<bool> read(indices.size(), false);
     std::vector<PendingHead> pending;
     pending.reserve(indices.size());
@@ -219,7 +254,7 @@ std::vector<bool> CCA_ZipArchive::ReadEntryHeads(const std::vector<int>& indices
     runs.push_back(pending.size());
     if (!pending.empty())
         InflateAll(
-            pending, runs, max, scratch_size, read, take,
+            pending, runs, max, scratch_size, read, take, crew,
             [&](size_t begin, size_t end, WorkerRoom& room) {
                 room.from = pending[begin].entry->local_offset;
                 room.had = 0;

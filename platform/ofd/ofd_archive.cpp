@@ -1,5 +1,9 @@
 #include "platform/ofd/ofd_archive.h"
 
+#include <algorithm>
+
+#include "platform/base/ca_zip_heads.h"
+
 std::unique_ptr<COFD_Archive> COFD_Archive::Wrap(std::unique_ptr<CCA_ZipArchive> zip,
                                                  const CA_ZipError& e, int& error,
                                                  std::string& reason) {
@@ -33,6 +37,25 @@ std::unique_ptr<COFD_Archive> COFD_Archive::OpenStream(CA_ReaderPtr reader, int&
                                                        std::string& reason) {
     CA_ZipError e;
     return Wrap(CCA_ZipArchive::OpenStream(std::move(reader), &e), e, error, reason);
+}
+
+COFD_Archive::~COFD_Archive() = default;
+
+void COFD_Archive::StartHeadThreads() {
+    std::unique_ptr<CA_ThreadCrew> crew =
+        CA_StartHeadThreads(static_cast<size_t>(std::max(zip_->GetEntryCount(), 0)));
+    std::lock_guard<std::mutex> lock(head_threads_mutex_);
+    head_threads_.swap(crew);  // any earlier crew is closed as crew goes
+}
+
+void COFD_Archive::RouseHeadThreads() {
+    std::lock_guard<std::mutex> lock(head_threads_mutex_);
+    if (head_threads_) head_threads_->Rouse();
+}
+
+std::unique_ptr<CA_ThreadCrew> COFD_Archive::TakeHeadThreads() {
+    std::lock_guard<std::mutex> lock(head_threads_mutex_);
+    return std::move(head_threads_);
 }
 
 bool COFD_Archive::Read(int index, std::string& out, std::string& reason) const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@
 class COFD_Archive {
 public:
     enum OpenError { kNone = 0, kCannotRead = -1, kNotZip = -2 };
+
+    ~COFD_Archive();  // closes the head threads not taken (StartHeadThreads)
 
     // Null on failure, with error and a reason for the log.
     static std::unique_ptr<COFD_Archive> OpenFile(const std::string& path, int& error,
@@ -36,12 +39,22 @@ public:
     CCA_ZipArchive& Zip() const { return *zip_; }
     // Entry names the zip layer refused (absolute, "..", duplicates); never readable.
     const std::vector<CCA_String>& GetRefusedNames() const { return zip_->GetRefusedNames(); }
+    // For a caller that reads the heads of most parts soon (a description of every page):
+    // the threads that inflate them are started now, and make themselves ready meanwhile.
+    void StartHeadThreads();
+    // Those threads, for the first ReadEntryHeads after StartHeadThreads; null when none were
+    // started, or they were taken already.
+    std::unique_ptr<CA_ThreadCrew> TakeHeadThreads();
+    // The heads are asked for right after this: those threads stop sleeping (CA_ThreadCrew::Rouse).
+    void RouseHeadThreads();
 
 private:
     static std::unique_ptr<COFD_Archive> Wrap(std::unique_ptr<CCA_ZipArchive> zip,
                                               const CA_ZipError& e, int& error,
                                               std::string& reason);
     std::unique_ptr<CCA_ZipArchive> zip_;
+    std::mutex head_threads_mutex_;
+    std::unique_ptr<CA_ThreadCrew> head_threads_;
 };
 
 // Assembles a new archive; parts are written in the order they were added.

@@ -9,6 +9,7 @@
 #include "platform/base/ca_hex.h"
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_log.h"
+#include "platform/base/ca_zip_heads.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_encrypt_list.h"
 #include "platform/ofd/ofd_loc.h"
@@ -503,17 +504,31 @@ bool COFD_Package::ReadPartHead(const std::string& full_path, size_t max, std::s
 
 std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& full_paths,
                                               size_t max, const CCA_ZipArchive::HeadTaker& take) {
+    // Threads started ahead serve the first heads read, or are closed here.
+    const std::unique_ptr<CA_ThreadCrew> crew = archive_ ? archive_->TakeHeadThreads() : nullptr;
     std::vector<bool> read(full_paths.size(), false);
     std::vector<int> entries;
     std::vector<size_t> slots;
     // A package as it was read holds no part of its own: the archive answers alone.
     const bool as_read =
         pending_.empty() && decrypted_.empty() && runtime_parts_.empty() && removed_.empty();
+    // The parts asked for mostly follow one another in the archive, as pages do: the entry
+    // after the last one found is tried first. Names are unique, so a name that matches it
+    // exactly is the one Find's exact match would give.
+    const int entry_count = archive_ ? archive_->GetEntryCount() : 0;
+    int next = 0;
     for (size_t i = 0; i < full_paths.size(); ++i) {
         if (as_read) {
-            if (const int entry = archive_ ? archive_->Find(full_paths[i]) : -1; entry >= 0) {
+            std::string_view name = full_paths[i];
+            while (!name.empty() && name.front() == '/')
+                name.remove_prefix(1);
+            const int entry = next < entry_count && archive_->GetEntryName(next) == name
+                                  ? next
+                                  : (archive_ ? archive_->Find(full_paths[i]) : -1);
+            if (entry >= 0) {
                 entries.push_back(entry);
                 slots.push_back(i);
+                next = entry + 1;
             }
             continue;
         }
@@ -528,7 +543,7 @@ std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& fu
     }
     if (entries.empty()) return read;
     const std::vector<bool> had = archive_->Zip().ReadEntryHeads(
-        entries, max, [&](size_t k, std::string_view head) { take(slots[k], head); });
+        entries, max, [&](size_t k, std::string_view head) { take(slots[k], head); }, crew.get());
     for (size_t k = 0; k < slots.size(); ++k)
         read[slots[k]] = had[k];
     return read;

@@ -119,6 +119,17 @@ public:
     // LoadFromFile opens it over a file: the archive's directory is held once however many
     // packages read through it. path is what GetFilePath gives.
     int LoadFromArchive(std::shared_ptr<COFD_Archive> archive, const CCA_WString& path);
+    // For a caller that reads the heads of most pages soon after the load (as a description
+    // of every page does): the threads that read them start now, and are ready when the heads
+    // are asked for. They go with the archive if no heads are read. Other callers start none.
+    void StartHeadThreads() {
+        if (archive_) archive_->StartHeadThreads();
+    }
+    // Told by such a caller just before the little it does ahead of ReadPartHeads: the threads
+    // started for them wait awake from now on.
+    void ExpectPartHeads() {
+        if (archive_) archive_->RouseHeadThreads();
+    }
     // An empty package of no documents, kept in memory until FlushToPackage writes it to path
     // (empty: set one later with SetFilePath) or to writer (the caller's, kept open).
     int CreateNewPackage(const CCA_WString& path);

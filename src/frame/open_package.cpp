@@ -115,6 +115,9 @@ OFDPackage* FinishOpen(IQVApiContext* context, COFD_Package* package, int result
             return nullptr;
         }
         fonts = CreateFontManagerFromOptions(options);
+        // Started once the package is open: earlier, the threads' start slows the crypto
+        // plug-in's load more than they gain.
+        if (QVJsonRef(options).GetBool("PageHeadsAhead", false)) package->StartHeadThreads();
         return new OFDPackage(package, security, fonts);
     } catch (...) {
         // Memory ran out on the way: what was made for the package goes with it.

@@ -85,6 +85,7 @@ std::vector<AheadPage> ReadHeadsAhead(IG_Document* document, COFD_Document* mode
     if (!package) return ahead;
     std::vector<std::string> paths;
     std::vector<size_t> slots;
+    package->ExpectPartHeads();
     for (int i = first; i < end; ++i) {
         COFD_PageNode* node = document->CachedPage(i) ? nullptr : model->GetPage(i);
         std::string path = node ? model->GetPagePartPath(node) : std::string();

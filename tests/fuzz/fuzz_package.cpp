@@ -107,6 +107,8 @@ int FuzzPackage(const uint8_t* data, size_t size) {
     Keep(quire::DescribeProtection(nullptr, reader.get(), protection) && protection.IsProtected());
     COFD_Package package;
     const int result = package.LoadFromStream(reader.get(), 0);
+    // Half the inputs open as quire info opens them: the head threads start with the open.
+    if (result == 0 && size % 2 == 1) package.StartHeadThreads();
     // An encrypted package stays open for its encryption list, which is outside input too.
     if (OFD_Load::IsEncrypted(result)) Keep(package.GetEncryptList() != nullptr);
     if (result != 0) return 0;

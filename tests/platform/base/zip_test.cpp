@@ -3,10 +3,12 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 #include "platform/base/ca_convert.h"
 #include "platform/base/ca_limits.h"
 #include "platform/base/ca_zip.h"
+#include "platform/base/ca_zip_heads.h"
 #include "tests/support/libzip_buffer.h"
 #include "tests/support/paths.h"
 
@@ -593,15 +596,26 @@ TEST(ZipTest, HeadsReadInRunsAreTheHeadsReadOneByOne) {
     }
     EXPECT_GT(failed, 0u) << "some damage is beyond reading";
     // Workers that begin late are closed rather than waited for: run it often enough for some to.
+    // Every other round has its threads started ahead, some of them ready when the heads are
+    // asked for and some not yet begun; and a crew spent already starts threads anew.
     std::vector<std::string> alone(count);
     std::vector<bool> had(count);
     for (size_t k = 0; k < count; ++k)
         had[k] = archive->ReadEntryHead(static_cast<int>(k), 512, alone[k]);
+    std::unique_ptr<CA_ThreadCrew> crew;
     for (int round = 0; round < 30; ++round) {
+        if (round % 2) crew = CA_StartHeadThreads(count);
+        if (round % 4 == 3) {
+            ASSERT_TRUE(crew);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::vector<std::atomic<int>> times(count);
-        archive->ReadEntryHeads(in_order, 512, [&](size_t k, std::string_view head) {
-            if (head == alone[k]) ++times[k];
-        });
+        archive->ReadEntryHeads(
+            in_order, 512,
+            [&](size_t k, std::string_view head) {
+                if (head == alone[k]) ++times[k];
+            },
+            crew.get());
         for (size_t k = 0; k < count; ++k)
             ASSERT_EQ(times[k].load(), had[k] ? 1 : 0) << "round " << round << " entry " << k;
     }

@@ -752,4 +752,51 @@ TEST(PackageSave, WritesANewPackageToAStream) {
     EXPECT_EQ(redoc.GetRootPath(), "Doc_0/Document.xml");
 }
 
+// Heads read together, by threads started with the load or when they are asked for, are the
+// heads read one by one, whatever order and spelling the paths come in.
+TEST(PackageLoad, PartHeadsReadTogetherAreThePartHeadsReadOneByOne) {
+    Parts parts = {{"OFD.xml", EntryXML()}};
+    for (int i = 0; i < 300; ++i)
+        parts.push_back({"Doc_0/Pages/Page_" + std::to_string(i) + "/Content.xml",
+                         "<ofd:Page>" + std::to_string(i) + std::string(700, 'x') + "</ofd:Page>"});
+    parts.push_back({"Doc_0/Res/Mixed.XML", "<ofd:Res/>"});
+    const std::string path = WriteZip(parts);
+    std::vector<std::string> in_order, scrambled;
+    for (int i = 0; i < 300; ++i)
+        in_order.push_back("Doc_0/Pages/Page_" + std::to_string(i) + "/Content.xml");
+    // Backwards in part, a leading '/', another spelling, one asked twice, one missing.
+    scrambled = in_order;
+    std::reverse(scrambled.begin() + 100, scrambled.begin() + 200);
+    scrambled[3] = "/" + scrambled[3];
+    scrambled[4] = "//" + scrambled[4];
+    scrambled.insert(scrambled.begin() + 50, scrambled[49]);
+    scrambled.insert(scrambled.begin() + 7, "doc_0/res/mixed.xml");
+    scrambled.insert(scrambled.begin() + 8, "Doc_0/Res/Mixed.XML");
+    scrambled.insert(scrambled.begin() + 9, "Doc_0/Pages/Page_300/Content.xml");
+    for (bool ahead : {false, true}) {
+        COFD_Package package;
+        ASSERT_EQ(Load(package, path), 0);
+        if (ahead) package.StartHeadThreads();
+        for (const std::vector<std::string>* paths : {&in_order, &scrambled}) {
+            SCOPED_TRACE(std::string(ahead ? "ahead, " : "") + std::to_string(paths->size()));
+            std::vector<std::string> heads;
+            const std::vector<bool> read = package.ReadPartHeads(*paths, 64, heads);
+            for (size_t i = 0; i < paths->size(); ++i) {
+                std::string alone;
+                EXPECT_EQ(read[i], package.ReadPartHead((*paths)[i], 64, alone, false)) << i;
+                EXPECT_EQ(heads[i], alone) << (*paths)[i];
+            }
+        }
+    }
+    // Threads started with a load that reads no heads go with the package.
+    for (int round = 0; round < 10; ++round) {
+        COFD_Package package;
+        ASSERT_EQ(Load(package, path), 0);
+        package.StartHeadThreads();
+        package.ClosePackage();
+        ASSERT_EQ(Load(package, path), 0);
+        package.StartHeadThreads();
+    }
+}
+
 }  // namespace

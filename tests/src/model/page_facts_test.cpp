@@ -10,6 +10,7 @@
 #include "platform/api/ig_page_object.h"
 #include "platform/ofd/ofd_document.h"
 #include "platform/ofd/ofd_page.h"
+#include "quire/open.h"
 #include "quire/page_facts.h"
 #include "tests/src/model/fixtures.h"
 #include "tests/support/paths.h"
@@ -139,47 +140,54 @@ TEST_F(PageFactsTest, ManyHeadsReadAtOnceAreTheHeadsReadInTurn) {
     const std::string path = quire_test::TempDir() + "/many_heads.ofd";
     ASSERT_TRUE(quire_test::WriteZip(path, parts));
 
-    auto at_once = Open(path);
-    auto in_turn = Open(path);
-    ASSERT_TRUE(at_once && in_turn);
-    IG_Document* document = at_once->LoadDocument(0, -1);
-    IG_Document* other = in_turn->LoadDocument(0, -1);
-    ASSERT_TRUE(document && other);
-    COFD_Document* model = dynamic_cast<quire::OFDDocument*>(document)->GetOFDDocument();
-    COFD_Document* expected = dynamic_cast<quire::OFDDocument*>(other)->GetOFDDocument();
-    const size_t problems_before = model->GetPackage()->GetProblems().size();
-    ASSERT_EQ(expected->GetPackage()->GetProblems().size(), problems_before);
+    // Its threads started as the package opens, or when the heads are asked for.
+    QVSharedPtr<QVJson> heads_ahead = QVJsonFactory::CreateObject();
+    heads_ahead->SetBool("PageHeadsAhead", true);
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "threads started ahead" : "threads started for the heads");
+        std::unique_ptr<quire::OFDPackage> at_once(
+            quire::OpenFromFile(&context_, CA_UTF8ToWide(path), ahead ? heads_ahead : nullptr));
+        auto in_turn = Open(path);
+        ASSERT_TRUE(at_once && in_turn);
+        IG_Document* document = at_once->LoadDocument(0, -1);
+        IG_Document* other = in_turn->LoadDocument(0, -1);
+        ASSERT_TRUE(document && other);
+        COFD_Document* model = dynamic_cast<quire::OFDDocument*>(document)->GetOFDDocument();
+        COFD_Document* expected = dynamic_cast<quire::OFDDocument*>(other)->GetOFDDocument();
+        const size_t problems_before = model->GetPackage()->GetProblems().size();
+        ASSERT_EQ(expected->GetPackage()->GetProblems().size(), problems_before);
 
-    const std::vector<quire::PageFacts> facts = quire::DescribePages(document);
-    ASSERT_EQ(facts.size(), static_cast<size_t>(kPages));
-    int failed = 0;
-    for (int i = 0; i < kPages; ++i) {
-        SCOPED_TRACE(i);
-        COFD_Page head;
-        const bool loaded = head.LoadPageHead(expected, expected->GetPage(i)) != 0;
-        EXPECT_EQ(facts[static_cast<size_t>(i)].loaded, loaded);
-        failed += loaded ? 0 : 1;
-        if (!loaded) continue;
-        EXPECT_FLOAT_EQ(facts[static_cast<size_t>(i)].width, head.GetWidth());
-        EXPECT_FLOAT_EQ(facts[static_cast<size_t>(i)].height, head.GetHeight());
+        const std::vector<quire::PageFacts> facts = quire::DescribePages(document);
+        ASSERT_EQ(facts.size(), static_cast<size_t>(kPages));
+        int failed = 0;
+        for (int i = 0; i < kPages; ++i) {
+            SCOPED_TRACE(i);
+            COFD_Page head;
+            const bool loaded = head.LoadPageHead(expected, expected->GetPage(i)) != 0;
+            EXPECT_EQ(facts[static_cast<size_t>(i)].loaded, loaded);
+            failed += loaded ? 0 : 1;
+            if (!loaded) continue;
+            EXPECT_FLOAT_EQ(facts[static_cast<size_t>(i)].width, head.GetWidth());
+            EXPECT_FLOAT_EQ(facts[static_cast<size_t>(i)].height, head.GetHeight());
+        }
+        EXPECT_GT(failed, 0);
+        const auto& got = model->GetPackage()->GetProblems();
+        const auto& want = expected->GetPackage()->GetProblems();
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_GT(got.size(), problems_before);
+        for (size_t p = 0; p < got.size(); ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(got[p].code, want[p].code);
+            EXPECT_EQ(got[p].part, want[p].part);
+            EXPECT_EQ(got[p].message, want[p].message);
+        }
+        COFD_ResourceContainer* resources = model->GetResourceContainer();
+        COFD_ResourceContainer* wanted = expected->GetResourceContainer();
+        ASSERT_EQ(resources->GetResDocCount(), wanted->GetResDocCount());
+        EXPECT_GE(resources->GetResDocCount(), 2);
+        for (int r = 0; r < resources->GetResDocCount(); ++r)
+            EXPECT_EQ(resources->GetResDoc(r)->GetPath(), wanted->GetResDoc(r)->GetPath());
     }
-    EXPECT_GT(failed, 0);
-    const auto& got = model->GetPackage()->GetProblems();
-    const auto& want = expected->GetPackage()->GetProblems();
-    ASSERT_EQ(got.size(), want.size());
-    EXPECT_GT(got.size(), problems_before);
-    for (size_t p = 0; p < got.size(); ++p) {
-        SCOPED_TRACE(p);
-        EXPECT_EQ(got[p].code, want[p].code);
-        EXPECT_EQ(got[p].part, want[p].part);
-        EXPECT_EQ(got[p].message, want[p].message);
-    }
-    COFD_ResourceContainer* resources = model->GetResourceContainer();
-    COFD_ResourceContainer* wanted = expected->GetResourceContainer();
-    ASSERT_EQ(resources->GetResDocCount(), wanted->GetResDocCount());
-    EXPECT_GE(resources->GetResDocCount(), 2);
-    for (int r = 0; r < resources->GetResDocCount(); ++r)
-        EXPECT_EQ(resources->GetResDoc(r)->GetPath(), wanted->GetResDoc(r)->GetPath());
 }
 
 }  // namespace
