@@ -4,9 +4,7 @@
 
 #include <pthread.h>
 
-#include <atomic>
 #include <cstddef>
-#include <vector>
 
 // Keeps a thread closed before it began, to be joined once it ends: it still returns through
 // this library when it is finally scheduled, so it is never detached. Those done are joined by
@@ -58,12 +56,4 @@ private:
     void RunShares(size_t count, void (*call)(const void*, size_t), const void* work);
 
     Block* block_;  // shared with the threads; whoever lets go of it last frees it
-};
-
-// Runs work(t) for t in [0, count) on as many threads, the calling thread the first of them,
-// the threads started for it (CA_ThreadCrew).
-template <class Work>
-class CA_ThreadTree {
-public:
-    static void Run(size_t count, const Work& work) { CA_ThreadCrew(count).Run(count, work); }
 };

@@ -141,8 +141,10 @@ public:
         return entries_[static_cast<size_t>(index)];
     }
     // Index of the entry with that name (exact, then ASCII case-insensitive; a leading "/"
-    // is allowed and means the root), or -1.
-    int FindEntry(std::string_view name) const;
+    // is allowed and means the root), or -1. hint, when given, is tried first: the entry a
+    // caller walking the archive in order expects next. Names are unique, so an exact match
+    // there is the entry the whole lookup would give.
+    int FindEntry(std::string_view name, int hint = -1) const;
     bool HasEntry(std::string_view name) const { return FindEntry(name) >= 0; }
     // The folder entries, in archive order.
     const std::vector<CA_ZipFolderInfo>& GetFolders() const { return folders_; }

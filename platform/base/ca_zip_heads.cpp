@@ -162,7 +162,7 @@ void InflateAll(std::vector<PendingHead>& pending, const std::vector<size_t>& ru
     if (crew)
         crew->Run(workers, work);
     else
-        CA_ThreadTree<decltype(work)>::Run(workers, work);
+        CA_ThreadCrew(workers).Run(workers, work);
     for (size_t i = 0; i < pending.size(); ++i)
         read[pending[i].slot] = done[i] != 0;
 }

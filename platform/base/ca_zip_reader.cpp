@@ -494,9 +494,11 @@ bool CCA_ZipArchive::BuildPlainDirectory(const CA_ZipDirectory& directory, CA_Zi
     return true;
 }
 
-int CCA_ZipArchive::FindEntry(std::string_view name) const {
+int CCA_ZipArchive::FindEntry(std::string_view name, int hint) const {
     while (!name.empty() && name.front() == '/')
         name.remove_prefix(1);
+    if (hint >= 0 && hint < GetEntryCount() && entries_[static_cast<size_t>(hint)].name == name)
+        return hint;
     if (by_name_.empty()) return -1;
     if (const int32_t exact = by_name_[NameSlot(name)]; exact >= 0) return exact;
     std::string normal;

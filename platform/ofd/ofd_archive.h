@@ -30,8 +30,11 @@ public:
 
     int GetEntryCount() const { return zip_->GetEntryCount(); }
     std::string_view GetEntryName(int index) const { return zip_->GetEntry(index).name; }
-    // The entry of that name (exact, then ignoring ASCII case; a leading '/' is ignored), or -1.
-    int Find(std::string_view full_path) const { return zip_->FindEntry(full_path); }
+    // The entry of that name (exact, then ignoring ASCII case; a leading '/' is ignored), or -1;
+    // hint is tried first (CCA_ZipArchive::FindEntry).
+    int Find(std::string_view full_path, int hint = -1) const {
+        return zip_->FindEntry(full_path, hint);
+    }
     // Unpacks one part; false with a reason on a damaged entry or one over the limits.
     bool Read(int index, std::string& out, std::string& reason) const;
     // The part's first bytes, at most max (ReadEntryHead).

@@ -513,19 +513,11 @@ std::vector<bool> COFD_Package::ReadPartHeads(const std::vector<std::string>& fu
     const bool as_read =
         pending_.empty() && decrypted_.empty() && runtime_parts_.empty() && removed_.empty();
     // The parts asked for mostly follow one another in the archive, as pages do: the entry
-    // after the last one found is tried first. Names are unique, so a name that matches it
-    // exactly is the one Find's exact match would give.
-    const int entry_count = archive_ ? archive_->GetEntryCount() : 0;
+    // after the last one found is tried first.
     int next = 0;
     for (size_t i = 0; i < full_paths.size(); ++i) {
         if (as_read) {
-            std::string_view name = full_paths[i];
-            while (!name.empty() && name.front() == '/')
-                name.remove_prefix(1);
-            const int entry = next < entry_count && archive_->GetEntryName(next) == name
-                                  ? next
-                                  : (archive_ ? archive_->Find(full_paths[i]) : -1);
-            if (entry >= 0) {
+            if (const int entry = archive_ ? archive_->Find(full_paths[i], next) : -1; entry >= 0) {
                 entries.push_back(entry);
                 slots.push_back(i);
                 next = entry + 1;

@@ -85,19 +85,17 @@ ParallelTextPages::ParallelTextPages(std::shared_ptr<COFD_Archive> archive, CCA_
       last_(last),
       next_(first),
       taken_(first),
-      fed_first_(first),
-      fed_end_(first) {}
+      fed_first_(first) {}
 
 void ParallelTextPages::Feed() {
     // Entries no worker will take any more: taken, or skipped by the reader.
     for (; fed_first_ < next_ && !fed_.empty(); ++fed_first_)
         fed_.pop_front();
     fed_first_ = std::max(fed_first_, next_);
-    fed_end_ = std::max(fed_end_, fed_first_);
-    for (; fed_end_ <= last_ && fed_end_ < taken_ + window_; ++fed_end_) {
+    for (int page = FedEnd(); page <= last_ && page < taken_ + window_; ++page) {
         // A page gone from the list since the start is left to the reader.
-        const COFD_PageNode* node = model_->GetPage(fed_end_);
-        if (!node) failed_.insert(fed_end_);
+        const COFD_PageNode* node = model_->GetPage(page);
+        if (!node) failed_.insert(page);
         fed_.push_back(node ? PageEntry{node->GetID(), std::string(node->GetBaseLoc())}
                             : PageEntry{});
     }
@@ -119,7 +117,7 @@ void ParallelTextPages::Work(Reader& reader) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         room_.wait(lock, [this] {
-            return stop_ || next_ > last_ || (next_ - taken_ < window_ && next_ < fed_end_);
+            return stop_ || next_ > last_ || (next_ - taken_ < window_ && next_ < FedEnd());
         });
         if (stop_ || next_ > last_) break;
         const int index = next_++;

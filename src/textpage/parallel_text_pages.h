@@ -82,15 +82,14 @@ private:
     std::set<int> failed_;
     int next_;   // the next page a worker takes
     int taken_;  // the reader's page
-    // What a worker needs of the entries of the pages from fed_first_ to fed_end_: the ID and
-    // location.
+    // What a worker needs of the entries of the pages from fed_first_ on: the ID and location.
     struct PageEntry {
         uint32_t id = 0;
         std::string loc;
     };
     std::deque<PageEntry> fed_;
     int fed_first_;
-    int fed_end_;  // one past the last page fed
+    int FedEnd() const { return fed_first_ + static_cast<int>(fed_.size()); }  // past the last fed
     // Hands the workers the entries of the pages the window now reaches; under mutex_.
     void Feed();
     int working_ = 0;
